@@ -352,6 +352,22 @@ OdResult OdDb2dPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
   return eOk;
 }
 
+void OdDb2dPolyline::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  const OdDb2dPolylineImpl* self = impl(this);
+  const int version = entfile::versionOf(filer);
+  filer->writeInt16(66, 1);
+  if (version >= 12) filer->writePoint3d(10, OdGePoint3d(0.0, 0.0, self->m_elevation));
+  if (version >= 14 && self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
+  filer->writeInt16UnlessDefault(70, static_cast<OdInt16>(self->m_flags), 0);
+  filer->writeDoubleUnlessDefault(40, self->m_startWidth, 0.0);
+  filer->writeDoubleUnlessDefault(41, self->m_endWidth, 0.0);
+  if (version < 12) return;
+  for (int code = 71; code <= 74; ++code) filer->writeInt16UnlessDefault(code, 0, 0);
+  entfile::writeNormalUnlessDefault(filer, 210, self->m_normal, false);
+  filer->writeInt16UnlessDefault(75, static_cast<OdInt16>(self->m_curveType), 0);
+}
+
 void OdDb2dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;

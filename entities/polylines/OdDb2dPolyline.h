@@ -58,6 +58,7 @@ class OdDb2dPolyline : public OdDbCurve {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
   void auditObject(OdDbAuditInfo* auditInfo) override;
   bool liesInPlane() const override { return true; }
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;

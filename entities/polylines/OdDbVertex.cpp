@@ -12,6 +12,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
+#include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
@@ -36,14 +37,36 @@ class OdDb2dVertexImpl : public OdDbVertexImpl {
       }
     }
   }
+  // The vertex lies at its polyline's elevation, and a width left out reads back as the
+  // polyline's default width: so both are written as the polyline has them.
   void writeKindGroups(OdDbDxfFiler* filer) const override {
-    filer->writePoint3d(10, m_position);
-    if (m_startWidth != 0.0) filer->writeDouble(40, m_startWidth);
-    if (m_endWidth != 0.0) filer->writeDouble(41, m_endWidth);
-    if (m_bulge != 0.0) filer->writeDouble(42, m_bulge);
-    if (entfile::versionOf(filer) > OdDb::kDwgVersionR2007 && m_id != 0) filer->writeInt32(91, m_id);
-    if (m_flags != 0) filer->writeInt16(70, m_flags);
-    if (m_tangent != 0.0) filer->writeAngle(50, m_tangent);
+    const OdDb2dPolylinePtr owner = owningPolyline();
+    filer->writePoint3d(10, OdGePoint3d(m_position.x, m_position.y, owner->fetchElevation()));
+    const bool identifier = entfile::versionOf(filer) > OdDb::kDwgVersionR2007 && m_id != 0;
+    if (entfile::isBagFiler(filer)) {
+      filer->writeDouble(40, m_startWidth);
+      filer->writeDouble(41, m_endWidth);
+      filer->writeDouble(42, m_bulge);
+      if (identifier) filer->writeInt32(91, m_id);
+      filer->writeInt16(70, m_flags);
+      filer->writeAngle(50, m_tangent);
+      return;
+    }
+    filer->writeDoubleUnlessDefault(40, m_startWidth, owner->defaultStartWidth());
+    filer->writeDoubleUnlessDefault(41, m_endWidth, owner->defaultEndWidth());
+    filer->writeDoubleUnlessDefault(42, m_bulge, 0.0);
+    if (identifier) filer->writeInt32(91, m_id);
+    filer->writeInt16UnlessDefault(70, m_flags, 0);
+    filer->writeAngleUnlessDefault(50, m_tangent, 0.0);
+  }
+  // The 2D polyline that owns the vertex, open for read: OdError 132 without one.
+  OdDb2dPolylinePtr owningPolyline() const {
+    const OdDbObjectId ownerId = ownerIdFromStub();
+    OdDbObjectPtr owner = ownerId.isNull() ? OdDbObjectPtr() : ownerId.fetchObject(OdDb::kForRead);
+    if (owner.isNull()) throw OdError(eOwnerNotInDatabase);
+    OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(owner.get());
+    if (polyline.isNull()) throw OdError_NotThatKindOfClass(owner->classDescriptor(), OdDb2dPolyline::desc());
+    return polyline;
   }
 
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
@@ -239,6 +262,23 @@ OdResult OdDb2dVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
   }
   return eOk;
 }
+
+void OdDb2dVertex::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
+  OdDbEntity::writeDxfFieldsR12(filer);
+  const OdDb2dVertexImpl* self = impl(this);
+  const OdDb2dPolylinePtr owner = self->owningPolyline();
+  if (entfile::versionOf(filer) < 12)
+    filer->writePoint2d(10, OdGeFlatPoint(self->m_position.x, self->m_position.y));
+  else
+    filer->writePoint3d(10, OdGePoint3d(self->m_position.x, self->m_position.y, owner->fetchElevation()));
+  filer->writeDoubleUnlessDefault(40, self->m_startWidth, owner->defaultStartWidth());
+  filer->writeDoubleUnlessDefault(41, self->m_endWidth, owner->defaultEndWidth());
+  filer->writeDoubleUnlessDefault(42, self->m_bulge, 0.0);
+  filer->writeInt16UnlessDefault(70, self->m_flags, 0);
+  filer->writeAngleUnlessDefault(50, self->m_tangent, 0.0);
+}
+
+OdResult OdDb2dVertex::transformedCopyDefault(const OdGeMatrix3d&, OdDbEntityPtr&) const { return eNotApplicable; }
 
 void OdDb2dVertex::transformInFrame(const OdGeMatrix3d& frame, double scale, bool mirrored) {
   requireWritable();

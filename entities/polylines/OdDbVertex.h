@@ -57,8 +57,12 @@ class OdDb2dVertex : public OdDbVertex {
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFieldsR12(OdDbDxfFiler* filer) override;
+  // OdError 132 when the vertex is owned by no 2D polyline.
+  void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
   // 137 unless orthogonal with uniform scale.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
+  // 4: a vertex is transformed with its polyline.
+  OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
   // Position through the frame, widths times the scale, bulge negated when mirrored, tangent turned.
   void transformInFrame(const OdGeMatrix3d& frame, double scale, bool mirrored);
 

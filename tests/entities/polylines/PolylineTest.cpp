@@ -6,6 +6,7 @@
 #include "database/entity/OdDbFullSubentPath.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/PolylineTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/DxfTestSupport.h"
 
 namespace entities_polyline_test {
 
@@ -681,4 +684,126 @@ TEST_F(Polylines, DwgFieldsReadEveryListAcrossTheReservationBlocks) {
   EXPECT_THROW(odDbReadRecordedPolyline(&shortIn), OdError);
 }
 
+namespace {
+
+using Record = std::vector<std::pair<int, std::string>>;
+
+// The groups of each VERTEX record of a DXF text, in order.
+std::vector<Record> vertexRecords(const std::string& text) {
+  std::vector<Record> records;
+  std::istringstream in(text);
+  std::string code, value;
+  bool inVertex = false;
+  auto trim = [](std::string& s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    s.erase(0, s.find_first_not_of(' '));
+  };
+  while (std::getline(in, code) && std::getline(in, value)) {
+    trim(code);
+    trim(value);
+    if (std::stoi(code) == 0) {
+      inVertex = value == "VERTEX";
+      if (inVertex) records.emplace_back();
+    } else if (inVertex) {
+      records.back().emplace_back(std::stoi(code), value);
+    }
+  }
+  return records;
+}
+
+bool hasGroup(const Record& record, int group) {
+  for (const auto& g : record)
+    if (g.first == group) return true;
+  return false;
+}
+
+double groupValue(const Record& record, int group) {
+  for (const auto& g : record)
+    if (g.first == group) return std::stod(g.second);
+  return std::nan("");
+}
+
+}  // namespace
+
+// A 2D vertex lies at its polyline's elevation and writes its widths only where they differ from
+// the polyline's default widths, in old and new DXF alike, so the file reads back as it was.
+TEST_F(Polylines, TwoDVerticesWriteTheirPolylinesElevationAndOnlyWidthsOtherThanItsDefaults) {
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  polyline->assignElevation(5);
+  polyline->assignDefaultStartWidth(1);
+  polyline->assignDefaultEndWidth(1);
+  struct Made {
+    double x, start, end, bulge;
+  };
+  const Made made[] = {{0, 1, 1, 0}, {4, 2, 3, 0.5}, {8, 1, 1, 0}};
+  for (const Made& m : made) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(m.x, 1, 99));  // the z gives way to the elevation
+    vertex->assignStartWidth(m.start);
+    vertex->assignEndWidth(m.end);
+    vertex->assignBulge(m.bulge);
+    polyline->appendVertexEntity(vertex.get());
+  }
+  append(modelSpaceId(), polyline.get());
+  polyline->closeAfterUse();
+  polyline = nullptr;
+  for (int version : {int(OdDb::kDwgVersionR12), int(OdDb::kDwgVersionR2000)}) {
+    SCOPED_TRACE(version);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, version);
+    const std::vector<Record> records = vertexRecords(bytes);
+    ASSERT_EQ(records.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(groupValue(records[i], 30), 5);
+      EXPECT_EQ(hasGroup(records[i], 40), i == 1);
+      EXPECT_EQ(hasGroup(records[i], 41), i == 1);
+      EXPECT_EQ(hasGroup(records[i], 42), i == 1);
+      EXPECT_FALSE(hasGroup(records[i], 70));
+      EXPECT_FALSE(hasGroup(records[i], 50));
+    }
+    EXPECT_EQ(groupValue(records[1], 41), 3);
+
+    OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes);
+    const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(back.get());
+    ASSERT_EQ(entities.size(), 1u);
+    OdDb2dPolylinePtr read = OdDb2dPolylinePtr::cast(entities[0].get());
+    ASSERT_FALSE(read.isNull());
+    OdDbPolylinePtr flat = read->toLightweight();
+    ASSERT_EQ(flat->fetchVertexCount(), 3u);
+    for (OdUInt32 i = 0; i < 3; ++i) {
+      double s = 0, e = 0;
+      flat->fetchWidthsAt(i, s, e);
+      EXPECT_EQ(s, made[i].start);
+      EXPECT_EQ(e, made[i].end);
+      EXPECT_EQ(flat->fetchBulgeAt(i), made[i].bulge);
+    }
+    EXPECT_TRUE(near(vertexPositions(read.get())[1], OdGePoint3d(4, 1, 5)));
+  }
+}
+
+// Without a 2D polyline for its owner a 2D vertex has no elevation or default widths to write:
+// in new DXF and old it raises, whether it has no owner or one of another class.
+TEST_F(Polylines, ATwoDVertexWithoutItsPolylineIsNotWrittenToDxf) {
+  const OdDbObjectId lineId = addLine(modelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  for (bool ownedByLine : {false, true}) {
+    for (bool old : {false, true}) {
+      SCOPED_TRACE(std::string(ownedByLine ? "line owner" : "no owner") + (old ? ", R12" : ""));
+      OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(1, 2, 0));
+      if (ownedByLine) m_db->addObjectToDatabase(vertex.get(), lineId);
+      dxftest::Ascii h(old ? int(OdDb::kDwgVersionR12) : int(OdDb::kDwgVersionR2000), m_db.get());
+      h.writeToMemory();
+      try {
+        if (old)
+          vertex->writeDxfFieldsR12(h.filer.get());
+        else
+          vertex->writeDxfFields(h.filer.get());
+        ADD_FAILURE() << "written";
+      } catch (const OdError& e) {
+        EXPECT_EQ(e.code(), ownedByLine ? eNotThatKindOfClass : eOwnerNotInDatabase);
+      }
+      if (ownedByLine) vertex->closeAfterUse();
+    }
+  }
+}
 }  // namespace entities_polyline_test
