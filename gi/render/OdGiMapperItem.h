@@ -97,9 +97,26 @@ class OdGiMapperRenderItem : public OdGiMapperItem {
                                  const OdGiMaterialTraitsData& traits, const OdGeMatrix3d* model) = 0;
   virtual OdGiMapperItemEntryPtr channelMapperEntry(Channel channel) const = 0;
 
-  void setSpecularMapping(const OdGiMaterialTraitsData& t) { setChannelMapping(kSpecular, nullptr, t, nullptr); }
-  OdGiMapperItemEntryPtr specularMapperEntry() const { return channelMapperEntry(kSpecular); }
-  OdGiMapperItemEntryPtr normalMapMapperEntry() const { return channelMapperEntry(kNormalMap); }
+// Each channel's own setter, in the four forms of setMapping, and its entry.
+#define OD_GI_MAPPER_CHANNEL_OPERATIONS(Name, name)                                                              \
+  void set##Name##Mapping(const OdGiMapperSettings& e, const OdGiMaterialTraitsData& t, const OdGeMatrix3d& m) { \
+    setChannelMapping(k##Name, &e, t, &m);                                                                       \
+  }                                                                                                              \
+  void set##Name##Mapping(const OdGiMapperSettings& e, const OdGiMaterialTraitsData& t) {                        \
+    setChannelMapping(k##Name, &e, t, nullptr);                                                                  \
+  }                                                                                                              \
+  void set##Name##Mapping(const OdGiMaterialTraitsData& t, const OdGeMatrix3d& m) {                              \
+    setChannelMapping(k##Name, nullptr, t, &m);                                                                  \
+  }                                                                                                              \
+  void set##Name##Mapping(const OdGiMaterialTraitsData& t) { setChannelMapping(k##Name, nullptr, t, nullptr); }  \
+  OdGiMapperItemEntryPtr name##MapperEntry() const { return channelMapperEntry(k##Name); }
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(Specular, specular)
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(Reflection, reflection)
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(Opacity, opacity)
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(Bump, bump)
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(Refraction, refraction)
+  OD_GI_MAPPER_CHANNEL_OPERATIONS(NormalMap, normalMap)
+#undef OD_GI_MAPPER_CHANNEL_OPERATIONS
 };
 
 using OdGiMapperRenderItemPtr = OdSmartPtr<OdGiMapperRenderItem>;

@@ -185,6 +185,57 @@ TEST_F(TextureMappingTest, JoiningMappersAndFitting) {
   EXPECT_THROW(copy->copyContentsFrom(item.get()), OdError);
 }
 
+// Each channel of a render item has its own setter and entry: a channel's setter gives that channel
+// an entry only when the material uses it, and touches no other channel; with entity settings the
+// entry holds an entity mapper.
+TEST_F(TextureMappingTest, EachRenderChannelIsSetAndReadByItsOwnName) {
+  using Item = OdGiMapperRenderItem;
+  struct Case {
+    const char* name;
+    Item::Channel channel;
+    OdUInt32 bit;
+    void (*set)(Item&, const OdGiMapperSettings*, const OdGiMaterialTraitsData&);
+    OdGiMapperItemEntryPtr (*entry)(const Item&);
+  };
+#define CHANNEL_CASE(Name, name)                                                                  \
+  {                                                                                               \
+#Name, Item::k##Name, OdGiMaterialTraitsData::k##Name,                                          \
+   [](Item& i, const OdGiMapperSettings* e, const OdGiMaterialTraitsData& t) {                     \
+     if (e)                                                                                        \
+       i.set##Name##Mapping(*e, t, OdGeMatrix3d::makeUniformScaling(2.0));                         \
+     else                                                                                          \
+       i.set##Name##Mapping(t);                                                                    \
+   },                                                                                              \
+   [](const Item& i) { return i.name##MapperEntry(); } \
+  }
+  const Case cases[] = {CHANNEL_CASE(Specular, specular),     CHANNEL_CASE(Reflection, reflection),
+                        CHANNEL_CASE(Opacity, opacity),       CHANNEL_CASE(Bump, bump),
+                        CHANNEL_CASE(Refraction, refraction), CHANNEL_CASE(NormalMap, normalMap)};
+#undef CHANNEL_CASE
+  OdGiMapperSettings entity;
+  entity.projection = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGiMapperRenderItemPtr item = Item::desc()->createInstance();
+    OdGiMaterialTraitsData traits;
+    c.set(*item, nullptr, traits);  // the material does not use the channel
+    EXPECT_TRUE(c.entry(*item).isNull());
+    traits.channelFlags = c.bit;
+    c.set(*item, nullptr, traits);
+    ASSERT_FALSE(c.entry(*item).isNull());
+    EXPECT_EQ(c.entry(*item).get(), item->channelMapperEntry(c.channel).get());
+    EXPECT_FALSE(c.entry(*item)->hasEntityMapper());
+    for (const Case& other : cases) {
+      if (other.channel == c.channel) continue;
+      EXPECT_TRUE(other.entry(*item).isNull()) << other.name;
+    }
+    c.set(*item, &entity, traits);
+    ASSERT_FALSE(c.entry(*item).isNull());
+    EXPECT_TRUE(c.entry(*item)->hasEntityMapper());
+    EXPECT_EQ(c.entry(*item)->mapperSettings().projection, 3);
+  }
+}
+
 TEST_F(TextureMappingTest, BadListsAndMatricesAreRefused) {
   OdGiMapperItemEntryPtr e = entryWith(1);
   const OdGePoint3d pts[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
