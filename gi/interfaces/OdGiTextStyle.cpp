@@ -10,7 +10,35 @@
 #include "runtime/rx/RxInit.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
+namespace {
+
+// The font services the text library installs, or null while none is running; an entry of that
+// name that is something else is refused.
+OdFontServicesPtr findFontServices() {
+  OdRxObjectPtr service;
+  try {
+    service = systemRegistry()->itemByKey(fontServicesServiceName);
+  } catch (const OdError&) {
+    return OdFontServicesPtr();
+  }
+  if (service.isNull() || !OdFontServices::desc()) return OdFontServicesPtr();
+  OdFontServicesPtr services = OdFontServicesPtr::cast(service);
+  if (services.isNull()) throw OdError_NotThatKindOfClass(service->classDescriptor(), OdFontServices::desc());
+  return services;
+}
+
+}  // namespace
+
 OdGiTextStyle::OdGiTextStyle() = default;
+
+OdFont* OdGiTextStyle::font() const {
+  // Looked up on first need only: most styles are given their fonts before anyone asks.
+  if (!m_defaultTaken) {
+    if (OdFontServicesPtr services = findFontServices()) m_font = services->defaultFont();
+    m_defaultTaken = true;
+  }
+  return m_font.get();
+}
 OdGiTextStyle::~OdGiTextStyle() = default;
 
 void OdGiTextStyle::assignFrom(const OdGiTextStyle& other) {
@@ -83,21 +111,6 @@ void OdGiTextStyle::assignAll(const OdString& fontName, const OdString& bigFontN
   switchUnderline(underline);
   setFlag(kFontsLoaded, false);
 }
-
-namespace {
-
-// The font services the text library installs, or null while none is running.
-OdFontServicesPtr findFontServices() {
-  try {
-    OdRxObjectPtr service = systemRegistry()->itemByKey(fontServicesServiceName);
-    if (service.isNull() || !OdFontServices::desc()) return OdFontServicesPtr();
-    return OdFontServicesPtr::cast(service);
-  } catch (const OdError&) {
-    return OdFontServicesPtr();
-  }
-}
-
-}  // namespace
 
 void OdGiTextStyle::loadFonts(OdDbDatabase* database) {
   if (fontsLoaded()) return;

@@ -79,6 +79,7 @@ class OdGiTextStyle {
   void assignFonts(const OdSmartPtr<OdFont>& font, const OdSmartPtr<OdFont>& bigFont) {
     m_font = font;
     m_bigFont = bigFont;
+    m_defaultTaken = true;
   }
   // Set by the font services as they resolve the style's files: the paths found, and the file
   // name alone (the typeface stays).
@@ -107,7 +108,9 @@ class OdGiTextStyle {
   OdUInt32 trueTypeFlags() const noexcept { return m_trueType; }
   OdInt32 codePage() const noexcept { return m_codePage; }
   const OdString& styleName() const noexcept { return m_lastString; }
-  OdFont* font() const noexcept { return m_font.get(); }
+  // The font; a style given none yet holds the font services' default one, taken when first asked
+  // for (an entry of the services' name that is something else is refused then).
+  OdFont* font() const;
   OdFont* bigFont() const noexcept { return m_bigFont.get(); }
   OdUInt32 flags() const noexcept { return m_flags; }
 
@@ -118,7 +121,7 @@ class OdGiTextStyle {
   OdUInt32 m_trueType = 0;
   OdString m_fontName;
   OdString m_typeface;
-  OdSmartPtr<OdFont> m_font;
+  mutable OdSmartPtr<OdFont> m_font;
   OdSmartPtr<OdFont> m_bigFont;
   mutable OdString m_resolvedPath;
   OdString m_furtherString;  // the resolved big-font path
@@ -131,4 +134,6 @@ class OdGiTextStyle {
   [[maybe_unused]] OdUInt32 m_spare = 0;
   OdString m_lastString;
   OdInt32 m_codePage = 0;
+  // The default font has been taken, or fonts were given.
+  mutable bool m_defaultTaken = false;
 };

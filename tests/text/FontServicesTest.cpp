@@ -276,6 +276,19 @@ TEST_F(FontServicesTest, TheEngineAndServicesAreRegistered) {
   EXPECT_NE(OdTrueTypeFontWin::desc(), nullptr);
 }
 
+TEST_F(FontServicesTest, ANewTextStyleHoldsTheDefaultFontAndAStrangeServiceIsRefused) {
+  const OdGiTextStyle style;
+  EXPECT_EQ(style.font(), services()->defaultFont().get());
+  EXPECT_EQ(style.textHeight(), 0.2);
+
+  // An entry under the services' name that is no font services object.
+  OdRxObjectPtr kept = systemRegistry()->itemByKey(fontServicesServiceName);
+  systemRegistry()->storeByKey(fontServicesServiceName, newRegistryDictionary().get());
+  EXPECT_THROW(OdGiTextStyle().font(), OdError_NotThatKindOfClass);
+  systemRegistry()->storeByKey(fontServicesServiceName, kept.get());
+  EXPECT_EQ(OdGiTextStyle().font(), services()->defaultFont().get());
+}
+
 }  // namespace
 
 }  // namespace text_font_services_test
