@@ -14,6 +14,7 @@
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiThreadCounterReactor.h"
+#include "gi/interfaces/OdGiTransientManager.h"
 #include "gi/linetype/OdGiContextualColors.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
 #include "gi/linetype/OdGiLinetypeRedir.h"
@@ -59,26 +60,35 @@ OdGiLinetypeDashArray* g_defaultDashes = nullptr;
 
 using ClassRoutine = void (*)();
 
-// The stage classes in registration order; classes of stages not built yet have no entry.
+// The module's classes in registration order. The section geometry map, the indirect entity
+// accessor and the transient manager's extension are interfaces of the libraries above this one,
+// which register them; the material and texture classes come with the library's entry.
 const ClassRoutine kStageInit[] = {
+    OdGiHlrResults::rxInit,
     OdGiConveyorNode::rxInit,
     OdGiLinetypeApplier::rxInit,
     OdGiConveyorEmbranchment::rxInit,
     OdGiExtAccum::rxInit,
+    OdGiHLRemover::rxInit,
     OdGiLinetyper::rxInit,
     OdGiModelToViewProc::rxInit,
     OdGiModelSection::rxInit,
     OdGiOrthoClipper::rxInit,
     OdGiOrthoPrismIntersector::rxInit,
     OdGiPerspectivePreprocessor::rxInit,
+    OdGiRectIntersDetector::rxInit,
+    OdGiSelector::rxInit,
     OdGiSpatialFilter::rxInit,
     OdGiXform::rxInit,
     OdGiMetafiler::rxInit,
     OdGiGeometryMetafile::rxInit,
     OdGiPolyline::rxInit,
+    OdGiSelectProc::rxInit,
     OdGiPlotGenerator::rxInit,
     OdGiRasterImageLoaderPE::rxInit,
     OdGiRasterImageLoader::rxInit,
+    OdGiXYProjector::rxInit,
+    OdGiPlaneProjector::rxInit,
     OdGiXformOptimizer::rxInit,
     OdGiTranslationXform::rxInit,
     OdGiDgLinetypeTraits::rxInit,
@@ -87,50 +97,45 @@ const ClassRoutine kStageInit[] = {
     OdGiContextualColors::rxInit,
     OdGiContextualColorsImpl::rxInit,
     OdGiContextualColorsRedir::rxInit,
-    OdGiHLRemover::rxInit,
-    OdGiHlrResults::rxInit,
-    OdGiSelectProc::rxInit,
-    OdGiSelector::rxInit,
-    OdGiRectIntersDetector::rxInit,
-    OdGiXYProjector::rxInit,
-    OdGiPlaneProjector::rxInit,
+    OdGiTransientManager::rxInit,
 };
 
 // The same classes in retirement order.
 const ClassRoutine kStageUninit[] = {
-    OdGiPlaneProjector::rxUninit,
-    OdGiXYProjector::rxUninit,
-    OdGiRectIntersDetector::rxUninit,
-    OdGiSelector::rxUninit,
-    OdGiSelectProc::rxUninit,
-    OdGiHlrResults::rxUninit,
-    OdGiHLRemover::rxUninit,
     OdGiPlotGenerator::rxUninit,
+    OdGiTransientManager::rxUninit,
     OdGiContextualColorsRedir::rxUninit,
     OdGiContextualColorsImpl::rxUninit,
     OdGiContextualColors::rxUninit,
     OdGiLinetypeRedir::rxUninit,
     OdGiDgLinetyper::rxUninit,
     OdGiDgLinetypeTraits::rxUninit,
+    OdGiHlrResults::rxUninit,
     OdGiTranslationXform::rxUninit,
     OdGiXformOptimizer::rxUninit,
+    OdGiPlaneProjector::rxUninit,
+    OdGiXYProjector::rxUninit,
     OdGiRasterImageLoader::rxUninit,
     OdGiRasterImageLoaderPE::rxUninit,
     OdGiLinetypeApplier::rxUninit,
     OdGiConveyorEmbranchment::rxUninit,
     OdGiExtAccum::rxUninit,
+    OdGiHLRemover::rxUninit,
     OdGiLinetyper::rxUninit,
     OdGiModelSection::rxUninit,
     OdGiModelToViewProc::rxUninit,
     OdGiOrthoClipper::rxUninit,
     OdGiOrthoPrismIntersector::rxUninit,
     OdGiPerspectivePreprocessor::rxUninit,
+    OdGiRectIntersDetector::rxUninit,
+    OdGiSelector::rxUninit,
     OdGiSpatialFilter::rxUninit,
     OdGiXform::rxUninit,
     OdGiConveyorNode::rxUninit,
     OdGiMetafiler::rxUninit,
     OdGiGeometryMetafile::rxUninit,
     OdGiPolyline::rxUninit,
+    OdGiSelectProc::rxUninit,
 };
 
 }  // namespace
@@ -146,11 +151,11 @@ void OdGiModuleObject::initializeModule() {
   buildPlotStyleLinetypes();
   if (!g_defaultDashes) g_defaultDashes = new OdGiLinetypeDashArray(1, 1);
   if (g_defaultDashes->isEmpty()) g_defaultDashes->append(OdGiLinetypeDash());
+  odGiAddThreadCounterReactor();
   textExtentsCacheCreate();
   AllocatorBankState& bank = allocatorBankState();
   if (!bank.bank) bank.bank = std::make_unique<MtAllocatorBank>(bank.count, bank.mask);
   createMetafileAllocators();
-  odGiAddThreadCounterReactor();
   m_rasterProcessor = dynamicLinker()->loadApplication(OdString(kRasterProcessorName), true);
 }
 

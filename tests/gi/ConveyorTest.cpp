@@ -11,6 +11,8 @@
 #include "gi/conveyor/OdGiPerspectivePreprocessor.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/stages/OdGiSpatialFilter.h"
+#include "gi/stages/TextExtentsCache.h"
+#include "platform/ThreadId.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "runtime/memory/MtAllocator.h"
 #include "runtime/memory/MtAllocatorBank.h"
@@ -374,33 +376,49 @@ TEST_F(ChainTest, PerspectiveTessellatesCurves) {
   perspective->bindConveyorContext(nullptr);
 }
 
-// While the module runs, threads announced to the running-threads counter get pools of their own in
-// its allocators, and give them back when they are removed.
-TEST_F(ChainTest, AnnouncedThreadsGetPoolsOfTheirOwn) {
+// While the module runs, threads announced with option 0x2 get pools of their own in its allocators
+// and text extents maps of their own, with 0x4 only the maps, with other options neither; they give
+// them back when they are removed.
+TEST_F(ChainTest, AnnouncedThreadsGetPoolsAndMapsByTheirOptions) {
   auto* chunks = dynamic_cast<MtAllocator*>(giAllocatorBank()->allocatorAt(0));
   auto* pages = dynamic_cast<MtEnhAllocator*>(giAllocatorBank()->allocatorAt(1));
   ASSERT_TRUE(chunks && pages);
-  const std::uint32_t ids[2] = {0x7ffe0001u, 0x7ffe0002u};
-  runningThreadsCounter().threadsAdded(2, ids, 0);
-  for (const std::uint32_t id : ids) {
-    EXPECT_NE(chunks->poolOfThread(id), nullptr) << id;
-    EXPECT_NE(pages->poolOfThread(id), nullptr) << id;
+  struct Case {
+    std::uint32_t options;
+    bool pools, maps;
+  };
+  const Case cases[] = {{0x2, true, true}, {0x4, false, true}, {0x1, false, false}, {0x8, false, false}};
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    // The calling thread as the worker: what it stores while counted lands in a map of its own (the
+    // first worker takes over the default map, which it leaves to the next) or in the shared one.
+    const std::uint32_t ids[1] = {platformCurrentThreadId()};
+    const OdUInt32 before = textExtentsEntryCount();
+    runningThreadsCounter().increment();
+    runningThreadsCounter().threadsAdded(1, ids, c.options);
+    EXPECT_EQ(chunks->poolOfThread(ids[0]) != nullptr, c.pools);
+    EXPECT_EQ(pages->poolOfThread(ids[0]) != nullptr, c.pools);
+    TextExtentsKey key;
+    key.text = OdString(OD_T("announced"));
+    key.value = static_cast<OdUInt32>(++stored);
+    key.computeHash();
+    textExtentsStore(key, TextExtents());
+    runningThreadsCounter().threadsRemoved(1, ids);
+    runningThreadsCounter().decrement();
+    EXPECT_EQ(textExtentsEntryCount(), before + (c.maps ? 1u : 0u));
+    EXPECT_EQ(chunks->poolOfThread(ids[0]), nullptr);
+    EXPECT_FALSE(chunks->hasThreadPools());
+    EXPECT_FALSE(pages->hasThreadPools());
   }
-  EXPECT_NE(chunks->poolOfThread(ids[0]), chunks->poolOfThread(ids[1]));
-  runningThreadsCounter().threadsRemoved(2, ids);
-  for (const std::uint32_t id : ids) {
-    EXPECT_EQ(chunks->poolOfThread(id), nullptr) << id;
-    EXPECT_EQ(pages->poolOfThread(id), nullptr) << id;
-  }
-  EXPECT_FALSE(chunks->hasThreadPools());
-  EXPECT_FALSE(pages->hasThreadPools());
 }
 
 // The module registers its stage classes once; a second start fails at the first class.
 TEST_F(ChainTest, ModuleRegistersItsClassesOnce) {
   OdRxDictionaryPtr classes = classDictionary();
-  for (const char* name : {"OdGiConveyorNode", "OdGiExtAccum", "OdGiPerspectivePreprocessor", "OdGiSpatialFilter",
-                           "OdGiXform", "OdGiPolyline", "OdGiXformOptimizer", "OdGiTranslationXform"})
+  for (const char* name : {"OdGiHlrResults", "OdGiConveyorNode", "OdGiExtAccum", "OdGiPerspectivePreprocessor",
+                           "OdGiSpatialFilter", "OdGiXform", "OdGiPolyline", "OdGiXformOptimizer",
+                           "OdGiTranslationXform", "OdGiSelector", "OdGiTransientManager"})
     EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
   try {
     currentGiModule()->initializeModule();
