@@ -205,7 +205,7 @@ void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
       OdGiGenericTexturePtr generic = newGenericTexture();
       OdGiVariantPtr definition = OdGiVariant::createObject();
       readTextureVariantDwg(filer, *definition);
-      generic->setDefinition(*definition);
+      generic->assignDefinition(definition.get());
       map.texture = generic;
       return;
     }
@@ -236,7 +236,7 @@ void writeMapDwg(OdDbDwgFiler* filer, const OdGiMaterialMapData& map) {
     TextureValues values;
     if (OdGiGenericTexturePtr generic = genericOf(map.texture.get()); !generic.isNull()) {
       filer->writeInt16(OdGiProceduralTexture::kGeneric);
-      if (isMemoryFiler(filer)) writeTextureVariantDwg(filer, generic->definition());
+      if (isMemoryFiler(filer)) writeTextureVariantDwg(filer, *generic->definition());
       return;
     }
     if (map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) {
@@ -289,7 +289,7 @@ void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channe
   }
   if (!generic.isNull()) {
     filer->writeInt16(277, OdGiProceduralTexture::kGeneric);
-    writeTextureVariantDxf(filer, generic->definition());
+    writeTextureVariantDxf(filer, *generic->definition());
     return;
   }
   filer->writeInt16(277, OdInt16(kind));
@@ -405,7 +405,7 @@ void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
     OdGiGenericTexturePtr generic = newGenericTexture();
     OdGiVariantPtr definition = OdGiVariant::createObject();
     readTextureVariantDxf(filer, *definition);
-    generic->setDefinition(*definition);
+    generic->assignDefinition(definition.get());
     if (channel >= 0 && channel < kChannels) self->m_filed[channel].texture = generic;
     return;
   }
@@ -708,7 +708,7 @@ void MaterialImpl::downgradeForSave(OdDbObject* object, int format, int version)
       if (!generic.isNull()) {
         container->replaceItems(OdResBuf::newWithString(300, OdString(OD_T("Container"))).get(), m_pDatabase);
         OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(container.get(), m_pDatabase);
-        writeTextureVariantDxf(filer.get(), generic->definition());
+        writeTextureVariantDxf(filer.get(), *generic->definition());
         continue;
       }
       OdResBufPtr items = OdResBuf::newWithString(300, OdString(OD_T("Container")));
@@ -886,7 +886,7 @@ void MaterialImpl::loadChannelContainer(OdDbObject* object, int channel) {
     OdGiVariantPtr definition = OdGiVariant::createObject();
     readTextureVariantDxf(filer.get(), *definition);
     OdGiGenericTexturePtr generic = newGenericTexture();
-    generic->setDefinition(*definition);
+    generic->assignDefinition(definition.get());
     texture = generic;
   }
   m_live[channel].texture = texture;

@@ -16,6 +16,10 @@ class OdGiDisplayStyle : public OdRxObject {
   virtual void setDisplayValue(OdUInt32 value) = 0;
   virtual OdUInt32 displayValue() const = 0;
 
+  // Every property of another style through its getters and this style's setters, the modifier
+  // word last; any two implementations copy alike.
+  void assignFrom(const OdGiDisplayStyle& source);
+
   enum DisplayBits : OdUInt32 { kBackgroundBit = 1 };
 };
 

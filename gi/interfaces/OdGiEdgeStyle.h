@@ -64,6 +64,10 @@ class OdGiEdgeStyle : public OdRxObject {
   virtual void setPlainValue(OdInt32 value) = 0;
   virtual OdInt32 plainValue() const = 0;
 
+  // Every property of another style through its getters and this style's setters, the modifier
+  // word last; any two implementations copy alike.
+  void assignFrom(const OdGiEdgeStyle& source);
+
   enum ModifierBits : OdUInt32 {
     kOverhangBit = 1,
     kJitterBit = 2,

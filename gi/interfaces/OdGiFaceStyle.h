@@ -31,6 +31,10 @@ class OdGiFaceStyle : public OdRxObject {
   virtual OdGiVisualStyleColor& singleColor() = 0;
   virtual const OdGiVisualStyleColor& singleColor() const = 0;
 
+  // Every property of another style through its getters and this style's setters, the modifier
+  // word last; any two implementations copy alike.
+  void assignFrom(const OdGiFaceStyle& source);
+
   enum ModifierBits : OdUInt32 { kOpacityBit = 1, kHighlightBit = 2 };
 };
 

@@ -9,10 +9,14 @@ class OdGiGenericTexture : public OdGiProceduralTexture {
  public:
   ODRX_DECLARE_MEMBERS(OdGiGenericTexture);
 
-  // A deep copy of the definition is kept.
-  virtual void setDefinition(const OdGiVariant& definition) = 0;
-  // The definition held (a value of type 0 until one is set).
-  virtual const OdGiVariant& definition() const = 0;
+  // Copies the value of the given variant into the definition held (made on the first one); the
+  // given variant is never held. Null drops the definition.
+  virtual void assignDefinition(const OdGiVariant* definition) = 0;
+  // A new variant holding a copy of the definition (empty without one): changing it leaves the
+  // texture as it is. OdError 254 while the variant class is not registered.
+  virtual OdGiVariantPtr definition() const = 0;
+  // The definition held itself, or null.
+  virtual OdGiVariantPtr heldDefinition() const = 0;
 };
 
 using OdGiGenericTexturePtr = OdSmartPtr<OdGiGenericTexture>;

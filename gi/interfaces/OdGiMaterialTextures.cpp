@@ -79,25 +79,34 @@ class OdGiMarbleTextureImpl : public TwoColorTextureImpl<OdGiMarbleTexture, fals
 class OdGiGenericTextureImpl : public OdGiGenericTexture {
  public:
   OdGiProceduralTexture::Kind proceduralKind() const override { return kGeneric; }
-  void setDefinition(const OdGiVariant& definition) override { held().assignFrom(definition); }
-  const OdGiVariant& definition() const override { return held(); }
+  void assignDefinition(const OdGiVariant* definition) override {
+    if (!definition) {
+      m_definition = nullptr;
+      return;
+    }
+    if (m_definition.isNull()) m_definition = OdGiVariant::createObject();
+    m_definition->assignFrom(*definition);
+  }
+  OdGiVariantPtr definition() const override {
+    OdGiVariantPtr copy = OdGiVariant::createObject();
+    if (!m_definition.isNull()) copy->assignFrom(*m_definition);
+    return copy;
+  }
+  OdGiVariantPtr heldDefinition() const override { return m_definition; }
   bool isEqualTo(const OdGiMaterialTexture* other) const override {
     if (!other || other->classDescriptor() != classDescriptor()) return false;
-    return static_cast<const OdGiGenericTexture*>(other)->definition().isEqualTo(held());
+    const OdGiVariantPtr theirs = static_cast<const OdGiGenericTexture*>(other)->heldDefinition();
+    if (m_definition.isNull() || theirs.isNull()) return m_definition.isNull() && theirs.isNull();
+    return theirs->isEqualTo(*m_definition);
   }
   void copyContentsFrom(const OdRxObject* source) override {
     OdSmartPtr<OdGiGenericTexture> from = OdSmartPtr<OdGiGenericTexture>::cast(source);
     if (from.isNull()) throw OdError(eNotApplicable);
-    setDefinition(from->definition());
+    assignDefinition(from->heldDefinition().get());
   }
 
  private:
-  // Made on first use: the texture class is registered before the variant's.
-  OdGiVariant& held() const {
-    if (m_definition.isNull()) m_definition = OdGiVariant::createObject();
-    return *m_definition;
-  }
-  mutable OdGiVariantPtr m_definition;
+  OdGiVariantPtr m_definition;
 };
 
 OdRxObjectPtr createImageFileTexture() {

@@ -1,5 +1,16 @@
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
 
+#include "runtime/rx/OdRxObjectImpl.h"
+
+namespace {
+OdRxObjectPtr createToneOperatorParameters() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiToneOperatorParameters>::createObject());
+}
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdGiToneOperatorParameters, OdRxObject, OD_T("OdGiToneOperatorParameters"),
+                    createToneOperatorParameters, 0, 0, 0, OD_T(""), OD_T(""), 0)
+
 OdGiToneOperatorParameters::OdGiToneOperatorParameters()
     : m_color((OdUInt32(OdCmRawColor::kTrueColor) << 24) | 0xFFFFFFu) {}
 

@@ -50,6 +50,4 @@ class OdGiToneOperatorParameters : public OdRxObject {
   OdInt32 m_secondInteger = 2;
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdGiToneOperatorParameters, OdRxObject, OD_T("OdGiToneOperatorParameters"))
-
 using OdGiToneOperatorParametersPtr = OdSmartPtr<OdGiToneOperatorParameters>;

@@ -26,6 +26,8 @@ class OdGiViewportTraits : public OdGiSubEntityTraits {
   virtual void assignToneOperatorParameters(const OdGiToneOperatorParameters& parameters) { (void)parameters; }
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdGiViewportTraits, OdGiSubEntityTraits, OD_T("OdGiViewportTraits"))
+// Its class descends from the drawable traits', as the class tree has it, though the interface
+// takes the sub-entity traits' operations along.
+ODRX_DEFINE_RTTI_INLINE(OdGiViewportTraits, OdGiDrawableTraits, OD_T("OdGiViewportTraits"))
 
 using OdGiViewportTraitsPtr = OdSmartPtr<OdGiViewportTraits>;

@@ -29,6 +29,11 @@ ODRX_DEFINE_RTTI(OdGiRasterImageLoaderPE, OdRxObject, OD_T("OdGiRasterImageLoade
 ODRX_DEFINE_MEMBERS(OdGiRasterImageLoader, OdRxObject, OD_T("OdGiRasterImageLoader"), createLoader, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
 
+OdSmartPtr<OdGiRasterImageLoader> OdGiRasterImageLoader::createObject() {
+  if (!desc()) throw OdError(eNotInitializedYet);
+  return OdSmartPtr<OdGiRasterImageLoader>(desc()->createInstance());
+}
+
 OdGiRasterImagePtr OdGiRasterImageLoader::loadImage(const OdString& fileName, OdGiContext* context,
                                                     OdUInt32 searchHint) {
   OdGiRasterImageLoaderPEPtr extension = OdGiRasterImageLoaderPEPtr::cast(this);

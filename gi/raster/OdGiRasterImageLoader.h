@@ -20,6 +20,10 @@ class OdGiRasterImageLoader : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdGiRasterImageLoader);
 
+  // A loader made through the registered class: OdError 254 while the class is not registered,
+  // the class-mismatch error when the class makes something else.
+  static OdSmartPtr<OdGiRasterImageLoader> createObject();
+
   // Null when nothing could load the file.
   virtual OdGiRasterImagePtr loadImage(const OdString& fileName, OdGiContext* context, OdUInt32 searchHint);
 };

@@ -100,7 +100,7 @@ class OdGiRasterImageSourceWrapper : public OdGiRasterImageWrapperItl {
   OdInt32 m_code = -1;
 };
 
-class OdGiBitonalRasterTransformer : public OdGiRasterImageForwarder<OdGiRasterImageParam> {
+class OdGiBitonalRasterTransformer : public OdGiRasterImageWrapper {
  public:
   static OdSmartPtr<OdGiBitonalRasterTransformer> createObject();
   // Wraps a two-colour image: its darker entry shows the first colour, the lighter the second

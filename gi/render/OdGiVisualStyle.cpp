@@ -133,49 +133,58 @@ bool OdGiVisualStyle::isEqualTo(const OdGiVisualStyle& other) const {
   return true;
 }
 
+// The copies write in a fixed order, every flagged setter with its flag off, and each modifier
+// word after the values whose setters may touch it.
+void OdGiFaceStyle::assignFrom(const OdGiFaceStyle& from) {
+  setShadingMode(from.shadingMode());
+  setShadingQuality(from.shadingQuality());
+  setColorMode(from.colorMode());
+  setOpacity(from.opacity(), false);
+  setHighlightAmount(from.highlightAmount(), false);
+  setSingleColor(OdCmRawColor(from.singleColor().color()), false);
+  setModifiers(from.modifiers());
+}
+
+void OdGiEdgeStyle::assignFrom(const OdGiEdgeStyle& from) {
+  setEdgeModel(from.edgeModel());
+  setEdgeKinds(from.edgeKinds());
+  setFirstColor(OdCmRawColor(from.firstColor().color()));
+  setSecondColor(OdCmRawColor(from.secondColor().color()));
+  setFirstPattern(from.firstPattern());
+  setEdgeAngle(from.edgeAngle());
+  setEdgeColor(OdCmRawColor(from.edgeColor().color()), false);
+  setFade(from.fade(), false);
+  setEdgeWidth(from.edgeWidth(), false);
+  setOverhang(from.overhang(), false);
+  setJitter(from.jitter(), false);
+  setExtraWidth(from.extraWidth(), false);
+  setThirdColor(OdCmRawColor(from.thirdColor().color()));
+  setShortValue(OdInt16(from.shortValue()));
+  setDetail(from.detail(), false);
+  setUnsignedValue(from.unsignedValue());
+  setSwitch(from.isSwitchOn());
+  setPlainValue(from.plainValue());
+  setSecondPattern(from.secondPattern());
+  setExtraWidth(from.extraWidth(), false);
+  setModifiers(from.modifiers());
+}
+
+void OdGiDisplayStyle::assignFrom(const OdGiDisplayStyle& from) {
+  setDisplayFlags(from.displayFlags());
+  setBrightness(from.brightness());
+  setDisplayValue(from.displayValue());
+}
+
 void OdGiVisualStyle::assignFaceStyle(const OdGiFaceStyle& from) {
-  OdGiFaceStyle& to = faceStyle();
-  if (&to == &from) return;
-  to.setShadingMode(from.shadingMode());
-  to.setShadingQuality(from.shadingQuality());
-  to.setColorMode(from.colorMode());
-  to.setModifiers(from.modifiers());
-  to.setOpacity(from.opacity(), false);
-  to.setHighlightAmount(from.highlightAmount(), false);
-  to.setSingleColor(OdCmRawColor(from.singleColor().color()), false);
+  if (&faceStyle() != &from) faceStyle().assignFrom(from);
 }
 
 void OdGiVisualStyle::assignEdgeStyle(const OdGiEdgeStyle& from) {
-  OdGiEdgeStyle& to = edgeStyle();
-  if (&to == &from) return;
-  to.setEdgeModel(from.edgeModel());
-  to.setEdgeKinds(from.edgeKinds());
-  to.setFirstColor(OdCmRawColor(from.firstColor().color()));
-  to.setSecondColor(OdCmRawColor(from.secondColor().color()));
-  to.setFirstPattern(from.firstPattern());
-  to.setSecondPattern(from.secondPattern());
-  to.setEdgeAngle(from.edgeAngle());
-  to.setModifiers(from.modifiers());
-  to.setEdgeColor(OdCmRawColor(from.edgeColor().color()), false);
-  to.setFade(from.fade(), false);
-  to.setEdgeWidth(from.edgeWidth(), false);
-  to.setOverhang(from.overhang(), false);
-  to.setJitter(from.jitter(), false);
-  to.setExtraWidth(from.extraWidth(), false);
-  to.setThirdColor(OdCmRawColor(from.thirdColor().color()));
-  to.setShortValue(OdInt16(from.shortValue()));
-  to.setDetail(from.detail(), false);
-  to.setUnsignedValue(from.unsignedValue());
-  to.setSwitch(from.isSwitchOn());
-  to.setPlainValue(from.plainValue());
+  if (&edgeStyle() != &from) edgeStyle().assignFrom(from);
 }
 
 void OdGiVisualStyle::assignDisplayStyle(const OdGiDisplayStyle& from) {
-  OdGiDisplayStyle& to = displayStyle();
-  if (&to == &from) return;
-  to.setDisplayFlags(from.displayFlags());
-  to.setBrightness(from.brightness());
-  to.setDisplayValue(from.displayValue());
+  if (&displayStyle() != &from) displayStyle().assignFrom(from);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 double OdGiLinetypeDashes::patternLength() {
   if ((flags & kLengthValid) == 0) {
     double sum = 0.0;
-    for (const OdGiLinetypeDash& dash : dashes) sum += std::fabs(dash.length);
+    for (OdUInt32 i = dashes.size(); i-- > 0;) sum += std::fabs(dashes[i].length);
     length = sum;
     flags |= kLengthValid;
   }

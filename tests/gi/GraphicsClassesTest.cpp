@@ -132,6 +132,49 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
   EXPECT_EQ(device.last.maxY, 768);
 }
 
+// Each interface answers for its own class, then for an extension registered with its class, then
+// as its parent does.
+TEST_F(GraphicsClassesTest, InterfacesFallBackToTheirParentsClasses) {
+  const std::pair<const char*, const char*> tree[] = {
+      {"OdGiWorldDraw", "OdGiCommonDraw"},
+      {"OdGiViewportGeometry", "OdGiGeometry"},
+      {"OdGiViewportTraits", "OdGiDrawableTraits"},
+      {"OdGiSkyBackgroundTraits", "OdGiDrawableTraits"},
+      {"OdGiSpotLightTraits", "OdGiStandardLightTraits"},
+      {"OdGiWebLightTraits", "OdGiPointLightTraits"},
+      {"OdGiDistantLightTraits2", "OdGiDistantLightTraits"},
+      {"OdGiMentalRayRenderSettingsTraits", "OdGiRenderSettingsTraits"},
+      {"OdGiImageFileTexture", "OdGiImageTexture"},
+      {"OdGiGenericTexture", "OdGiProceduralTexture"},
+      {"OdGiToneOperatorParameters", "OdRxObject"},
+      {"OdGsView", "OdRxObject"},
+  };
+  OdRxDictionaryPtr classes = classDictionary();
+  for (const auto& [name, parent] : tree) {
+    OdRxClassPtr c = OdRxClassPtr::cast(classes->itemByKey(OdString(name)));
+    ASSERT_FALSE(c.isNull()) << name;
+    ASSERT_NE(c->parentClass(), nullptr) << name;
+    EXPECT_EQ(narrow(c->parentClass()->className()), parent) << name;
+  }
+
+  // The tone operator's parameters are made through their class.
+  OdRxClassPtr tone = OdRxClassPtr::cast(classes->itemByKey(OdString(OD_T("OdGiToneOperatorParameters"))));
+  OdRxObjectPtr made = tone->createInstance();
+  ASSERT_FALSE(made.isNull());
+  EXPECT_EQ(made->classDescriptor(), tone.get());
+
+  // An extension registered for a class answers for it: the tone parameters asked for a class they
+  // are not of answer null until an extension is registered with their own class.
+  OdRxClassPtr visualStyle = OdRxClassPtr::cast(classes->itemByKey(OdString(OD_T("OdGiVisualStyle"))));
+  EXPECT_EQ(made->queryInterface(visualStyle.get()), nullptr);
+  OdRxObjectPtr extension = OdRxObjectImpl<OdRxObject>::createObject();
+  tone->addExtension(visualStyle.get(), extension.get());
+  OdRxObjectPtr answered(made->queryInterface(visualStyle.get()), kOdAdopt);
+  EXPECT_EQ(answered.get(), extension.get());
+  tone->removeExtension(visualStyle.get());
+  EXPECT_EQ(made->queryInterface(visualStyle.get()), nullptr);
+}
+
 }  // namespace
 
 }  // namespace gi_graphics_classes_test

@@ -2,6 +2,7 @@
 // classes, and copying from a texture of the same or another class.
 #include <gtest/gtest.h>
 
+#include "gi/interfaces/OdGiGenericTexture.h"
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiMarbleTexture.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
@@ -76,6 +77,41 @@ TEST_F(MaterialTextureTest, CopyingNeedsATextureOfTheSameClass) {
       EXPECT_EQ(e.code(), eNotApplicable);
     }
   }
+}
+
+TEST_F(MaterialTextureTest, AGenericTextureKeepsItsOwnDefinition) {
+  OdGiGenericTexturePtr a = OdGiGenericTexture::desc()->createInstance();
+  OdGiGenericTexturePtr b = OdGiGenericTexture::desc()->createInstance();
+  ASSERT_FALSE(a.isNull());
+  EXPECT_EQ(a->proceduralKind(), OdGiProceduralTexture::kGeneric);
+  // Without a definition: a fresh empty one each time, and two such textures are equal.
+  EXPECT_TRUE(a->heldDefinition().isNull());
+  OdGiVariantPtr first = a->definition(), second = a->definition();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(first->type(), OdGiVariant::kUndefined);
+  EXPECT_TRUE(a->isEqualTo(b.get()));
+
+  // The variant given is copied, never held.
+  OdGiVariantPtr given = OdGiVariant::createObject();
+  given->setIntegerValue(7);
+  a->assignDefinition(given.get());
+  given->setIntegerValue(8);
+  EXPECT_EQ(a->definition()->integerValue(), 7);
+  EXPECT_FALSE(a->isEqualTo(b.get()));
+
+  // A changed answer of definition leaves the texture; a changed held definition is the texture's.
+  a->definition()->setIntegerValue(9);
+  EXPECT_EQ(a->heldDefinition()->integerValue(), 7);
+  a->heldDefinition()->setIntegerValue(9);
+  EXPECT_EQ(a->definition()->integerValue(), 9);
+
+  b->copyContentsFrom(a.get());
+  EXPECT_TRUE(b->isEqualTo(a.get()));
+  EXPECT_NE(b->heldDefinition().get(), a->heldDefinition().get());
+  // A source without a definition leaves none.
+  b->copyContentsFrom(OdGiGenericTexturePtr(OdGiGenericTexture::desc()->createInstance()).get());
+  EXPECT_TRUE(b->heldDefinition().isNull());
 }
 
 }  // namespace

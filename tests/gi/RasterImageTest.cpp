@@ -205,7 +205,7 @@ TEST_F(RasterImageTest, SourceCodesAndClones) {
 }
 
 TEST_F(RasterImageTest, WithoutRasterModulesLoadingGivesNothingAndConvertingFails) {
-  OdGiRasterImageLoaderPtr loader = OdGiRasterImageLoader::desc()->createInstance();
+  OdGiRasterImageLoaderPtr loader = OdGiRasterImageLoader::createObject();
   ASSERT_FALSE(loader.isNull());
   EXPECT_TRUE(loader->loadImage(OD_T("picture.png"), &DummyContext::shared(), 10).isNull());
   EXPECT_FALSE(isRasterImageTypeSupported(2));
@@ -214,6 +214,18 @@ TEST_F(RasterImageTest, WithoutRasterModulesLoadingGivesNothingAndConvertingFail
   EXPECT_THROW(
       convertThroughRasterProcessor(image.get(), false, 50, 50, 0, 0, false, false, false, target.get(), false),
       OdError_NotThatKindOfClass);
+}
+
+TEST_F(RasterImageTest, ALoaderIsMadeOnlyThroughItsRegisteredClass) {
+  OdGiRasterImageLoader::rxUninit();
+  try {
+    OdGiRasterImageLoader::createObject();
+    ADD_FAILURE() << "a loader without its class";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotInitializedYet);
+  }
+  OdGiRasterImageLoader::rxInit();
+  EXPECT_FALSE(OdGiRasterImageLoader::createObject().isNull());
 }
 
 }  // namespace

@@ -231,6 +231,34 @@ TEST_F(VisualStyleTest, CopyAndComparison) {
   EXPECT_EQ(c.propertyOperation(0), 1);
 }
 
+TEST_F(VisualStyleTest, StylePartsCopyTheirModifierWordsWhateverTheTargetHeld) {
+  Style from, to;
+  from.faceStyle().setOpacity(0.25, true);
+  from.edgeStyle().setEdgeWidth(3, true);
+  from.edgeStyle().setExtraWidth(2, true);
+  from.edgeStyle().setSecondPattern(4);
+  from.displayStyle().setBrightness(40.0);
+  to.faceStyle().setModifiers(OdGiFaceStyle::kHighlightBit);
+  to.edgeStyle().setModifiers(OdGiEdgeStyle::kJitterBit | OdGiEdgeStyle::kFadeBit);
+
+  to.faceStyle().assignFrom(from.faceStyle());
+  to.edgeStyle().assignFrom(from.edgeStyle());
+  to.displayStyle().assignFrom(from.displayStyle());
+  EXPECT_EQ(to.faceStyle().modifiers(), from.faceStyle().modifiers());
+  EXPECT_EQ(to.edgeStyle().modifiers(), from.edgeStyle().modifiers());
+  EXPECT_EQ(to.faceStyle().opacity(), 0.25);
+  EXPECT_EQ(to.edgeStyle().edgeWidth(), 3);
+  EXPECT_EQ(to.edgeStyle().extraWidth(), 2);
+  EXPECT_EQ(to.edgeStyle().secondPattern(), 4);
+  EXPECT_EQ(to.displayStyle().brightness(), 40.0);
+
+  // Onto itself nothing changes.
+  const OdUInt32 modifiers = to.edgeStyle().modifiers();
+  to.edgeStyle().assignFrom(to.edgeStyle());
+  EXPECT_EQ(to.edgeStyle().modifiers(), modifiers);
+  EXPECT_EQ(to.edgeStyle().extraWidth(), 2);
+}
+
 }  // namespace
 
 }  // namespace gi_visual_style_test

@@ -42,7 +42,7 @@ class MaterialGenericTexture : public NewDatabaseFixture {
   }
   static OdGiGenericTexturePtr texture(const OdGiVariant& definition) {
     OdGiGenericTexturePtr generic = OdGiGenericTexturePtr::cast(OdGiGenericTexture::desc()->createInstance().get());
-    generic->setDefinition(definition);
+    generic->assignDefinition(&definition);
     return generic;
   }
   static void putTexture(OdDbMaterial* material, int channel, const OdGiVariant& definition) {
@@ -71,7 +71,7 @@ TEST_F(MaterialGenericTexture, MemoryRecordsKeepTheWholeDefinition) {
       OdGiGenericTexturePtr back = genericOn(target.get(), channel);
       ASSERT_FALSE(back.isNull());
       // The element of no type is dropped by both forms.
-      EXPECT_TRUE(back->definition().isEqualTo(*definition()));
+      EXPECT_TRUE(back->definition()->isEqualTo(*definition()));
     }
   }
 }
@@ -94,7 +94,7 @@ TEST_F(MaterialGenericTexture, FileRecordsLeaveThemToContainers) {
   OdDbObjectImpl::getImpl(material.get())->upgradeAfterLoad(material.get(), 0, 27);
   OdGiGenericTexturePtr back = genericOn(material.get(), OdDbMaterial::kDiffuse);
   ASSERT_FALSE(back.isNull());
-  EXPECT_TRUE(back->definition().isEqualTo(*definition()));
+  EXPECT_TRUE(back->definition()->isEqualTo(*definition()));
   EXPECT_EQ(material->map(OdDbMaterial::kDiffuse).source, OdGiMaterialMapData::kProcedural);
   EXPECT_TRUE(material->extensionDictionaryId().isNull());
 
@@ -110,7 +110,7 @@ TEST_F(MaterialGenericTexture, BoundsOfADefinition) {
   OdDbMaterialPtr source = make(), target = make();
   putTexture(source.get(), OdDbMaterial::kSpecular, *big);
   ASSERT_EQ(rendertest::dwgRoundTrip(source.get(), target.get(), OdDb::kDwgVersionR2013, OdDbFiler::kCopyFiler), eOk);
-  EXPECT_EQ(genericOn(target.get(), OdDbMaterial::kSpecular)->definition().integerValue(), 70000 - 65536);
+  EXPECT_EQ(genericOn(target.get(), OdDbMaterial::kSpecular)->definition()->integerValue(), 70000 - 65536);
 
   // A tree deeper than the limit is refused on writing and on reading.
   OdGiVariantPtr deep = value();

@@ -175,7 +175,7 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
   EXPECT_EQ(specular.source, OdGiMaterialMapData::kProcedural);
   OdGiGenericTexturePtr generic = OdGiGenericTexturePtr::cast(specular.texture.get());
   ASSERT_FALSE(generic.isNull());
-  EXPECT_EQ(generic->definition().type(), OdGiVariant::kUndefined);
+  EXPECT_EQ(generic->definition()->type(), OdGiVariant::kUndefined);
   EXPECT_TRUE(holds(material.get(), OD_T("OPACITY")));
 }
 
