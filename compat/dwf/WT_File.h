@@ -271,6 +271,9 @@ class WT_Layer : public WT_Object {
   WT_Layer() : WT_Object(WT_Type::Layer) {}
   int32_t m_number = -1;
   std::u16string m_name;
+  // Whether the layer is shown. The stream's layer opcodes carry no visibility, so a layer read
+  // from one is shown; the visibility opcode says whether the objects that follow are drawn.
+  bool m_visibility = true;
   WT_Result process(WT_File& file) override;
 };
 

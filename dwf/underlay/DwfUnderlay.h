@@ -9,6 +9,7 @@
 #include "database/object/OdDbObjectId.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/raster/OdGiRasterImage.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -198,8 +199,14 @@ class DwfU2dGeomExtents : public DwfU2dGeomDraw {
   bool extents(OdGeExtents3d& box) const;
 
  private:
-  class Accumulator;
-  std::unique_ptr<Accumulator> m_accumulator;
+  // The calculator's stages are the graphics interface module's: held while it lives.
+  struct GiModuleHold {
+    GiModuleHold();
+    ~GiModuleHold();
+    GiModuleHold(const GiModuleHold&) = delete;
+    GiModuleHold& operator=(const GiModuleHold&) = delete;
+  } m_giModule;
+  mutable OdStaticRxObject<OdGiExtCalc> m_calculator;
 };
 
 // ---- shared pieces ------------------------------------------------------------------------

@@ -16,12 +16,14 @@
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiModule.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
+#include "gs/vectorizer/OdGiExtCalc.h"
 #include "platform/Turn.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/errors/OdError.h"
@@ -607,17 +609,19 @@ WT_Result onUnitsName(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
+// A layer's state is its own visibility, not that of the objects drawn when it came: a layer
+// first named while drawing is switched off is a layer that is on.
 WT_Result onLayer(WT_Object& object, WT_File& file) {
   object.process(file);
-  const WT_Rendition& r = file.rendition();
+  const auto& layer = static_cast<const WT_Layer&>(object);
   OdArray<OdDbUnderlayLayerEntry>* records = stateOf(file).layerRecords;
-  if (!records || r.m_layer_name.empty()) return WT_Result::Success;
-  const OdString name(r.m_layer_name.c_str(), int(r.m_layer_name.size()));
+  if (!records || layer.m_name.empty()) return WT_Result::Success;
+  const OdString name(layer.m_name.c_str(), int(layer.m_name.size()));
   for (const OdDbUnderlayLayerEntry& entry : *records)
     if (entry.name() == name) return WT_Result::Success;
   OdDbUnderlayLayerEntry entry;
   entry.setName(name);
-  entry.setState(r.m_visible ? 1 : 0);
+  entry.setState(layer.m_visibility ? 1 : 0);
   records->append(entry);
   return WT_Result::Success;
 }
@@ -683,38 +687,21 @@ void DwfU2dGeomDraw::installCallbacks(WT_File& file, DwfUPageState& state) {
   file.set_action(WT_Type::Viewport, onViewport);
 }
 
-// Collects the points drawn, through the model transforms pushed.
-class DwfU2dGeomExtents::Accumulator : public OdGiGeometry {
- public:
-  void addReference() override {}
-  void releaseReference() override {}
-  void stackMatrix(const OdGeMatrix3d& m) override { m_stack.push_back(current() * m); }
-  void unstackMatrix() override {
-    if (!m_stack.empty()) m_stack.pop_back();
-  }
-  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
-    for (OdInt32 i = 0; i < count; ++i) {
-      OdGePoint3d p = points[i];
-      box.includePoint(p.transformBy(current()));
-    }
-  }
-  OdGeExtents3d box;
-
- private:
-  OdGeMatrix3d current() const { return m_stack.empty() ? OdGeMatrix3d() : m_stack.back(); }
-  std::vector<OdGeMatrix3d> m_stack;
-};
-
+// The page is measured as it is drawn: through the model transforms and the viewport clips pushed.
 DwfU2dGeomExtents::DwfU2dGeomExtents(const OdString& password, const OdString& pageName)
-    : DwfU2dGeomDraw(password, pageName, nullptr, nullptr, nullptr, nullptr), m_accumulator(new Accumulator) {
-  m_geometry = m_accumulator.get();
+    : DwfU2dGeomDraw(password, pageName, nullptr, nullptr, nullptr, nullptr) {
+  m_geometry = &m_calculator;
 }
 
 DwfU2dGeomExtents::~DwfU2dGeomExtents() = default;
 
+DwfU2dGeomExtents::GiModuleHold::GiModuleHold() { loadGiModule(); }
+DwfU2dGeomExtents::GiModuleHold::~GiModuleHold() { releaseGiModule(); }
+
 bool DwfU2dGeomExtents::extents(OdGeExtents3d& box) const {
-  if (!m_accumulator->box.isNonEmpty()) return false;
-  box = m_accumulator->box;
+  OdGeExtents3d measured;
+  if (!m_calculator.accumulatedExtents(measured) || !measured.isNonEmpty()) return false;
+  box = measured;
   return true;
 }
 

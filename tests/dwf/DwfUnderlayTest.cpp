@@ -148,6 +148,11 @@ TEST_F(DwfUnderlayTest, PageExtentsCountVisibleGeometry) {
       {"an initial view after units gives the drawing's units",
        "(Units '' ((2 0 0 0)(0 2 0 0)(0 0 1 0)(1000 0 0 1)))(NamedView 1000,0 3000,2000 'INITIAL')L 1000,0 1200,400", 0,
        0, 100, 200},
+      // Measured as drawn: what a viewport's clip leaves out does not count, its outline does.
+      {"a viewport clips what it holds", "(Viewport 'v' (Contour 1 5 0,0 10,0 10,10 0,10 0,0))L 5,5 500,5", 0, 0, 10,
+       10},
+      {"a viewport without a contour ends the clip",
+       "(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))(Viewport 'w')L 5,5 500,5", 0, 0, 500, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +183,14 @@ TEST_F(DwfUnderlayTest, PageUnitsAndLayers) {
   EXPECT_EQ(item->layerAt(-1, entry), eInvalidInput);
   EXPECT_EQ(item->layerAt(2, entry), eInvalidInput);
   EXPECT_EQ(narrow(entry.name()), "B");
+
+  // A layer's state is its own: a layer named while drawing is switched off is on.
+  item = page("(Visible off)(Layer 1 'A')L 0,0 1,1(Visible on)(Layer 2 'B')");
+  ASSERT_EQ(item->layerCount(), 2);
+  for (OdInt32 i = 0; i < 2; ++i) {
+    ASSERT_EQ(item->layerAt(i, entry), eOk);
+    EXPECT_EQ(entry.state(), 1) << narrow(entry.name());
+  }
 }
 
 TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
