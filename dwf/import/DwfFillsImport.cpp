@@ -11,20 +11,26 @@
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "platform/Turn.h"
 
-namespace {}
-
 namespace TD_DWF_IMPORT {
 
 namespace {
+
+// Every point equal to the one before it goes: each run of equal points is kept once.
+void dropRepeatedPoints(OdGeFlatPointArray& points) {
+  OdUInt32 kept = 0;
+  for (OdUInt32 i = 0; i < points.size(); ++i)
+    if (kept == 0 || points[kept - 1].x != points[i].x || points[kept - 1].y != points[i].y) points[kept++] = points[i];
+  points.resize(kept);
+}
 
 // The mapped points as 2d points, each run of equal points kept once.
 OdGeFlatPointArray mappedLoop(const DwfCoordinateMapper& mapper, const WT_Logical_Point* points, size_t count) {
   OdGeFlatPointArray loop;
   for (size_t i = 0; i < count; ++i) {
     const OdGePoint3d p = mapper.mapPoint(points[i]);
-    const OdGeFlatPoint q(p.x, p.y);
-    if (loop.isEmpty() || loop.last().x != q.x || loop.last().y != q.y) loop.append(q);
+    loop.append(OdGeFlatPoint(p.x, p.y));
   }
+  dropRepeatedPoints(loop);
   return loop;
 }
 
@@ -119,16 +125,15 @@ WT_Result onW2dFilledEllipse(WT_Object& object, WT_File& file) {
   const auto& e = static_cast<const WT_Filled_Ellipse&>(object);
   const DwfCoordinateMapper& mapper = importerOf(file).mapper;
   const double major = std::fabs(mapper.mapLength(e.m_major)), minor = std::fabs(mapper.mapLength(e.m_minor));
-  // A flat ellipse has no area to fill.
-  if (!(major > 1e-10) || !(minor > 1e-10)) return WT_Result::Success;
   OdDbHatchPtr hatch = hatchForRendition(file);
   if (hatch.isNull()) return WT_Result::Success;
   const OdGePoint3d centre = mapper.mapPoint(e.m_position);
   const double theta = double(float(e.m_rotation) * float(kTurn) / 65536.0f);
   OdDbHatchEdgeArray edges;
+  const double across = theta + std::numbers::pi / 2;
   edges.append(new OdGeEllipArc2d(OdGeFlatPoint(centre.x, centre.y), OdGeFlatVector(std::cos(theta), std::sin(theta)),
-                                  OdGeFlatVector(-std::sin(theta), std::cos(theta)), major, minor));
-  hatch->addEdgeLoop(OdDbHatch::kExternal, edges);
+                                  OdGeFlatVector(std::cos(across), std::sin(across)), major, minor));
+  hatch->addEdgeLoop(0, edges);
   return WT_Result::Success;
 }
 
@@ -144,6 +149,21 @@ bool colorBefore(OdUInt32 a, OdUInt32 b) {
   return key(a) < key(b);
 }
 
+// The corners smallest colour first, each point kept with its colour: 0 and 1 in order, then 1
+// and 2, then 0 and 1 again.
+void sortTriangleByColor(OdUInt32 (&colors)[3], OdGePoint3d (&points)[3]) {
+  const auto order = [&](int i, int j) {
+    if (!colorBefore(colors[j], colors[i])) return;
+    std::swap(colors[i], colors[j]);
+    std::swap(points[i], points[j]);
+  };
+  order(0, 1);
+  order(1, 2);
+  order(0, 1);
+}
+
+void swapColors(OdCmColor& a, OdCmColor& b) { std::swap(a, b); }
+
 WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
   if (measured(object, file)) return WT_Result::Success;
   DwfImporter& importer = importerOf(file);
@@ -157,15 +177,7 @@ WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
     p[i] = importer.mapper.mapPoint(set.m_points[size_t(i)]);
     c[i] = set.m_colors[size_t(i)];
   }
-  const auto order = [&](int i, int j) {
-    if (colorBefore(c[j], c[i])) {
-      std::swap(c[i], c[j]);
-      std::swap(p[i], p[j]);
-    }
-  };
-  order(0, 1);
-  order(1, 2);
-  order(0, 1);
+  sortTriangleByColor(c, p);
   double angle = 0.0;
   const bool solid = c[0] == c[2];
   if (!solid) {
@@ -203,7 +215,7 @@ WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
   hatch->assignGradientName(OdString(OD_T("LINEAR")));
   OdCmColor colors[2] = {trueColorOf(c[2]), trueColorOf(c[0])};
   const OdGeVector3d d(std::cos(angle), std::sin(angle), 0.0);
-  if (p[0].asVector().dot(d) < p[2].asVector().dot(d)) std::swap(colors[0], colors[1]);
+  if (p[0].asVector().dot(d) < p[2].asVector().dot(d)) swapColors(colors[0], colors[1]);
   const double values[2] = {0.0, 1.0};
   hatch->assignGradientColors(2, colors, values);
   hatch->assignGradientAngle(angle);

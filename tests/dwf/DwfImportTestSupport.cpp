@@ -313,6 +313,7 @@ OdUInt32 runImport(OdDbDatabase* db, OdStreamBuf* stream, const std::string& pat
   properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(options.paperHeight).get());
   properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(options.preserveColorIndices).get());
   properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(options.layoutNumber).get());
+  properties->storeByKey(OdString(OD_T("ProcessGradients")), value.initBool(options.processGradients).get());
   return importer->runImport();
 }
 

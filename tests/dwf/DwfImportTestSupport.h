@@ -79,6 +79,7 @@ struct ImportOptions {
   bool preserveColorIndices = false;
   double paperWidth = 297.0;
   double paperHeight = 210.0;
+  bool processGradients = true;
 };
 
 class DwfImportFixture : public ::testing::Test {

@@ -11,6 +11,8 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "compat/dwf/DWFXml.h"
+#include "geometry/curves/OdGeEllipArc2d.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "hatch/OdDbHatch.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "compat/dwf/DWFZipArchive.h"
@@ -133,6 +135,96 @@ TEST_F(DwfStreamImportTest, GouraudTrianglesBecomeGradientOrSolidHatches) {
       EXPECT_EQ(dwftest::narrow(c.gradient ? hatch->gradientNameText() : hatch->patternNameText()), c.pattern);
     });
     EXPECT_EQ(hatches, 1);
+  }
+}
+
+// The hatch of each filled shape, with its loops as the shape gives them.
+TEST_F(DwfStreamImportTest, FilledShapesBecomeHatchesOfTheirLoops) {
+  const auto hatches = [&] {
+    std::vector<OdDbHatchPtr> found;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbHatchPtr hatch = OdDbHatchPtr::cast(object.get());
+      if (!hatch.isNull()) found.push_back(hatch);
+    });
+    return found;
+  };
+  // A filled ellipse is a loop of its whole ellipse alone, its major axis turned by the tilt.
+  ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 (Fill on)E 500,500 200,100 0,0 16384")), 0u);
+  std::vector<OdDbHatchPtr> found = hatches();
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_EQ(found[0]->loopCount(), 1);
+  EXPECT_EQ(found[0]->loopFlagsAt(0), 0);
+  OdDbHatchEdgeArray edges;
+  found[0]->fetchLoopEdges(0, edges);
+  ASSERT_EQ(edges.size(), 1u);
+  ASSERT_EQ(edges[0]->entityKind(), OdGe::kEllipArc2d);
+  const auto* ellipse = static_cast<const OdGeEllipArc2d*>(edges[0]);
+  EXPECT_NEAR(ellipse->majorAxis().x, 0.0, 1e-6);
+  EXPECT_NEAR(ellipse->majorAxis().y, 1.0, 1e-6);
+  EXPECT_NEAR(ellipse->majorRadius() / ellipse->minorRadius(), 2.0, 1e-9);
+
+  // One of no height is still a hatch: the shape was drawn.
+  TearDown();
+  SetUp();
+  ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 (Fill on)E 500,500 200,0")), 0u);
+  EXPECT_EQ(hatches().size(), 1u);
+
+  // A strip of four points is outlined by its even points out and its odd ones back: the square
+  // p0, p2, p3, p1.
+  TearDown();
+  SetUp();
+  ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 T 4 0,0 0,1000 1000,0 1000,1000")), 0u);
+  found = hatches();
+  ASSERT_EQ(found.size(), 1u);
+  OdGeFlatPointArray vertices;
+  OdGeDoubleArray bulges;
+  found[0]->fetchLoopPolyline(0, vertices, bulges);
+  ASSERT_EQ(vertices.size(), 4u);
+  EXPECT_EQ(vertices[0].x, vertices[3].x);
+  EXPECT_LT(vertices[0].x, vertices[1].x);
+  EXPECT_EQ(vertices[1].x, vertices[2].x);
+  EXPECT_LT(vertices[1].y, vertices[2].y);
+  EXPECT_EQ(vertices[0].y, vertices[1].y);
+}
+
+// A gradient runs from the colour of the corner further back along its angle; with gradients
+// off, Gouraud triangles give nothing and Gouraud polylines give polylines of coloured vertices.
+TEST_F(DwfStreamImportTest, GouraudShapesFollowProcessGradients) {
+  // Red at (0, 0) and (1000, 0), blue at (0, 1000): the red edge runs along x, the angle is
+  // up, and red lies further back.
+  ASSERT_EQ(importBytes(dwftest::w2dStream(
+                "L 0,0 1000,1000 " + gouraudTriangle({{0, 0}, {1000, 0}, {0, 1000}}, {0xFF0000, 0xFF0000, 0x0000FF}))),
+            0u);
+  int hatches = 0;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbHatchPtr hatch = OdDbHatchPtr::cast(object.get());
+    if (hatch.isNull()) return;
+    ++hatches;
+    OdArray<OdCmColor> colors;
+    OdGeDoubleArray values;
+    hatch->fetchGradientColors(colors, values);
+    ASSERT_EQ(colors.size(), 2u);
+    EXPECT_EQ(colors[0].redByte(), 255);
+    EXPECT_EQ(colors[0].blueByte(), 0);
+    EXPECT_EQ(colors[1].blueByte(), 255);
+    EXPECT_EQ(values[0], 0.0);
+    EXPECT_EQ(values[1], 1.0);
+  });
+  EXPECT_EQ(hatches, 1);
+
+  const std::string shapes =
+      "L 0,0 1000,1000 G 3 0,0 255,0,0,255 1000,0 0,255,0,255 0,1000 0,0,255,255 "
+      "Q 2 0,0 255,0,0,255 1000,1000 0,0,255,255 ";
+  for (bool gradients : {true, false}) {
+    SCOPED_TRACE(gradients ? "gradients on" : "gradients off");
+    TearDown();
+    SetUp();
+    dwftest::ImportOptions options;
+    options.processGradients = gradients;
+    ASSERT_EQ(importBytes(dwftest::w2dStream(shapes), options), 0u);
+    EXPECT_EQ(entitiesByBlock()["*MODEL_SPACE"], gradients
+                                                     ? std::vector<std::string>({"AcDbPolyline", "AcDbHatch"})
+                                                     : std::vector<std::string>({"AcDbPolyline", "AcDb2dPolyline"}));
   }
 }
 
