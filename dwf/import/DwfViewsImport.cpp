@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
-#include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
@@ -13,6 +12,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "dwf/import/DwfImporter.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "indexes/OdDbLayerFilter.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
@@ -100,20 +100,8 @@ WT_Result onW2dNamedView(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
-void attachSpatialFilter(OdDbBlockReference* reference, OdDbSpatialFilter* filter) {
-  reference->ensureExtensionDictionary();
-  OdDbDictionaryPtr extension =
-      OdDbDictionaryPtr::cast(reference->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
-  OdDbObjectId filtersId = extension->entryId(OdString(OD_T("ACAD_FILTER")));
-  OdDbDictionaryPtr filters;
-  if (filtersId.isNull()) {
-    filters = OdDbDictionary::createObject();
-    extension->putEntry(OdString(OD_T("ACAD_FILTER")), filters.get());
-  } else {
-    filters = OdDbDictionaryPtr::cast(filtersId.fetchObjectOrThrow(OdDb::kForWrite).get());
-  }
-  filters->putEntry(OdString(OD_T("SPATIAL")), filter);
-}
+// Through the registered class: OdError 254 when it is not registered.
+OdDbSpatialFilterPtr newSpatialFilter() { return OdDbSpatialFilter::newInstance(); }
 
 WT_Result onW2dViewport(WT_Object& object, WT_File& file) {
   object.process(file);
@@ -160,7 +148,7 @@ WT_Result onW2dViewport(WT_Object& object, WT_File& file) {
   reference->assignScaleFactors(OdGeScale3d(1, 1, 1));
   reference->assignPosition(OdGePoint3d(0, 0, 0));
   importer.sink.adoptTargetBlock(block.get());
-  OdDbSpatialFilterPtr filter = OdDbSpatialFilter::newInstance();
+  OdDbSpatialFilterPtr filter = newSpatialFilter();
   const auto& c = viewport.m_contour;
   size_t n = size_t(std::min<OdInt64>(c.m_counts[0], OdInt64(c.m_points.size())));
   if (n > 2 && c.m_points[n - 1] == c.m_points[0]) --n;
@@ -170,7 +158,7 @@ WT_Result onW2dViewport(WT_Object& object, WT_File& file) {
     boundary.append(OdGeFlatPoint(p.x, p.y));
   }
   filter->setDefinitionInPlane(boundary, OdGeVector3d(0, 0, 1), 0.0, 1e300, 1e300, true);
-  attachSpatialFilter(reference.get(), filter.get());
+  addFilterToBlockReference(reference.get(), filter.get());
   return WT_Result::Success;
 }
 
