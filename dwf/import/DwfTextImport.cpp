@@ -13,6 +13,7 @@
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/services/OdFont.h"
+#include "text/entities/OdTextExtents.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace TD_DWF_IMPORT {
@@ -86,26 +87,35 @@ OdString installedTypeface(OdDbDatabase* database, const WT_Font& font) {
   return asked;
 }
 
-OdString trackingCode(const WT_Font& font) {
-  if (font.m_spacing == 1024) return OdString();
+// Each puts its code in front of the contents, so that a code added later stands before one
+// added earlier.
+OdString prefixUnderOverline(const OdString& contents, const WT_Font& font) {
+  OdString out = contents;
+  if (font.m_underlined || (font.m_flags & 0x8)) out = prefixed(OdString(OD_T("\\L")), out);
+  if (font.m_flags & 0x10) out = prefixed(OdString(OD_T("\\O")), out);
+  return out;
+}
+
+OdString prefixTracking(const OdString& contents, const WT_Font& font) {
+  if (font.m_spacing == 1024) return contents;
   const double f = std::clamp(font.m_spacing / 1024.0, 0.75, 4.0);
   OdString code;
   code.printFormatted(OD_T("\\T%.3g;"), f);
-  return code;
+  return prefixed(code, contents);
 }
 
-OdString obliqueCode(const WT_Font& font) {
-  if (font.m_oblique == 0) return OdString();
+OdString prefixObliqueCode(const OdString& contents, const WT_Font& font) {
+  if (font.m_oblique == 0) return contents;
   OdString code;
   code.printFormatted(OD_T("\\Q%d;"), int(font.m_oblique * 0.0054931640625));
-  return code;
+  return prefixed(code, contents);
 }
 
-OdString widthCode(const WT_Font& font) {
-  if (font.m_width_scale == 1024) return OdString();
+OdString prefixWidthCode(const OdString& contents, const WT_Font& font) {
+  if (font.m_width_scale == 1024) return contents;
   OdString code;
   code.printFormatted(OD_T("\\W%.3g;"), font.m_width_scale * 0.0009765625);
-  return code;
+  return prefixed(code, contents);
 }
 
 OdString obliqueCodeFromRadians(double angle) {
@@ -185,23 +195,23 @@ WT_Result onW2dText(WT_Object& object, WT_File& file) {
   if (std::fabs(h) > 1e-10) mtext->setCharHeight(h);
   if (!(font.m_flags & 0x2000)) mtext->setAngleInPlane(font.m_rotation * kTurnPerUnit);
   OdDbDatabase* database = importer.database.get();
+  // The string's lowest point below its base line, as the MText's last line measures it: the
+  // MText stands on that point, so the base line comes where the page puts it.
   double descent = 0.0;
   {
     OdDbObjectPtr styleObject = database->getTEXTSTYLE().fetchObject(OdDb::kForRead);
     OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::tryCast(styleObject.get());
     OdGiTextStyle style;
-    if (!record.isNull())
-      if (OdFont* f = styleFont(record.get(), style); f && f->ascentHeight() > 0.0)
-        descent = -f->descentDepth() * (std::fabs(h) > 1e-10 ? h : mtext->charHeight()) / f->ascentHeight();
+    if (!record.isNull() && styleFont(record.get(), style)) {
+      style.assignTextHeight(h);
+      descent = measureTextExtents(style, string, true).minPoint.y;
+    }
   }
   mtext->setStyleId(database->getTEXTSTYLE());
-  OdString contents = escapedForMText(string);
-  if (font.m_underlined || (font.m_flags & 0x8)) contents = prefixed(OdString(OD_T("\\L")), contents);
-  if (font.m_flags & 0x10) contents = prefixed(OdString(OD_T("\\O")), contents);
-  contents = prefixed(trackingCode(font), contents);
+  OdString contents = prefixTracking(prefixUnderOverline(escapedForMText(string), font), font);
   const auto& p = text.m_bounds;
   if (!(font.m_flags & 0x2000) || !text.m_has_bounds || p[0] == p[1] || p[0] == p[3]) {
-    contents = prefixed(widthCode(font), prefixed(obliqueCode(font), contents));
+    contents = prefixWidthCode(prefixObliqueCode(contents, font), font);
     mtext->setRawContents(contents);
   } else {
     mtext->setRawContents(contents);

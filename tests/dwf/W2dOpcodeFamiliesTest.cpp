@@ -9,7 +9,9 @@
 
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbSpatialFilter.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -150,6 +152,53 @@ TEST_F(W2dOpcodeFamiliesTest, TextOfTheBinaryFormsWithItsFont) {
   }
 }
 
+// The font's look beyond its face and height comes as codes in front of the string; the text
+// stands on its lowest point, so that its base line is where the page puts it.
+TEST_F(W2dOpcodeFamiliesTest, TextsCarryTheirFontAsCodesAndStandOnTheirBaseLine) {
+  const std::string frame = "L 0,0 10000,10000 ";
+  struct Case {
+    const char* what;
+    std::string font;
+    std::string contents;
+  };
+  const std::vector<Case> cases = {
+      {"a plain font", "(Font 'Arial' (Height 250))", "abc"},
+      {"underscore, spacing, oblique and width",
+       "(Font 'Arial' (Height 250) (Flags 8) (Spacing 1536) (Oblique 5461) (WidthScale 768))",
+       "\\W0.75;\\Q29;\\T1.5;\\Labc"},
+      {"spacing above four is four", "(Font 'Arial' (Height 250) (Spacing 5120))", "\\T4;abc"},
+      {"spacing below three quarters is three quarters", "(Font 'Arial' (Height 250) (Spacing 512))", "\\T0.75;abc"},
+      {"an oblique of 62805 is 344 degrees", "(Font 'Arial' (Height 250) (Oblique 62805))", "\\Q344;abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(frame + c.font + "(Text 1000,1000 'abc')")), 0u);
+    std::vector<std::string> contents;
+    for (const OdDbObjectPtr& object : modelEntities())
+      if (OdDbMTextPtr text = OdDbMTextPtr::cast(object.get()); !text.isNull())
+        contents.push_back(dwftest::narrow(text->rawContents()));
+    EXPECT_EQ(contents, std::vector<std::string>{c.contents});
+  }
+
+  // Two texts at one position: one that goes below its base line stands lower by as much.
+  TearDown();
+  SetUp();
+  ASSERT_EQ(importBytes(dwftest::w2dStream(frame + "(Font 'Arial' (Height 1000))(Text 1000,1000 'xxx')"
+                                                   "(Text 1000,1000 'gjp')")),
+            0u);
+  std::vector<OdDbMTextPtr> texts;
+  for (const OdDbObjectPtr& object : modelEntities())
+    if (OdDbMTextPtr text = OdDbMTextPtr::cast(object.get()); !text.isNull()) texts.push_back(text);
+  ASSERT_EQ(texts.size(), 2u);
+  const double plain = texts[0]->insertionPoint().y, deep = texts[1]->insertionPoint().y;
+  EXPECT_LT(deep, plain - 0.1 * texts[0]->charHeight());
+  // Each text's lowest point: the plain one's is about its base line.
+  for (const OdDbMTextPtr& text : texts)
+    EXPECT_NEAR(text->lastLineDescent(), text == texts[0] ? 0.0 : plain - deep, 0.02 * text->charHeight());
+}
+
 // A font of height 0 gives no size: a text after it keeps the height the stream last gave (it
 // was drawn in a default height across much of its plan), and one whose stream never gave a
 // height shows nothing.
@@ -201,6 +250,30 @@ TEST_F(W2dOpcodeFamiliesTest, ViewportsClipAndNamedViewsAreMarked) {
   const std::vector<std::string> model = blocks["*MODEL_SPACE"];
   EXPECT_EQ(std::count(model.begin(), model.end(), "AcDbBlockReference"), 1);
   EXPECT_EQ(std::count(model.begin(), model.end(), "AcDbPolyline"), 2);
+  // The viewport's block is inserted once in colour 7, clipped by the contour without its
+  // repeated last point, through the reference's filter of key "SPATIAL".
+  for (const OdDbObjectPtr& entity : modelEntities()) {
+    OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(entity.get());
+    if (reference.isNull()) continue;
+    EXPECT_EQ(reference->fetchColorIndex(), 7);
+    OdDbDictionaryPtr extension =
+        OdDbDictionaryPtr::cast(reference->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForRead).get());
+    ASSERT_FALSE(extension.isNull());
+    OdDbDictionaryPtr filters = OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("ACAD_FILTER"))).get());
+    ASSERT_FALSE(filters.isNull());
+    OdDbSpatialFilterPtr filter = OdDbSpatialFilterPtr::cast(filters->openEntry(OdString(OD_T("SPATIAL"))).get());
+    ASSERT_FALSE(filter.isNull());
+    OdGeFlatPointArray points;
+    OdGeVector3d normal;
+    double elevation = 0, front = 0, back = 0;
+    bool enabled = false;
+    filter->getDefinition(points, normal, elevation, front, back, enabled);
+    EXPECT_EQ(points.size(), 4u);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(front, 1e300);
+    // The filters are the dictionary's own: they go with the reference.
+    EXPECT_TRUE(OdDbDictionaryImpl::getImpl(filters.get())->isHardOwner());
+  }
 
   OdSmartPtr<OdDbSymbolTable> views =
       OdDbSymbolTable::castOrThrow(m_db->idOfViewTable().fetchObjectOrThrow(OdDb::kForRead).get());
