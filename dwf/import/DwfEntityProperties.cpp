@@ -206,7 +206,7 @@ void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
     hatch->assignPattern(OdDbHatch::kPreDefined, OdString(OD_T("SOLID")));
     return;
   }
-  // A solid fill has no angle or scale of its own.
+  // A solid fill refuses an angle or scale of its own.
   if (OdString(row.name) == OD_T("SOLID")) return;
   if (row.turned) hatch->assignPatternAngle(std::numbers::pi / 2);
   if (row.scaled && rendition.m_fill_pattern_scale >= 0.0) hatch->assignPatternScale(1.0);

@@ -253,6 +253,7 @@ OdDbHatchPtr hatchForRendition(WT_File& file) {
   OdDbHatchPtr hatch = OdDbHatch::newInstance();
   importerOf(file).sink.addWithRendition(hatch.get(), file);
   hatch->assignAssociative(false);
+  hatch->assignHatchStyle(0);
   applyW2dFillPattern(hatch.get(), file.rendition());
   file.rendition().m_fill_pattern_scale_used = true;
   return hatch;

@@ -121,7 +121,9 @@ std::vector<OdUInt8> tiffFromGroup4(const WT_Image& image) {
 }  // namespace
 
 std::vector<OdUInt8> encodedW2dImage(const WT_Image& image) {
-  if (image.m_format == 8 || image.m_format == 12) return image.m_data;
+  // JPEG and PNG are files already; Group 3 data is kept as the stream holds it (a decoder
+  // reads none of it, and the picture saved beside the drawing is those bytes).
+  if (image.m_format == 3 || image.m_format == 8 || image.m_format == 12) return image.m_data;
   if (image.m_format == 9 || image.m_format == 13) return tiffFromGroup4(image);
   return bmpFromW2d(image);
 }

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/ExHostAppServices.h"
+#include "app/OdHatchPatternManager.h"
+#include "app/OdHatchPatternManagerImpl.h"
 #include "compat/dwf/DWFXml.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "hatch/OdDbHatch.h"
@@ -19,11 +23,13 @@
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "dwf/import/DwfImporter.h"
 
 namespace dwf_stream_import_test {
 
 using dwftest::DwfImportFixture;
 using dwftest::i32;
+constexpr double kPi = 3.14159265358979323846;
 
 // A binary polyline of 32-bit points relative to the previous point.
 std::string polyline32(const std::vector<std::pair<int, int>>& deltas, int declaredCount = -1) {
@@ -187,6 +193,64 @@ TEST_F(DwfStreamImportTest, FilledShapesBecomeHatchesOfTheirLoops) {
   EXPECT_EQ(vertices[0].y, vertices[1].y);
 }
 
+// A W2D fill pattern is a predefined hatch pattern, turned and scaled as its row says.
+TEST_F(DwfStreamImportTest, FillPatternsBecomeHatchPatterns) {
+  struct Case {
+    const char* fill;
+    const char* pattern;
+    double angle;
+    double scale;  // -1: as the pattern set it
+  };
+  const std::vector<Case> cases = {
+      {"Slant_Left", "ANSI31", kPi / 2, 1.0},  {"Slant_Right", "ANSI31", 0.0, 1.0}, {"Diamonds", "ANSI37", 0.0, -1},
+      {"Vertical_Bars", "LINE", kPi / 2, 1.0}, {"Crosshatch", "NET", 0.0, 1.0},     {"Solid", "SOLID", 0.0, -1},
+      {"User_Defined", "SOLID", 0.0, -1},      {"200", "SOLID", 0.0, -1},
+  };
+  // The converter's pattern manager, as the converter registers it, with the converter's host
+  // (its built-in patterns stand in for the pattern files).
+  struct Registration {
+    Registration() {
+      OdHatchPatternManager::attachMaker(OdHatchPatternManagerImpl::pseudoConstructor);
+      OdHatchPatternManager::rxInit();
+    }
+    ~Registration() {
+      OdHatchPatternManager::rxUninit();
+      OdHatchPatternManager::attachMaker(nullptr);
+    }
+  };
+  struct Patterns : Registration {
+    explicit Patterns(OdDbDatabase* db) : hosted(OdDbDatabaseHostedState::of(db)) { hosted->setHostAppServices(&host); }
+    ~Patterns() { hosted->setHostAppServices(nullptr); }
+    Patterns(const Patterns&) = delete;
+    Patterns& operator=(const Patterns&) = delete;
+    OdStaticRxObject<ExHostAppServices> host;
+    OdDbDatabaseHostedState* hosted;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fill);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(OdHatchPatternManager::desc(), nullptr);
+    const Patterns patterns(m_db.get());
+    ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 (FillPattern " + std::string(c.fill) +
+                                             " (Scale 3))(Fill on)Y 3 0,0 1000,0 1000,1000")),
+              0u);
+    int hatches = 0;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbHatchPtr hatch = OdDbHatchPtr::cast(object.get());
+      if (hatch.isNull()) return;
+      ++hatches;
+      EXPECT_EQ(dwftest::narrow(hatch->patternNameText()), c.pattern);
+      EXPECT_EQ(hatch->hatchStyleValue(), OdDbHatch::kNormal);
+      EXPECT_NEAR(hatch->patternAngleValue(), c.angle, 1e-12);
+      if (c.scale > 0) {
+        EXPECT_EQ(hatch->patternScaleValue(), c.scale);
+      }
+    });
+    EXPECT_EQ(hatches, 1);
+  }
+}
+
 // A gradient runs from the colour of the corner further back along its angle; with gradients
 // off, Gouraud triangles give nothing and Gouraud polylines give polylines of coloured vertices.
 TEST_F(DwfStreamImportTest, GouraudShapesFollowProcessGradients) {
@@ -225,6 +289,59 @@ TEST_F(DwfStreamImportTest, GouraudShapesFollowProcessGradients) {
     EXPECT_EQ(entitiesByBlock()["*MODEL_SPACE"], gradients
                                                      ? std::vector<std::string>({"AcDbPolyline", "AcDbHatch"})
                                                      : std::vector<std::string>({"AcDbPolyline", "AcDb2dPolyline"}));
+  }
+}
+
+// The W2D pixels as an image file: a BMP of rows padded to four bytes, last row first, blue
+// first; encoded formats as the stream holds them.
+TEST(DwfImageFiles, W2dImagesAsImageFiles) {
+  const auto le32 = [](const std::vector<OdUInt8>& b, size_t at) {
+    return OdUInt32(b[at]) | OdUInt32(b[at + 1]) << 8 | OdUInt32(b[at + 2]) << 16 | OdUInt32(b[at + 3]) << 24;
+  };
+  struct Case {
+    const char* what;
+    int format;
+    uint16_t columns, rows;
+    size_t dataBytes, colors;
+    OdUInt32 fileSize, pixelOffset;
+  };
+  const std::vector<Case> cases = {
+      {"3 x 2 of red, green, blue", 6, 3, 2, 18, 0, 2 * 12 + 54, 54},
+      {"5 x 1 of a 256-colour map", 5, 5, 1, 5, 256, 1024 + 8 + 54, 1078},
+      {"one pixel with alpha", 7, 1, 1, 4, 0, 4 + 54, 54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WT_Image image(WT_Type::Image);
+    image.m_format = c.format;
+    image.m_columns = c.columns;
+    image.m_rows = c.rows;
+    for (size_t i = 0; i < c.dataBytes; ++i) image.m_data.push_back(uint8_t(10 * (i + 1)));
+    image.m_color_map.assign(c.colors, 0xFF102030u);
+    const std::vector<OdUInt8> file = TD_DWF_IMPORT::encodedW2dImage(image);
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(le32(file, 2), c.fileSize);
+    EXPECT_EQ(le32(file, 10), c.pixelOffset);
+    EXPECT_EQ(file.size(), c.fileSize);
+    if (c.format == 7) {
+      EXPECT_EQ(std::vector<OdUInt8>(file.begin() + 54, file.end()), (std::vector<OdUInt8>{30, 20, 10, 40}));
+    }
+    if (c.format == 6) {
+      // The last row first, its pixels blue first, then the padding.
+      EXPECT_EQ(std::vector<OdUInt8>(file.begin() + 54, file.begin() + 66),
+                (std::vector<OdUInt8>{120, 110, 100, 150, 140, 130, 180, 170, 160, 0, 0, 0}));
+    }
+  }
+  // Encoded formats reach the decoder as they are.
+  for (int format : {3, 8, 12}) {
+    SCOPED_TRACE(format);
+    WT_Image image(WT_Type::Image);
+    image.m_format = format;
+    image.m_columns = image.m_rows = 4;
+    image.m_data = {1, 2, 3, 4, 5};
+    EXPECT_EQ(TD_DWF_IMPORT::encodedW2dImage(image), (std::vector<OdUInt8>{1, 2, 3, 4, 5}));
   }
 }
 
