@@ -15,6 +15,7 @@
 #include "app/OdHatchPatternManagerImpl.h"
 #include "compat/dwf/DWFXml.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "hatch/OdDbHatch.h"
@@ -191,6 +192,37 @@ TEST_F(DwfStreamImportTest, FilledShapesBecomeHatchesOfTheirLoops) {
   EXPECT_EQ(vertices[1].x, vertices[2].x);
   EXPECT_LT(vertices[1].y, vertices[2].y);
   EXPECT_EQ(vertices[0].y, vertices[1].y);
+}
+
+// A plain stream's drawing is fitted to the paper it is given, at 0.95 of the tighter side, and
+// centred on it: (1000, 2000)-(51000, 42000) on 420 x 297 mm is scaled by 0.00705375. An
+// imperial drawing takes the paper in inches.
+TEST_F(DwfStreamImportTest, AStreamIsFittedToItsPaperAndCentred) {
+  for (const int metric : {1, 0}) {
+    SCOPED_TRACE(metric);
+    TearDown();
+    SetUp();
+    m_db->setMEASUREMENT(metric);
+    dwftest::ImportOptions options;
+    options.paperWidth = 420.0;
+    options.paperHeight = 297.0;
+    ASSERT_EQ(importBytes(dwftest::w2dStream("L 1000,2000 51000,42000"), options), 0u);
+    const double k = metric ? 1.0 : 1.0 / 25.4;
+    int lines = 0;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbPolylinePtr line = OdDbPolylinePtr::cast(object.get());
+      if (line.isNull()) return;
+      ++lines;
+      OdGeFlatPoint a, b;
+      line->fetchPoint2dAt(0, a);
+      line->fetchPoint2dAt(1, b);
+      EXPECT_NEAR(a.x, 33.65625 * k, 1e-9);
+      EXPECT_NEAR(a.y, 7.425 * k, 1e-9);
+      EXPECT_NEAR(b.x, 386.34375 * k, 1e-9);
+      EXPECT_NEAR(b.y, 289.575 * k, 1e-9);
+    });
+    EXPECT_EQ(lines, 1);
+  }
 }
 
 // A W2D fill pattern is a predefined hatch pattern, turned and scaled as its row says.
