@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "compat/dwf/DWFXml.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/raster/OdDbRasterImage.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "hatch/OdDbHatch.h"
@@ -24,6 +26,7 @@
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfImporter.h"
 
 namespace dwf_stream_import_test {
@@ -321,6 +324,60 @@ TEST_F(DwfStreamImportTest, GouraudShapesFollowProcessGradients) {
     EXPECT_EQ(entitiesByBlock()["*MODEL_SPACE"], gradients
                                                      ? std::vector<std::string>({"AcDbPolyline", "AcDbHatch"})
                                                      : std::vector<std::string>({"AcDbPolyline", "AcDb2dPolyline"}));
+  }
+}
+
+// A binary W2D image opcode of one pixel of RGB (format 6) or of encoded bytes, between (0, 0) and
+// (100, 100) relative to the current point.
+std::string w2dImage(int format, int identifier, const std::string& data = std::string("\x10\x20\x30", 3)) {
+  const std::string body = dwftest::u16(unsigned(format)) + dwftest::u16(1) + dwftest::u16(1) + dwftest::i32(0) +
+                           dwftest::i32(0) + dwftest::i32(100) + dwftest::i32(100) + dwftest::i32(identifier) +
+                           dwftest::i32(std::int64_t(data.size())) + data + "}";
+  return "{" + dwftest::i32(std::int64_t(body.size())) + body;
+}
+
+// Each W2D image is a raster image of its page; images of one identifier share one definition, an
+// image without one has a definition of its own, and an image of a thumbnail block is none of the
+// page's. PNG pictures are drawn transparent, the others not; the definition keeps the extension
+// of its format.
+TEST_F(DwfStreamImportTest, W2dImagesBecomeRasterImagesOfTheirDefinitions) {
+  const std::string thumbnail = "{" + dwftest::i32(3) + dwftest::u16(0x152) + "}";
+  const std::string page = "{" + dwftest::i32(3) + dwftest::u16(0x12) + "}";
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    size_t images, definitions;
+    const char* extension;
+    bool transparent;
+  };
+  const std::string png = "\x89PNG\r\n\x1a\n";
+  const std::vector<Case> cases = {
+      {"two of one identifier", w2dImage(6, 7) + w2dImage(6, 7), 2, 1, ".bmp", false},
+      {"two without an identifier", w2dImage(6, 0) + w2dImage(6, 0), 2, 2, ".bmp", false},
+      {"one of a thumbnail block", thumbnail + w2dImage(6, 3) + page + w2dImage(6, 4), 1, 1, ".bmp", false},
+      {"a PNG picture", w2dImage(12, 5, png), 1, 1, ".png", true},
+      {"a JPEG picture", w2dImage(8, 5, "\xFF\xD8\xFF"), 1, 1, ".jpg", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 " + c.opcodes)), 0u);
+    size_t images = 0;
+    std::set<OdDbObjectId> definitions;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdSmartPtr<OdDbRasterImage> raster = OdSmartPtr<OdDbRasterImage>::cast(object.get());
+      if (raster.isNull()) return;
+      ++images;
+      definitions.insert(raster->definitionId());
+      EXPECT_EQ(raster->hasDisplayOption(OdDbRasterImage::kTransparent), c.transparent);
+      OdSmartPtr<TD_DWF_IMPORT::EmbeddedImageDef> definition = OdSmartPtr<TD_DWF_IMPORT::EmbeddedImageDef>::cast(
+          raster->definitionId().fetchObjectOrThrow(OdDb::kForRead).get());
+      ASSERT_FALSE(definition.isNull());
+      EXPECT_EQ(dwftest::narrow(definition->extension), c.extension);
+    });
+    EXPECT_EQ(images, c.images);
+    EXPECT_EQ(definitions.size(), c.definitions);
   }
 }
 
