@@ -3,6 +3,7 @@
 
 #include "gs/OdGsDCRect.h"
 #include "gs/OdGsView.h"
+#include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiContext;
@@ -56,6 +57,8 @@ class OdGsDevice : public OdRxObject {
   }
   // The device's settings by name; null when it has none.
   virtual OdRxDictionary* deviceProperties() { return nullptr; }
+  // A query no device of this system answers: OdError 3.
+  virtual void unsupportedQuery() { throw OdError(eNotImplementedYet); }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGsDevice, OdRxObject, OD_T("OdGsDevice"))

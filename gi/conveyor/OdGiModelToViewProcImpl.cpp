@@ -77,12 +77,12 @@ class ClipStage : public OdGiDeviation {
 
 class OdGiModelToViewProcImpl;
 
-class ModelDeviation : public OdGiDeviationImpl {
+class OdGiModelDeviationImpl : public OdGiDeviationImpl {
  public:
   double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
 };
 
-class EyeDeviation : public OdGiDeviationImpl {
+class OdGiEyeDeviationImpl : public OdGiDeviationImpl {
  public:
   double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
 };
@@ -298,10 +298,10 @@ class OdGiModelToViewProcImpl : public OdGiModelToViewProc, public ZeroDeviation
   }
 
   OdGiConveyorContext* m_context = nullptr;
-  ModelDeviation m_modelDeviation;
+  OdGiModelDeviationImpl m_modelDeviation;
   const OdGiDeviation* m_clipSource = static_cast<const ZeroDeviation*>(this);
   OdArray<double> m_clipValues = zeroValues();
-  EyeDeviation m_eyeDeviation;
+  OdGiEyeDeviationImpl m_eyeDeviation;
   OdStaticRxObject<OdGiXformImpl> m_modelEntry;
   OdStaticRxObject<OdGiXformImpl> m_eyeEntry;
   OdGeMatrix3d m_eyeToOutput;
@@ -321,11 +321,11 @@ class OdGiModelToViewProcImpl : public OdGiModelToViewProc, public ZeroDeviation
   OdGiConveyorGeometry* m_destination = &OdGiEmptyGeometry::defaultInstance();
   const OdGeMatrix3d m_identity;
 
-  friend class ModelDeviation;
-  friend class EyeDeviation;
+  friend class OdGiModelDeviationImpl;
+  friend class OdGiEyeDeviationImpl;
 };
 
-double ModelDeviation::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
+double OdGiModelDeviationImpl::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
   const auto* owner = static_cast<const OdGiModelToViewProcImpl*>(m_owner);
   const double v = valueOf(m_values, kind);
   const OdGeMatrix3d* top = owner->top();
@@ -340,7 +340,7 @@ double ModelDeviation::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) con
   return top ? v * toModel : v;
 }
 
-double EyeDeviation::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
+double OdGiEyeDeviationImpl::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
   const auto* owner = static_cast<const OdGiModelToViewProcImpl*>(m_owner);
   const double v = valueOf(m_values, kind);
   if (m_source) return m_source->toleranceFor(kind, OdGeMatrix3d::transformPoint(owner->eyeToWorldTransform(), point));

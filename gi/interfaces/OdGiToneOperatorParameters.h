@@ -5,6 +5,7 @@
 
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 class OdGiToneOperatorParameters : public OdRxObject {
  public:
@@ -51,3 +52,5 @@ class OdGiToneOperatorParameters : public OdRxObject {
 };
 
 using OdGiToneOperatorParametersPtr = OdSmartPtr<OdGiToneOperatorParameters>;
+// The form embedded in another object, not counted.
+using OdGiToneOperatorParametersStatic = OdStaticRxObject<OdGiToneOperatorParameters>;

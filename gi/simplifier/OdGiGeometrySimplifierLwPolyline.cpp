@@ -86,13 +86,13 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
   run.points.reserve(segmentCount + 1);
   run.baseMarker = static_cast<OdInt32>(firstSegment) + 1;
 
-  const auto flush = [&]() {
+  const auto flushPolylineRun = [&]() {
     if (!run.points.empty())
       receivePolyline(static_cast<OdInt32>(run.points.size()), run.points.data(), outNormal, extrusion, run.baseMarker);
     run.points.clear();
     run.keepRepeated = false;
   };
-  const auto ribbon = [&]() {
+  const auto extrudePolylineRibbon = [&]() {
     // Keep every point that differs from the last kept one; each pair p, p + e is one mesh row.
     std::vector<OdGePoint3d> pairs;
     std::vector<OdInt32> markers;
@@ -133,10 +133,10 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
     if (kind == OdGiPolyline::kArc) {
       if (perSegment) {
         if (ribbonMode) {
-          ribbon();
+          extrudePolylineRibbon();
           run.baseMarker = static_cast<OdInt32>(i) + 2;
         } else {
-          flush();
+          flushPolylineRun();
         }
         if (aborted()) return;
         markSegment(i);
@@ -152,7 +152,7 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
       arc.appendSamplesByDeviation(range.lowerLimit(), range.upperLimit(), deviationForKind(kGiDeviationCircle, center),
                                    samples);
       if (wide) {
-        if (!perSegment) flush();
+        if (!perSegment) flushPolylineRun();
         wideFill();
         const double diameter = 2.0 * circle.radius();
         widenArcPointsWith(samples, std::fmin(sw, diameter), std::fmin(ew, diameter), circle.radius(), center);
@@ -165,7 +165,7 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
       } else {
         thinFill();
         if (arcsPassThrough(options)) {
-          flush();
+          flushPolylineRun();
           if (arc.hasEqualRadii()) {
             const double sweep = range.upperLimit() - range.lowerLimit();
             OdGePoint3d start;
@@ -185,12 +185,12 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
       else
         walker.dropCarried();
       if (ribbonMode) {
-        flush();
+        flushPolylineRun();
         if (aborted()) return;
       }
     } else if (kind == OdGiPolyline::kLine) {
       if (!ribbonMode && perSegment) {
-        flush();
+        flushPolylineRun();
         if (aborted()) return;
         markSegment(i);
       }
@@ -198,10 +198,10 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
       polyline.lineSegment2d(i, segment);
       if (wide) {
         if (ribbonMode) {
-          ribbon();
+          extrudePolylineRibbon();
           markSegment(i);
         } else if (!perSegment) {
-          flush();
+          flushPolylineRun();
         }
         wideFill();
         OdGeFlatPoint corners2d[4];
@@ -238,7 +238,7 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
     }
   }
   if (ribbonMode)
-    ribbon();
+    extrudePolylineRibbon();
   else
-    flush();
+    flushPolylineRun();
 }

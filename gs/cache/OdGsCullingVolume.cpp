@@ -268,3 +268,22 @@ void OdGsFrustumCullingVolume::transformVolume(const OdGeMatrix3d& m) {
   for (OdUInt32 i = 0; i < m_count; ++i)
     if (m_enabled[i]) m_planes[i].transformBy(m);
 }
+
+bool planeParametersMatch(const OdGsCullingPlane& first, const OdGsCullingPlane& second, double tolerance) {
+  const auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+  return near(first.normal.y, second.normal.y) && near(first.normal.z, second.normal.z) && near(first.d, second.d) &&
+         near(first.normal.x, second.normal.x);
+}
+
+void copyFourCorners(const OdGsCullingPrimitive& from, OdGsCullingPrimitive& into) {
+  into.base = from.base;
+  for (int i = 0; i < 3; ++i) into.edges[i] = from.edges[i];
+}
+
+bool assignExtentsIfValid(const OdGeExtents3d& from, OdGeExtents3d& into) {
+  const OdGePoint3d& lo = from.minPoint();
+  const OdGePoint3d& hi = from.maxPoint();
+  if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return false;
+  into = from;
+  return true;
+}

@@ -103,3 +103,10 @@ class OdGsFrustumCullingVolume : public OdGsCullingVolume {
 // The classification of a primitive against planes: what the frustum and the block volumes share.
 int odGsClassifyAgainstPlanes(const OdGsCullingPlane* planes, const bool* enabled, int count,
                               const OdGsCullingPrimitive& primitive);
+
+// Two planes equal within the tolerance, their values compared b, c, d, then a.
+bool planeParametersMatch(const OdGsCullingPlane& first, const OdGsCullingPlane& second, double tolerance = 1e-10);
+// The base point and the three edges of one oriented shape copied into another.
+void copyFourCorners(const OdGsCullingPrimitive& from, OdGsCullingPrimitive& into);
+// Copies the box only when no axis has its minimum above its maximum; answers whether it did.
+bool assignExtentsIfValid(const OdGeExtents3d& from, OdGeExtents3d& into);

@@ -132,6 +132,16 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   // before the views play and lets go of it after.
   void vectorizeViews();
   virtual void presentViews();
+  // The key by which a view orders root drawables of a drawing-order class; the class itself here.
+  virtual OdInt32 drawingOrderKey(OdInt32 drawingOrderClass) const { return drawingOrderClass; }
+  // The drawing-order class of root drawables without a model.
+  virtual OdInt32 defaultDrawingOrderClass() const { return 0; }
+  virtual OdInt32 oneArgumentQuery(OdInt32 argument) const {
+    (void)argument;
+    return 0;
+  }
+  // Whether the device shows views side by side; none of this system's does.
+  virtual bool supportsParallelDisplay() const { return false; }
 
   // The section geometry map that the vectorizers of one pass share while the pass updates
   // several views (state flag kSeveralViews); null otherwise. Made on first request through the

@@ -79,7 +79,7 @@ OdSmartPtr<OdGsProperties> OdGsViewportProperties::propertiesOfKind(OdUInt32 kin
   }
 }
 
-void OdGsViewportProperties::readTraits(const OdGiDrawable& drawable, OdGsViewportTraitsSnapshot& into) {
+void OdGsViewportProperties::copyViewportTraits(const OdGiDrawable& drawable, ViewportTraitsSnapshot& into) {
   ++m_traitsReads;
   OdSmartPtr<OdGiViewportTraitsImpl> traits = createThrough<OdGiViewportTraitsImpl>(OdGiViewportTraitsImpl::desc());
   drawable.setDrawTraits(traits.get());
@@ -100,9 +100,9 @@ bool OdGsViewportProperties::isViewportSnapshotStale() {
   OdSmartPtr<OdGiDrawable> d = openSource();
   // An object that no longer opens keeps what was read last.
   if (d.isNull()) return false;
-  OdGsViewportTraitsSnapshot fresh;
-  readTraits(*d, fresh);
-  const OdGsViewportTraitsSnapshot& s = *m_snapshot;
+  ViewportTraitsSnapshot fresh;
+  copyViewportTraits(*d, fresh);
+  const ViewportTraitsSnapshot& s = *m_snapshot;
   // The tone parameters are not compared.
   return fresh.background != s.background || fresh.defaultLightingOn != s.defaultLightingOn ||
          fresh.defaultLightingType != s.defaultLightingType || !(fresh.color == s.color) ||
@@ -124,8 +124,8 @@ void OdGsViewportProperties::updateFromDrawable(const OdGiDrawable* drawable, co
     bindSource(drawable, contextOf(view));
     if (!drawable) return;
     OdSmartPtr<OdGiDrawable> held(const_cast<OdGiDrawable*>(drawable));
-    auto snapshot = std::make_unique<OdGsViewportTraitsSnapshot>();
-    readTraits(*drawable, *snapshot);
+    auto snapshot = std::make_unique<ViewportTraitsSnapshot>();
+    copyViewportTraits(*drawable, *snapshot);
     m_snapshot = std::move(snapshot);
   }
   if (!drawable || (!view && !opener())) return;

@@ -125,7 +125,7 @@ class OdGsProperties : public OdRxObject {
 using OdGsPropertiesPtr = OdSmartPtr<OdGsProperties>;
 
 // The ten values of a viewport's traits.
-struct OdGsViewportTraitsSnapshot {
+struct ViewportTraitsSnapshot {
   OdDbIdStub* background = nullptr;
   bool defaultLightingOn = false;
   OdInt32 defaultLightingType = 0;
@@ -135,7 +135,7 @@ struct OdGsViewportTraitsSnapshot {
   OdDbIdStub* renderEnvironment = nullptr;
   OdDbIdStub* renderSettings = nullptr;
   OdDbIdStub* visualStyle = nullptr;
-  OdStaticRxObject<OdGiToneOperatorParameters> tone;
+  OdGiToneOperatorParametersStatic tone;
 };
 
 class OdGsViewportProperties : public OdGsProperties {
@@ -148,16 +148,16 @@ class OdGsViewportProperties : public OdGsProperties {
   void updateFromDrawable(const OdGiDrawable* drawable, const OdGsViewImpl* view, OdUInt32 kinds) override;
   void applyTo(OdGsPropertiesTarget& target, OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) override;
 
-  const OdGsViewportTraitsSnapshot* snapshot() const { return m_snapshot.get(); }
+  const ViewportTraitsSnapshot* snapshot() const { return m_snapshot.get(); }
   // How often the viewport's traits were read (tests watch the staleness check).
   int traitsReads() const { return m_traitsReads; }
 
  private:
   bool isViewportSnapshotStale();
   void dropViewportSnapshot();
-  void readTraits(const OdGiDrawable& drawable, OdGsViewportTraitsSnapshot& into);
+  void copyViewportTraits(const OdGiDrawable& drawable, ViewportTraitsSnapshot& into);
 
-  std::unique_ptr<OdGsViewportTraitsSnapshot> m_snapshot;
+  std::unique_ptr<ViewportTraitsSnapshot> m_snapshot;
   OdGsPropertiesPtr m_dependents[4];  // background, visual style, render environment, render settings
   int m_traitsReads = 0;
 };

@@ -65,7 +65,7 @@ class OdGiViewportTraitsImpl : public OdGiDummySubEntityTraits<OdGiViewportTrait
   OdDbIdStub* m_renderEnvironment = nullptr;
   OdDbIdStub* m_renderSettings = nullptr;
   OdDbIdStub* m_visualStyle = nullptr;
-  OdStaticRxObject<OdGiToneOperatorParameters> m_tone;
+  OdGiToneOperatorParametersStatic m_tone;
 };
 
 class OdGiVisualStyleTraitsImpl : public OdGiVisualStyleTraits {

@@ -38,15 +38,14 @@ bool recordShows(const OdGsViewDrawableEntry& entry, OdGiDrawable* drawable) {
 OdInt32 toDeviceInt(double value) { return roundToDeviceCoordinate(value); }
 
 // The four device rotations by quarter turns.
-OdGeMatrix3d rotationMatrix(int degrees) {
-  OdGeMatrix3d m;
+const OdGeMatrix3d& rotationMatrix(int degrees) {
+  const OdGeMatrix3d* matrices = OdGsViewImpl::axisRotationMatrices();
   switch (degrees) {
-    case 90: m(0, 0) = 0.0, m(0, 1) = -1.0, m(1, 0) = 1.0, m(1, 1) = 0.0; break;
-    case 180: m(0, 0) = -1.0, m(1, 1) = -1.0; break;
-    case 270: m(0, 0) = 0.0, m(0, 1) = 1.0, m(1, 0) = -1.0, m(1, 1) = 0.0; break;
-    default: break;
+    case 90: return matrices[1];
+    case 180: return matrices[2];
+    case 270: return matrices[3];
+    default: return matrices[0];
   }
-  return m;
 }
 
 double clampFieldSize(double v) {
@@ -471,6 +470,25 @@ OdGeMatrix3d OdGsViewImpl::combinedTransform() const {
   return m_worldToDevice;
 }
 
+namespace {
+
+// Filled once, on the first view's first use.
+struct AxisRotations {
+  OdGeMatrix3d m[4];
+  AxisRotations() {
+    m[1](0, 0) = 0.0, m[1](0, 1) = -1.0, m[1](1, 0) = 1.0, m[1](1, 1) = 0.0;
+    m[2](0, 0) = -1.0, m[2](1, 1) = -1.0;
+    m[3](0, 0) = 0.0, m[3](0, 1) = 1.0, m[3](1, 0) = -1.0, m[3](1, 1) = 0.0;
+  }
+};
+
+}  // namespace
+
+const OdGeMatrix3d* OdGsViewImpl::axisRotationMatrices() {
+  static const AxisRotations rotations;
+  return rotations.m;
+}
+
 OdGeMatrix3d OdGsViewImpl::eyeToDeviceTransform() const {
   return normalizedToDeviceTransform() * eyeToNormalizedTransform();
 }
@@ -606,6 +624,13 @@ double OdGsViewImpl::deviationFor(int kind, const OdGePoint3d& point, bool recom
   return recompute ? deviationAt(kind, point) : m_deviations[kind];
 }
 
+void OdGsViewImpl::eyeFieldRect(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const {
+  const OdGePoint3d c = OdGeMatrix3d::transformPoint(worldToEyeMatrix(), m_target);
+  const double w = visibleWidth() / 2.0, h = visibleHeight() / 2.0;
+  lowerLeft = OdGeFlatPoint(c.x - w, c.y - h);
+  upperRight = OdGeFlatPoint(c.x + w, c.y + h);
+}
+
 // ---- device rectangles
 
 void OdGsViewImpl::viewportDeviceCorners(OdGeFlatPoint& first, OdGeFlatPoint& second) const {
@@ -728,7 +753,12 @@ void OdGsViewImpl::attachDrawable(OdGiDrawable* drawable, OdGsModel* model) {
   entry.model = baseModel;
   std::size_t at = m_drawables.size();
   if (m_device && (m_device->stateFlags() & OdGsBaseVectorizeDevice::kOrdersRootDrawables)) {
-    auto key = [](const OdGsBaseModel* m) { return OdUInt32(m ? m->drawingOrderClass() : 0); };
+    // The device turns each model's drawing-order class into the key; a drawable without a model
+    // takes the device's default class.
+    const OdGsBaseVectorizeDevice& device = *m_device;
+    auto key = [&device](const OdGsBaseModel* m) {
+      return OdUInt32(device.drawingOrderKey(m ? m->drawingOrderClass() : device.defaultDrawingOrderClass()));
+    };
     const OdUInt32 k = key(baseModel);
     at = 0;
     while (at < m_drawables.size() && key(m_drawables[at].model.get()) <= k) ++at;
@@ -891,6 +921,18 @@ void OdGsViewImpl::invalidateViewRect(const OdGsDCRect& rect) {
                      std::min(std::max(rect.minX, rect.maxX), v.maxX),
                      std::min(std::max(rect.minY, rect.maxY), v.maxY)};
   m_device->invalidateRegion(r);
+}
+
+std::vector<OdGsDCRect> OdGsViewImpl::invalidRectsInView() const {
+  std::vector<OdGsDCRect> rects;
+  if (!m_device) return rects;
+  const OdGsDCRect v = deviceBoundingRect();
+  for (const OdGsDCRect& d : m_device->invalidRects()) {
+    const OdGsDCRect r{std::max(d.minX, v.minX), std::max(d.minY, v.minY), std::min(d.maxX, v.maxX),
+                       std::min(d.maxY, v.maxY)};
+    if (r.maxX >= r.minX && r.maxY >= r.minY) rects.push_back(r);
+  }
+  return rects;
 }
 
 void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight) {
@@ -1099,6 +1141,39 @@ bool OdGsViewImpl::copyVisualStyleInto(OdGiVisualStyle& container) const {
   if (!vs->visualStyle()) return false;
   container.assignFrom(*vs->visualStyle());
   return true;
+}
+
+namespace {
+
+// The sub-properties of the kind read the object the id opens; nothing without them or the object.
+void updatePropertiesFromId(const OdGsViewImpl& view, OdUInt32 kind, OdDbIdStub* id) {
+  OdSmartPtr<OdGsProperties> properties = view.viewportPropertiesOfKind(kind);
+  OdGiContext* context = view.drawingContext();
+  if (properties.isNull() || !context || !id) return;
+  OdSmartPtr<OdGiDrawable> object = context->fetchDrawableForId(id);
+  if (object.get()) properties->updateFromDrawable(object.get(), &view, kind);
+}
+
+OdDbIdStub* propertiesSourceId(const OdGsViewImpl& view, OdUInt32 kind) {
+  OdSmartPtr<OdGsProperties> properties = view.viewportPropertiesOfKind(kind);
+  return properties.isNull() ? nullptr : properties->sourceObjectId();
+}
+
+}  // namespace
+
+void OdGsViewImpl::assignBackgroundById(OdDbIdStub* id) { updatePropertiesFromId(*this, kGsBackgroundProperties, id); }
+
+void OdGsViewImpl::assignVisualStyleById(OdDbIdStub* id) {
+  updatePropertiesFromId(*this, kGsVisualStyleProperties, id);
+}
+
+OdDbIdStub* OdGsViewImpl::backgroundId() const { return propertiesSourceId(*this, kGsBackgroundProperties); }
+
+OdDbIdStub* OdGsViewImpl::visualStyleId() const { return propertiesSourceId(*this, kGsVisualStyleProperties); }
+
+void OdGsViewImpl::snapshotImage(OdSmartPtr<OdGiRasterImage>& image, const OdGsDCRect& area) {
+  (void)image, (void)area;
+  throw OdError(eNotImplementedYet);
 }
 
 // ---- contours in pixels, the three-state option, selection by device points

@@ -32,6 +32,7 @@ class OdGsBaseVectorizer;
 class OdGsContainerNode;
 class OdGiPathNode;
 class OdGiIndirectEntityAccessor;
+class OdGiRasterImage;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
@@ -99,6 +100,16 @@ class OdGsViewImpl : public OdGsView {
   void storeVisualStyle(const OdGiVisualStyle* style);
   // False without a visual style.
   bool copyVisualStyleInto(OdGiVisualStyle& container) const;
+  // The object the background or visual style sub-properties read from: when the view has them,
+  // they are brought up to date from the object the id opens; nothing without them.
+  void assignBackgroundById(OdDbIdStub* id);
+  void assignVisualStyleById(OdDbIdStub* id);
+  // The object those sub-properties are bound to; null without them or when bound by pointer.
+  OdDbIdStub* backgroundId() const;
+  OdDbIdStub* visualStyleId() const;
+  // A picture of a device rectangle: the views of devices that keep their pixels make it; the base
+  // view raises OdError 3.
+  virtual void snapshotImage(OdSmartPtr<OdGiRasterImage>& image, const OdGsDCRect& area);
 
   // Placement on the device.
   void placeOutputRect(double x0, double y0, double x1, double y1);
@@ -154,6 +165,12 @@ class OdGsViewImpl : public OdGsView {
   // The depth range of the view's drawables along the view direction (eye z); false, the
   // arguments untouched, while the view knows no extents of its drawables.
   bool drawablesExtents(double& farthest, double& nearest) const;
+  // No view narrows the depth of its scene: the depth row of the eye-to-normalized transform stays
+  // the one of the field.
+  bool sceneDepthRange(double& farthest, double& nearest) const {
+    (void)farthest, (void)nearest;
+    return false;
+  }
   // The same with whole device points; the view carries kSelecting meanwhile.
   void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
 
@@ -215,7 +232,10 @@ class OdGsViewImpl : public OdGsView {
   OdGeMatrix3d eyeToNormalizedTransform() const;
   OdGeMatrix3d normalizedToDeviceTransform() const;
   OdGeMatrix3d combinedTransform() const;
+  OdGeMatrix3d combinedTransformCopy() const { return combinedTransform(); }
   OdGeMatrix3d eyeToDeviceTransform() const;
+  // The device rotations by 0, 90, 180 and 270 degrees, shared by every view.
+  static const OdGeMatrix3d* axisRotationMatrices();
 
   // Measures.
   double aspectRatio() const;
@@ -231,6 +251,8 @@ class OdGsViewImpl : public OdGsView {
   double deviationAt(int kind, const OdGePoint3d& point) const;
   void computeDeviations();
   double deviationFor(int kind, const OdGePoint3d& point, bool recompute) const;
+  // The visible field around the target, in eye coordinates.
+  void eyeFieldRect(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const;
 
   // Device rectangles.
   void viewportDeviceCorners(OdGeFlatPoint& first, OdGeFlatPoint& second) const;
@@ -304,6 +326,8 @@ class OdGsViewImpl : public OdGsView {
   void invalidateWholeView();
   // Only the part of the rectangle inside the view reaches the device.
   void invalidateViewRect(const OdGsDCRect& rect);
+  // The device's invalid rectangles cut to the view's bounding rectangle; those left empty go.
+  std::vector<OdGsDCRect> invalidRectsInView() const;
   void invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight);
   // The device region of the drawable at the leaf of a path of at most two levels, found among
   // the root drawables by the leaf's parent (or the leaf itself).

@@ -115,4 +115,40 @@ TEST(CullingVolumeTest, AFrustumTestsTheSidePlanesItCounts) {
 
 }  // namespace
 
+TEST(CullingVolumeTest, PlaneRecordsBoxesAndCornersOfTheHelpers) {
+  const auto plane = [](double a, double b, double c, double d) {
+    OdGsCullingPlane p;
+    p.normal = OdGeVector3d(a, b, c);
+    p.d = d;
+    return p;
+  };
+  struct Case {
+    const char* name;
+    OdGsCullingPlane other;
+    bool match;
+  } cases[] = {{"equal", plane(0, 0, 1, 5), true},
+               {"within the tolerance", plane(1e-11, 0, 1, 5 + 1e-11), true},
+               {"another distance", plane(0, 0, 1, 5.001), false},
+               {"another normal", plane(0, 1, 0, 5), false},
+               {"only the first value differs", plane(0.5, 0, 1, 5), false}};
+  for (const Case& c : cases) EXPECT_EQ(planeParametersMatch(plane(0, 0, 1, 5), c.other), c.match) << c.name;
+
+  OdGeExtents3d into(OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2));
+  EXPECT_FALSE(assignExtentsIfValid(OdGeExtents3d(OdGePoint3d(0, 0, 3), OdGePoint3d(5, 5, 2)), into));
+  EXPECT_EQ(into.maxPoint().x, 2.0);
+  EXPECT_TRUE(assignExtentsIfValid(OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 5, 2)), into));
+  EXPECT_EQ(into.minPoint().x, 0.0);
+  EXPECT_EQ(into.maxPoint().y, 5.0);
+
+  const OdGsCullingPrimitive from = OdGsCullingPrimitive::ofOrientedBox(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0),
+                                                                        OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 3));
+  OdGsCullingPrimitive copy = OdGsCullingPrimitive::ofSphere(OdGePoint3d(9, 9, 9), 1);
+  copyFourCorners(from, copy);
+  EXPECT_TRUE(copy.base == from.base);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(copy.edges[i] == from.edges[i]) << i;
+  // Only the shape's vectors move: it stays a sphere of its own centre.
+  EXPECT_EQ(copy.kind, OdGsCullingPrimitive::kSphere);
+  EXPECT_EQ(copy.center.x, 9.0);
+}
+
 }  // namespace gs_culling_volume_test

@@ -36,6 +36,10 @@ class TestDevice : public OdGsBaseVectorizeDevice {
  public:
   bool ownLoop = false;
   bool usesOwnUpdateLoop() const override { return ownLoop; }
+  bool reversedOrder = false;
+  OdInt32 drawingOrderKey(OdInt32 drawingOrderClass) const override {
+    return reversedOrder ? 10 - drawingOrderClass : drawingOrderClass;
+  }
 
  protected:
   OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<CountingView>::createObject().get()); }
@@ -353,6 +357,77 @@ TEST_F(DeviceUpdateTest, NearbyInvalidRectanglesMerge) {
   device->invalidateRegion({200, 100, 0, 0});
   EXPECT_TRUE(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid);
   EXPECT_TRUE(device->invalidRects().empty());
+}
+
+TEST_F(DeviceUpdateTest, AViewSeesTheInvalidRectanglesCutToItself) {
+  device->ownLoop = true;
+  // The right half of the device.
+  CountingView* view = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+  device->setOutputRect({0, 0, 200, 100});
+  device->setValid(true);
+  const OdGsDCRect b = view->deviceBoundingRect();
+  ASSERT_GT(b.minX, 90);
+  ASSERT_LT(b.minX, b.maxX);
+  // One across the view's left edge, one wholly left of it.
+  device->invalidateRegion({b.minX - 20, 10, b.minX + 10, 20});
+  device->invalidateRegion({b.minX - 80, 60, b.minX - 60, 70});
+  ASSERT_EQ(device->invalidRects().size(), 2u);
+  const std::vector<OdGsDCRect> inView = view->invalidRectsInView();
+  ASSERT_EQ(inView.size(), 1u);
+  EXPECT_EQ(inView[0].minX, b.minX);
+  EXPECT_EQ(inView[0].maxX, b.minX + 10);
+  EXPECT_EQ(inView[0].minY, std::max(10, b.minY));
+  EXPECT_EQ(inView[0].maxY, std::min(20, b.maxY));
+  // A view without a device has nothing invalid to show.
+  OdGsViewImplPtr alone = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  EXPECT_TRUE(alone->invalidRectsInView().empty());
+}
+
+TEST_F(DeviceUpdateTest, TheBaseDeviceAnswersItsOptionalQueriesPlainly) {
+  EXPECT_EQ(device->drawingOrderKey(7), 7);
+  EXPECT_EQ(device->defaultDrawingOrderClass(), 0);
+  EXPECT_EQ(device->oneArgumentQuery(5), 0);
+  EXPECT_FALSE(device->supportsParallelDisplay());
+  try {
+    device->unsupportedQuery();
+    ADD_FAILURE() << "answered";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotImplementedYet);
+  }
+}
+
+TEST_F(DeviceUpdateTest, RootDrawablesFollowTheDevicesDrawingOrderKeys) {
+  device->setStateFlags(OdGsBaseVectorizeDevice::kOrdersRootDrawables, true);
+  struct Case {
+    const char* name;
+    bool reversed;
+    std::vector<int> expected;  // the attached drawables, by attach index, in the view's order
+  } cases[] = {
+      // Attached: class 2, class 1, no model (the default class 0), class 1 again.
+      {"classes as keys", false, {2, 1, 3, 0}},
+      // A device whose key runs the other way round.
+      {"keys reversed", true, {0, 1, 3, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->reversedOrder = c.reversed;
+    device->dropAllViews();
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    OdSmartPtr<OdGsBaseModel> second = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<OdGsBaseModel> first = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    second->assignDrawingOrderClass(2);
+    first->assignDrawingOrderClass(1);
+    std::vector<OdSmartPtr<CountedEntity>> drawables;
+    for (int i = 0; i < 4; ++i) drawables.push_back(OdRxObjectImpl<CountedEntity>::createObject());
+    view->attachDrawable(drawables[0].get(), second.get());
+    view->attachDrawable(drawables[1].get(), first.get());
+    view->attachDrawable(drawables[2].get(), nullptr);
+    view->attachDrawable(drawables[3].get(), first.get());
+    ASSERT_EQ(view->rootDrawables().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(view->rootDrawables()[i].drawable.get(), drawables[std::size_t(c.expected[i])].get()) << i;
+    view->detachAllDrawables();
+  }
 }
 
 TEST_F(DeviceUpdateTest, ExtentsInvalidateTheirDeviceRegionWithAMargin) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "gi/raster/OdGiRasterImage.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -114,6 +115,50 @@ TEST_F(ViewCameraTest, WorldPointsLandWhereTheCameraPutsThem) {
       EXPECT_EQ(view->upDirection().y, c.up.y) << c.name;
       EXPECT_EQ(view->upDirection().z, c.up.z) << c.name;
     }
+  }
+}
+
+TEST_F(ViewCameraTest, TheFieldRectangleCoversTheViewportOnTheDevice) {
+  place({0, 0, 200, 100});
+  view->placeCamera(OdGePoint3d(5, 3, 10), OdGePoint3d(5, 3, 0), OdGeVector3d(0, 1, 0), 4, 2, 0);
+  OdGeFlatPoint ll, ur;
+  view->eyeFieldRect(ll, ur);
+  EXPECT_NEAR(ur.x - ll.x, 4.0, 1e-12);
+  EXPECT_NEAR(ur.y - ll.y, 2.0, 1e-12);
+  const OdGeMatrix3d toDevice = view->eyeToDeviceTransform();
+  const OdGePoint3d a = OdGeMatrix3d::transformPoint(toDevice, OdGePoint3d(ll.x, ll.y, 0));
+  const OdGePoint3d b = OdGeMatrix3d::transformPoint(toDevice, OdGePoint3d(ur.x, ur.y, 0));
+  EXPECT_NEAR(a.x, 0.0, 1e-9);
+  EXPECT_NEAR(a.y, 0.0, 1e-9);
+  EXPECT_NEAR(b.x, 200.0, 1e-9);
+  EXPECT_NEAR(b.y, 100.0, 1e-9);
+  // The copy of the combined transform is the transform; no view narrows its scene's depth.
+  EXPECT_TRUE(view->combinedTransformCopy() == view->combinedTransform());
+  double farthest = 7, nearest = 7;
+  EXPECT_FALSE(view->sceneDepthRange(farthest, nearest));
+  // The base view keeps no pixels to make a snapshot of.
+  OdSmartPtr<OdGiRasterImage> image;
+  try {
+    view->snapshotImage(image, {0, 0, 10, 10});
+    ADD_FAILURE() << "a snapshot was made";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotImplementedYet);
+  }
+}
+
+TEST_F(ViewCameraTest, TheDeviceRotationsAreSharedQuarterTurns) {
+  const OdGeMatrix3d* m = OdGsViewImpl::axisRotationMatrices();
+  ASSERT_EQ(m, OdGsViewImpl::axisRotationMatrices());
+  struct Case {
+    int index;
+    OdGePoint3d to;  // where (1, 2, 3) goes
+  } cases[] = {{0, {1, 2, 3}}, {1, {-2, 1, 3}}, {2, {-1, -2, 3}}, {3, {2, -1, 3}}};
+  for (const Case& c : cases) {
+    const OdGePoint3d p = OdGeMatrix3d::transformPoint(m[c.index], OdGePoint3d(1, 2, 3));
+    EXPECT_EQ(p.x, c.to.x) << c.index;
+    EXPECT_EQ(p.y, c.to.y) << c.index;
+    EXPECT_EQ(p.z, c.to.z) << c.index;
+    EXPECT_EQ(m[c.index](3, 3), 1.0) << c.index;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/raster/OdGiRasterImageLoader.h"
 #include "gs/properties/OdGsTraitsImpl.h"
+#include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
@@ -243,7 +244,7 @@ class ViewPropertiesTest : public gstest::GsTest {
 TEST_F(ViewPropertiesTest, AnUnchangedViewportIsReadOnceMoreAndKeepsItsSnapshot) {
   viewport->background = background->id;
   update();
-  const OdGsViewportTraitsSnapshot* first = properties->snapshot();
+  const ViewportTraitsSnapshot* first = properties->snapshot();
   OdGsPropertiesPtr firstBackground = properties->propertiesOfKind(kGsBackgroundProperties);
   ASSERT_TRUE(first);
   ASSERT_FALSE(firstBackground.isNull());
@@ -271,6 +272,49 @@ TEST_F(ViewPropertiesTest, AnUnchangedViewportIsReadOnceMoreAndKeepsItsSnapshot)
   EXPECT_TRUE(properties->propertiesOfKind(kGsBackgroundProperties).isNull());
   EXPECT_TRUE(properties->propertiesOfKind(32).isNull());
   EXPECT_EQ(properties->propertiesOfKind(kGsViewportProperties).get(), properties.get());
+}
+
+// A view that reads its viewport through the test's drawing context.
+class ContextView : public OdGsViewImpl {
+ public:
+  OdGiContext* context = nullptr;
+  OdGiContext* drawingContext() const override { return context; }
+};
+
+TEST_F(ViewPropertiesTest, AViewNamesTheBackgroundItShowsByItsObject) {
+  OdSmartPtr<ContextView> view = OdRxObjectImpl<ContextView>::createObject();
+  view->context = &context;
+  OdGsClientViewInfo info;
+  info.viewportId = viewport->id;
+  view->attachToDevice(nullptr, &info);
+  // Without viewport properties there is nothing to bind.
+  view->assignBackgroundById(background->id);
+  EXPECT_EQ(view->backgroundId(), nullptr);
+
+  viewport->background = background->id;
+  ASSERT_TRUE(view->updateViewportProperties(kGsViewportProperties | kGsBackgroundProperties));
+  EXPECT_EQ(view->backgroundId(), background->id);
+  // No visual style sub-properties: an id given for one binds nothing.
+  view->assignVisualStyleById(style->id);
+  EXPECT_EQ(view->visualStyleId(), nullptr);
+
+  OdSmartPtr<Background> other = OdRxObjectImpl<Background>::createObject();
+  other->id = fakeId(5);
+  other->colors[0] = odGsTrueColor(0, 0, 9);
+  context.objects[other->id] = other.get();
+  view->assignBackgroundById(other->id);
+  EXPECT_EQ(view->backgroundId(), other->id);
+  // What the view's properties draw is the other background's colour.
+  OdGsPropertiesPtr own = view->viewportProperties();
+  ASSERT_FALSE(own.isNull());
+  own->applyTo(target, nullptr, kGsViewportProperties | kGsBackgroundProperties);
+  ASSERT_EQ(target.polygons.size(), 1u);
+  EXPECT_EQ(target.polygons[0].second, odGsTrueColor(0, 0, 9).rawValue());
+  // An id that opens nothing leaves the binding as it was.
+  view->assignBackgroundById(fakeId(50));
+  EXPECT_EQ(view->backgroundId(), other->id);
+  own.releaseHeld();
+  view.releaseHeld();
 }
 
 TEST_F(ViewPropertiesTest, ASolidBackgroundFillsTheFieldUnlessThePlotOrTheVisualStyleHidesIt) {
