@@ -204,12 +204,10 @@ void OdGsBaseVectorizeDevice::vectorizeViews() {
       if (view->regenerationPass()) view->setStateFlags(OdGsViewImpl::kRegenPending, true);
     }
   } catch (...) {
-    m_flags = (m_flags & ~kSeveralViews) | severalBefore;
-    dropSharedSectionMap();
+    restoreFlagAndDropMap(severalBefore);
     throw;
   }
-  m_flags = (m_flags & ~kSeveralViews) | severalBefore;
-  dropSharedSectionMap();
+  restoreFlagAndDropMap(severalBefore);
   for (const OdGsViewImplPtr& view : views) view->clearInvalidMarks();
 }
 
@@ -303,10 +301,13 @@ void OdGsBaseVectorizeDevice::updateViewAfterView() {
       view->updateView();
     }
   } catch (...) {
-    m_flags = (m_flags & ~kSeveralViews) | severalBefore;
-    dropSharedSectionMap();
+    restoreFlagAndDropMap(severalBefore);
     throw;
   }
+  restoreFlagAndDropMap(severalBefore);
+}
+
+void OdGsBaseVectorizeDevice::restoreFlagAndDropMap(OdUInt32 severalBefore) {
   m_flags = (m_flags & ~kSeveralViews) | severalBefore;
   dropSharedSectionMap();
 }
@@ -369,6 +370,10 @@ void OdGsBaseVectorizeDevice::insertView(std::size_t index, OdGsView* view) {
   for (const OdGsViewImplPtr& v : m_views)
     if (v.get() == impl) return;
   m_views.insert(m_views.begin() + std::ptrdiff_t(std::min(index, m_views.size())), OdGsViewImplPtr(impl));
+  onViewAdded(impl);
+}
+
+void OdGsBaseVectorizeDevice::onViewAdded(OdGsViewImpl* impl) {
   if (!(impl->viewInformation().flags & 0x4)) {
     if (m_flags & kWhollyInvalid) {
       impl->invalidateWholeView();

@@ -169,6 +169,11 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   void updateAllViewsAtOnce(bool reportsRectangle);
   void updateViewAfterView();
   void insertView(std::size_t index, OdGsView* view);
+  // A view just listed: unless its information record carries flag 0x4, what it covers is
+  // invalid (the whole view on a wholly invalid device); it takes the device's drawing context.
+  void onViewAdded(OdGsViewImpl* view);
+  // After a pass over several views: the flag as it was, the shared section map dropped.
+  void restoreFlagAndDropMap(OdUInt32 severalBefore);
   OdGsViewImpl* checkedView(OdGsView* view) const;
 
   OdGsModulePtr m_module;  // first: released last
