@@ -7,6 +7,7 @@
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
 #include "platform/Turn.h"
+#include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
@@ -20,11 +21,18 @@ bool outsideSweep(const OdGeVector3d& d1, const OdGeVector3d& d2, const OdGeVect
   return std::fabs(ccwAngle(d1, a) + ccwAngle(a, d2) - ccwAngle(d1, d2)) > tol;
 }
 
-// A unit vector, or the fallback when v has no length.
-OdGeVector3d unitOr(const OdGeVector3d& v, const OdGeVector3d& fallback) { return missing(v) ? fallback : unit(v); }
+// v made unit. A vector of no length has no direction to give: the error ends the block's
+// rebuild, and the dimension keeps the block it had.
+OdGeVector3d normalOf(const OdGeVector3d& v) {
+  if (missing(v)) throw OdError(eInvalidInput);
+  return unit(v);
+}
 
 // (v x Z) made unit: v turned by -90 degrees.
-OdGeVector3d tangentOf(const OdGeVector3d& v) { return unit(OdGeVector3d(v.y, -v.x, 0.0)); }
+OdGeVector3d tangentOf(const OdGeVector3d& v) { return normalOf(OdGeVector3d(v.y, -v.x, 0.0)); }
+
+// Text centred on the arc or beside an extension line; other codes than 0 to 4 place nothing.
+bool alongArc(int just) { return just >= kDimJustCentered && just <= kDimJustBesideSecond; }
 
 void ascending(double& a, double& b) {
   if (b < a) std::swap(a, b);
@@ -57,8 +65,8 @@ void OdAngularRecomputorEngine::orientArc() {
     std::swap(dimLinePoint1, dimLinePoint2);
     std::swap(direction1, direction2);
   }
-  direction1 = unit(direction1);
-  direction2 = unit(direction2);
+  direction1 = normalOf(direction1);
+  direction2 = normalOf(direction2);
   measuredRadius = givenCenter.distanceTo(dimLinePoint1);
   arcRadius = givenCenter.distanceTo(dimensionArcPoint);
 }
@@ -67,7 +75,7 @@ void OdAngularRecomputorEngine::computeEndAngles() {
   startAngle = angleOf(dimLineDirEnd - arcCenter);
   endAngle = angleOf(dimLineDirStart - arcCenter);
   const OdGeVector3d m = arcMiddle - arcCenter;
-  midDirection = missing(m) ? unitOr(-(direction1 + direction2), kYAxis) : unit(m);
+  midDirection = missing(m) ? normalOf(-(direction1 + direction2)) : normalOf(m);
 }
 
 double Od3PointAngularRecomputorEngine::measuredValue() {
@@ -95,8 +103,8 @@ void OdAngularRecomputorEngine::directionsFromPoints(double firstFactor, double 
   } else if (lost1 || lost2) {
     direction1 = direction2 = kYAxis;
   }
-  direction1 = unit(direction1);
-  direction2 = unit(direction2);
+  direction1 = normalOf(direction1);
+  direction2 = normalOf(direction2);
 }
 
 void Od3PointAngularRecomputorEngine::computeDirections() { directionsFromPoints(3.0, 1.5); }
@@ -109,7 +117,7 @@ void Od3PointAngularRecomputorEngine::computeArcGeometry() {
   if (missing(bisector)) bisector = perp(dimLinePoint1 - dimLinePoint2);
   dimLineDirEnd = arcCenter + direction1 * arcRadius;
   dimLineDirStart = arcCenter + direction2 * arcRadius;
-  bisector = unitOr(bisector, kYAxis);
+  bisector = normalOf(bisector);
   if (sweepAngle > std::numbers::pi) bisector = -bisector;
   arcMiddle = arcCenter + bisector * arcRadius;
   dimLineStart = dimLineDirEnd;
@@ -132,17 +140,17 @@ void Od2LineAngularRecomputorEngine::computeDirections() {
     sidesSwapped = true;
   }
   sweepAngle = ccwAngle(direction1, direction2);
-  OdGeVector3d bisector = unit(direction1) + unit(direction2);
+  OdGeVector3d bisector = normalOf(direction1) + normalOf(direction2);
   if (missing(bisector)) bisector = perp(dimLinePoint1 - dimLinePoint2);
   if (missing(bisector)) bisector = perp(dimLineDirEnd - dimLineDirStart);
-  arcMiddle = arcCenter + unitOr(bisector, kYAxis) * arcRadius;
+  arcMiddle = arcCenter + normalOf(bisector) * arcRadius;
   dimLineStart = dimLineDirEnd;
   dimLineEnd = dimLineDirStart;
   measuredRadius = arcRadius / 2.0;
-  direction1 = unit(direction1);
-  direction2 = unit(direction2);
+  direction1 = normalOf(direction1);
+  direction2 = normalOf(direction2);
   const OdGeVector3d m = arcMiddle - arcCenter;
-  midDirection = missing(m) ? unitOr(-(direction1 + direction2), kYAxis) : unit(m);
+  midDirection = missing(m) ? normalOf(-(direction1 + direction2)) : normalOf(m);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,7 +360,7 @@ void OdAngularRecomputorEngine::placeTextDefault(int textMovement, double extens
     if (isOverExtensionLine(just)) textInside = false;
   } else {
     splitLineAtText = false;
-    if (just <= kDimJustBesideSecond && (textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree)) {
+    if (alongArc(just) && (textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree)) {
       placeTextOnBisector(textMovement);
       textInside = true;
     } else if (arrowsInside) {
@@ -365,7 +373,7 @@ void OdAngularRecomputorEngine::placeTextDefault(int textMovement, double extens
 }
 
 void OdAngularRecomputorEngine::placeTextAlongArc() {
-  textUpDirection = unitOr(textCenter - arcCenter, midDirection);
+  textUpDirection = normalOf(textCenter - arcCenter);
   textDirection = tangentOf(textUpDirection);
 }
 
@@ -373,7 +381,7 @@ void OdAngularRecomputorEngine::placeTextOver(double extensionOvershoot, bool re
   const bool first = textJustification == kDimJustOverFirst;
   const OdGePoint3d end = first ? dimLineDirEnd : dimLineDirStart;
   textCenter = end;
-  OdGeVector3d d = unitOr(end - arcCenter, midDirection) * (textWidth(true) / 2.0 + extensionOvershoot);
+  OdGeVector3d d = normalOf(end - arcCenter) * (textWidth(true) / 2.0 + extensionOvershoot);
   textUpDirection = tangentOf(d);
   if (first ? reverse1 : reverse2) d = -d;
   textCenter += d;
@@ -394,7 +402,7 @@ void OdAngularRecomputorEngine::placeText(double extensionOvershoot) {
     placeTextOver(extensionOvershoot, dimLinePoint1.distanceTo(arcCenter) > arcRadius,
                   dimLinePoint2.distanceTo(arcCenter) > arcRadius);
   }
-  textDirection = unitOr(textDirection, horizontalAxis);
+  textDirection = normalOf(textDirection);
   makeTextReadable();
 }
 
@@ -406,7 +414,7 @@ void OdAngularRecomputorEngine::placeTextBeside(double w) {
   textCenter = textJustification == kDimJustBesideSecond ? rotatedAbout(dimLineDirEnd, arcCenter, h)
                                                          : rotatedAbout(dimLineDirStart, arcCenter, -h);
   placeTextAlongArc();
-  textDirection = unitOr(textDirection, horizontalAxis);
+  textDirection = normalOf(textDirection);
   makeTextReadable();
 }
 
@@ -417,21 +425,21 @@ void Od3PointAngularRecomputorEngine::placeText(double extensionOvershoot) {
 
 void Od2LineAngularRecomputorEngine::placeText(double extensionOvershoot) {
   computeTextFrame(true);
-  if (textJustification <= kDimJustBesideSecond) {
+  if (!isOverExtensionLine(textJustification)) {
     computeTextFrame(true);
     OdAngularRecomputorEngine::placeText(extensionOvershoot);
     return;
   }
   // Over the first side the text goes inward when the second line reaches beyond the arc.
   placeTextOver(extensionOvershoot, dimLinePoint2.distanceTo(arcCenter) > arcRadius, false);
-  textDirection = unitOr(textDirection, horizontalAxis);
+  textDirection = normalOf(textDirection);
   makeTextReadable();
 }
 
 void OdAngularRecomputorEngine::makeTextReadable() {
   const int just = textJustification;
   const bool turned = hasTextRotation || textHorizontal;
-  if (!turned && just <= kDimJustBesideSecond) {
+  if (!turned && alongArc(just)) {
     if (ccwAngle(arcMiddle - arcCenter, horizontalAxis) < std::numbers::pi) textDirection = -textDirection;
   } else if (isOverExtensionLine(just)) {
     const double a = ccwAngle(textDirection, horizontalAxis);
@@ -448,7 +456,7 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
     return;
   }
   if (hasTextRotation && !textHorizontal && (isOverExtensionLine(just))) return;
-  const bool sideJust = just <= kDimJustBesideSecond;
+  const bool sideJust = alongArc(just);
   double offset = textHeight(false) / 2.0 + textGap + extra;
   auto slantedOffset = [&](const OdGeVector3d& up) {
     const double theta = angleBetween(up, kYAxis);
@@ -456,8 +464,8 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
   };
   if (tad == kDimTadAbove || tad == kDimTadJis || tad == kDimTadBelow) {
     if (sideJust) textUpDirection = perp(textDirection);
-    textUpDirection = unitOr(textUpDirection, verticalAxis);
-    if (!sideJust && arcMiddle.y - arcCenter.y > 0.0) textUpDirection = -textUpDirection;
+    textUpDirection = normalOf(textUpDirection);
+    if (isOverExtensionLine(just) && arcMiddle.y - arcCenter.y > 0.0) textUpDirection = -textUpDirection;
     if (textHorizontal && sideJust) {
       if (tad == kDimTadJis) {
         const double dy = arcMiddle.y - arcCenter.y;
@@ -470,8 +478,8 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
     if (tad == kDimTadBelow) textUpDirection = -textUpDirection;
   } else if (tad == kDimTadOutside) {
     const bool beyond = measuredRadius >= arcRadius;
-    if (sideJust ? beyond : !beyond) textUpDirection = -textUpDirection;
-    textUpDirection = unitOr(textUpDirection, verticalAxis);
+    if (sideJust ? beyond : isOverExtensionLine(just) && !beyond) textUpDirection = -textUpDirection;
+    textUpDirection = normalOf(textUpDirection);
     if (textHorizontal && sideJust) {
       if (sameDirection(textUpDirection, kXAxis)) textUpDirection = -textUpDirection;
       OdGeVector3d copy = textUpDirection;
@@ -491,7 +499,7 @@ void OdAngularRecomputorEngine::extendExtensionLineUnderText() {
   if (!isOverExtensionLine(just)) return;
   OdGePoint3d& end = just == kDimJustOverFirst ? dimLineDirEnd : dimLineDirStart;
   const OdGePoint3d& origin = just == kDimJustOverFirst ? dimLinePoint1 : dimLinePoint2;
-  OdGeVector3d d = unit(end - arcCenter);
+  OdGeVector3d d = normalOf(end - arcCenter);
   if (!sameDirection(d, end - origin)) {
     d = -d;
     if (!sameDirection(d, end - origin)) return;
@@ -500,12 +508,12 @@ void OdAngularRecomputorEngine::extendExtensionLineUnderText() {
 }
 
 void OdAngularRecomputorEngine::placeTextOutsideEnd() {
-  if (textJustification > kDimJustBesideSecond) return;
+  if (!alongArc(textJustification)) return;
   placeTextBeyondArcEnd(std::max(arrowSize1, arrowSize2), chordAngle(arrowSpace, arcRadius));
 }
 
 void OdAngularRecomputorEngine::placeTextOutsideArrow() {
-  if (textJustification > kDimJustBesideSecond) return;
+  if (!alongArc(textJustification)) return;
   placeTextBeyondArcEnd(std::max(arrowSize1, arrowSize2), 2.0 * chordAngle(arrowSpace, arcRadius));
 }
 
@@ -629,7 +637,7 @@ void OdAngularRecomputorEngine::checkArrowsAgainstText() {
 void OdAngularRecomputorEngine::moveWithDimensionLine(double) {
   computeTextFrame(true);
   OdGeVector3d dir = textInsideHorizontal ? horizontalAxis : tangentOf(textCenter - arcCenter);
-  dir = unitOr(dir, horizontalAxis);
+  dir = normalOf(dir);
   if (verticalTextPosition == kDimTadOutside) {
     textUpDirection = perp(dir);
     if (dir.x < 0.0) dir = -dir;
@@ -684,7 +692,7 @@ void OdAngularRecomputorEngine::moveFreely(double) {
 
 bool OdAngularRecomputorEngine::extendArcToText(int textMovement) {
   if (!textPositionGiven || hasLeader) return false;
-  const OdGePoint3d p = arcCenter + unitOr(textCenter - arcCenter, midDirection) * arcRadius;
+  const OdGePoint3d p = arcCenter + normalOf(textCenter - arcCenter) * arcRadius;
   const double off = std::fabs(arcRadius - dist2d(textCenter, arcCenter));
   if ((textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree) && off > textHeight(true) / 2.0)
     return false;
@@ -793,7 +801,7 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
   arcCenter = givenCenter;
   OdGeVector3d b = direction1 + direction2;
   if (missing(b)) b = perp(dimLinePoint1 - dimLinePoint2);
-  b = unitOr(b, kYAxis);
+  b = normalOf(b);
   // The crossing of the line through p along d with the circle nearer to q; false when none.
   auto nearerCrossing = [](OdGePoint3d& out, const OdGePoint3d& p, const OdGeVector3d& d, const OdGePoint3d& c,
                            double r, const OdGePoint3d& q) {
@@ -828,8 +836,8 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
   }
   dimLineStart = dimLineDirEnd;
   dimLineEnd = dimLineDirStart;
-  direction1 = unit(direction1);
-  direction2 = unit(direction2);
+  direction1 = normalOf(direction1);
+  direction2 = normalOf(direction2);
 }
 
 void OdArcLenRecomputorEngine::placeText(double extensionOvershoot) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/header/OdDimOverrides.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -223,6 +224,73 @@ TEST_F(RebuiltBlock, ThreePointSidesFollowTheArcPoint) {
   dim->assignDimensionText(OdString(" "));
   dim->recomputeDimBlock(true);
   EXPECT_EQ(blockOf(dim.get()).texts, 0);
+}
+
+// Where the text of an angular dimension is in the block, with the block's pieces.
+struct TextPlace {
+  OdGePoint3d at;
+  int pieces = 0;
+};
+TextPlace textPlaceOf(OdDbDimension* dimension) {
+  TextPlace out;
+  OdDbBlockTableRecordPtr block =
+      OdDbBlockTableRecord::tryCast(dimension->fetchDimBlockId().fetchObject(OdDb::kForRead).get());
+  if (block.isNull()) return out;
+  for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr object = it->openCurrent();
+    ++out.pieces;
+    if (OdDbMText* text = odDbKindCast<OdDbMText>(object.get())) out.at = text->insertionPoint();
+  }
+  return out;
+}
+
+// An angular dimension whose arc point lies on its centre gives the text no direction: the rebuild
+// ends and the dimension keeps the block and the measurement it had.
+TEST_F(RebuiltBlock, AngularWithoutADirectionKeepsItsBlock) {
+  const std::pair<const char*, std::function<OdDbDimensionPtr()>> kinds[] = {
+      {"3-point", [&]() { return OdDbDimensionPtr(threePoint(at(10, 0), at(0, 10), polar(45, 5)).get()); }},
+      {"2-line", [&]() { return OdDbDimensionPtr(crossingLines(polar(30, 5)).get()); }},
+  };
+  for (const auto& [kind, make] : kinds)
+    for (int just : {0, 3}) {
+      SCOPED_TRACE(std::string(kind) + ", DIMJUST " + std::to_string(just));
+      OdDbDimensionPtr dim = make();
+      dim->assignDimtix(true);
+      dim->assignDimjust(static_cast<OdInt16>(just));
+      dim->recomputeDimBlock(true);
+      const TextPlace before = textPlaceOf(dim.get());
+      const double measured = dim->fetchMeasurement();
+      ASSERT_GT(before.pieces, 1);
+      if (auto* three = odDbKindCast<OdDb3PointAngularDimension>(dim.get()))
+        three->assignDimensionArcPoint(at(0, 0));
+      else if (auto* two = odDbKindCast<OdDb2LineAngularDimension>(dim.get()))
+        two->assignDimensionArcPoint(at(0, 0));
+      EXPECT_NO_THROW(dim->recomputeDimBlock(true));
+      const TextPlace after = textPlaceOf(dim.get());
+      EXPECT_EQ(after.pieces, before.pieces);
+      EXPECT_TRUE(after.at.isEqualTo(before.at));
+      EXPECT_EQ(dim->fetchMeasurement(), measured);
+    }
+}
+
+// A text placement code beyond 4 places the text nowhere of its own: it stays where the fit put it,
+// on the middle of the arc, for both angular kinds alike.
+TEST_F(RebuiltBlock, AngularPlacementBeyondTheCodesLeavesTheTextOnTheArc) {
+  OdSmartPtr<OdDb3PointAngularDimension> three = threePoint(at(10, 0), polar(60, 10), polar(30, 5));
+  OdSmartPtr<OdDb2LineAngularDimension> two = crossingLines(polar(30, 5));
+  // As a file gives it: the setter refuses the code.
+  for (OdDbDimension* dim : {static_cast<OdDbDimension*>(three.get()), static_cast<OdDbDimension*>(two.get())}) {
+    storeDimOverride(dim, 280, OdResBuf::newWithInt16(1070, 5).get());
+    dim->recomputeDimBlock(true);
+  }
+  const TextPlace a = textPlaceOf(three.get()), b = textPlaceOf(two.get());
+  EXPECT_NEAR(a.at.distanceTo(polar(30, 5)), 0.0, 1e-9);
+  EXPECT_NEAR(b.at.distanceTo(polar(30, 5)), 0.0, 1e-9);
+  // Over the second line, as DIMJUST 4, it would lie on the 60 degree line.
+  two->assignDimjust(4);
+  two->recomputeDimBlock(true);
+  const OdGePoint3d over = textPlaceOf(two.get()).at;
+  EXPECT_NEAR(std::atan2(over.y, over.x), 60 * kDegree, 0.2);
 }
 
 // An arc of the circle of radius 10 about the origin from 0 degrees to the given angle.
