@@ -285,6 +285,42 @@ TEST_F(LeaderFrame, FrameRowsAndBoxes) {
   }
 }
 
+// A frame read again from a record (an editor's undo or paste into a frame it already drew) is
+// laid out from what it read, not from the layout of its old text: the DXF record as the DWG one.
+// Its DXF record written, read back and written again is the same record.
+TEST_F(LeaderFrame, FrameReadIntoADrawnFrameIsLaidOutAnew) {
+  auto extent = [](OdDbFcf* f) {
+    OdGePoint3dArray corners;
+    f->boundingPoints(corners);
+    return corners.size() == 4 ? OdGeVector3d(corners[1].distanceTo(corners[0]), corners[0].distanceTo(corners[3]), 0.0)
+                               : OdGeVector3d();
+  };
+  OdDbFcfPtr wide = frame(OdString("AB%%vCD\\PE"));
+  wide->assignLocation(P(-4, 7));
+  wide->assignOrientation(OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0));
+  const OdGeVector3d wanted = extent(wide.get());
+  for (bool dxf : {true, false}) {
+    SCOPED_TRACE(dxf ? "DXF" : "DWG");
+    OdDbFcfPtr narrow = frame(OdString("A"));
+    const OdGeVector3d was = extent(narrow.get());
+    ASSERT_LT(was.y, wanted.y);
+    if (dxf) {
+      auto record = dxfOf(wide.get());
+      ASSERT_EQ(narrow->readDxfFields(record.get()), eOk);
+      auto again = dxfOf(narrow.get());
+      EXPECT_EQ(codes(again.get()), codes(record.get()));
+    } else {
+      auto record = dwgOf(wide.get(), OdDb::kDwgVersionR2010);
+      ASSERT_EQ(narrow->readDwgFields(record.get()), eOk);
+    }
+    EXPECT_EQ(narrow->fetchText(), wide->fetchText());
+    EXPECT_TRUE(narrow->fetchDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
+    const OdGeVector3d now = extent(narrow.get());
+    EXPECT_NEAR(now.x, wanted.x, 1e-9);
+    EXPECT_NEAR(now.y, wanted.y, 1e-9);
+  }
+}
+
 // A frame keeps its layout while its dimension style stays as it was; a change of the style's
 // variables that no notice brought to the frame (the frame not yet closed, so no reactor of the
 // style) is seen by the style's change count, and the frame is laid out anew at its next measure.
