@@ -48,15 +48,17 @@ OdDbMlineStylePtr openStyle(const OdDbObjectId& id) {
 
 }  // namespace
 
+bool isLeftOfDirection(const OdGeVector3d& n, const OdGeVector3d& u, const OdGeVector3d& v) {
+  const OdGeVector3d side = v.crossProduct(u);
+  return negligible(side) ? v.dot(u) < 0.0 : side.dot(n) > 0.0;
+}
+
 OdGeVector3d computeMiterDirection(const OdGeVector3d& a, const OdGeVector3d& n, const OdGeVector3d& b) {
   OdGeVector3d m = a - b;
-  if (negligible(m)) {
+  if (negligible(m))
     m = n.crossProduct(b);
-  } else {
-    const OdGeVector3d side = b.crossProduct(m);
-    const bool left = negligible(side) ? b.dot(m) < 0.0 : side.dot(n) > 0.0;
-    if (!left) m.negate();
-  }
+  else if (!isLeftOfDirection(n, m, b))
+    m.negate();
   return unit(m);
 }
 

@@ -24,6 +24,9 @@ struct OdDbMlineVertex {
   OdArray<OdDbMlineElementParams> elements;
 };
 
+// Whether u lies counter-clockwise of v by less than a half turn about n, or points against it.
+bool isLeftOfDirection(const OdGeVector3d& normal, const OdGeVector3d& u, const OdGeVector3d& v);
+
 // The miter at a vertex between the incoming and outgoing directions, towards positive offsets.
 OdGeVector3d computeMiterDirection(const OdGeVector3d& incoming, const OdGeVector3d& normal,
                                    const OdGeVector3d& outgoing);

@@ -39,6 +39,15 @@ TEST(MlineMiter, BisectorOnTheLeftOfTheOutgoingSegment) {
   }
 }
 
+TEST(MlineMiter, LeftOfADirection) {
+  const OdGeVector3d up(0, 0, 1), v(1, 0, 0);
+  EXPECT_FALSE(isLeftOfDirection(up, v, v));
+  EXPECT_TRUE(isLeftOfDirection(up, -v, v));
+  EXPECT_FALSE(isLeftOfDirection(up, OdGeVector3d(), v));
+  EXPECT_TRUE(isLeftOfDirection(up, OdGeVector3d(1, 1, 0), v));
+  EXPECT_FALSE(isLeftOfDirection(up, OdGeVector3d(1, -1, 0), v));
+}
+
 // A straight run along the normal has no side to miter to: the vertex gets no direction rather
 // than an error that would stop the multiline's recompute.
 TEST(MlineMiter, StraightRunAlongTheNormalGivesNoDirection) {
