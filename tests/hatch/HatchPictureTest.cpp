@@ -328,6 +328,49 @@ TEST_F(HatchPictureTest, GradientShadesAcrossTheFill) {
   }
 }
 
+// A round gradient has the same colour at the four corners of its square: the shading inside comes
+// from the mesh that splits the fill where the colour turns, so the device shows the gradient's own
+// colour at every place, the middle as the edges, in triangles whose new inner edges are unseen.
+TEST_F(HatchPictureTest, RoundGradientIsShadedThroughItsSplitMesh) {
+  for (const char* name : {"SPHERICAL", "INVSPHERICAL", "CYLINDER"}) {
+    SCOPED_TRACE(name);
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    OdDbHatchPtr h = newHatch();
+    h->assignFillKind(OdDbHatch::kGradientFill);
+    h->assignGradientName(OdString(name));
+    OdCmColor colors[2];
+    colors[0].setTrueColorRgb(255, 0, 0);
+    colors[1].setTrueColorRgb(0, 0, 255);
+    const double values[2] = {0.0, 1.0};
+    h->assignGradientColors(2, colors, values);
+    addSquare(h.get(), 0, 0, 100, OdDbHatch::kExternal);
+    const Picture picture = draw(std::string("gradient_") + name);
+    OdDbHatchImpl* impl = OdDbHatchImpl::getImpl(h.get());
+    const HatchFillCache* cache = impl->m_fillCache;
+    ASSERT_NE(cache, nullptr);
+    ASSERT_GT(cache->vertices.length(), 4u);
+    ASSERT_EQ(cache->vertexColors.length(), cache->vertices.length());
+    ASSERT_EQ(cache->faces.length() % 4, 0u);
+    ASSERT_EQ(cache->edgeVisibility.length(), cache->faces.length() / 4 * 3);
+    int seen = 0;
+    for (OdUInt32 e = 0; e < cache->edgeVisibility.length(); ++e) seen += cache->edgeVisibility[e] != 0;
+    EXPECT_LT(seen, int(cache->edgeVisibility.length()));
+    OdInt32 kind = 0;
+    bool inverted = false;
+    impl->gradientKindOfName(kind, inverted);
+    for (double x : {12.0, 30.0, 50.0, 71.0, 88.0})
+      for (double y : {12.0, 50.0, 88.0}) {
+        const double t =
+            impl->gradientValueAt(OdGeFlatPoint(0, 0), OdGeFlatPoint(100, 100), OdGeFlatPoint(x, y), kind, inverted);
+        const OdUInt32 want = blendGradientColor(t, 255, 0, 0, 0, 0, 255).rawValue();
+        const OdUInt32 got = picture.colorAt(x, y);
+        EXPECT_NEAR(double(got >> 16 & 0xFF), double(want >> 16 & 0xFF), 24.0) << x << ", " << y;
+        EXPECT_NEAR(double(got & 0xFF), double(want & 0xFF), 24.0) << x << ", " << y;
+      }
+  }
+}
+
 }  // namespace
 
 }  // namespace entities_hatch_picture_test
