@@ -386,16 +386,26 @@ OdResult OdDbMPolygon::addLoopFromPolyline(const OdDbPolyline* polyline, bool ex
   return addPolylineLoop(vertices, bulges, excludeCrossing, tolerance);
 }
 
+// A 2D polyline of another plane has its vertices carried from its plane (its normal at its
+// elevation) into the MPolygon's; seen from a plane that faces the other way, its arcs turn the
+// other way too.
 OdResult OdDbMPolygon::addLoopFromPolyline2d(const OdDb2dPolyline* polyline, bool excludeCrossing, double tolerance) {
   if (!polyline) return eInvalidInput;
+  const OdGeVector3d from = polyline->fetchNormal(), to = hatchOf(this)->normalVector();
+  const bool carried = !from.isEqualTo(to);
+  const OdGeMatrix3d toPlane =
+      carried ? OdGeMatrix3d::worldToNormalFrame(to) * OdGeMatrix3d::normalFrameToWorld(from) : OdGeMatrix3d();
+  const double elevation = polyline->fetchElevation();
+  const double turn = carried && from.dot(to) < 0.0 ? -1.0 : 1.0;
   OdGeFlatPointArray vertices;
   OdGeDoubleArray bulges;
   for (const OdDbObjectPtr& object : OdPolylineBaseImpl::getImpl(polyline)->openVertices()) {
     const OdDb2dVertex* vertex = dynamic_cast<const OdDb2dVertex*>(object.get());
     if (!vertex) continue;
-    const OdGePoint3d p = vertex->fetchPosition();
+    OdGePoint3d p = vertex->fetchPosition();
+    if (carried) p = OdGeMatrix3d::transformPoint(toPlane, OdGePoint3d(p.x, p.y, elevation));
     vertices.append(OdGeFlatPoint(p.x, p.y));
-    bulges.append(vertex->fetchBulge());
+    bulges.append(turn * vertex->fetchBulge());
   }
   if (vertices.isEmpty()) return eInvalidInput;
   return addPolylineLoop(vertices, bulges, excludeCrossing, tolerance);

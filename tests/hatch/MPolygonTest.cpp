@@ -125,6 +125,41 @@ TEST_F(MPolygonTest, PlaneAndPatternArePassedToTheHatch) {
   EXPECT_NEAR(area, 100.0, 1e-9);
 }
 
+// A 2D polyline of the plane seen from below (normal -Z, at elevation 5) gives the loop it shows
+// from above: its x mirrored, its arc still bulging out of the square, so the fill is the square and
+// the half circle, where the vertices taken as they are would cut the half circle out.
+TEST_F(MPolygonTest, PolylineOfAnotherPlaneIsCarriedIntoThePolygons) {
+  OdDbMPolygonPtr polygon = newPolygon();
+  OdDb2dPolylinePtr outline = OdDb2dPolyline::createObject();
+  outline->assignNormal(OdGeVector3d(0, 0, -1));
+  outline->assignElevation(5.0);
+  double bulge = 1.0;
+  for (const OdGeFlatPoint& p : square(0, 0, 10)) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(p.x, p.y, 5.0));
+    vertex->assignBulge(bulge);
+    bulge = 0.0;
+    outline->appendVertexEntity(vertex.get());
+  }
+  outline->setPolylineClosed();
+  ASSERT_EQ(polygon->addLoopFromPolyline2d(outline.get(), false, 1e-10), eOk);
+  OdGeFlatPointArray vertices;
+  OdGeDoubleArray bulges;
+  ASSERT_EQ(polygon->fetchMPolygonLoop(0, vertices, bulges), eOk);
+  ASSERT_EQ(vertices.length(), 4u);
+  const OdGeFlatPointArray given = square(0, 0, 10);
+  for (OdUInt32 i = 0; i < 4; ++i) {
+    EXPECT_NEAR(vertices[i].x, -given[i].x, 1e-9);
+    EXPECT_NEAR(vertices[i].y, given[i].y, 1e-9);
+  }
+  ASSERT_EQ(bulges.length(), 4u);
+  EXPECT_DOUBLE_EQ(bulges[0], -1.0);
+  EXPECT_EQ(polygon->evaluateMPolygon(false), eOk);
+  double area = 0;
+  ASSERT_EQ(polygon->computeArea(area), eOk);
+  EXPECT_NEAR(area, 100.0 + 12.5 * std::acos(-1.0), 1e-6);
+}
+
 TEST_F(MPolygonTest, LoopIndexesAreChecked) {
   OdDbMPolygonPtr polygon = newPolygon();
   ASSERT_EQ(polygon->addPolylineLoop(square(0, 0, 10), OdGeDoubleArray(), false, 1e-10), eOk);
