@@ -52,6 +52,11 @@ class HeaderVarAudit {
   void checkPositive(double& place, double fallback);
   void checkAtLeast(double& place, double bound, double fallback);
   void checkAtLeastAsPositive(double& place, double bound, double fallback);
+  // The dimension variables' own: a real below 0 ("Not >=0"), a byte outside low..high.
+  void requireNonNegative(double& place, double fallback) { checkAtLeast(place, 0.0, fallback); }
+  void requireByteRange(OdUInt8& place, OdInt32 low, OdInt32 high, OdUInt8 fallback) {
+    checkRange(place, low, high, fallback);
+  }
   void checkPointDisplayMode(OdInt16& place, OdInt16 fallback);
   void checkLineweight(OdInt32& place, OdInt32 fallback);
   // A real outside low..high by more than 1e-10; the report names low..high.

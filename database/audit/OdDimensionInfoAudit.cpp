@@ -61,7 +61,7 @@ void check(const Walk& w, const char* id, KindByte, const OdDbHvRule& rule, OdUI
   // Compared unsigned: a byte is never below 0.
   const OdInt32 high = static_cast<OdInt32>(rule.high);
   if (field <= high && field >= static_cast<OdInt32>(rule.low)) return;
-  w.record(id).checkRange(field, static_cast<OdInt32>(rule.low), high, static_cast<OdUInt8>(w.pick(i, m)));
+  w.record(id).requireByteRange(field, static_cast<OdInt32>(rule.low), high, static_cast<OdUInt8>(w.pick(i, m)));
 }
 
 void check(const Walk& w, const char* id, KindBool, const OdDbHvRule& rule, OdUInt8& field, int i, int m) {
@@ -75,7 +75,7 @@ void check(const Walk& w, const char* id, KindDouble, const OdDbHvRule& rule, do
     case OdDbHvRule::kToleratedRealRange:
       w.record(id).checkToleratedRange(field, rule.low, rule.high, fallback);
       return;
-    case OdDbHvRule::kNotNegative: w.record(id).checkAtLeast(field, 0.0, fallback); return;
+    case OdDbHvRule::kNotNegative: w.record(id).requireNonNegative(field, fallback); return;
     case OdDbHvRule::kPositive: w.record(id).checkPositive(field, fallback); return;
     default: return;
   }
