@@ -1,13 +1,19 @@
 // Loop geometry: loops from boundary objects, chaining edges into one closed sequence, transforming
 // loops, sampling them and their extents.
+#include <algorithm>
 #include <cmath>
 
 #include "database/entity/OdDbEntity.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
+#include "entities/curves/OdDbSpline.h"
+#include "entities/planar/OdDbFace.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/raster/OdDbRasterImage.h"
+#include "hatch/OdDbHatchCurves.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeCircArc3d.h"
@@ -19,6 +25,9 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
 
 namespace {
 
@@ -49,6 +58,88 @@ void addArc(const PlaneMap& plane, const OdGePoint3d& centre, const OdGeVector3d
   } else {
     // Seen from the other side the arc runs clockwise.
     edges.append(new OdGeCircArc2d(c, radius, refAngle - end, refAngle - start, OdGeFlatVector(1.0, 0.0), false));
+  }
+}
+
+// The rectangle from (x0, y0) to (x1, y1) of the frame (origin, x, y) at its height z, as four
+// line segments in the plane.
+void addFrameBox(const PlaneMap& plane, const OdGePoint3d& origin, const OdGeVector3d& x, const OdGeVector3d& y,
+                 double x0, double y0, double x1, double y1, double z, const OdGeVector3d& up,
+                 OdDbHatchEdgeArray& edges) {
+  const OdGePoint3d corners[4] = {origin + x * x0 + y * y0 + up * z, origin + x * x1 + y * y0 + up * z,
+                                  origin + x * x1 + y * y1 + up * z, origin + x * x0 + y * y1 + up * z};
+  for (int i = 0; i < 4; ++i) edges.append(new OdGeLineSeg2d(plane.map(corners[i]), plane.map(corners[(i + 1) % 4])));
+}
+
+// A text gives the box round its characters, a third of its height wider on every side, so that
+// a hatch round it leaves it readable.
+void addTextBox(const PlaneMap& plane, const OdDbText* text, OdDbHatchEdgeArray& edges) {
+  OdArray<OdGePoint3d> points;
+  text->boundingPoints(points);
+  if (points.length() < 4) return;
+  const OdGeVector3d normal = text->planeNormal();
+  const OdGeVector3d x = OdGeMatrix3d::transformVector(OdGeMatrix3d::makeRotationMatrix(text->baselineAngle(), normal),
+                                                       OdGeMatrix3d::normalFrameToWorld(normal).axisX());
+  const OdGeVector3d y = normal.crossProduct(x);
+  const OdGePoint3d origin = text->basePoint();
+  const OdGeVector3d a = points[2] - origin, b = points[1] - origin;
+  const double margin = text->charHeight() / 3.0;
+  addFrameBox(plane, origin, x, y, std::min(a.dot(x), b.dot(x)) - margin, std::min(a.dot(y), b.dot(y)) - margin,
+              std::max(a.dot(x), b.dot(x)) + margin, std::max(a.dot(y), b.dot(y)) + margin, a.dot(normal), normal,
+              edges);
+}
+
+// An MText gives its measured block, placed by its attachment on the lower edge of its box and a
+// quarter of its height wider on every side.
+void addMTextBox(const PlaneMap& plane, const OdDbMText* text, OdDbHatchEdgeArray& edges) {
+  OdArray<OdGePoint3d> corners;
+  text->boxCorners(corners);
+  if (corners.length() < 4) return;
+  const OdGeVector3d normal = text->planeNormal();
+  OdGeVector3d x = text->xAxisDirection();
+  if (x.length() <= 1e-10) return;
+  x = x / x.length();
+  const OdGeVector3d y = normal.crossProduct(x), z = x.crossProduct(y);
+  const OdGePoint3d origin = text->insertionPoint();
+  auto local = [&](const OdGePoint3d& p) {
+    const OdGeVector3d d = p - origin;
+    return OdGePoint3d(d.dot(x), d.dot(y), d.dot(z));
+  };
+  const OdGePoint3d c2 = local(corners[2]), c3 = local(corners[3]);
+  const double w = text->measuredWidth(), h = text->measuredHeight(), m = text->charHeight() / 4.0;
+  const int column = (text->anchorPoint() - 1) % 3;
+  double x0 = c2.x - m, base = c2.y, depth = c2.z;
+  if (column == 1) {
+    x0 = c3.x - c3.distanceTo(c2) / 2.0 - w / 2.0 - m;
+    base = c3.y;
+    depth = c3.z;
+  } else if (column == 2) {
+    x0 = c3.x - w - m;
+    base = c3.y;
+    depth = c3.z;
+  }
+  addFrameBox(plane, origin, x, y, x0, base - m, x0 + w + 2.0 * m, base + h + m, depth, z, edges);
+}
+
+// A spline lying in the plane gives its NURBS curve.
+void addSpline(const PlaneMap& plane, const OdDbSpline* spline, OdDbHatchEdgeArray& edges) {
+  int degree = 0;
+  bool rational = false, closed = false, periodic = false;
+  OdGePoint3dArray controlPoints;
+  OdGeDoubleArray knots, weights;
+  double pointTolerance = 0.0, knotTolerance = 0.0;
+  spline->getNurbsDataInto(degree, rational, closed, periodic, controlPoints, knots, weights, pointTolerance,
+                           knotTolerance);
+  HatchSplineData data;
+  data.degree = degree;
+  data.periodic = periodic;
+  data.knots = knots;
+  for (const OdGePoint3d& p : controlPoints) data.controlPoints.append(plane.map(p));
+  if (rational) data.weights = weights;
+  try {
+    edges.append(makeHatchSplineEdge(data));
+  } catch (const OdError&) {
+    // A spline whose data makes no curve bounds nothing.
   }
 }
 
@@ -83,6 +174,32 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
                                     minorAxis.dividedBy(minorRadius), majorRadius, minorRadius, start, end));
     return;
   }
+  if (OdDbSplinePtr spline = OdDbSplinePtr::cast(entity); !spline.isNull()) {
+    addSpline(plane, spline.get(), edges);
+    return;
+  }
+  if (OdDbTextPtr text = OdDbTextPtr::cast(entity); !text.isNull()) {
+    addTextBox(plane, text.get(), edges);
+    return;
+  }
+  if (OdDbMTextPtr text = OdDbMTextPtr::cast(entity); !text.isNull()) {
+    addMTextBox(plane, text.get(), edges);
+    return;
+  }
+  if (OdDbRasterImagePtr image = OdDbRasterImagePtr::cast(entity); !image.isNull()) {
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+    image->fetchOrientation(origin, u, v);
+    const OdGePoint3d frame[4] = {origin, origin + u, origin + u + v, origin + v};
+    for (int i = 0; i < 4; ++i) edges.append(new OdGeLineSeg2d(plane.map(frame[i]), plane.map(frame[(i + 1) % 4])));
+    return;
+  }
+  if (OdDbFacePtr face = OdDbFacePtr::cast(entity); !face.isNull()) {
+    OdGePoint3d corners[4];
+    for (OdUInt16 i = 0; i < 4; ++i) face->fetchVertexAt(i, corners[i]);
+    for (int i = 0; i < 4; ++i) edges.append(new OdGeLineSeg2d(plane.map(corners[i]), plane.map(corners[(i + 1) % 4])));
+    return;
+  }
   if (OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(entity); !polyline.isNull()) {
     const OdUInt32 n = polyline->fetchVertexCount();
     const OdUInt32 segments = polyline->isClosedCurve() ? n : (n ? n - 1 : 0);
@@ -104,11 +221,22 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     }
     return;
   }
+  // A block reference bounds by what its block draws, its attribute definitions left out, and by
+  // the boxes of its attributes.
+  const OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(entity);
   OdRxObjectPtrArray pieces;
-  if (entity->explodeToList(pieces) != eOk) return;
-  for (const OdRxObjectPtr& piece : pieces) {
-    OdDbEntityPtr part = OdDbEntityPtr::cast(piece);
-    if (!part.isNull()) collectEdges(part.get(), plane, edges, depth + 1);
+  if (entity->explodeToList(pieces) == eOk) {
+    for (const OdRxObjectPtr& piece : pieces) {
+      OdDbEntityPtr part = OdDbEntityPtr::cast(piece);
+      if (part.isNull() || (!reference.isNull() && !OdDbAttributeDefinitionPtr::cast(part).isNull())) continue;
+      collectEdges(part.get(), plane, edges, depth + 1);
+    }
+  }
+  if (reference.isNull()) return;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it.isNull() && !it->isAtEnd(); it->stepOnce()) {
+    const OdDbObjectPtr attribute = it->openCurrent();
+    if (const OdDbAttributePtr text = OdDbAttributePtr::cast(attribute); !text.isNull())
+      addTextBox(plane, text.get(), edges);
   }
 }
 

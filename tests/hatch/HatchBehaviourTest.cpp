@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "database/core/OdDbHostAppServices.h"
@@ -16,7 +17,10 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
+#include "entities/curves/OdDbSpline.h"
+#include "entities/planar/OdDbFace.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/raster/OdDbRasterImage.h"
 #include "entities/planar/OdDbTrace.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -27,6 +31,8 @@
 #include "tests/support/TestText.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "text/entities/OdDbText.h"
+#include "text/mtext/OdDbMText.h"
 #include "tests/hatch/HatchTestSupport.h"
 
 namespace entities_hatch_behaviour_test {
@@ -253,6 +259,110 @@ TEST_F(HatchBehaviourTest, LoopsFromObjectsKeepTheirSourcesAssociated) {
   h->fetchLoopSourceIds(0, kept);
   ASSERT_EQ(kept.length(), 1u);
   EXPECT_EQ(kept[0], outlineId);
+}
+
+// A loop from a text, an MText or a spline: the text's box, a third (an MText's a quarter) of its
+// height wider on every side, so that a hatch round it leaves the text clear; the spline's own curve.
+TEST_F(HatchBehaviourTest, LoopsFromTextsAndSplinesFollowTheirShapes) {
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  auto boxOf = [&](OdDbObjectId id, OdGeFlatExtents& box) {
+    OdDbHatchPtr h = newHatch();
+    addSquare(h.get(), -100, -100, 300);
+    OdArray<OdDbObjectId> ids;
+    ids.append(id);
+    h->addLoopFromObjects(OdDbHatch::kOutermost, ids);
+    if (h->loopCount() != 2) return -1;
+    OdDbHatchEdgeArray edges;
+    h->fetchLoopEdges(1, edges);
+    for (const OdGeCurve2d* edge : edges) {
+      OdGeParamInterval interval;
+      edge->getInterval(interval);
+      for (double t : {interval.lowerLimit(), interval.upperLimit()}) box.includePoint(edge->evalPoint(t));
+    }
+    const int count = int(edges.length());
+    double area = 0;
+    if (h->computeArea(area) != eOk) return -1;
+    return area < 300.0 * 300.0 - 1e-6 ? count : -2;
+  };
+
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setPlainString(OdString("HATCH"));
+  text->setCharHeight(6.0);
+  text->setBasePoint(OdGePoint3d(20, 30, 0));
+  OdDbObjectId textId = space->addEntity(text.get());
+  OdArray<OdGePoint3d> points;
+  text->boundingPoints(points);
+  ASSERT_EQ(points.length(), 4u);
+  text = nullptr;
+  OdGeFlatExtents box;
+  EXPECT_EQ(boxOf(textId, box), 4);
+  EXPECT_NEAR(box.minPoint().x, points[2].x - 2.0, 1e-9);
+  EXPECT_NEAR(box.minPoint().y, points[2].y - 2.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().x, points[1].x + 2.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().y, points[1].y + 2.0, 1e-9);
+
+  OdDbMTextPtr note = OdDbMText::createObject();
+  note->setRawContents(OdString("NOTE"));
+  note->setCharHeight(4.0);
+  note->setInsertionPoint(OdGePoint3d(60, 80, 0));
+  const OdDbObjectId noteId = space->addEntity(note.get());
+  const double w = note->measuredWidth(), h = note->measuredHeight();
+  ASSERT_GT(w, 0.0);
+  note = nullptr;
+  box = OdGeFlatExtents();
+  EXPECT_EQ(boxOf(noteId, box), 4);
+  // Attached at its top left: the block hangs below the insertion point.
+  EXPECT_NEAR(box.minPoint().x, 60.0 - 1.0, 1e-6);
+  EXPECT_NEAR(box.maxPoint().x, 60.0 + w + 1.0, 1e-6);
+  EXPECT_NEAR(box.maxPoint().y - box.minPoint().y, h + 2.0, 1e-6);
+
+  // A face and an image bound by their four sides.
+  OdDbFacePtr face = OdDbFace::createObject();
+  const OdGePoint3d faceCorners[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(30, 0, 0), OdGePoint3d(30, 10, 0),
+                                      OdGePoint3d(0, 10, 0)};
+  for (OdUInt16 i = 0; i < 4; ++i) face->assignVertexAt(i, faceCorners[i]);
+  const OdDbObjectId faceId = space->addEntity(face.get());
+  face = nullptr;
+  OdDbRasterImagePtr image = OdDbRasterImage::createObject();
+  ASSERT_TRUE(image->assignOrientation(OdGePoint3d(50, 0, 0), OdGeVector3d(20, 0, 0), OdGeVector3d(0, 15, 0)));
+  const OdDbObjectId imageId = space->addEntity(image.get());
+  image = nullptr;
+  for (const auto& [id, low, high] : {std::tuple{faceId, OdGePoint3d(0, 0, 0), OdGePoint3d(30, 10, 0)},
+                                      std::tuple{imageId, OdGePoint3d(50, 0, 0), OdGePoint3d(70, 15, 0)}}) {
+    box = OdGeFlatExtents();
+    EXPECT_EQ(boxOf(id, box), 4);
+    EXPECT_NEAR(box.minPoint().x, low.x, 1e-9);
+    EXPECT_NEAR(box.minPoint().y, low.y, 1e-9);
+    EXPECT_NEAR(box.maxPoint().x, high.x, 1e-9);
+    EXPECT_NEAR(box.maxPoint().y, high.y, 1e-9);
+  }
+
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  OdGePoint3dArray fit;
+  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(40, 20, 0), OdGePoint3d(80, 0, 0)}) fit.append(p);
+  spline->assignFitData(fit, 3, 0.0, OdGeVector3d(), OdGeVector3d());
+  const OdDbObjectId splineId = space->addEntity(spline.get());
+  spline = nullptr;
+  OdDbLinePtr chord = OdDbLine::createObject();
+  chord->assignStartPoint(OdGePoint3d(80, 0, 0));
+  chord->assignEndPoint(OdGePoint3d(0, 0, 0));
+  const OdDbObjectId chordId = space->addEntity(chord.get());
+  chord = nullptr;
+  OdDbHatchPtr cap = newHatch();
+  OdArray<OdDbObjectId> ids;
+  ids.append(splineId);
+  ids.append(chordId);
+  cap->addLoopFromObjects(OdDbHatch::kExternal, ids);
+  ASSERT_EQ(cap->loopCount(), 1);
+  OdDbHatchEdgeArray edges;
+  cap->fetchLoopEdges(0, edges);
+  ASSERT_EQ(edges.length(), 2u);
+  EXPECT_TRUE(edges[0]->entityKind() == OdGe::kNurbCurve2d || edges[1]->entityKind() == OdGe::kNurbCurve2d);
+  // The cap under the curve through (40, 20): more than the triangle of its three fit points.
+  double area = 0;
+  ASSERT_EQ(cap->computeArea(area), eOk);
+  EXPECT_GT(area, 800.0);
+  EXPECT_LT(area, 1600.0);
 }
 
 // The watcher of the hatch's class hears of an associative hatch closed changed, not of one closed
