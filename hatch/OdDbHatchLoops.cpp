@@ -10,6 +10,7 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/curves/OdDbSpline.h"
+#include "entities/frames/OdDbOle2Frame.h"
 #include "entities/planar/OdDbFace.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/raster/OdDbRasterImage.h"
@@ -192,6 +193,13 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     image->fetchOrientation(origin, u, v);
     const OdGePoint3d frame[4] = {origin, origin + u, origin + u + v, origin + v};
     for (int i = 0; i < 4; ++i) edges.append(new OdGeLineSeg2d(plane.map(frame[i]), plane.map(frame[(i + 1) % 4])));
+    return;
+  }
+  if (OdDbOle2FramePtr frame = OdDbOle2FramePtr::cast(entity); !frame.isNull()) {
+    OdDbOle2FrameCorners c;
+    frame->fetchFrameCorners(c);
+    const OdGePoint3d ring[4] = {c.upperLeft, c.upperRight, c.lowerRight, c.lowerLeft};
+    for (int i = 0; i < 4; ++i) edges.append(new OdGeLineSeg2d(plane.map(ring[i]), plane.map(ring[(i + 1) % 4])));
     return;
   }
   if (OdDbFacePtr face = OdDbFacePtr::cast(entity); !face.isNull()) {

@@ -18,6 +18,7 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/curves/OdDbSpline.h"
+#include "entities/frames/OdDbOle2Frame.h"
 #include "entities/planar/OdDbFace.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/raster/OdDbRasterImage.h"
@@ -316,7 +317,7 @@ TEST_F(HatchBehaviourTest, LoopsFromTextsAndSplinesFollowTheirShapes) {
   EXPECT_NEAR(box.maxPoint().x, 60.0 + w + 1.0, 1e-6);
   EXPECT_NEAR(box.maxPoint().y - box.minPoint().y, h + 2.0, 1e-6);
 
-  // A face and an image bound by their four sides.
+  // A face, an image and an OLE frame bound by their four sides.
   OdDbFacePtr face = OdDbFace::createObject();
   const OdGePoint3d faceCorners[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(30, 0, 0), OdGePoint3d(30, 10, 0),
                                       OdGePoint3d(0, 10, 0)};
@@ -327,8 +328,14 @@ TEST_F(HatchBehaviourTest, LoopsFromTextsAndSplinesFollowTheirShapes) {
   ASSERT_TRUE(image->assignOrientation(OdGePoint3d(50, 0, 0), OdGeVector3d(20, 0, 0), OdGeVector3d(0, 15, 0)));
   const OdDbObjectId imageId = space->addEntity(image.get());
   image = nullptr;
+  OdDbOle2FramePtr ole = OdDbOle2Frame::createObject();
+  ole->assignFrameCorners(
+      {OdGePoint3d(0, 60, 0), OdGePoint3d(25, 60, 0), OdGePoint3d(0, 40, 0), OdGePoint3d(25, 40, 0)});
+  const OdDbObjectId oleId = space->addEntity(ole.get());
+  ole = nullptr;
   for (const auto& [id, low, high] : {std::tuple{faceId, OdGePoint3d(0, 0, 0), OdGePoint3d(30, 10, 0)},
-                                      std::tuple{imageId, OdGePoint3d(50, 0, 0), OdGePoint3d(70, 15, 0)}}) {
+                                      std::tuple{imageId, OdGePoint3d(50, 0, 0), OdGePoint3d(70, 15, 0)},
+                                      std::tuple{oleId, OdGePoint3d(0, 40, 0), OdGePoint3d(25, 60, 0)}}) {
     box = OdGeFlatExtents();
     EXPECT_EQ(boxOf(id, box), 4);
     EXPECT_NEAR(box.minPoint().x, low.x, 1e-9);
