@@ -32,6 +32,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/PolylineTestSupport.h"
+#include "tests/database/BlockRecordTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
 
@@ -806,4 +807,63 @@ TEST_F(Polylines, ATwoDVertexWithoutItsPolylineIsNotWrittenToDxf) {
     }
   }
 }
+// The audit finds a polyline of fewer than two vertices and lists longer than its vertices; with
+// fixing on it adds the vertices (copies of the one there is, or the origin) and cuts the lists,
+// counting each finding once found and once fixed; without it the polyline stays as it is.
+TEST_F(Polylines, AuditGivesAPolylineTwoVerticesAndCutsItsLongerLists) {
+  struct Case {
+    const char* name;
+    std::vector<OdGeFlatPoint> points;
+    OdUInt32 bulges, widths, ids;
+    std::vector<std::string> findings;
+    std::vector<OdGeFlatPoint> fixedPoints;
+  };
+  const Case cases[] = {
+      {"sound", {{0, 0}, {1, 0}}, 2, 2, 2, {}, {{0, 0}, {1, 0}}},
+      {"one vertex", {{3, 4}}, 0, 0, 0, {"Has only 1 vertices / Not >= 2 / 1 vertices added"}, {{3, 4}, {3, 4}}},
+      {"no vertex", {}, 0, 0, 0, {"Has only 0 vertices / Not >= 2 / 2 vertices added"}, {{0, 0}, {0, 0}}},
+      {"longer lists",
+       {{0, 0}, {1, 0}},
+       3,
+       4,
+       5,
+       {"Has 2 vertices, but 3 bulges / num bulges > num vertices / Set num bulges to num vertices",
+        "Has 2 vertices, but 4 widths / num widths > num vertices / Set num widths to num vertices",
+        "Has 2 vertices, but 5 vertex identifiers / num identifiers > num vertices / Set num identifiers to num "
+        "vertices"},
+       {{0, 0}, {1, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool fix : {false, true}) {
+      OdDbPolylinePtr p = OdDbPolyline::createObject();
+      OdDbPolylineImpl* impl = OdDbPolylineImpl::getImpl(p.get());
+      impl->m_points.clear();
+      for (const OdGeFlatPoint& point : c.points) impl->m_points.push_back(point);
+      impl->m_bulges.resize(c.bulges, 0.5);
+      impl->m_widths.resize(c.widths, OdDbPolylineWidths{1.0, 2.0});
+      impl->m_ids.resize(c.ids, 7);
+      blocktest::KeepingAuditInfo info(fix);
+      p->auditObject(&info);
+      std::vector<std::string> got;
+      for (const blocktest::Finding& f : info.findings)
+        got.push_back(f.value + " / " + f.validation + " / " + f.repair);
+      EXPECT_EQ(got, c.findings) << fix;
+      EXPECT_EQ(info.foundErrorTotal(), static_cast<int>(c.findings.size()));
+      EXPECT_EQ(info.fixedErrorTotal(), fix ? static_cast<int>(c.findings.size()) : 0);
+      const std::vector<OdGeFlatPoint>& wanted = fix ? c.fixedPoints : c.points;
+      ASSERT_EQ(p->fetchVertexCount(), wanted.size());
+      for (OdUInt32 i = 0; i < wanted.size(); ++i) {
+        OdGeFlatPoint at;
+        p->fetchPoint2dAt(i, at);
+        EXPECT_TRUE(at.x == wanted[i].x && at.y == wanted[i].y) << i;
+      }
+      const OdUInt32 n = p->fetchVertexCount();
+      EXPECT_EQ(impl->m_bulges.size(), fix ? std::min(c.bulges, n) : c.bulges);
+      EXPECT_EQ(impl->m_widths.size(), fix ? std::min(c.widths, n) : c.widths);
+      EXPECT_EQ(impl->m_ids.size(), fix ? std::min(c.ids, n) : c.ids);
+    }
+  }
+}
+
 }  // namespace entities_polyline_test
