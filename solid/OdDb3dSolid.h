@@ -54,6 +54,7 @@ class OdDb3dSolid : public OdDbEntity {
   // while the entity lives.
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdModelerGeometry* loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) override;
   OdInt32 currentModificationCount() const;
   OdDbObjectId historyId() const;
 

@@ -49,6 +49,7 @@ class OdDbBody : public OdDbEntity {
   // while the entity lives.
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdModelerGeometry* loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) override;
   OdInt32 currentModificationCount() const;
   // The modeler's own queries, passed through after the read check.
   OdModelerResultRecord resultRecordQuery(OdModelerArg a) const;

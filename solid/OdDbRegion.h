@@ -45,12 +45,15 @@ class OdDbRegion : public OdDbEntity {
   // while the entity lives.
   OdModelerGeometry* modelerGeometry() const;
   OdResult assignModelerGeometry(OdModelerGeometry* model);
+  OdModelerGeometry* loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) override;
   OdInt32 currentModificationCount() const;
   // 0 union, 1 intersection, 2 subtraction with the other region (both open for write); 5 for no
   // other region or another code; the modeler's answer otherwise.
   OdResult booleanOperation(int operation, OdDbRegion* other);
   // The sum of the lengths of the region's edges.
   OdResult perimeter(double& length) const;
+  // The normal of the model's plane; (0, 0, 1) with planeOf's result when it has no plane.
+  OdResult fetchNormal(OdGeVector3d& normal) const;
   // The plane of the model; 144 without a model.
   OdResult planeOf(OdGePlane& plane, OdInt32& planarity) const override;
   bool liesInPlane() const override { return true; }

@@ -115,6 +115,10 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
     requireWritable();                                                                                 \
     return modelImpl(this)->setModelerGeometry(model);                                                 \
   }                                                                                                    \
+  OdModelerGeometry* OdDb##CLASS::loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) { \
+    requireWritable();                                                                                 \
+    return modelImpl(this)->loadModel(stream, typeAndVersion);                                     \
+  }                                                                                                    \
   OdInt32 OdDb##CLASS::currentModificationCount() const { return modelImpl(this)->currentModificationCount(); } \
   OdResult OdDb##CLASS::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint, \
                                                    const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,  \
@@ -381,6 +385,14 @@ OdResult OdDbRegion::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
   planarity = 1;
   return modelImpl(this)->modelPlane(plane);
+}
+
+OdResult OdDbRegion::fetchNormal(OdGeVector3d& normal) const {
+  OdGePlane plane;
+  OdInt32 planarity = 0;
+  const OdResult result = planeOf(plane, planarity);
+  normal = result == eOk ? plane.normal() : OdGeVector3d(0.0, 0.0, 1.0);
+  return result;
 }
 
 // ---- body

@@ -109,6 +109,16 @@ void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
   m_unusableBody = unusableRealsRead(m_modeler.get(), stream.get(), m_modelStreamFlag) != 0;
 }
 
+OdModelerGeometry* OdDbSolidModelImpl::loadModel(OdStreamBuf* stream, OdUInt32* typeAndVersion) {
+  if (!stream) return nullptr;
+  OdModelerGeometryPtr model = ensureModelerGeometry();
+  if (model.isNull()) return nullptr;
+  invalidateCaches();
+  model->readModel(stream, typeAndVersion, true);
+  // NOLINTNEXTLINE(rastova-dangling-temporary): the entity holds the body it hands out.
+  return model.heldObject();
+}
+
 bool OdDbSolidModelImpl::storedBodyUnusable() const {
   const OdDummyModelerGeometry* body = storedBody(m_modeler.get());
   if (!body || body->storedLength() == 0) return false;

@@ -45,6 +45,8 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // NOLINTNEXTLINE(rastova-dangling-temporary): the entity holds the body it hands out.
   OdModelerGeometry* modelerGeometryObject() { return ensureModelerGeometry().heldObject(); }
   OdInt32 currentModificationCount() const { return m_modificationCount; }
+  // The model read anew from the stream, the caches dropped; null without a stream or a model.
+  OdModelerGeometry* loadModel(OdStreamBuf* stream, OdUInt32* typeAndVersion);
   // 1 (wires); surfaces answer 16 and their isoline pair.
   virtual OdUInt32 drawFlags() const { return kModelDrawWires; }
   virtual const OdUInt32* isolineCounts() const { return nullptr; }

@@ -219,6 +219,11 @@ OdResult OdDbSurface::readModelFromStream(OdStreamBuf* stream) {
   return model->readModel(stream, nullptr, true);
 }
 
+OdModelerGeometry* OdDbSurface::loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) {
+  requireWritable();
+  return surfaceImpl(this)->loadModel(stream, typeAndVersion);
+}
+
 OdResult OdDbSurface::writeModelToStream(OdStreamBuf* stream) const {
   requireReadable();
   if (!stream) return eInvalidInput;

@@ -124,6 +124,7 @@ class OdDbSurface : public OdDbEntity {
   OdResult assignModelerGeometry(OdModelerGeometry* model);
   // Reads the model from SAT or SAB data (write check).
   OdResult readModelFromStream(OdStreamBuf* stream);
+  OdModelerGeometry* loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion) override;
   // Writes the model as SAT text of its own version (read check).
   OdResult writeModelToStream(OdStreamBuf* stream) const;
 

@@ -17,6 +17,8 @@ class OdDbMaterialMapping;
 class OdGeMatrix3d;
 class OdGePlane;
 class OdGeExtents3d;
+class OdModelerGeometry;
+class OdStreamBuf;
 struct OdGeVector3d;
 class OdDbEntity;
 using OdDbEntityPtr = OdSmartPtr<OdDbEntity>;
@@ -224,6 +226,9 @@ class OdDbEntity : public OdDbObject {
   // What the entity draws, as plain geometry entities (nested drawables drawn in as well); eOk, or
   // eCanNotExplodeEntity when nothing was drawn.
   virtual OdResult explodeGeometryToList(OdRxObjectPtrArray& entities) const;
+  // A region's, body's, solid's or surface's model read anew from the stream (write check), its
+  // cached drawing dropped; the model, or null for an entity without one or when none can be made.
+  virtual OdModelerGeometry* loadModelFromStream(OdStreamBuf* stream, OdUInt32* typeAndVersion);
 
   // Non-virtual getters, each after the read check.
   // Layer "0" when none is stored (written back when it is this database's).

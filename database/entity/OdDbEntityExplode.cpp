@@ -46,6 +46,11 @@ OdResult OdDbEntity::explodeGeometryIntoOwner(OdDbBlockTableRecord* owner, OdArr
   return addPieces(this, result, pieces, owner, ids, false);
 }
 
+OdModelerGeometry* OdDbEntity::loadModelFromStream(OdStreamBuf*, OdUInt32*) {
+  requireWritable();
+  return nullptr;
+}
+
 OdResult OdDbEntity::explodeGeometryToList(OdRxObjectPtrArray& entities) const {
   requireReadable();
   return odDbEntityHooks().explodeGeometry(this, entities);

@@ -8,9 +8,15 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "entities/curves/OdDbLine.h"
 #include "solid/OdDb3dSolid.h"
+#include "solid/OdDbBody.h"
+#include "solid/OdDbRegion.h"
+#include "solid/OdDbSurface.h"
 #include "solid/OdDbSolidModelImpl.h"
 #include "solid/OdModelerService.h"
+#include "geometry/surfaces/OdGePlane.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -98,6 +104,66 @@ TEST_F(BadModelDataTest, AModelThatDoesNotParseKeepsItsBytesAndDrawsNothing) {
       EXPECT_TRUE(impl->modelUnreadable());
     });
     EXPECT_EQ(found, 1);
+  }
+}
+
+// A region, body, solid or surface reads its model anew from a stream: the model it holds then has
+// the stream's data; an entity without a model answers null and keeps nothing.
+TEST_F(BadModelDataTest, EveryModelEntityLoadsItsModelFromAStream) {
+  const std::string text = "700 7 1 0\nsome model text $-1 #\n";
+  struct Case {
+    const char* name;
+    OdDbEntityPtr (*make)();
+    bool holdsModel;
+  };
+  const Case cases[] = {
+      {"region", [] { return OdDbEntityPtr(OdDbRegion::createObject().get()); }, true},
+      {"body", [] { return OdDbEntityPtr(OdDbBody::createObject().get()); }, true},
+      {"3D solid", [] { return OdDbEntityPtr(OdDb3dSolid::createObject().get()); }, true},
+      {"surface", [] { return OdDbEntityPtr(OdDbSurface::createObject().get()); }, true},
+      {"line", [] { return OdDbEntityPtr(OdDbLine::createObject().get()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbEntityPtr entity = c.make();
+    OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(256);
+    stream->writeBytes(text.data(), static_cast<OdUInt32>(text.size()));
+    stream->rewind();
+    OdModelerGeometry* model = entity->loadModelFromStream(stream.get(), nullptr);
+    EXPECT_EQ(model != nullptr, c.holdsModel);
+    if (c.holdsModel) {
+      EXPECT_EQ(storedText(entity.get()), text);
+      EXPECT_EQ(entity->loadModelFromStream(nullptr, nullptr), nullptr);
+    }
+  }
+}
+
+// A region's normal is its model's plane's; a model without a plane gives (0, 0, 1) and the plane
+// query's failure.
+TEST_F(BadModelDataTest, ARegionsNormalIsItsModelsPlanesOrTheZAxis) {
+  class PlaneModel : public OdModelerGeometry {
+   public:
+    bool fillBrep(OdBrBrep&) const override { return false; }
+    OdResult modelPlane(OdGePlane& plane) const override {
+      if (!m_planar) return OdModelerGeometry::modelPlane(plane);
+      plane = OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0));
+      return eOk;
+    }
+    bool m_planar = false;
+  };
+  for (bool planar : {true, false}) {
+    SCOPED_TRACE(planar ? "planar" : "no plane");
+    OdSmartPtr<PlaneModel> model = OdRxObjectImpl<PlaneModel>::createObject();
+    model->m_planar = planar;
+    OdDbRegionPtr region = OdDbRegion::createObject();
+    ASSERT_EQ(region->assignModelerGeometry(model.get()), eOk);
+    OdGePlane plane;
+    OdInt32 planarity = 0;
+    const OdResult planeResult = region->planeOf(plane, planarity);
+    OdGeVector3d normal(9, 9, 9);
+    EXPECT_EQ(region->fetchNormal(normal), planeResult);
+    EXPECT_EQ(planeResult == eOk, planar);
+    EXPECT_TRUE(normal.isEqualTo(planar ? OdGeVector3d(0, 1, 0) : OdGeVector3d(0, 0, 1)));
   }
 }
 
