@@ -866,4 +866,37 @@ TEST_F(Polylines, AuditGivesAPolylineTwoVerticesAndCutsItsLongerLists) {
   }
 }
 
+// An old DXF polyline takes its elevation from group 30, or from group 38 when no 30 is given; its
+// point's x and y are dropped.
+TEST_F(Polylines, AnOldDxfPolylinesElevationComesFromItsZOrElseFromGroup38) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> groups;
+    double elevation;
+  };
+  const Case cases[] = {
+      {"38 and 30", {"38", "5", "10", "3", "20", "4", "30", "7"}, 7},
+      {"30 before 38", {"10", "3", "20", "4", "30", "7", "38", "5"}, 7},
+      {"38 alone", {"38", "5"}, 5},
+      {"30 of 0 and 38", {"30", "0", "38", "5"}, 0},
+      {"neither", {"10", "3", "20", "4"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<const char*> lines = {"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66", "1"};
+    lines.insert(lines.end(), c.groups.begin(), c.groups.end());
+    for (const char* x : {"0", "5"}) lines.insert(lines.end(), {"0", "VERTEX", "8", "0", "10", x, "20", "0"});
+    lines.insert(lines.end(), {"0", "SEQEND", "8", "0", "0", "ENDSEC", "0", "EOF"});
+    std::string bytes;
+    for (const char* line : lines) bytes += std::string(line) + "\n";
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+    const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
+    ASSERT_EQ(entities.size(), 1u);
+    OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(entities[0].get());
+    ASSERT_FALSE(polyline.isNull());
+    EXPECT_EQ(polyline->fetchElevation(), c.elevation);
+    EXPECT_TRUE(near(vertexPositions(polyline.get())[1], OdGePoint3d(5, 0, c.elevation)));
+  }
+}
+
 }  // namespace entities_polyline_test
