@@ -84,7 +84,8 @@ void OdPolylineBaseImpl::auditVertices(OdDbEntity* polyline, OdDbAuditInfo* audi
         vertex->setLinetypeById(polyline->fetchLinetypeId(), false);
       }
     }
-    if (vertex->fetchColorIndex() != polyline->fetchColorIndex()) {
+    // A true colour and the index nearest to it are two colours.
+    if (vertex->fetchColor().rawValue() != polyline->fetchColor().rawValue()) {
       value.printFormatted(OD_T("Color %d doesn't match to owner"), static_cast<int>(vertex->fetchColorIndex()));
       fix.printFormatted(OD_T("Set to %d"), static_cast<int>(polyline->fetchColorIndex()));
       report(vertex, value, fix);

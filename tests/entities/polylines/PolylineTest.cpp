@@ -24,6 +24,10 @@
 #include "entities/polylines/OdDbVertex.h"
 #include "entities/polylines/OdDbHeavyPolylineImpl.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/color/OdCmColor.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -897,6 +901,62 @@ TEST_F(Polylines, AnOldDxfPolylinesElevationComesFromItsZOrElseFromGroup38) {
     EXPECT_EQ(polyline->fetchElevation(), c.elevation);
     EXPECT_TRUE(near(vertexPositions(polyline.get())[1], OdGePoint3d(5, 0, c.elevation)));
   }
+}
+
+// A heavy polyline's audit finds each vertex whose layer, linetype or colour is not its owner's (a
+// true colour is not the index nearest to it) and a curve type other than 0, 5, 6 and 8; fixing
+// gives the vertex its owner's properties and the polyline type 0.
+TEST_F(Polylines, AuditGivesVerticesTheirPolylinesPropertiesAndResetsAnUnknownCurveType) {
+  OdSmartPtr<OdDbSymbolTable> layers = open<OdDbSymbolTable>(m_db->idOfLayerTable());
+  OdDbObjectId layerIds[2];
+  const char* names[2] = {"A", "B"};
+  for (int i = 0; i < 2; ++i) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+    layer->setRecordName(OdString(names[i]));
+    layerIds[i] = layers->addRecord(layer.get());
+  }
+  layers = nullptr;
+  OdDb2dPolylinePtr polyline = heavy(kLineThenArc, false);
+  append(modelSpaceId(), polyline.get());
+  OdPolylineBaseImpl::getImpl(polyline.get())->createSequenceEndIfMissing();
+  polyline->setLayerById(layerIds[1], false);
+  polyline->setColorIndexValue(1, false);
+  OdPolylineBaseImpl::getImpl(polyline.get())->m_curveType = 7;
+  for (const OdDbObjectPtr& object : OdPolylineBaseImpl::getImpl(polyline.get())->openVertices()) {
+    object->upgradeToWrite();
+    OdDbEntity* vertex = static_cast<OdDbEntity*>(object.get());
+    vertex->setLayerById(layerIds[1], false);
+    vertex->setColorIndexValue(1, false);
+  }
+  const std::vector<OdDbObjectPtr> vertices = OdPolylineBaseImpl::getImpl(polyline.get())->openVertices();
+  OdDbEntity* odd = static_cast<OdDbEntity*>(vertices[2].get());
+  odd->upgradeToWrite();
+  odd->setLayerById(layerIds[0], false);
+  odd->setLinetypeById(OdDbDatabaseCachedIds::of(m_db)->continuousLinetypeId(), false);
+  OdCmColor red;
+  red.setTrueColorRgb(255, 0, 0);  // its nearest index is the polyline's 1
+  odd->setColorFrom(red, false);
+  const std::vector<std::string> wanted = {
+      "Layer A doesn't match to owner / Should match to owner / Set to default Layer \"B\"",
+      "LineType Continuous doesn't match to owner / Should match to owner / Set to default LineType \"ByLayer\"",
+      "Color 1 doesn't match to owner / Should match to owner / Set to 1",
+      "Curves and smooth surface type (7) / Not 0, 5, 6, or 8 / Set to 0"};
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix ? "fixing" : "finding");
+    blocktest::KeepingAuditInfo info(fix);
+    polyline->auditObject(&info);
+    std::vector<std::string> got;
+    for (const blocktest::Finding& f : info.findings) got.push_back(f.value + " / " + f.validation + " / " + f.repair);
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(info.foundErrorTotal(), 4);
+    EXPECT_EQ(info.fixedErrorTotal(), fix ? 4 : 0);
+  }
+  blocktest::KeepingAuditInfo after(false);
+  polyline->auditObject(&after);
+  EXPECT_TRUE(after.findings.empty());
+  EXPECT_EQ(odd->fetchLayerId(), layerIds[1]);
+  EXPECT_EQ(odd->fetchColor().rawValue(), polyline->fetchColor().rawValue());
+  EXPECT_EQ(OdPolylineBaseImpl::getImpl(polyline.get())->m_curveType, 0);
 }
 
 }  // namespace entities_polyline_test
