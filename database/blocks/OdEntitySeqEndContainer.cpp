@@ -226,11 +226,11 @@ void reportRefusedRecord(OdDbEntity* owner, OdDbDxfFiler* filer, const OdString&
 }  // namespace
 
 OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer,
-                                                          const OdChar* memberName) {
+                                                          const OdChar* memberName, bool announced) {
   // A result-buffer filer carries the owner alone.
   if (filer->kindOfFiler() == OdDbFiler::kBagFiler) return eOk;
   OdDbFilerController* controller = filer->attachedController();
-  if (!controller) return eBadDxfSequence;
+  if (!controller) return announced ? eBadDxfSequence : eOk;
   OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer);
   try {
     for (;;) {
@@ -241,6 +241,7 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       const bool isMember = isNamed(name.units(), memberName);
       const bool sequenceEnd = !isMember && isNamed(name.units(), OD_T("SEQEND"));
       // Any other record ends the list as its end would: it is read next, as a record of its own.
+      if (!sequenceEnd && !isMember && !announced) return eOk;
       if (!sequenceEnd && !isMember) {
         closeWithoutSequenceEnd(owner, odDbDxfRecordEndingAt(filer, name.text()));
         return eOk;
@@ -268,6 +269,7 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       OdDbEntity* member = static_cast<OdDbEntity*>(object.get());
       member->assignOwnerId(OdDbObjectId());
       addEntity(member);
+      announced = true;
     }
   } catch (const OdError& error) {
     // The file ends inside the list: the owner keeps what was read; the loader says how the file

@@ -46,8 +46,10 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   // The member records (of the DXF name given) up to the SEQEND that follow the owner's own DXF
   // record. Any other record, or the end of the file, ends the list as a SEQEND would
   // (closeWithoutSequenceEnd); the filer then stands at that record. A member of a class the list
-  // refuses is reported and left out.
-  OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName);
+  // refuses is reported and left out. An owner whose record did not announce members ends quietly
+  // at another record that comes first: nothing followed it.
+  OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName,
+                                   bool announced = true);
   // A list whose file gives no sequence end (what follows the members is named: the next record,
   // the end of the file): the owner, resident, keeps the members read and gets a sequence end, and
   // the repair is noted on the database's host services.

@@ -297,9 +297,11 @@ OdResult OdDbBlockReference::readDxf(OdDbDxfFiler* filer) {
   OdDbBlockReferenceImpl* self = impl(this);
   self->m_dxfAttributesFollow = false;
   const OdResult result = OdDbEntity::readDxf(filer);
-  if (result != eOk || !self->m_dxfAttributesFollow) return result;
+  if (result != eOk) return result;
+  // Attributes that follow are read whether or not group 66 said so.
+  const bool announced = self->m_dxfAttributesFollow;
   self->m_dxfAttributesFollow = false;
-  return self->readFollowingDxfRecords(this, filer, OD_T("ATTRIB"));
+  return self->readFollowingDxfRecords(this, filer, OD_T("ATTRIB"), announced);
 }
 
 void OdDbBlockReference::writeDxf(OdDbDxfFiler* filer) const {

@@ -22,6 +22,7 @@
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/object/OdDbClassNames.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/xdata/OdResBuf.h"
@@ -54,6 +55,16 @@ OdGeMatrix3d withUnitAxes(const OdGeMatrix3d& m) {
     for (int row = 0; row < 3; ++row) out(row, column) = m(row, column) / length;
   }
   return out;
+}
+
+// The mark a load sets on a record held by a hard pointer (kept on the record's id stub).
+constexpr OdUInt32 kStubHardReferenced = 0x40;
+
+void releaseReplacedBlock(const OdDbObjectId& blockId, bool loading) {
+  OdDbObjectPtr object = blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject(OdDb::kForWrite);
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(object.get());
+  if (block.isNull() || !blockId.stub()) return;
+  if (loading || block->makeEntityIterator()->isAtEnd()) blockId.stub()->setFlags(kStubHardReferenced, false);
 }
 
 // Each attribute of the reference run through its after-load step (once; later calls do nothing).
@@ -146,8 +157,12 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
       OdResBufPtr acad = xDataForApp(OdString(OD_T("ACAD")), 0);
       OdDbEntityPtr rebuilt = acad.isNull() ? OdDbEntityPtr() : g_oldEntityRebuild(reference.get(), acad.get());
       if (!rebuilt.isNull()) {
-        // The block that stood for the entity stays in the drawing, unused.
+        // The block that stood for the entity stays in the drawing, unused: a load lets go of the
+        // hold the reference gave it; outside a load only an empty block loses it.
+        OdDbDatabase* db = m_pDatabase;
+        const OdDbObjectId blockId = m_blockId;
         reference->transferIdentityTo(rebuilt.get(), false, true);
+        releaseReplacedBlock(blockId, db && !OdDbDatabaseFiling::of(db)->filerController().isNull());
         return;
       }
     }
@@ -182,6 +197,7 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
   if (blockObject.isNull()) return false;
   OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(blockObject.get());
   if (block.isNull()) throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
+  if (m_pDatabase) m_pDatabase->attachAnnotationScales();
 
   std::vector<OdDbObjectId> ids;
   for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())

@@ -6,7 +6,10 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDwgFileStream.h"
@@ -233,6 +236,64 @@ TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
     ASSERT_TRUE(OdDbHatchImpl::getImpl(rebuilt.get())->readRoundTripXData(data.get(), reference.get()));
     expectSameHatch(original.get(), rebuilt.get());
     original->setErasedState(true);
+  }
+}
+
+// The reference an older file holds becomes the hatch again after the load, with the same id; the
+// block that stood for it stays, and a load lets go of the hold its reference gave it (outside a
+// load only an empty block does).
+TEST_F(HatchFilingTest, TheReferenceOfAnOlderFileBecomesTheHatchAfterLoading) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() {
+      OdDbDatabaseFiling::of(db)->filerController() = nullptr;
+      OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
+    }
+  } unhook{m_db.get()};
+  constexpr OdUInt32 kHeld = 0x40;
+  struct Case {
+    const char* what;
+    bool loading;
+    bool emptyBlock;
+    bool released;
+  } cases[] = {{"during a load", true, false, true},
+               {"outside a load", false, false, false},
+               {"outside a load, empty block", false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbHatchPtr hatch = sample(false);
+    const OdDbObjectId id = hatch->ownId();
+    OdDbHatchImpl::getImpl(hatch.get())->downgradeForSave(hatch.get(), 0, OdDb::kDwgVersionAC1013);
+    hatch = nullptr;
+    OdDbObjectId blockId;
+    {
+      OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(id.fetchObject().get());
+      ASSERT_FALSE(reference.isNull());
+      blockId = reference->fetchBlockRecordId();
+    }
+    if (c.emptyBlock) {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(blockId.fetchObject(OdDb::kForWrite).get());
+      std::vector<OdDbObjectId> held;
+      for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+        held.push_back(it->currentId());
+      for (const OdDbObjectId& entity : held) entity.fetchObject(OdDb::kForWrite)->setErasedState(true);
+    }
+    blockId.stub()->setFlags(kHeld);
+    OdStaticRxObject<dxftest::StreamController> controller;
+    if (c.loading) OdDbDatabaseFiling::of(m_db)->filerController() = OdRxObjectPtr(&controller);
+    id.stub()->setFlags(OdDbIdStub::kUpgraded, false);
+    id.fetchObject(OdDb::kForWrite)->notifyStubOnce(0, OdDb::kDwgVersionAC1013, nullptr);
+    OdDbDatabaseFiling::of(m_db)->filerController() = nullptr;
+
+    OdDbHatchPtr rebuilt = OdDbHatchPtr::cast(id.fetchObject().get());
+    ASSERT_FALSE(rebuilt.isNull());
+    EXPECT_FALSE(blockId.isErasedOrMissing());
+    EXPECT_EQ(!blockId.stub()->flagSet(kHeld), c.released);
+    rebuilt = nullptr;
+    id.fetchObject(OdDb::kForWrite)->setErasedState(true);
   }
 }
 

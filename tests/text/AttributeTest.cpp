@@ -11,6 +11,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -342,9 +343,9 @@ struct Loaded {
   std::vector<OdDbAttributeDefinitionPtr> definitions;
 };
 
-Loaded loadEntities(std::string bytes) {
+Loaded loadEntities(std::string bytes, OdDbHostAppServices* host = nullptr) {
   Loaded out;
-  out.db = dbtest::loadDrawingBytes(bytes);
+  out.db = dbtest::loadDrawingBytes(bytes, host);
   if (out.db.isNull()) return out;
   OdSmartPtr<OdDbBlockTableRecord> space = OdDbBlockTableRecord::tryCast(out.db->idOfModelSpace().fetchObject().get());
   for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
@@ -364,44 +365,87 @@ std::vector<OdDbAttributePtr> attributesOf(const OdDbBlockReference* reference) 
   return out;
 }
 
+// The INSERT says whether attributes follow (group 66) or not: they are read either way, and again
+// from the file the drawing is written to.
 TEST(AttributeRecords, FollowTheirInsertInDxf) {
   OdRxModulePtr module = dbtest::startDatabaseRuntime();
   const std::string block = lines(
       {"0",  "SECTION", "2", "BLOCKS", "0", "BLOCK",  "8",  "0", "2",  "B",      "70", "2", "10", "0",     "20", "0",
        "30", "0",       "3", "B",      "0", "ATTDEF", "8",  "0", "10", "0",      "20", "0", "30", "5",     "40", "1",
        "1",  "def",     "3", "ask",    "2", "T",      "70", "0", "0",  "ENDBLK", "8",  "0", "0",  "ENDSEC"});
-  const std::string entities = lines(
-      {"0",  "SECTION", "2",  "ENTITIES", "0",  "INSERT", "8",  "0",  "66", "1",    "2",  "B", "10", "1",   "20", "1",
-       "0",  "ATTRIB",  "8",  "0",        "10", "1",      "20", "1",  "38", "4",    "40", "1", "1",  "one", "2",  "T",
-       "70", "0",       "0",  "ATTRIB",   "8",  "0",      "10", "1",  "20", "2",    "30", "1", "40", "1",   "1",  "two",
-       "2",  "U",       "70", "1",        "0",  "SEQEND", "8",  "0",  "0",  "LINE", "8",  "0", "10", "0",   "20", "0",
-       "11", "1",       "21", "1",        "0",  "ENDSEC", "0",  "EOF"});
-  Loaded loaded = loadEntities(block + entities);
-  ASSERT_FALSE(loaded.db.isNull());
-  ASSERT_EQ(loaded.references.size(), 1u);
-  const std::vector<OdDbAttributePtr> attributes = attributesOf(loaded.references[0].get());
-  ASSERT_EQ(attributes.size(), 2u);
-  ASSERT_FALSE(attributes[0].isNull());
-  ASSERT_FALSE(attributes[1].isNull());
-  EXPECT_TRUE(attributes[0]->plainString() == OdString(u"one"));
-  EXPECT_TRUE(attributes[1]->tag() == OdString(u"U"));
-  EXPECT_TRUE(attributes[1]->isInvisible());
-  // Elevation: group 38 without a 30, else the 30.
-  EXPECT_NEAR(attributes[0]->basePoint().z, 4, 1e-12);
-  EXPECT_NEAR(attributes[1]->basePoint().z, 1, 1e-12);
-  EXPECT_EQ(attributes[0]->recordedOwnerId(), loaded.references[0]->ownId());
-  EXPECT_FALSE(loaded.references[0]->sequenceEndId().isNull());
+  const std::string follow =
+      lines({"0",  "ATTRIB", "8",  "0",   "10", "1",      "20", "1", "38", "4",      "40", "1",      "1",  "one",
+             "2",  "T",      "70", "0",   "0",  "ATTRIB", "8",  "0", "10", "1",      "20", "2",      "30", "1",
+             "40", "1",      "1",  "two", "2",  "U",      "70", "1", "0",  "SEQEND", "8",  "0",      "0",  "LINE",
+             "8",  "0",      "10", "0",   "20", "0",      "11", "1", "21", "1",      "0",  "ENDSEC", "0",  "EOF"});
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "group 66 1" : "no group 66");
+    const std::string entities = lines({"0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "0"}) +
+                                 (announced ? lines({"66", "1"}) : "") + lines({"2", "B", "10", "1", "20", "1"}) +
+                                 follow;
+    Loaded loaded = loadEntities(block + entities);
+    ASSERT_FALSE(loaded.db.isNull());
+    std::string written = dbtest::writeDrawingBytes(loaded.db.get(), 1, OdDb::kDwgVersionR2000);
+    Loaded again = loadEntities(written);
+    ASSERT_FALSE(again.db.isNull());
+    for (const Loaded* drawing : {&loaded, &again}) {
+      SCOPED_TRACE(drawing == &loaded ? "read" : "read back");
+      EXPECT_EQ(dbtest::modelSpaceKinds(drawing->db.get()), "INSERT LINE");
+      ASSERT_EQ(drawing->references.size(), 1u);
+      const std::vector<OdDbAttributePtr> attributes = attributesOf(drawing->references[0].get());
+      ASSERT_EQ(attributes.size(), 2u);
+      ASSERT_FALSE(attributes[0].isNull());
+      ASSERT_FALSE(attributes[1].isNull());
+      EXPECT_TRUE(attributes[0]->plainString() == OdString(u"one"));
+      EXPECT_TRUE(attributes[1]->tag() == OdString(u"U"));
+      EXPECT_TRUE(attributes[1]->isInvisible());
+      // Elevation: group 38 without a 30, else the 30.
+      EXPECT_NEAR(attributes[0]->basePoint().z, 4, 1e-12);
+      EXPECT_NEAR(attributes[1]->basePoint().z, 1, 1e-12);
+      EXPECT_EQ(attributes[0]->recordedOwnerId(), drawing->references[0]->ownId());
+      EXPECT_FALSE(drawing->references[0]->sequenceEndId().isNull());
+    }
 
-  // The definition stays in its block with its own elevation.
-  OdDbObjectId blockId = loaded.references[0]->fetchBlockRecordId();
-  OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::tryCast(blockId.fetchObject().get());
-  OdDbObjectIteratorPtr e = record->makeEntityIterator();
-  ASSERT_FALSE(e->isAtEnd());
-  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(e->openCurrent().get());
-  ASSERT_FALSE(definition.isNull());
-  EXPECT_TRUE(definition->prompt() == OdString(u"ask"));
-  EXPECT_NEAR(definition->basePoint().z, 5, 1e-12);
-  loaded = Loaded();
+    // The definition stays in its block with its own elevation.
+    OdDbObjectId blockId = loaded.references[0]->fetchBlockRecordId();
+    OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::tryCast(blockId.fetchObject().get());
+    OdDbObjectIteratorPtr e = record->makeEntityIterator();
+    ASSERT_FALSE(e->isAtEnd());
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(e->openCurrent().get());
+    ASSERT_FALSE(definition.isNull());
+    EXPECT_TRUE(definition->prompt() == OdString(u"ask"));
+    EXPECT_NEAR(definition->basePoint().z, 5, 1e-12);
+  }
+  module = nullptr;
+  EXPECT_TRUE(dbtest::stopDatabaseRuntime());
+}
+
+// An INSERT that announces nothing and is followed by another record has no attributes and no
+// sequence end, and nothing is said of it; one that announces attributes and gets none is told.
+TEST(AttributeRecords, AnInsertWithoutAttributesEndsAtTheNextRecord) {
+  OdRxModulePtr module = dbtest::startDatabaseRuntime();
+  for (const bool announced : {false, true}) {
+    SCOPED_TRACE(announced ? "group 66 1" : "no group 66");
+    std::string bytes =
+        lines({"0",  "SECTION", "2",  "BLOCKS",  "0",  "BLOCK",    "8", "0",      "2", "B",      "70", "0",
+               "10", "0",       "20", "0",       "30", "0",        "3", "B",      "0", "ENDBLK", "8",  "0",
+               "0",  "ENDSEC",  "0",  "SECTION", "2",  "ENTITIES", "0", "INSERT", "8", "0"}) +
+        (announced ? lines({"66", "1"}) : "") +
+        lines({"2", "B",  "10", "1",  "20", "1",  "0", "LINE", "8",      "0", "10",
+               "0", "20", "0",  "11", "1",  "21", "1", "0",    "ENDSEC", "0", "EOF"});
+    OdStaticRxObject<OdDbHostAppServices> host;
+    Loaded loaded = loadEntities(bytes, &host);
+    ASSERT_FALSE(loaded.db.isNull());
+    EXPECT_EQ(dbtest::modelSpaceKinds(loaded.db.get()), "INSERT LINE");
+    ASSERT_EQ(loaded.references.size(), 1u);
+    EXPECT_TRUE(attributesOf(loaded.references[0].get()).empty());
+    EXPECT_EQ(loaded.references[0]->sequenceEndId().isNull(), !announced);
+    bool told = false;
+    for (const std::string& line : host.repairReport().warnings())
+      told = told || line.find("sequence without its end") != std::string::npos;
+    EXPECT_EQ(told, announced);
+    loaded = Loaded();
+  }
   module = nullptr;
   EXPECT_TRUE(dbtest::stopDatabaseRuntime());
 }
