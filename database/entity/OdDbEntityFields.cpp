@@ -9,6 +9,8 @@
 #include "database/object/OdDbClassRegistration.h"
 #include "database/color/OdDbColorBook.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/entity/OdDbEntityFiling.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -24,6 +26,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
@@ -187,6 +190,12 @@ bool ownedByPaperSpace(const OdDbEntity* entity, OdDbDatabase* db) {
     owner = object->recordedOwnerId();
   }
   return false;
+}
+
+// The name a layout is entered under in the drawing's layout dictionary.
+OdString layoutNameOf(OdDbDatabase* db, const OdDbObjectId& layout) {
+  OdSmartPtr<OdDbDictionary> layouts = db ? odDbOpenLayoutDictionary(db, false, OdDb::kForRead) : nullptr;
+  return layouts.isNull() ? OdString() : layouts->nameOf(layout);
 }
 
 }  // namespace
@@ -745,8 +754,13 @@ void OdDbEntity::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeString(100, OdString(OD_T("AcDbEntity")));
 
   if (filer->kindOfFiler() == OdDbFiler::kBagFiler) {
-    // Layouts are not linked to their blocks yet: every owning block counts as one without a layout.
-    filer->writeInt16(67, 0);
+    // The space the entity lies in, by its owning block's layout.
+    const OdDbObjectId block = owningBlockId();
+    OdDbObjectPtr record = block.isNull() ? OdDbObjectPtr() : block.fetchObject(OdDb::kForRead);
+    OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::tryCast(record.get());
+    const OdDbObjectId layout = owner.isNull() ? OdDbObjectId() : owner->layoutId();
+    filer->writeInt16(67, layout.isNull() || (db && block == lk::modelSpace(db)) ? 0 : 1);
+    if (!layout.isNull()) filer->writeString(410, layoutNameOf(db, layout));
   } else if (db && owningBlockId() == lk::paperSpace(db) && !lk::paperSpace(db).isNull()) {
     filer->writeInt16(67, 1);
   }
@@ -845,7 +859,7 @@ OdString stripped(const OdString& name) {
   return name.substring(first, last - first);
 }
 
-void setLayerFromDxfName(Impl* impl, const OdString& name) {
+void setLayerFromDxfName(Impl* impl, OdDbDxfFiler* filer, const OdString& name) {
   OdDbDatabase* db = impl->m_pDatabase;
   if (name.isEmpty()) {
     impl->setLayerId(lk::layerZero(db), true, nullptr);
@@ -862,9 +876,7 @@ void setLayerFromDxfName(Impl* impl, const OdString& name) {
     impl->setLayerId(id, true, nullptr);
     return;
   }
-  // No DXF loader queues fix-ups here, so the fix-up runs at once.
-  MissingLayerReferenceResolver resolver(impl->m_id, plain);
-  resolver.resolve();
+  scheduleDxfResolver(OdRxObjectImpl<MissingLayerReferenceResolver>::createObject(impl->m_id, plain).get(), filer);
 }
 
 }  // namespace
@@ -880,7 +892,12 @@ void MissingLayerReferenceResolver::resolve() {
   OdDbObjectId layer = lk::layerByName(db, m_layerName);
   if (layer.isNull()) {
     OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
-    record->setRecordName(m_layerName);
+    // A file recovered keeps the name as it is; the public setter refuses a name it would not make.
+    OdDbFilerController* controller = filer() ? filer()->attachedController() : nullptr;
+    if (controller && controller->currentAuditInfo())
+      OdDbSymbolTableRecordImpl::getImpl(record.get())->storeName(m_layerName);
+    else
+      record->setRecordName(m_layerName);
     OdDbObjectPtr tableObject = db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
     layer = table->addRecord(record.get());
@@ -918,7 +935,7 @@ void queueColorNameLink(OdDbDxfFiler* filer, const OdDbObjectId& entityId, const
 OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void*) {
   switch (groupCode) {
     case 6: setLinetypeByDxfName(filer->readString(), filerAuditInfo(filer)); break;
-    case 8: setLayerFromDxfName(this, filer->readString()); break;
+    case 8: setLayerFromDxfName(this, filer, filer->readString()); break;
     case 39: setThickness(filer->readDouble()); break;
     case 48: m_linetypeScale = filer->readDouble(); break;
     case 60: setVisibility(filer->readInt16() != 0); break;

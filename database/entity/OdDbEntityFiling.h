@@ -2,6 +2,7 @@
 // What the entity's filing shares with the loaders and with the other entity sources: the lineweight
 // codes of the DWG entity record, the compact record of the memory filers and the DXF layer fix-up.
 
+#include "database/filers/OdDbDxfLoadController.h"
 #include "database/object/OdDbObjectId.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "runtime/strings/OdString.h"
@@ -20,12 +21,13 @@ OdInt32 dwgCodeToLineweight(OdInt32 code);
 void writeEntityCompactRecord(const OdDbEntity* entity, OdDbEntityImpl* impl, OdDbDwgFiler* filer);
 void readEntityCompactRecord(OdDbEntity* entity, OdDbEntityImpl* impl, OdDbDwgFiler* filer);
 
-// A DXF entity naming a layer that does not exist: the layer is made (or found once it exists) and set.
-class MissingLayerReferenceResolver {
+// A DXF entity naming a layer that does not exist: once the file is read the layer is found (the
+// file may define it further on) or made, and set.
+class MissingLayerReferenceResolver : public DxfLoadResolver {
  public:
   MissingLayerReferenceResolver(const OdDbObjectId& entityId, const OdString& layerName);
   // Nothing for an erased or missing entity.
-  void resolve();
+  void resolve() override;
 
   const OdDbObjectId& entityId() const { return m_entityId; }
   const OdString& layerName() const { return m_layerName; }

@@ -18,6 +18,17 @@ OdDbDxfLoadController* OdDbDxfLoadController::loaderOf(OdDbDxfFiler* filer) {
   return static_cast<OdDbDxfLoadController*>(asked);
 }
 
+void scheduleDxfResolver(DxfLoadResolver* resolver, OdDbDxfFiler* filer) {
+  if (!resolver) return;
+  if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer)) {
+    loader->queueResolver(resolver);
+    return;
+  }
+  resolver->m_filer = filer;
+  resolver->resolve();
+  resolver->m_filer = nullptr;
+}
+
 void odDbRegisterDxfLoadClasses() {
   DxfLoadResolver::rxInit();
   OdDbDxfLoadController::rxInit();

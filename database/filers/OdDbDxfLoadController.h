@@ -29,11 +29,16 @@ class DxfLoadResolver : public OdRxObject {
 
  private:
   friend class OdDbDxfLoader;
+  friend void scheduleDxfResolver(DxfLoadResolver* resolver, OdDbDxfFiler* filer);
   DxfLoadResolver* m_next = nullptr;  // counted by the loader's list
   OdDbDxfFiler* m_filer = nullptr;  // not counted: the loader holds the filer
 };
 
 using DxfLoadResolverPtr = OdSmartPtr<DxfLoadResolver>;
+
+// A fix-up for what a record names: queued with the DXF load the filer reads for, to run once every
+// object is read; without one it is given the filer and runs at once.
+void scheduleDxfResolver(DxfLoadResolver* resolver, OdDbDxfFiler* filer);
 
 class OdDbDxfLoadController : public OdDbFilerController {
  public:

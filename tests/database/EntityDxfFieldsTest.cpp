@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EntityTestSupport.h"
 #include "database/entity/OdDbEntityLookups.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace database_entity_dxf_fields_test {
 
@@ -92,25 +99,32 @@ TEST_F(EntityDxfFieldsTest, SpaceFlagOfFileAndBagFilers) {
   const OdDbObjectId paperSpace = odDbEntityLookups::paperSpace(m_db.get());
   OdSmartPtr<PlainEntity> paper = PlainEntity::create();
   m_db->addObjectToDatabase(paper, paperSpace);
+  // A block of no layout.
+  OdSmartPtr<OdDbBlockTable> blocks(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("PLAIN")));
+  const OdDbObjectId blockId = blocks->addRecord(block.get());
+  OdSmartPtr<PlainEntity> inBlock = PlainEntity::create();
+  m_db->addObjectToDatabase(inBlock, blockId);
   struct Case {
     const char* name;
     OdDbEntity* entity;
     OdDbFiler::FilerKind kind;
-    bool has67;
-    const char* value;
-  } cases[] = {{"model, file", model.get(), OdDbFiler::kFileFiler, false, ""},
-               {"paper, file", paper.get(), OdDbFiler::kFileFiler, true, "wrInt16 67 1\n"},
-               {"model, bag", model.get(), OdDbFiler::kBagFiler, true, "wrInt16 67 0\n"}};
+    const char* groups;  // 67 and 410 as written
+  } cases[] = {{"model, file", model.get(), OdDbFiler::kFileFiler, ""},
+               {"paper, file", paper.get(), OdDbFiler::kFileFiler, "wrInt16 67 1\n"},
+               {"block, file", inBlock.get(), OdDbFiler::kFileFiler, ""},
+               {"model, bag", model.get(), OdDbFiler::kBagFiler, "wrInt16 67 0\nwrString 410 \"Model\"\n"},
+               {"paper, bag", paper.get(), OdDbFiler::kBagFiler, "wrInt16 67 1\nwrString 410 \"Layout1\"\n"},
+               {"block, bag", inBlock.get(), OdDbFiler::kBagFiler, "wrInt16 67 0\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DxfFiler filer = newFiler(OdDb::kDwgVersionR2007, c.kind);
     c.entity->writeDxfFields(filer.get());
     const std::string part = entityPart(filer);
-    EXPECT_EQ(part.find("wrInt16 67") != std::string::npos, c.has67) << part;
-    if (c.has67) {
-      EXPECT_NE(part.find(c.value), std::string::npos) << part;
-    }
-    EXPECT_EQ(part.find(" 410 "), std::string::npos);
+    const std::string head = "wrString 100 \"AcDbEntity\"\n";
+    ASSERT_EQ(part.rfind(head, 0), 0u) << part;
+    EXPECT_EQ(part.substr(head.size(), part.find("wrName 8") - head.size()), c.groups) << part;
   }
 }
 
@@ -165,9 +179,54 @@ TEST_F(EntityDxfFieldsTest, UnknownLayerNameMakesTheLayer) {
   filer->rewind();
   OdSmartPtr<PlainEntity> entity = addEntity();
   ASSERT_EQ(entity->readDxfFields(filer.get()), eOk);
+  // Without a load to wait for, the layer is made at once.
   const OdDbObjectId made = layerNamed(OD_T("Later"));
   ASSERT_FALSE(made.isNull());
   EXPECT_EQ(entity->fetchLayerId(), made);
+}
+
+// A file whose entities name a layer that its table defines only further on (or nowhere) gets that
+// layer, as the file describes it, once the whole file is read.
+TEST(EntityDxfLayerNames, ALayerNamedBeforeItIsDefinedIsTheFilesOwn) {
+  OdRxModulePtr module = dbtest::startDatabaseRuntime();
+  auto lines = [](std::initializer_list<const char*> list) {
+    std::string out;
+    for (const char* line : list) out.append(line).append("\n");
+    return out;
+  };
+  const std::string entities = lines({"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE", "8",  "LATER", "10", "0",
+                                      "20", "0",       "11", "1",        "21", "0",    "0",  "LINE",  "8",  "NOWHERE",
+                                      "10", "0",       "20", "1",        "11", "1",    "21", "1",     "0",  "ENDSEC"});
+  const std::string tables =
+      lines({"0", "SECTION", "2",  "TABLES", "0",  "TABLE", "2", "LAYER",      "70", "1",      "0", "LAYER",
+             "2", "LATER",   "70", "0",      "62", "3",     "6", "CONTINUOUS", "0",  "ENDTAB", "0", "ENDSEC"});
+  std::string bytes = entities + tables + lines({"0", "EOF"});
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  std::string written = dbtest::writeDrawingBytes(db.get(), 1, OdDb::kDwgVersionR2000);
+  OdDbDatabasePtr again = dbtest::loadDrawingBytes(written);
+  for (OdDbDatabase* drawing : {db.get(), again.get()}) {
+    SCOPED_TRACE(drawing == db.get() ? "read" : "read back");
+    std::vector<std::pair<std::string, int>> layers;
+    dbtest::forEachBlockEntity(drawing, [&](const std::string& block, const OdDbObjectPtr& object) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+      if (block != "*MODEL_SPACE" || entity.isNull()) return;
+      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecordPtr::cast(entity->fetchLayerId().fetchObject().get());
+      layers.emplace_back(dbtest::narrow(entity->fetchLayerName()),
+                          layer.isNull() ? -1 : layer->color().colorIndexValue());
+    });
+    const std::vector<std::pair<std::string, int>> expected = {{"LATER", 3}, {"NOWHERE", 7}};
+    EXPECT_EQ(layers, expected);
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::castOrThrow(drawing->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    int named = 0;
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance())
+      named += dbtest::narrow(OdDbSymbolTableRecordPtr::cast(it->openCurrent().get())->recordName()) == "LATER";
+    EXPECT_EQ(named, 1);
+  }
+  db = nullptr;
+  again = nullptr;
+  module = nullptr;
+  EXPECT_TRUE(dbtest::stopDatabaseRuntime());
 }
 
 TEST_F(EntityDxfFieldsTest, UnknownLinetypeNameFallsBackToByLayer) {
