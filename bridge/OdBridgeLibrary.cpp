@@ -11,15 +11,24 @@
 #include "bridge/records/OdDbRequiredRecordsCheck.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbRequiredRecords.h"
+#include "database/entity/OdDbExtentsContext.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/rx/OdRxDLinkerReactor.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxRegistrationPair.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
 
 namespace {
+
+// Entities measured by drawing them use their drawing's fonts and settings.
+OdSmartPtr<OdGiContext> extentsContextFor(OdDbDatabase* database) {
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(database, false);
+  return OdSmartPtr<OdGiContext>(context.get());
+}
 
 // The accessor's interface class belongs to the graphics system; it is registered here only while
 // nothing else has registered it.
@@ -104,6 +113,7 @@ constexpr OdRxRegistrationPair kSteps[] = {
     {[] { odDbInstallRequiredRecordsCheck(ensureRequiredRecords); }, [] { odDbInstallRequiredRecordsCheck(nullptr); }},
     {[] { odDbInstallRequiredTableRecordsCheck(ensureRequiredTableRecords); },
      [] { odDbInstallRequiredTableRecordsCheck(nullptr); }},
+    {[] { odDbInstallExtentsContextFactory(extentsContextFor); }, [] { odDbInstallExtentsContextFactory(nullptr); }},
 };
 
 }  // namespace

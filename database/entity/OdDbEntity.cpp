@@ -9,6 +9,10 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntityWithGrDataPE.h"
+#include "database/entity/OdDbExtentsContext.h"
+#include "gi/interfaces/DummyContext.h"
+#include "gi/stages/OdGiFastExtCalc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/entity/OdDbEntityOverrule.h"
 #include "database/object/OdDbObjectOverrule.h"
@@ -77,8 +81,6 @@ OdDbEntityImpl* OdDbEntity::entityImpl() const { return OdDbEntityImpl::getImpl(
 OdResult OdDbEntity::setColorFrom(const OdCmColor& color, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColor(color, doSubents, this);
-  if (doSubents)
-    if (OdEntityContainer* list = subEntityList(this)) list->propagateColor(color);
   return eOk;
 }
 
@@ -95,16 +97,12 @@ OdCmRawColor OdDbEntity::colorObject() const {
 OdResult OdDbEntity::setColorIndexValue(OdUInt16 colorIndex, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorIndex(colorIndex, doSubents, this);
-  if (doSubents)
-    if (OdEntityContainer* list = subEntityList(this)) list->propagateColorIndex(colorIndex);
   return eOk;
 }
 
 OdResult OdDbEntity::setColorEntryId(const OdDbObjectId& entryId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorEntryId(entryId, doSubents, this);
-  if (doSubents)
-    if (OdEntityContainer* list = subEntityList(this)) list->propagateColorEntry(entryId);
   return eOk;
 }
 
@@ -164,8 +162,6 @@ OdResult OdDbEntity::setLayerById(const OdDbObjectId& layerId, bool doSubents, b
   }
   Impl* impl = writeImpl(this);
   impl->setLayerId(layerId, doSubents, this);
-  if (doSubents)
-    if (OdEntityContainer* list = subEntityList(this)) list->propagateLayer(layerId);
   return eOk;
 }
 
@@ -474,7 +470,35 @@ OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const {
 OdResult OdDbEntity::geometricExtents(OdGeExtents3d& extents) const {
   // Classes with recorded graphics measure what those graphics draw.
   OdSmartPtr<OdDbEntityWithGrDataPE> extension = grDataExtensionOf(this);
-  return extension.isNull() ? eNullExtents : extension->graphicsExtents(this, extents);
+  if (!extension.isNull()) return extension->graphicsExtents(this, extents);
+  requireReadable();
+  // The others are measured as they draw.
+  OdSmartPtr<OdGiContext> context = odDbExtentsContextFor(entityDatabase(this));
+  OdStaticRxObject<OdGiFastExtCalc> measure;
+  measure.setContext(context.isNull() ? static_cast<OdGiContext*>(&DummyContext::shared()) : context.get());
+  try {
+    measure.measure(this);
+  } catch (const OdError&) {
+    // What cannot be drawn here (no graphics module to measure its text) has no extents to give.
+    return eNullExtents;
+  }
+  OdGeExtents3d box;
+  measure.extents(box);
+  if (!box.isNonEmpty()) return eNullExtents;
+  extents = box;
+  return eOk;
+}
+
+namespace {
+
+OdDbExtentsContextFactory g_extentsContextFactory = nullptr;
+
+}  // namespace
+
+void odDbInstallExtentsContextFactory(OdDbExtentsContextFactory factory) { g_extentsContextFactory = factory; }
+
+OdSmartPtr<OdGiContext> odDbExtentsContextFor(OdDbDatabase* database) {
+  return g_extentsContextFactory && database ? g_extentsContextFactory(database) : OdSmartPtr<OdGiContext>();
 }
 
 bool OdDbEntity::drawForExplode(OdGiWorldDraw* worldDraw) const { return produceWorldGeometry(worldDraw); }

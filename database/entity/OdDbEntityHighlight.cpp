@@ -73,6 +73,8 @@ void OdDbEntity::highlightDefault(const OdDbFullSubentPath& path, bool, bool hig
   }
   OdArray<OdInt64> markers;
   if (markersAtSubentPath(path, markers) != eOk) return;
+  // A sub-entity that answers no marker is highlighted as its path alone.
+  if (markers.isEmpty()) markers.append(0);
   OdDbGsPath gsPath;
   for (const OdInt64 marker : markers) {
     gsPath.setFromIds(path.ids, static_cast<OdInt32>(marker));

@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityLookups.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
@@ -235,25 +236,31 @@ OdDbObjectId OdDbEntityImpl::materialId() {
   return id;
 }
 
-void OdDbEntityImpl::setColorIndex(OdUInt16 colorIndex, bool, OdDbEntity*) {
+void OdDbEntityImpl::setColorIndex(OdUInt16 colorIndex, bool doSubents, OdDbEntity*) {
   m_color.setColorIndex(static_cast<OdInt16>(colorIndex));
   m_colorEntryId = OdDbObjectId();
+  if (doSubents)
+    if (OdEntityContainer* list = entityContainerPart()) list->propagateColorIndex(colorIndex);
 }
 
-void OdDbEntityImpl::setColor(const OdCmColor& color, bool, OdDbEntity*) {
+void OdDbEntityImpl::setColor(const OdCmColor& color, bool doSubents, OdDbEntity*) {
   m_color = color.entityColorValue();
   m_colorEntryId = OdDbObjectId();
   const OdString combined = color.bookAndColorName();
   if (!combined.isEmpty() && m_pDatabase) linkColorEntry(this, combined);
+  if (doSubents)
+    if (OdEntityContainer* list = entityContainerPart()) list->propagateColor(color);
 }
 
-void OdDbEntityImpl::setColorEntryId(const OdDbObjectId& entryId, bool, OdDbEntity*) {
+void OdDbEntityImpl::setColorEntryId(const OdDbObjectId& entryId, bool doSubents, OdDbEntity*) {
   if (!entryId.isNull()) {
     OdDbObjectPtr object = entryId.fetchObjectOrThrow(OdDb::kForRead);
     OdSmartPtr<OdDbColor> entry(object.get());  // OdError_NotThatKindOfClass for another class
     m_color = entry->entityColor();
   }
   m_colorEntryId = entryId;
+  if (doSubents)
+    if (OdEntityContainer* list = entityContainerPart()) list->propagateColorEntry(entryId);
 }
 
 OdUInt8* OdDbEntityImpl::sizeGraphicsBuffer(OdUInt32 size) {
@@ -276,9 +283,11 @@ void OdDbEntityImpl::proxyGraphicsFor(const OdDbEntity* entity, OdArray<OdUInt8>
   if (records <= 0) bytes.clear();
 }
 
-void OdDbEntityImpl::setLayerId(const OdDbObjectId& id, bool, OdDbEntity*) {
+void OdDbEntityImpl::setLayerId(const OdDbObjectId& id, bool doSubents, OdDbEntity*) {
   if (!m_pDatabase && !id.isNull()) m_pDatabase = id.databaseOf();
   m_layerId = id;
+  if (doSubents)
+    if (OdEntityContainer* list = entityContainerPart()) list->propagateLayer(id);
 }
 
 double OdDbEntityImpl::thickness() const { return 0.0; }

@@ -233,6 +233,9 @@ void OdDbObject::requireOpenState() const {
 
 bool OdDbObject::isOpenForWrite() const { return m_pImpl->flagSet(Impl::kOpenForWrite); }
 bool OdDbObject::changedFlagSet() const { return m_pImpl->flagSet(Impl::kGraphicsChanged); }
+void OdDbObject::assignChangedFlagWhenWritable(bool changed) {
+  if (isOpenForWrite()) m_pImpl->setFlags(Impl::kGraphicsChanged, changed);
+}
 bool OdDbObject::notifyPendingFlagSet() const { return m_pImpl->flagSet(Impl::kAppendPending); }
 bool OdDbObject::changedByUndo() const { return m_pImpl->flagSet(Impl::kChangedByUndo); }
 bool OdDbObject::flagOneSet() const { return m_pImpl->flagSet(Impl::kFlagOne); }

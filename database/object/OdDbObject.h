@@ -119,6 +119,8 @@ class OdDbObject : public OdGiDrawable {
   void requireOpenState() const;
   bool isOpenForWrite() const;
   bool changedFlagSet() const;
+  // Sets or clears the changed flag (0x80) of an object open for write; nothing otherwise.
+  void assignChangedFlagWhenWritable(bool changed);
   bool notifyPendingFlagSet() const;
   bool changedByUndo() const;
   bool flagOneSet() const;

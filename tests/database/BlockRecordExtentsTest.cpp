@@ -50,16 +50,16 @@ class BlockRecordExtentsTest : public BlockRecordFixture {
 TEST_F(BlockRecordExtentsTest, ExtentsCoverTheEntitiesThatHaveAnyRelativeToTheBasePoint) {
   const OdDbObjectId id = makeBlock("Parts");
   appendLine(id, OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0));
-  appendCircle(id);  // circles answer no extents yet: left out
+  appendCircle(id);  // measured as it draws
   appendBox(id, OdGePoint3d(-1, 0.5, -2), OdGePoint3d(0, 1.5, 3));
   appendLine(id, OdGePoint3d(4, 1, 0), OdGePoint3d(3, -1, 1));
   OdGeExtents3d extents;
   ASSERT_EQ(extentsOf(id, extents), eOk);
-  expectBox(extents, OdGePoint3d(-1, -1, -2), OdGePoint3d(4, 2, 3));
+  expectBox(extents, OdGePoint3d(-1, -1, -2), OdGePoint3d(55, 55, 3));
 
   blockImpl(openBlock(id))->m_origin = OdGePoint3d(1, 1, 0);
   ASSERT_EQ(extentsOf(id, extents), eOk);
-  expectBox(extents, OdGePoint3d(-2, -2, -2), OdGePoint3d(3, 1, 3));
+  expectBox(extents, OdGePoint3d(-2, -2, -2), OdGePoint3d(54, 54, 3));
 }
 
 TEST_F(BlockRecordExtentsTest, OneLineFromTheBasePoint) {
@@ -73,12 +73,10 @@ TEST_F(BlockRecordExtentsTest, OneLineFromTheBasePoint) {
 
 TEST_F(BlockRecordExtentsTest, BlocksWithoutMeasurableEntitiesHaveInvalidEmptyExtents) {
   const OdDbObjectId empty = makeBlock("Empty");
-  const OdDbObjectId circles = makeBlock("Circles");
-  appendCircle(circles);
   const OdDbObjectId erased = makeBlock("Erased");
   const OdDbObjectId line = appendLine(erased, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
   ASSERT_EQ(line.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true), eOk);
-  for (const OdDbObjectId& id : {empty, circles, erased}) {
+  for (const OdDbObjectId& id : {empty, erased}) {
     OdGeExtents3d extents(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
     EXPECT_EQ(extentsOf(id, extents), eInvalidExtents);
     EXPECT_FALSE(extents.isNonEmpty());

@@ -91,10 +91,12 @@ class OnePointGrips : public OdDbGripPointsPE {
 class TwoMarkerOverrule : public OdDbSubentityOverrule {
  public:
   OdResult markersAtSubentPath(const OdDbEntity*, const OdDbFullSubentPath&, OdArray<OdInt64>& markers) override {
+    if (none) return eOk;
     markers.append(3);
     markers.append(5);
     return eOk;
   }
+  bool none = false;  // answers no marker
 };
 
 // Counts the highlights it sees; passes them on when told to.
@@ -327,6 +329,14 @@ TEST_F(EntityOverruleTest, HighlightMarksTheCacheNodeWholeOrBySubEntityMarkers) 
   entity->highlightThroughOverrule(own, true, false);
   EXPECT_FALSE(highlighted());
   EXPECT_EQ(node->highlightBranch(), nullptr);
+
+  // A path whose query answers no marker is highlighted as the path alone.
+  markers->none = true;
+  entity->highlightThroughOverrule(own, true, true);
+  EXPECT_TRUE(highlighted());
+  ASSERT_NE(node->highlightBranch(), nullptr);
+  EXPECT_TRUE(node->highlightBranch()->markers().empty());
+  markers->none = false;
 
   // Whole-entity highlighting drops the partial one.
   entity->highlightThroughOverrule(own, true, true);

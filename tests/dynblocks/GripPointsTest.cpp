@@ -12,6 +12,7 @@
 
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
+#include "entities/curves/OdDbRay.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbTrace.h"
@@ -224,9 +225,13 @@ TEST_F(GripPointsTest, CollectorsAppendAndStretchPointsMoveWhatTheyName) {
   EXPECT_NEAR(arc->fetchStartAngle(), std::numbers::pi / 4, 1e-12);
   EXPECT_NEAR(arc->fetchRadius(), 5, 1e-12);
 
-  // A kind without extents has no grip to offer.
+  // A kind without grips of its own offers the middle of its extents; one without extents none.
+  OdGePoint3dArray middle;
+  ASSERT_EQ(circleOf()->gripPointList(middle), eOk);
+  ASSERT_EQ(middle.size(), 1u);
+  EXPECT_TRUE(middle[0].isEqualTo(OdGePoint3d(1, 1, 0)));
   OdGePoint3dArray none;
-  EXPECT_EQ(circleOf()->gripPointList(none), eNullExtents);
+  EXPECT_EQ(OdDbRay::createObject()->gripPointList(none), eInvalidExtents);
   EXPECT_TRUE(none.isEmpty());
 
   // A polyline's stretch points are its vertices.

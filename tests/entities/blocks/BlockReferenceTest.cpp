@@ -315,6 +315,29 @@ TEST_F(BlockReferenceTest, ExternalReferencesGiveBlockExtentsUnlessTheirDrawingI
   }
 }
 
+// Entities that have no extents of their own are measured as they draw: a block of circles gives
+// its references their extents.
+TEST_F(BlockReferenceTest, EntitiesWithoutExtentsOfTheirOwnAreMeasuredAsTheyDraw) {
+  const OdDbObjectId block = makeBlock(OdString(OD_T("RINGS")));
+  for (const double x : {0.0, 10.0}) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(OdGePoint3d(x, 0, 0));
+    circle->assignRadius(2);
+    append(block, circle.get());
+  }
+  OdDbCirclePtr lone = open<OdDbCircle>(append(modelSpaceId(), OdDbCircle::createObject().get()), OdDb::kForWrite);
+  lone->assignRadius(0.5);
+  OdGeExtents3d own;
+  ASSERT_EQ(lone->geometricExtents(own), eOk);
+  EXPECT_TRUE(near(own.minPoint(), OdGePoint3d(-0.5, -0.5, 0)) && near(own.maxPoint(), OdGePoint3d(0.5, 0.5, 0)));
+  OdDbBlockReferencePtr ref =
+      open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(0, 100, 0)), OdDb::kForRead);
+  OdGeExtents3d box;
+  ASSERT_EQ(ref->geometricExtents(box), eOk);
+  EXPECT_TRUE(near(box.minPoint(), OdGePoint3d(-2, 98, 0)));
+  EXPECT_TRUE(near(box.maxPoint(), OdGePoint3d(12, 102, 0)));
+}
+
 TEST_F(BlockReferenceTest, BlocksThatContainThemselvesStopTheWalk) {
   // SELF holds a line and a reference to itself; LOOPA and LOOPB reference each other only.
   const OdDbObjectId self = makeBlock(OdString(OD_T("SELF")));
