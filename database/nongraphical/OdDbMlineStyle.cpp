@@ -8,6 +8,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -392,6 +393,19 @@ OdResult OdDbMlineStyle::readDwgFields(OdDbDwgFiler* filer) {
     self->m_elements.append(element);
   }
   return eOk;
+}
+
+void OdDbMlineStyle::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) {
+  OdDbObject::attachToOwnerAfterCopy(idPair, owner, idMap);
+  OdDbObjectId extra;
+  idMap.extraId(extra);
+  if (idMap.cloneContext() != 3 || extra.isNull() || !owner) return;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(owner);
+  if (dictionary.isNull()) throw OdError_NotThatKindOfClass(owner->classDescriptor(), OdDbDictionary::desc());
+  const OdString key = dictionary->nameOf(ownId());
+  if (key.isEmpty() || key == impl(this)->m_name) return;
+  requireWritable();
+  impl(this)->m_name = OdDbMlineStyleImpl::repairedName(key);
 }
 
 OdDbMlineStylePtr makeDefaultMlineStyle(const OdDbObjectId& linetypeId) {

@@ -42,6 +42,9 @@ class OdDbMlineStyle : public OdDbObject {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // A copy that its new dictionary holds under another key takes that key (repaired) as its name,
+  // in the clone context that asks for it (3, with an id to go by).
+  void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
 
  protected:
   ~OdDbMlineStyle() override = default;

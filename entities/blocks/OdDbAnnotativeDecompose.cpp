@@ -19,6 +19,8 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/header/OdDimVarAccess.h"
+#include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -134,6 +136,15 @@ void assignDecompositionLayer(OdDbEntity* entity, const OdDbObjectId& scaleId) {
 
 namespace {
 
+// A dimension or tolerance saved for one scale measures by that scale: its DIMSCALE is the
+// scale's drawing units per paper unit.
+void scaleDimensionTo(OdDbObject* object, const OdDbAnnotationScale* scale) {
+  if (!derivesFromClassNamed(object, OD_T("AcDbDimension")) && !derivesFromClassNamed(object, OD_T("AcDbFcf"))) return;
+  double ratio = 0.0;
+  if (!scale || scale->scaleRatio(ratio) != eOk || !(ratio > 0.0)) return;
+  DimVarOverrides::assignDimscale(object, 1.0 / ratio, false);
+}
+
 // The context data of the entity's scales, checked: each is context data with a scale that has a
 // scale object (OdError otherwise).
 std::vector<OdDbObjectContextDataPtr> checkedScaleData(const OdDbContextDataStore* store) {
@@ -166,6 +177,7 @@ void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, i
       prepareDecomposedReference(copy.get(), data.get());
     }
     data->applyToEntity(copy.get());
+    scaleDimensionTo(copy.get(), data->context());
     dropAnnotativeXData(copy.get());
     copies.push_back(copy);
   }
@@ -215,6 +227,7 @@ void keepCurrentScale(OdDbObject* object, OdDbEntityImpl* impl) {
   OdDbObjectContextDataPtr data = odDbContextDataOf(chosen);
   data->applyToEntity(OdDbEntityPtr(object).get());
   store->markDefaultContext(scales, data->context());
+  scaleDimensionTo(object, data->context());
 }
 
 }  // namespace

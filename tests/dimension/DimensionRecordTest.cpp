@@ -7,6 +7,8 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/header/OdDimOverrides.h"
 #include "database/header/OdDimVarAccess.h"
@@ -223,6 +225,23 @@ TEST_F(DimensionRecord, OldVersionsGetTheLegacyVariablesAndBackAgain) {
   EXPECT_EQ(loaded->fetchDimtmove(), 2);
   EXPECT_TRUE(dimOverrideValueOf(270, loaded.get()).isNull());
   EXPECT_TRUE(dimOverrideValueOf(287, loaded.get()).isNull());
+}
+
+// A version without annotation scales keeps the dimension as the current scale shows it: it
+// measures by that scale through its own DIMSCALE.
+TEST_F(DimensionRecord, AnAnnotativeDimensionSavedWithoutScalesMeasuresByTheCurrentScale) {
+  OdDbAnnotationScalePtr fifty = dbtest::addListedScale(m_db.get(), OdString("1:50"), 50.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(fifty.get()));
+  OdDbRotatedDimensionPtr d = resident();
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(d.get(), true), eOk);
+  impl(d.get())->downgradeForSave(d.get(), 0, OdDb::kDwgVersionR2000);
+  EXPECT_DOUBLE_EQ(d->fetchDimscale(), 50.0);
+  // A version that knows the scales leaves it alone.
+  OdDbRotatedDimensionPtr newer = resident();
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(newer.get(), true), eOk);
+  const double before = newer->fetchDimscale();
+  impl(newer.get())->downgradeForSave(newer.get(), 0, OdDb::kDwgVersionR2010);
+  EXPECT_DOUBLE_EQ(newer->fetchDimscale(), before);
 }
 
 // A file of AC1024 or older keeps no strike-through: the text is saved without the switches and
