@@ -36,6 +36,19 @@ bool takeStoredRatio(double& ratio, const OdDbFiler* filer) {
   ratio = std::clamp(ratio, 1e-6, 1.0);
   return true;
 }
+// A recovering load is told of a normal that does not stand perpendicular to the major axis: the
+// minor axis is made perpendicular to both.
+void auditLoadedNormal(const OdDbObject* self, const OdDbFiler* filer, const OdGeVector3d& normal,
+                       const OdGeVector3d& major) {
+  OdDbAuditInfo* audit = filerAuditInfo(filer);
+  if (!audit || normal.isPerpendicularTo(major)) return;
+  OdDbHostAppServices& host = hostServicesFor(OdDbObjectImpl::getImpl(self)->m_pDatabase);
+  audit->countFoundErrors(1);
+  audit->countFixedErrors(1);
+  audit->reportObjectError(self, host.formatCodeMessage(eMsgNormalDirectionGGG, normal.x, normal.y, normal.z),
+                           host.formatCodeMessage(eMsgMustBePerpendicularToMajorAxis),
+                           host.formatCodeMessage(eMsgAdjusted));
+}
 double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::sin(t), std::cos(t)); }
 // The parameter of an angle, in the same turn as the angle.
 double paramFromAngle(double angle, double ratio) {
@@ -135,6 +148,7 @@ OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
     if (!e->m_id.isNull()) setErasedState(true);
     return eObjectImproperlyRead;
   }
+  auditLoadedNormal(this, filer, normal, major);
   return eOk;
 }
 
@@ -172,6 +186,7 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
   }
   if (!takeStoredRatio(ratio, filer)) return eInvalidInput;
   if (!e->setFromFile(center, major, normal, ratio, start, end)) return eInvalidInput;
+  auditLoadedNormal(this, filer, normal, major);
   return eOk;
 }
 
@@ -431,17 +446,16 @@ void OdDbEllipseImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
   const OdString removed = host.formatCodeMessage(eMsgRemoved);
   const bool fix = auditInfo->fixErrors();
+  bool erased = false;
   if (!(std::fabs(m_majorRadius) > 0.0)) {
     reportEllipse(auditInfo, self.get(), OdString(OD_T("Zero radius is invalid")), host.formatCodeMessage(eMsgNot0),
                   removed);
     if (fix && !self.isNull()) {
       self->setErasedState(true);
+      erased = true;
       auditInfo->countFixedErrors(1);
     }
-    return;
-  }
-  const double r = ratio();
-  if (!(r <= 1.0000000001 && r >= 1e-6)) {
+  } else if (const double r = ratio(); !(r <= 1.0000000001 && r >= 1e-6)) {
     reportEllipse(auditInfo, self.get(), host.formatCodeMessage(eMsgRatioLf, r),
                   host.formatCodeMessage(eMsgNotGG, 1e-6, 1.0), removed);
     if (fix) {
@@ -454,7 +468,8 @@ void OdDbEllipseImpl::auditImpl(OdDbAuditInfo* auditInfo) {
                   host.formatCodeMessage(eMsgStartAngleLfAndEndAngleAreEqualDegenerateGeometr, m_start),
                   host.formatCodeMessage(eMsgInvalid), removed);
     if (fix && !self.isNull()) {
-      self->setErasedState(true);
+      // A zero radius already erased it.
+      if (!erased) self->setErasedState(true);
       auditInfo->countFixedErrors(1);
     }
   }

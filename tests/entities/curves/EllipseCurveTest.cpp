@@ -8,6 +8,9 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbEllipseImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/support/DxfTestSupport.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 
 namespace entities_ellipse_curve_test {
@@ -150,6 +153,7 @@ TEST_F(EllipseCurve, AuditRepairsRatioAndRemovesDegenerateOnes) {
       {"equal parameters", 2, 0.5, 1e-7, 1, true, 0.5},
       {"bad ratio and equal parameters", 2, 3.0, 0.0, 2, true, 1.0},
       {"zero radius", 0, 0.5, kPi, 1, true, 0.0},
+      {"zero radius and equal parameters", 0, 0.5, 0.0, 2, true, 0.0},
   };
   for (const bool fix : {false, true}) {
     for (const Case& c : cases) {
@@ -168,6 +172,38 @@ TEST_F(EllipseCurve, AuditRepairsRatioAndRemovesDegenerateOnes) {
         EXPECT_NEAR(p->ratio(), c.fixedRatio, 1e-15) << c.what;
       }
     }
+  }
+}
+
+// A file recovered with its audit hears of a normal that does not stand perpendicular to the major
+// axis; the ellipse is read with its minor axis perpendicular to both.
+TEST_F(EllipseCurve, ARecoveredNormalThatLeansOnTheMajorAxisIsTold) {
+  struct AuditingController : dxftest::StreamController {
+    void setAudit(OdDbAuditInfo* audit) { m_auditInfo = audit; }
+  };
+  for (const bool leaning : {false, true}) {
+    SCOPED_TRACE(leaning ? "leaning" : "perpendicular");
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+    filer->setDatabase(m_db.get());
+    filer->writeString(100, OD_T("AcDbEntity"));
+    filer->writeString(100, OD_T("AcDbEllipse"));
+    filer->writePoint3d(10, OdGePoint3d(0, 0, 0));
+    filer->writeVector3d(11, OdGeVector3d(2, 0, 0));
+    filer->writeVector3d(210, leaning ? OdGeVector3d(0.6, 0, 0.8) : OdGeVector3d(0, 0, 1));
+    filer->writeDouble(40, 0.5);
+    filer->writeDouble(41, 0.0);
+    filer->writeDouble(42, 2 * kPi);
+    filer->rewind();
+    OdStaticRxObject<AuditingController> controller;
+    controller.setDatabase(m_db.get());
+    OdDbAuditInfo audit(true);
+    controller.setAudit(&audit);
+    filer->attachController(&controller);
+    OdDbEllipsePtr e = open<OdDbEllipse>(append(modelSpaceId(), OdDbEllipse::createObject().get()), OdDb::kForWrite);
+    ASSERT_EQ(e->readDxfFields(filer.get()), eOk);
+    EXPECT_EQ(audit.foundErrorTotal(), leaning ? 1 : 0);
+    EXPECT_EQ(audit.fixedErrorTotal(), leaning ? 1 : 0);
+    EXPECT_TRUE(e->fetchMinorAxisScaled().isPerpendicularTo(e->fetchMajorAxisScaled()));
   }
 }
 
