@@ -12,8 +12,13 @@
 #include "database/filers/OdDbDwgCopyFilerForClone.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "layouts/OdDbLayoutSupport.h"
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
+#include "gi/interfaces/OdGiEdgeStyle.h"
+#include "gi/interfaces/OdGiFaceStyle.h"
+#include "gi/interfaces/OdGiVisualStyle.h"
+#include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/strings/OdString.h"
@@ -485,18 +490,41 @@ OdResult OdDbPlotSettings::assignShadePlot(OdInt16 mode, const OdDbObjectId& sha
   return eOk;
 }
 
-bool OdDbPlotSettings::shadePlotQueryA() const {
-  const OdDbPlotSettingsImpl* self = readable(this);
-  if (!self->m_shadePlotId.objectAvailable()) return true;
-  OdDbObjectPtr object = self->m_shadePlotId.fetchObject();
-  if (!object) return true;
+namespace {
+
+// The graphics style a visual style object hands over when it sets its traits.
+class VisualStyleOfObject : public OdStaticRxObject<OdGiVisualStyleTraits> {
+ public:
+  void setOdGiVisualStyle(const OdGiVisualStyle* visualStyle) override { m_style = visualStyle; }
+  const OdGiVisualStyle* odgiVisualStyle() const override { return m_style; }
+
+ private:
+  const OdGiVisualStyle* m_style = nullptr;
+};
+
+}  // namespace
+
+bool shadePlotObjectPlotsWires(const OdDbObject* object) {
   OdRxClass* cls = object->classDescriptor();
   const OdString className = cls ? cls->className() : OdString();
   if (className == OdString(OD_T("AcDbRenderSettings"))) return false;
   if (className != OdString(OD_T("AcDbVisualStyle")))
     throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbPlotSettings::desc());
-  // The visual style class is not built: its kind and face and edge settings cannot be read yet.
-  return true;
+  // The style hands its settings to the traits it sets, as it does to a view.
+  VisualStyleOfObject traits;
+  object->setDrawTraits(&traits);
+  const OdGiVisualStyle* style = traits.odgiVisualStyle();
+  if (!style) return true;
+  const OdInt32 kind = style->styleType();
+  if (kind == 4 || kind == 5) return true;
+  return style->faceStyle().shadingMode() == 0 && style->edgeStyle().edgeModel() == 1;
+}
+
+bool OdDbPlotSettings::shadePlotQueryA() const {
+  const OdDbPlotSettingsImpl* self = readable(this);
+  if (!self->m_shadePlotId.objectAvailable()) return true;
+  OdDbObjectPtr object = self->m_shadePlotId.fetchObject();
+  return object.isNull() || shadePlotObjectPlotsWires(object.get());
 }
 
 bool OdDbPlotSettings::shadePlotQueryB() const { return !shadePlotQueryA(); }

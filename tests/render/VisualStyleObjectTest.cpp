@@ -8,6 +8,11 @@
 
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "gi/interfaces/OdGiEdgeStyle.h"
+#include "gi/interfaces/OdGiFaceStyle.h"
+#include "layouts/OdDbPlotSettings.h"
+#include "layouts/OdDbViewport.h"
+#include "render/OdDbRenderSettings.h"
 #include "render/OdDbVisualStyle.h"
 #include "render/OdGiVisualStyleRecords.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -285,6 +290,45 @@ TEST_F(VisualStyleObjectTest, EnsureAddsOnlyTheMissingStandardStyles) {
   dictionary = nullptr;
   ensureStandardVisualStyles(m_db.get());
   EXPECT_EQ(styles()->entryCount(), 25u);
+}
+
+// A page setup or a viewport that plots through a visual style asks the style what it draws: the
+// wireframe kinds, and a style of hidden faces with isolines, plot as wires; render settings do not.
+TEST_F(VisualStyleObjectTest, APageSetupOrViewportPlotsAsWiresByItsVisualStyle) {
+  struct Case {
+    const char* what;
+    OdInt32 kind;
+    OdInt32 shading, edges;  // -1 keeps the kind's own
+    bool wires;
+  } cases[] = {{"kind 4", 4, -1, -1, true},
+               {"kind 5", 5, -1, -1, true},
+               {"no faces, isolines", 0, 0, 1, true},
+               {"no faces, facet edges", 0, 0, 2, false},
+               {"shaded faces, isolines", 0, 2, 1, false}};
+  OdDbPlotSettingsPtr settings = OdDbPlotSettings::createObject();
+  m_db->addObjectToDatabase(settings);
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  m_db->addObjectToDatabase(viewport, m_db->idOfPaperSpace());
+  // Without a shade plot object the viewport's render mode says it.
+  viewport->setRenderModeChecked(3);
+  EXPECT_FALSE(viewport->shadePlotIsWireframe());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbVisualStylePtr style = make();
+    ASSERT_TRUE(style->setStyleKind(c.kind));
+    if (c.shading >= 0) style->graphicsStyleForWrite().faceStyle().setShadingMode(c.shading);
+    if (c.edges >= 0) style->graphicsStyleForWrite().edgeStyle().setEdgeModel(c.edges);
+    ASSERT_EQ(settings->assignShadePlot(5, style->ownId()), eOk);
+    EXPECT_EQ(settings->shadePlotQueryA(), c.wires);
+    EXPECT_EQ(settings->shadePlotQueryB(), !c.wires);
+    viewport->setShadePlotModeAndId(5, style->ownId());
+    EXPECT_EQ(viewport->shadePlotIsWireframe(), c.wires);
+  }
+  const OdDbObjectId renderSettings = rendertest::resident<OdDbRenderSettings>(m_db.get())->ownId();
+  ASSERT_EQ(settings->assignShadePlot(5, renderSettings), eOk);
+  EXPECT_FALSE(settings->shadePlotQueryA());
+  viewport->setShadePlotModeAndId(5, renderSettings);
+  EXPECT_FALSE(viewport->shadePlotIsWireframe());
 }
 
 TEST_F(VisualStyleObjectTest, StandardNamesMatchOnlyWholeAsciiNames) {
