@@ -1,4 +1,5 @@
 #include "layouts/OdDbViewport.h"
+#include "layouts/OdDbLayoutSupport.h"
 
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 
@@ -18,6 +19,7 @@
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "layouts/OdDbLayout.h"
 #include "gi/interfaces/OdGiToneOperatorParameters.h"
+#include "gs/OdGsView.h"
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbViewportImpl, OdDbEntity, OdDbEntity)
@@ -432,7 +434,10 @@ OdDbObjectId OdDbViewport::fetchVisualStyleId() const {
 
 bool OdDbViewport::shadePlotIsWireframe() const {
   requireReadable();
-  return impl(this)->m_renderMode <= 1;
+  const OdDbViewportImpl* self = impl(this);
+  OdDbObjectPtr object = self->m_shadePlotId.objectAvailable() ? self->m_shadePlotId.fetchObject() : OdDbObjectPtr();
+  if (object.isNull()) return self->m_renderMode <= 1;
+  return shadePlotObjectPlotsWires(object.get());
 }
 
 bool OdDbViewport::shadePlotIsShaded() const { return !shadePlotIsWireframe(); }
@@ -559,12 +564,15 @@ void OdDbViewport::switchOn() {
   requireWritable();
   impl(this)->setStatus(kOff, false);
   if (fetchViewportNumber(true) == -1) impl(this)->m_numberRefreshPending = true;
+  // The view that shows the viewport shows it again.
+  if (OdGsView* view = impl(this)->m_gsView; view && !view->isDisplayAllowed()) view->allowDisplay();
 }
 
 void OdDbViewport::switchOff() {
   if (impl(this)->statusSet(kOff)) return;
   requireWritable();
   impl(this)->setStatus(kOff, true);
+  if (OdGsView* view = impl(this)->m_gsView; view && view->isDisplayAllowed()) view->suppressDisplay();
 }
 
 bool OdDbViewport::isOnAndVisible() const {
