@@ -6,6 +6,10 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbEntityAnnotative.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTable.h"
@@ -347,6 +351,11 @@ void takeBackRoundTrip(OdDbViewportImpl* self, OdDbObject* object) {
     }
   }
   reader.finish(true);
+  // A sun kept through the xrecord, which goes now, is the viewport's own again.
+  if (!self->m_sunId.isNull() && !self->m_id.isNull()) {
+    OdDbObjectPtr sun = self->m_sunId.fetchObject(OdDb::kForWrite);
+    if (!sun.isNull() && sun->recordedOwnerId() != self->m_id) sun->assignOwnerId(self->m_id);
+  }
   // Frozen layers that no longer open as layer records are dropped, from the end.
   for (OdUInt32 i = self->m_frozenLayers.size(); i-- > 0;) {
     OdDbLayerTableRecordPtr layer;
@@ -357,6 +366,115 @@ void takeBackRoundTrip(OdDbViewportImpl* self, OdDbObject* object) {
     }
     if (layer.isNull()) self->m_frozenLayers.removeAt(i);
   }
+}
+
+// A reference the round trip keeps: one that leads to an object.
+bool usable(const OdDbObjectId& id) { return !id.isNull() && !id.isErasedOrMissing(); }
+
+// Appends the item after the tail and makes it the tail.
+void add(OdResBufPtr& head, OdResBufPtr& tail, OdResBufPtr item) {
+  if (head.isNull())
+    head = item;
+  else
+    tail->linkNext(item.get());
+  tail = item;
+}
+
+// The groups of the newer fields an older version cannot hold, parked in the round-trip xrecord in
+// the order the load takes them back; a sun is kept through the xrecord's hard-owner item.
+void parkRoundTripGroups(const OdDbViewportImpl* self, OdDbObject* object, int version, const OdDbObjectPtr& sun) {
+  OdResBufPtr head;
+  OdResBufPtr tail;
+  auto name = [&](const OdChar* text) { add(head, tail, OdResBuf::newWithString(102, OdString(text))); };
+  if (version <= OdDb::kDwgVersionR14) {
+    if (version >= OdDb::kDwgVersionR14 - 1) {
+      name(OD_T("UCS"));
+      add(head, tail, OdResBuf::newWithInt16(74, self->m_ucsAtOrigin ? 1 : 0));
+      add(head, tail, OdResBuf::newWithInt16(71, self->m_ucsPerViewport ? 1 : 0));
+      add(head, tail, OdResBuf::newWithPoint3d(10, self->m_origin));
+      add(head, tail, OdResBuf::newWithPoint3d(10, OdGePoint3d(self->m_xAxis.x, self->m_xAxis.y, self->m_xAxis.z)));
+      add(head, tail, OdResBuf::newWithPoint3d(10, OdGePoint3d(self->m_yAxis.x, self->m_yAxis.y, self->m_yAxis.z)));
+      add(head, tail, OdResBuf::newWithDouble(146, self->m_elevation));
+      if (usable(self->m_namedUcsId)) add(head, tail, OdResBuf::newWithObjectId(340, self->m_namedUcsId));
+      if (usable(self->m_baseUcsId)) add(head, tail, OdResBuf::newWithObjectId(341, self->m_baseUcsId));
+      add(head, tail, OdResBuf::newWithInt16(79, static_cast<OdInt16>(self->m_orthoType)));
+    }
+    name(OD_T("VIEW"));
+    add(head, tail, OdResBuf::newWithInt8(281, static_cast<OdInt8>(self->m_renderMode)));
+    if (!self->m_clipEntityId.isNull()) {
+      name(OD_T("NONRECTVIEWCLIP"));
+      add(head, tail, OdResBuf::newWithObjectId(330, self->m_clipEntityId));
+    }
+    name(OD_T("NEWVIEWCONTROL"));
+    const int flags = (self->statusSet(OdDbViewport::kOff) ? 1 : 0) |
+                      (self->statusSet(OdDbViewport::kDisplayLocked) ? 2 : 0) |
+                      (self->statusSet(OdDbViewport::kNewViewportBit) ? 4 : 0);
+    add(head, tail, OdResBuf::newWithInt8(280, static_cast<OdInt8>(flags)));
+  }
+  if (version <= OdDb::kDwgVersionR2000 && self->m_shadePlotMode != 0) {
+    name(OD_T("SHADEPLOT"));
+    add(head, tail, OdResBuf::newWithInt16(70, self->m_shadePlotMode));
+  }
+  if (usable(self->m_backgroundId)) {
+    name(OD_T("BACKGROUND"));
+    add(head, tail, OdResBuf::newWithObjectId(330, self->m_backgroundId));
+  }
+  if (usable(self->m_visualStyleId)) {
+    name(OD_T("VISUALSTYLE"));
+    add(head, tail, OdResBuf::newWithObjectId(340, self->m_visualStyleId));
+  }
+  name(OD_T("GRIDDISPLAY"));
+  add(head, tail, OdResBuf::newWithInt16(70, static_cast<OdInt16>((self->m_status >> 18) & 0xF)));
+  name(OD_T("GRIDMAJOR"));
+  add(head, tail, OdResBuf::newWithInt16(70, self->m_gridMajor));
+  name(OD_T("DEFAULTLIGHTING"));
+  add(head, tail, OdResBuf::newWithInt8(280, self->m_defaultLightingOn ? 1 : 0));
+  name(OD_T("DEFAULTLIGHTINGTYPE"));
+  add(head, tail, OdResBuf::newWithInt16(70, self->m_defaultLightingType));
+  name(OD_T("BRIGHTNESS"));
+  add(head, tail, OdResBuf::newWithDouble(141, self->m_brightness));
+  name(OD_T("CONTRAST"));
+  add(head, tail, OdResBuf::newWithDouble(142, self->m_contrast));
+  if (!sun.isNull()) {
+    name(OD_T("SUNID"));
+    add(head, tail, OdResBuf::newWithObjectId(360, self->m_sunId));
+  }
+  if (usable(self->m_shadePlotId)) {
+    name(OD_T("SHADEPLOTID"));
+    add(head, tail, OdResBuf::newWithObjectId(330, self->m_shadePlotId));
+  }
+  odDbParkRoundTripItems(object, head.get());
+  if (sun.isNull()) return;
+  OdDbXrecordPtr container = object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1);
+  if (!container.isNull()) sun->assignOwnerId(container->ownId());
+}
+
+// A viewport other than the sheet's own shows one annotation scale: saved where the drawing keeps
+// annotative objects as one copy per scale, each on a layer naming its scale, the layers of the
+// other scales are frozen in it.
+void freezeLayersOfOtherScales(OdDbViewportImpl* self, OdDbObject* object, int version) {
+  OdDbDatabase* database = self->m_pDatabase;
+  OdDbHostAppServices* host = database ? database->appServices() : nullptr;
+  if (!host || host->getSAVEFIDELITY() == 0 || version <= OdDb::kDwgVersionR12) return;
+  OdDbViewport* viewport = static_cast<OdDbViewport*>(object);
+  if (viewport->isOverallViewport()) return;
+  OdSmartPtr<OdDbAnnotationScale> own = viewport->fetchAnnotationScale();
+  if (own.isNull()) return;
+  OdDbObjectPtr tableObject = database->idOfLayerTable().fetchObject();
+  OdDbLayerTablePtr table = OdDbLayerTable::tryCast(tableObject.get());
+  if (table.isNull()) return;
+  OdArray<OdDbObjectId> frozen;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
+    const OdDbObjectId layerId = it->currentId();
+    OdDbObjectPtr layer = layerId.fetchObject();
+    OdDbDictionaryPtr dictionary =
+        layer.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(layer->extensionDictionaryId().fetchObject());
+    if (dictionary.isNull() || !dictionary->hasName(OdString(OD_T("ASDK_XREC_ANNO_SCALE_INFO")))) continue;
+    layer = nullptr;
+    OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(layerId);
+    if (!scale.isNull() && scale->contextId() != own->contextId()) frozen.push_back(layerId);
+  }
+  if (!frozen.isEmpty()) self->addFrozenLayers(frozen);
 }
 
 }  // namespace
@@ -489,18 +607,22 @@ void OdDbViewportImpl::downgradeForSave(OdDbObject* object, int format, int vers
       }
     }
   } sunPreparation{m_sunId.isNull() ? OdDbObjectPtr() : m_sunId.fetchObject(OdDb::kForWrite), format, version};
-  if (version > OdDb::kDwgVersionR14) return;
-  // The view travels in the "ACAD" extended data of these versions.
-  OdResBufPtr mview = buildMviewData(false);
-  OdResBufPtr stored = OdDbEntityImpl::xDataForApp(OdString(kAcad), 0);
-  OdResBufPtr chain;
-  if (stored.isNull()) {
-    chain = mview;
-  } else {
-    OdResBuf::lastInChain(stored.get())->linkNext(mview->next().get());
-    chain = stored;
+  freezeLayersOfOtherScales(this, object, version);
+  if (version <= OdDb::kDwgVersionR14) {
+    // The view travels in the "ACAD" extended data of these versions.
+    OdResBufPtr mview = buildMviewData(false);
+    OdResBufPtr stored = OdDbEntityImpl::xDataForApp(OdString(kAcad), 0);
+    OdResBufPtr chain;
+    if (stored.isNull()) {
+      chain = mview;
+    } else {
+      OdResBuf::lastInChain(stored.get())->linkNext(mview->next().get());
+      chain = stored;
+    }
+    OdDbEntityImpl::storeXData(chain.get(), 0x8000, false);
   }
-  OdDbEntityImpl::storeXData(chain.get(), 0x8000, false);
+  if (version <= OdDb::kDwgVersionR2004 && odDbSaveRoundTripOn(object))
+    parkRoundTripGroups(this, object, version, sunPreparation.sun);
 }
 
 void OdDbViewportImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

@@ -16,6 +16,10 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/object/OdObjectHandle.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTable.h"
@@ -27,8 +31,10 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/curves/OdDbCircle.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "gs/OdGsView.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFileBuf.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
@@ -199,6 +205,90 @@ TEST_F(ViewportEntity, ClipEntityTakesTheViewportAsReactor) {
   vp->setNonRectClipEntityId(OdDbObjectId());
   EXPECT_FALSE(vp->nonRectClipFlag());
   EXPECT_FALSE(circle->holdsPersistentReactor(vpId));
+}
+
+// The view that shows a viewport is hidden when the viewport is switched off and shown again when
+// it is switched on.
+TEST_F(ViewportEntity, SwitchingTheViewportShowsOrHidesItsView) {
+  struct ShownView : OdGsView {
+    void assignClearMode(OdInt32) override {}
+    void suppressDisplay() override { shown = false; }
+    void allowDisplay() override { shown = true; }
+    bool isDisplayAllowed() const override { return shown; }
+    bool shown = true;
+  };
+  OdStaticRxObject<ShownView> view;
+  OdDbViewportPtr vp = OdDbViewport::createObject();
+  addToPaperSpace(vp);
+  vp->attachGsView(&view);
+  vp->switchOff();
+  EXPECT_FALSE(view.shown);
+  vp->switchOn();
+  EXPECT_TRUE(view.shown);
+  vp->attachGsView(nullptr);
+}
+
+// Saved to a version that cannot hold them, the viewport's newer fields travel in its round-trip
+// record and come back when the file is read again; the record does not stay.
+TEST_F(ViewportEntity, NewerFieldsComeBackFromAnOlderFile) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  struct Case {
+    OdDb::DwgVersion version;
+    bool viewGroups;  // render mode, clipping, the off and locked state travel in the record
+  } cases[] = {{OdDb::kDwgVersionR14, true}, {OdDb::kDwgVersionR2000, false}, {OdDb::kDwgVersionR2004, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.version));
+    // A drawing of its own for each save: a save to a later version than R14 converts it in place.
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    db->createDefaultContents(0);
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
+    OdDbBlockTableRecordPtr paper(db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
+    OdDbViewportPtr vp = OdDbViewport::createObject();
+    const OdDbObjectId vpId = paper->addEntity(vp);
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    const OdDbObjectId circleId = paper->addEntity(circle);
+    paper = nullptr;
+    vp->setNonRectClipEntityId(circleId);
+    vp->setRenderModeChecked(3);
+    vp->setShadePlotModeValue(2);
+    vp->setGridMajorValue(7);
+    vp->setAdaptiveGrid(false);
+    vp->setUcsPerViewportValue(false);
+    vp->switchOff();
+    OdDbViewportImpl* data = OdDbViewportImpl::getImpl(vp.get());
+    data->setStatus(OdDbViewport::kDisplayLocked, true);
+    data->m_defaultLightingOn = false;
+    data->m_brightness = 0.25;
+    data->m_contrast = 0.5;
+    vp = nullptr;
+    circle = nullptr;
+    std::string bytes = dbtest::writeDrawingBytes(db.get(), 0, c.version);
+    OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &host);
+    OdDbViewportPtr read =
+        OdDbViewportPtr::cast(back->idFromHandle(OdObjectHandle(vpId.handleValue())).fetchObject().get());
+    ASSERT_FALSE(read.isNull());
+    const OdDbViewportImpl* got = OdDbViewportImpl::getImpl(read.get());
+    if (c.viewGroups) {
+      EXPECT_EQ(read->fetchRenderMode(), 3);
+      EXPECT_EQ(read->fetchNonRectClipEntityId().handleValue(), circleId.handleValue());
+      EXPECT_TRUE(got->statusSet(OdDbViewport::kOff));
+      EXPECT_TRUE(got->statusSet(OdDbViewport::kDisplayLocked));
+      EXPECT_FALSE(read->ucsPerViewportFlag());
+    }
+    EXPECT_EQ(read->fetchShadePlotMode(), 2);
+    EXPECT_EQ(read->fetchGridMajor(), 7);
+    EXPECT_FALSE(read->adaptiveGridFlag());
+    EXPECT_FALSE(got->m_defaultLightingOn);
+    EXPECT_DOUBLE_EQ(got->m_brightness, 0.25);
+    EXPECT_DOUBLE_EQ(got->m_contrast, 0.5);
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(read->extensionDictionaryId().fetchObject().get());
+    EXPECT_TRUE(dictionary.isNull() || !dictionary->hasName(OdString(OD_T("ACAD_XREC_ROUNDTRIP"))));
+    read = nullptr;
+    dictionary = nullptr;
+    back = nullptr;
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr);
+  }
 }
 
 TEST_F(ViewportEntity, ClassDefaultsFollowMeasurement) {
