@@ -16,3 +16,6 @@ bool isViewportId(const OdDbObjectId& id);
 // one of the wireframe kinds (4, 5) or shows no faces (shading 0) with isolines (edge model 1).
 // OdError_NotThatKindOfClass for an object of another class.
 bool shadePlotObjectPlotsWires(const OdDbObject* object);
+// The kind of a visual style object (its graphics style's type); -1 for an object that hands over no
+// visual style.
+int visualStyleKindOf(const OdDbObject* object);

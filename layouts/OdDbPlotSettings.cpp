@@ -504,6 +504,13 @@ class VisualStyleOfObject : public OdStaticRxObject<OdGiVisualStyleTraits> {
 
 }  // namespace
 
+int visualStyleKindOf(const OdDbObject* object) {
+  if (!object) return -1;
+  VisualStyleOfObject traits;
+  object->setDrawTraits(&traits);
+  return traits.odgiVisualStyle() ? traits.odgiVisualStyle()->styleType() : -1;
+}
+
 bool shadePlotObjectPlotsWires(const OdDbObject* object) {
   OdRxClass* cls = object->classDescriptor();
   const OdString className = cls ? cls->className() : OdString();

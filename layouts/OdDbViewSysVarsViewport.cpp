@@ -12,6 +12,7 @@
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutSupport.h"
 #include "gs/OdGsView.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
@@ -551,7 +552,8 @@ void putPerspective(OdDbDatabase* db, const OdResBuf* value) {
   if (on) {
     const OdDbObjectId styleId = view->visualStyleId();
     OdDbObjectPtr style = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
-    if (style.isNull()) {
+    // A style of kind 4 is taken for the wireframe one as well.
+    if (style.isNull() || visualStyleKindOf(style.get()) == 4) {
       // A drawing without a visual style dictionary has no such entry either.
       const OdDbObjectId stylesId = db->idOfVisualStyleDictionary(true);
       if (!stylesId.isNull()) wireframe = openAs<OdDbDictionary>(stylesId)->entryId(OdString(OD_T("Wireframe")));

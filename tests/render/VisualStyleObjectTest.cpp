@@ -6,7 +6,10 @@
 #include <set>
 #include <string>
 
+#include "database/header/OdDbSysVarDictionary.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbAbstractViewTableRecord.h"
+#include "database/tables/OdDbViewportTable.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "gi/interfaces/OdGiEdgeStyle.h"
 #include "gi/interfaces/OdGiFaceStyle.h"
@@ -329,6 +332,25 @@ TEST_F(VisualStyleObjectTest, APageSetupOrViewportPlotsAsWiresByItsVisualStyle) 
   EXPECT_FALSE(settings->shadePlotQueryA());
   viewport->setShadePlotModeAndId(5, renderSettings);
   EXPECT_FALSE(viewport->shadePlotIsWireframe());
+}
+
+// A view switched to perspective cannot stay in a style of kind 4: it takes the "Wireframe" style.
+TEST_F(VisualStyleObjectTest, APerspectiveViewLeavesAStyleOfKindFourForWireframe) {
+  OdDbDictionaryPtr dictionary = styles();
+  ASSERT_FALSE(dictionary.isNull());
+  const OdDbObjectId kindFour = dictionary->entryId(OdString(standardVisualStyleName(4)));
+  const OdDbObjectId wireframe = dictionary->entryId(OdString(OD_T("Wireframe")));
+  ASSERT_FALSE(kindFour.isNull());
+  ASSERT_FALSE(wireframe.isNull());
+  ASSERT_NE(kindFour, wireframe);
+  dictionary = nullptr;
+  OdDbViewportTablePtr table = OdDbViewportTable::tryCast(m_db->idOfViewportTable().fetchObject().get());
+  ASSERT_FALSE(table.isNull());
+  const OdDbObjectId activeId = table->activeRecordId();
+  table = nullptr;
+  OdSmartPtr<OdDbAbstractViewTableRecord>(activeId.fetchObject(OdDb::kForWrite).get())->setVisualStyleId(kindFour);
+  setSysVarByName(m_db.get(), OdString(OD_T("PERSPECTIVE")), OdResBuf::newWithInt16(5003, 1).get());
+  EXPECT_EQ(OdSmartPtr<OdDbAbstractViewTableRecord>(activeId.fetchObject().get())->fetchVisualStyleId(), wireframe);
 }
 
 TEST_F(VisualStyleObjectTest, StandardNamesMatchOnlyWholeAsciiNames) {
