@@ -268,6 +268,7 @@ OdResBufPtr readImageframe(OdDbDatabase* db) {
 
 void putImageframe(OdDbDatabase* db, const OdResBuf* value) {
   const OdUInt16 frame = unsigned16(value);
+  // Refused before the raster variables object is opened: a refused value makes no object.
   requireFrameRange("IMAGEFRAME", frame);
   OdDbRasterVariablesPtr variables = OdDbRasterVariables::openForDatabase(db, OdDb::kForWrite);
   if (variables.isNull()) throw OdError(static_cast<OdResult>(21));
@@ -320,9 +321,10 @@ void putWipeoutframe(OdDbDatabase* db, const OdResBuf* value) {
   const OdUInt16 frame = unsigned16(value);
   requireFrameRange("WIPEOUTFRAME", frame);
   db->setWIPEOUTFRAME(OdInt16(frame));
+  db->setFRAME(3);
+  // FRAME is announced before the wipeout variables object is made or changed.
   OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(db, OdDb::kForWrite);
   if (!variables.isNull()) variables->assignShowFrame(frame > 0);
-  db->setFRAME(3);
 }
 
 void putFrame(OdDbDatabase* db, const OdResBuf* value) {

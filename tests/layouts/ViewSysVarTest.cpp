@@ -19,6 +19,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/wipeout/OdDbWipeout.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "runtime/errors/OdErrorContext.h"
@@ -274,6 +275,40 @@ TEST_F(ViewSysVarTest, FrameVariablesMoveTogether) {
   EXPECT_EQ(get("IMAGEFRAME")->int16Value(), 2);
   set("IMAGEFRAME", int16(0));
   EXPECT_EQ(get("IMAGEFRAME")->int16Value(), 0);
+}
+
+// WIPEOUTFRAME announces FRAME mixed before it makes or changes the wipeout variables object, whose
+// frame flag then follows the value.
+TEST_F(ViewSysVarTest, WipeoutFrameAnnouncesFrameBeforeItsVariablesObject) {
+  class FrameWatch : public OdDbDatabaseReactor {
+   public:
+    void addReference() override {}
+    void releaseReference() override {}
+    void onHeaderVariableChanged(const OdDbDatabase* database, const OdString& name) override {
+      if (name.compareWith(OD_T("FRAME")) != 0) return;
+      OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(const_cast<OdDbDatabase*>(database), OdDb::kForRead);
+      notes.push_back(variables.isNull() ? "none" : (variables->showsFrame() ? "on" : "off"));
+    }
+    std::vector<std::string> notes;
+  } watch;
+  ASSERT_TRUE(wipeoutVariablesFor(m_db.get(), OdDb::kForRead).isNull());
+  m_db->addDatabaseReactor(&watch);
+  // A new drawing's WIPEOUTFRAME is 1; FRAME is announced only when it changes, so each set starts
+  // from FRAME 1.
+  m_db->setFRAME(1);
+  watch.notes.clear();
+  set("WIPEOUTFRAME", int16(0));
+  watch.notes.push_back("|");
+  m_db->setFRAME(1);
+  set("WIPEOUTFRAME", int16(2));
+  m_db->removeDatabaseReactor(&watch);
+  // The direct set of FRAME between them is announced as well.
+  EXPECT_EQ(watch.notes, (std::vector<std::string>{"none", "|", "off", "off"}));
+  OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(m_db.get(), OdDb::kForRead);
+  ASSERT_FALSE(variables.isNull());
+  EXPECT_TRUE(variables->showsFrame());
+  EXPECT_EQ(m_db->getWIPEOUTFRAME(), 2);
+  EXPECT_EQ(m_db->getFRAME(), 3);
 }
 
 TEST_F(ViewSysVarTest, OleFrameLivesInTheVariableDictionary) {
