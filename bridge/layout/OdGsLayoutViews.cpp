@@ -70,8 +70,10 @@ void buildLineweightPixelTable(OdArray<OdUInt8>& table, double factor) {
 OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase* database) {
   // A program without the legacy render module builds its views all the same.
   OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(OD_T("VO_Vid")), true);
+  if (module.isNull() || !OdAveModule::desc()) return OdSmartPtr<OdRxIterator>();
   OdAveModulePtr legacy = OdAveModulePtr::cast(module);
-  if (legacy.isNull()) return OdSmartPtr<OdRxIterator>();
+  // A module of that name that is no legacy render module is refused.
+  if (legacy.isNull()) throw OdError_NotThatKindOfClass(module->classDescriptor(), OdAveModule::desc());
   OdArray<OdRxObjectPtr> lights;
   legacy->listLights(database, lights);
   if (lights.isEmpty()) return OdSmartPtr<OdRxIterator>();
@@ -189,7 +191,11 @@ OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObj
         // Without the view extension the viewport keeps its default view.
       }
     }
-    layout->upgradeToWrite();
+    // The default paper is written into a layout open for write; one that has its paper stays open
+    // for read and unchanged.
+    double paperWidth = 0.0, paperHeight = 0.0;
+    layout->fetchPaperSize(paperWidth, paperHeight);
+    if (nearZero(paperWidth) || nearZero(paperHeight)) layout->upgradeToWrite();
     if (applyDefaultPaper(layout.get(), database)) {
       OdDbHostAppServices* host = database->appServices();
       OdRxObjectPtr holder = host ? host->settingsValidatorForPlots() : OdRxObjectPtr();

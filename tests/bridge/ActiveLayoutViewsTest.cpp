@@ -9,8 +9,11 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/object/OdDbObjectReactor.h"
 #include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbViewport.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/LayoutTestSupport.h"
 
 namespace bridge_active_layout_views_test {
@@ -148,6 +151,30 @@ TEST_F(ActiveLayoutViews, PaperLayoutGetsOverallViewAndViewportViewsUpToTheLimit
   // that fit the limit.
   EXPECT_EQ(m_helper->viewCount(), 4);
   EXPECT_EQ(m_log.hidden, 1);
+}
+
+// Building the views of a paper layout that has its sheet leaves the layout unchanged: it is not
+// opened for write.
+TEST_F(ActiveLayoutViews, APaperLayoutWithItsSheetIsNotOpenedForWrite) {
+  class Opens : public OdDbObjectReactor {
+   public:
+    void openedForModifyNotice(const OdDbObject*) override { ++count; }
+    int count = 0;
+  };
+  const OdDbObjectId layoutId = m_db->findLayoutByName(OdString(OD_T("Layout1")));
+  m_db->activateLayout(layoutId);
+  {
+    OdDbLayoutPtr layout(layoutId.fetchObject(OdDb::kForWrite).get());
+    OdDbLayoutImpl::getImpl(layout.get())->m_paperWidth = 215.9;
+    OdDbLayoutImpl::getImpl(layout.get())->m_paperHeight = 279.4;
+  }
+  OdStaticRxObject<Opens> opens;
+  OdDbLayoutPtr(layoutId.fetchObject(OdDb::kForWrite).get())->addTransientReactor(&opens);
+  opens.count = 0;
+  m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+  ASSERT_FALSE(m_helper.isNull());
+  EXPECT_EQ(opens.count, 0);
+  OdDbLayoutPtr(layoutId.fetchObject(OdDb::kForWrite).get())->removeTransientReactor(&opens);
 }
 
 // A paper layout without a sheet size gets the default sheet through the host's plot settings
