@@ -17,6 +17,7 @@
 #include "layouts/OdDbPlotSettingsImpl.h"
 #include "layouts/OdDbPlotSettingsValidatorPE.h"
 #include "layouts/OdDbPlotSettingsValidatorTables.h"
+#include "layouts/OdDbPlotViewReader.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "runtime/errors/OdError.h"
@@ -117,7 +118,13 @@ OdDbObjectPtr openOrThrow(const OdDbObjectId& id) {
   return id.fetchObjectOrThrow(OdDb::kForRead);
 }
 
+OdDbPlotViewReader g_plotViewReader;
+
 }  // namespace
+
+void odDbInstallPlotViewReader(const OdDbPlotViewReader& reader) { g_plotViewReader = reader; }
+
+const OdDbPlotViewReader& odDbPlotViewReader() { return g_plotViewReader; }
 
 OdDbPlotSettingsValidatorImpl::OdDbPlotSettingsValidatorImpl() = default;
 OdDbPlotSettingsValidatorImpl::~OdDbPlotSettingsValidatorImpl() = default;
@@ -601,6 +608,7 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
     if (!db) return eNoDatabase;
 
     ViewSource source;
+    OdDbObjectPtr sourceObject;
     if (model) {
       OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(openOrThrow(db->idOfViewportTable()));
       if (table.isNull()) return eNullObjectId;
@@ -609,6 +617,7 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
       OdSmartPtr<OdDbAbstractViewTableRecord> rec = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(openOrThrow(active));
       if (rec.isNull()) return eNullObjectId;
       source = sourceOfRecord(rec.get());
+      sourceObject = rec;
     } else {
       const OdDbObjectId paperId = db->idOfPaperSpace();
       if (paperId.isNull()) return eNullObjectId;
@@ -621,6 +630,7 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
       OdDbViewportPtr viewport = OdDbViewportPtr::cast(openOrThrow(overall));
       if (viewport.isNull()) return eNullObjectId;
       source = sourceOfViewport(viewport.get());
+      sourceObject = viewport;
     }
     if (T == 3) {
       OdDbSymbolTablePtr views = OdDbSymbolTable::castOrThrow(openOrThrow(db->idOfViewTable()).get());
@@ -629,10 +639,23 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
       OdSmartPtr<OdDbAbstractViewTableRecord> rec = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(openOrThrow(viewId));
       if (rec.isNull()) return eNullObjectId;
       source = sourceOfRecord(rec.get());
+      sourceObject = rec;
     }
     const OdGePoint3d P = source.target;
-    const OdGePoint3d V = source.position();
-    const OdGeMatrix3d M = source.worldToEye();
+    // The view as the source's view extension gives it, when the bridge reads it.
+    const OdDbPlotViewReader& reader = odDbPlotViewReader();
+    OdDbPlotView view;
+    if (reader.readView) {
+      reader.readView(sourceObject.get(), view);
+    } else {
+      view.position = source.position();
+      view.direction = source.direction;
+      view.fieldWidth = source.fieldWidth;
+      view.fieldHeight = source.fieldHeight;
+      view.worldToEye = source.worldToEye();
+    }
+    const OdGePoint3d V = view.position;
+    const OdGeMatrix3d M = view.worldToEye;
 
     const double PW0 = impl->m_paperWidth, PH0 = impl->m_paperHeight;
     const double L = impl->m_leftMargin, Tm = impl->m_topMargin, R = impl->m_rightMargin, B = impl->m_bottomMargin;
@@ -656,13 +679,21 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
       maxY = std::max(impl->m_plotWindowLlY, impl->m_plotWindowUrY);
     };
     auto viewBox = [&] {
-      minX = -source.fieldWidth / 2;
-      maxX = source.fieldWidth / 2;
-      minY = -source.fieldHeight / 2;
-      maxY = source.fieldHeight / 2;
+      minX = -view.fieldWidth / 2;
+      maxX = view.fieldWidth / 2;
+      minY = -view.fieldHeight / 2;
+      maxY = view.fieldHeight / 2;
     };
-    // The drawing's extents come from the graphics side, which is not wired here: none are reported.
-    const bool haveExtents = false;
+    // The extents of what the view shows, in its eye frame: none without the bridge's reader.
+    auto extentsBox = [&] {
+      OdGeExtents3d eye;
+      if (!reader.viewExtents || !reader.viewExtents(sourceObject.get(), eye)) return false;
+      minX = eye.minPoint().x;
+      minY = eye.minPoint().y;
+      maxX = eye.maxPoint().x;
+      maxY = eye.maxPoint().y;
+      return true;
+    };
     if (!model) {
       switch (T) {
         case 0:
@@ -675,7 +706,7 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
           O = V;
           break;
         case 1:
-          if (!haveExtents) return eOk;
+          if (!extentsBox()) return eOk;
           O = P;
           break;
         case 5: return eOk;
@@ -693,16 +724,23 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
           O = P;
           break;
         case 2:
-          if (source.direction.normal().isEqualTo(OdGeVector3d(0, 0, 1))) {
+          if (view.direction.normal().isEqualTo(OdGeVector3d(0, 0, 1))) {
             const OdGeFlatPoint lo = db->getLIMMIN(), hi = db->getLIMMAX();
             minX = std::min(lo.x, hi.x);
             maxX = std::max(lo.x, hi.x);
             minY = std::min(lo.y, hi.y);
             maxY = std::max(lo.y, hi.y);
+          } else {
+            // Seen other than from above: the extents, as for plot type 1.
+            extentsBox();
           }
           O = P;
           break;
-        case 1: O = P; break;
+        case 1:
+          // Without extents the box stays empty.
+          extentsBox();
+          O = P;
+          break;
         default: break;
       }
     }

@@ -7,8 +7,10 @@
 #include "bridge/view/OdDbViewportDataImpl.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gs/OdGsView.h"
 #include "layouts/OdDbPlotSettings.h"
+#include "layouts/OdDbPlotViewReader.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
@@ -81,6 +83,23 @@ void readViewSource(const OdRxObject* source, OdDbViewSourceValues& values) {
   values.backClip = pe->backClippingEnabled(source);
 }
 
+// What the plot settings validator reads of the object a plot is taken from.
+void readPlotView(const OdDbObject* source, OdDbPlotView& view) {
+  OdAbstractViewPEPtr pe = viewExtensionOf(source);
+  view.direction = pe->fetchViewDirection(source);
+  view.position = pe->fetchViewTarget(source) + view.direction;
+  view.fieldWidth = pe->fetchFieldWidth(source);
+  view.fieldHeight = pe->fetchFieldHeight(source);
+  view.worldToEye = pe->worldToEyeTransform(source);
+}
+
+bool readPlotViewExtents(const OdDbObject* source, OdGeExtents3d& eyeBox) {
+  OdGeBoundBlock3d box;
+  if (!viewExtensionOf(source)->computeViewExtents(source, box)) return false;
+  eyeBox = OdGeExtents3d(box.lowCorner(), box.highCorner());
+  return true;
+}
+
 }  // namespace
 
 void odBridgeRegisterViewExtensions() {
@@ -98,9 +117,14 @@ void odBridgeRegisterViewExtensions() {
     if (OdRxClass* served = a.served()) served->addExtension(a.protocol(), a.extension());
   setViewportZoomHook(fitViewportToExtents);
   setViewSourceReader(readViewSource);
+  OdDbPlotViewReader plotViews;
+  plotViews.readView = readPlotView;
+  plotViews.viewExtents = readPlotViewExtents;
+  odDbInstallPlotViewReader(plotViews);
 }
 
 void odBridgeUnregisterViewExtensions() {
+  odDbInstallPlotViewReader(OdDbPlotViewReader());
   setViewSourceReader(nullptr);
   setViewportZoomHook(nullptr);
   for (const Attachment& a : kAttachments)
