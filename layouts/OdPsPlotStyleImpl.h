@@ -10,14 +10,14 @@ class OdPsPlotStyleImpl : public OdPsPlotStyle {
  public:
   OdPsPlotStyleImpl() = default;
 
-  virtual OdString name() const { return m_name; }
-  virtual OdString description() const { return m_description; }
-  virtual void fetchValues(OdPsPlotStyleValues& values) const { values = m_values; }
-  virtual OdString localizedName() const { return m_localizedName; }
-  virtual void assignValues(const OdPsPlotStyleValues& values) { m_values = values; }
-  virtual void setDescription(const OdString& text) { m_description = text; }
-  virtual void setName(const OdString& text) { m_name = text; }
-  virtual void setLocalizedName(const OdString& text) { m_localizedName = text; }
+  OdString name() const override { return m_name; }
+  OdString description() const override { return m_description; }
+  void fetchValues(OdPsPlotStyleValues& values) const override { values = m_values; }
+  OdString localizedName() const override { return m_localizedName; }
+  void assignValues(const OdPsPlotStyleValues& values) override { m_values = values; }
+  void setDescription(const OdString& text) override { m_description = text; }
+  void setName(const OdString& text) override { m_name = text; }
+  void setLocalizedName(const OdString& text) override { m_localizedName = text; }
 
   static OdSmartPtr<OdPsPlotStyleImpl> createStyle();
 

@@ -129,7 +129,7 @@ void setColorFromFile(OdPsPlotStyleValues& values, long fileValue) {
   if (OdCmRawColor::rgbOfColorIndex(index) == (word & 0xFFFFFFu)) values.m_color = (0xC3u << 24) | index;
 }
 
-void readStyleKey(OdPsPlotStyleImpl& style, OdPsPlotStyleValues& values, std::string_view key, std::string_view value) {
+void readStyleKey(OdPsPlotStyle& style, OdPsPlotStyleValues& values, std::string_view key, std::string_view value) {
   if (key == "  name")
     style.setName(wideOf(skipQuote(value)));
   else if (key == "  localized_name")
@@ -166,7 +166,7 @@ void readStyleKey(OdPsPlotStyleImpl& style, OdPsPlotStyleValues& values, std::st
 
 // ---- text ----------------------------------------------------------------------------------
 
-void buildPlotStyleText(const OdPsPlotStyleTableImpl& table, std::string& text) {
+void buildPlotStyleText(const OdPsPlotStyleTable& table, std::string& text) {
   text.clear();
   text += "description=\"";
   appendNarrow(text, table.description());
@@ -181,7 +181,7 @@ void buildPlotStyleText(const OdPsPlotStyleTableImpl& table, std::string& text) 
   if (table.isAciTableAvailable()) text += "aci_table{\n";
   blocks += "plot_style{\n";
   for (unsigned int i = 0; i < styles.length(); ++i) {
-    const OdPsPlotStyleImpl* style = styles[i].get();
+    const OdPsPlotStyle* style = styles[i].get();
     if (!style) continue;
     if (table.isAciTableAvailable()) {
       appendf(text, " %u=\"", i);
@@ -312,7 +312,7 @@ OdPsPlotStyleTableImplPtr OdPsPlotStyleServicesImpl::createPlotStyleTable() {
   return OdPsPlotStyleTableImpl::createTable();
 }
 
-void OdPsPlotStyleServicesImpl::savePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTableImpl* table) {
+void OdPsPlotStyleServicesImpl::savePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table) {
   if (!stream || !table) throw OdError(eInvalidInput);
   const char* header = table->isAciTableAvailable() ? kCtbHeader : kStbHeader;
   const OdUInt64 start = stream->currentPosition();

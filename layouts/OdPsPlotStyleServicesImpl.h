@@ -26,7 +26,7 @@ class OdPsPlotStyleServicesImpl : public OdPsPlotStyleServices {
   virtual OdPsPlotStyleTableImplPtr createPlotStyleTable();
   // Null for a file that is not a plot style table or whose body is damaged.
   virtual OdPsPlotStyleTableImplPtr loadPlotStyleTable(OdStreamBuf* stream);
-  virtual void savePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTableImpl* table);
+  virtual void savePlotStyleTable(OdStreamBuf* stream, const OdPsPlotStyleTable* table);
 
   // The module that new tables hold a reference on (null outside initialisation).
   static OdPsPlotStyleServicesImpl* current();
@@ -40,4 +40,4 @@ class OdPsPlotStyleServicesImpl : public OdPsPlotStyleServices {
 // The parse and write steps on body text, so that callers holding the text can use them directly.
 // parsePlotStyleText returns null when the text's block structure is broken.
 OdPsPlotStyleTableImplPtr parsePlotStyleText(const char* text, OdUInt32 length);
-void buildPlotStyleText(const OdPsPlotStyleTableImpl& table, std::string& text);
+void buildPlotStyleText(const OdPsPlotStyleTable& table, std::string& text);

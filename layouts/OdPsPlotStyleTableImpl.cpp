@@ -37,20 +37,20 @@ double OdPsPlotStyleTableImpl::customLineweightAt(unsigned int index) const {
   return m_customLineweights[index];
 }
 
-OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::plotStyleAt(int index) const {
+OdPsPlotStylePtr OdPsPlotStyleTableImpl::plotStyleAt(int index) const {
   if (index < 0 || static_cast<unsigned int>(index) >= m_styles.length()) throw OdError_InvalidIndex();
   return m_styles[static_cast<unsigned int>(index)];
 }
 
-OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::findPlotStyle(const OdString& name) const {
+OdPsPlotStylePtr OdPsPlotStyleTableImpl::findPlotStyle(const OdString& name) const {
   auto it = m_map.find(name);
-  return it == m_map.end() ? OdPsPlotStyleImplPtr() : it->second;
+  return it == m_map.end() ? OdPsPlotStylePtr() : it->second;
 }
 
-OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::createPlotStyle(const OdString& name) {
+OdPsPlotStylePtr OdPsPlotStyleTableImpl::createPlotStyle(const OdString& name) {
   OdString styleName = name;
   if (styleName.isEmpty()) styleName.printFormatted(OD_T("Style %d"), int(plotStyleCount()));
-  OdPsPlotStyleImplPtr style = OdPsPlotStyleImpl::createStyle();
+  OdPsPlotStylePtr style(OdPsPlotStyleImpl::createStyle().get());
   style->setName(styleName);
   style->setLocalizedName(styleName);
   addPlotStyle(style.get());
@@ -60,7 +60,7 @@ OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::createPlotStyle(const OdString& nam
 namespace {
 
 // Index of the first entry holding the style, or -1.
-int indexOfStyle(const OdPsPlotStyleArray& list, const OdPsPlotStyleImpl* style) {
+int indexOfStyle(const OdPsPlotStyleArray& list, const OdPsPlotStyle* style) {
   for (unsigned int i = 0; i < list.length(); ++i)
     if (list[i].get() == style) return static_cast<int>(i);
   return -1;
@@ -68,17 +68,17 @@ int indexOfStyle(const OdPsPlotStyleArray& list, const OdPsPlotStyleImpl* style)
 
 }  // namespace
 
-OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::removePlotStyle(OdPsPlotStyleImpl* style) {
+OdPsPlotStylePtr OdPsPlotStyleTableImpl::removePlotStyle(OdPsPlotStyle* style) {
   if (!style) throw OdError(eInvalidInput);
   auto it = m_map.find(style->localizedName());
   if (it == m_map.end()) throw OdError(eInvalidInput);
-  OdPsPlotStyleImplPtr hold(style);  // keep it alive while the lists drop it
+  OdPsPlotStylePtr hold(style);  // keep it alive while the lists drop it
   m_map.erase(it);
   const int inMaster = indexOfStyle(m_master, style);
   if (inMaster >= 0) m_master.removeAt(static_cast<unsigned int>(inMaster));
   const int inList = indexOfStyle(m_styles, style);
   if (inList >= 0) m_styles.removeAt(static_cast<unsigned int>(inList));
-  if (m_styles.isEmpty()) return OdPsPlotStyleImplPtr();
+  if (m_styles.isEmpty()) return OdPsPlotStylePtr();
   return m_styles[inList > 0 ? static_cast<unsigned int>(inList - 1) : 0u];
 }
 
@@ -88,9 +88,9 @@ void OdPsPlotStyleTableImpl::setCustomLineweightAt(double value, int index) {
   m_customLineweights.setAt(static_cast<unsigned int>(index), value);
 }
 
-void OdPsPlotStyleTableImpl::addPlotStyle(OdPsPlotStyleImpl* style) {
+void OdPsPlotStyleTableImpl::addPlotStyle(OdPsPlotStyle* style) {
   if (!style) throw OdError(eInvalidInput);
-  OdPsPlotStyleImplPtr ref(style);
+  OdPsPlotStylePtr ref(style);
   m_map.emplace(style->localizedName(), ref);  // an entry of that name is kept
   m_master.append(ref);
   m_styles.append(ref);
@@ -103,7 +103,7 @@ void OdPsPlotStyleTableImpl::mapAciToStyles(const OdArray<OdString>& names) {
     OdPsPlotStyleArray mapped;
     mapped.reserve(n);
     for (unsigned int i = 0; i < n && complete; ++i) {
-      OdPsPlotStyleImplPtr found = findPlotStyle(names[i]);
+      OdPsPlotStylePtr found = findPlotStyle(names[i]);
       if (found.isNull())
         complete = false;
       else

@@ -1,20 +1,11 @@
 #pragma once
 // A plot style table: colour-dependent (one style per colour index) or named.
 
-#include <map>
-
 #include "layouts/OdPsPlotStyleImpl.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/services/OdPsPlotStyleTable.h"
 #include "runtime/containers/OdSmartPtr.h"
 #include "runtime/strings/OdString.h"
-
-struct OdPsNameLess {
-  bool operator()(const OdString& a, const OdString& b) const { return a.compareIgnoringCase(b) < 0; }
-};
-
-using OdPsPlotStyleArray = OdArray<OdPsPlotStyleImplPtr>;
-using OdPsPlotStyleMap = std::map<OdString, OdPsPlotStyleImplPtr, OdPsNameLess>;
 
 class OdPsPlotStyleTableImpl : public OdPsPlotStyleTable {
  public:
@@ -25,31 +16,31 @@ class OdPsPlotStyleTableImpl : public OdPsPlotStyleTable {
 
   static OdSmartPtr<OdPsPlotStyleTableImpl> createTable();
 
-  virtual bool isApplyFactor() const { return (m_flags & kApplyFactor) != 0; }
-  virtual OdString description() const { return m_description; }
-  virtual double scaleFactor() const { return m_scaleFactor; }
-  virtual bool isDisplayCustomLineweightUnits() const { return (m_flags & kDisplayCustomUnits) != 0; }
-  virtual double customLineweightAt(unsigned int index) const;
-  virtual OdPsPlotStyleImplPtr plotStyleAt(int index) const;
-  virtual OdPsPlotStyleImplPtr findPlotStyle(const OdString& name) const;
-  virtual unsigned int plotStyleCount() const { return m_styles.length(); }
-  virtual unsigned int customLineweightCount() const { return m_customLineweights.length(); }
-  virtual bool isAciTableAvailable() const { return (m_flags & kAciTableAvailable) != 0; }
-  virtual OdPsPlotStyleImplPtr createPlotStyle(const OdString& name);
-  virtual OdPsPlotStyleImplPtr removePlotStyle(OdPsPlotStyleImpl* style);
-  virtual void setDescription(const OdString& text) { m_description = text; }
-  virtual void setScaleFactor(double value) { m_scaleFactor = value; }
-  virtual void setApplyFactor(bool flag) { setFlag(kApplyFactor, flag); }
-  virtual void setDisplayCustomLineweightUnits(bool flag) { setFlag(kDisplayCustomUnits, flag); }
-  virtual void setCustomLineweightAt(double value, int index);
-  virtual void setCustomLineweights(const OdArray<double>& values) { m_customLineweights = values; }
-  virtual void setAciTableAvailable(bool flag) { setFlag(kAciTableAvailable, flag); }
-  virtual void setPlotStyleList(const OdPsPlotStyleArray& styles) { m_styles = styles; }
-  virtual void setPlotStyleMap(const OdPsPlotStyleMap& map) { m_map = map; }
-  virtual void addPlotStyle(OdPsPlotStyleImpl* style);
-  virtual void mapAciToStyles(const OdArray<OdString>& names);
-  virtual OdPsPlotStyleMap plotStyleMap() const { return m_map; }
-  virtual OdPsPlotStyleArray plotStyleList() const { return m_styles; }
+  bool isApplyFactor() const override { return (m_flags & kApplyFactor) != 0; }
+  OdString description() const override { return m_description; }
+  double scaleFactor() const override { return m_scaleFactor; }
+  bool isDisplayCustomLineweightUnits() const override { return (m_flags & kDisplayCustomUnits) != 0; }
+  double customLineweightAt(unsigned int index) const override;
+  OdPsPlotStylePtr plotStyleAt(int index) const override;
+  OdPsPlotStylePtr findPlotStyle(const OdString& name) const override;
+  unsigned int plotStyleCount() const override { return m_styles.length(); }
+  unsigned int customLineweightCount() const override { return m_customLineweights.length(); }
+  bool isAciTableAvailable() const override { return (m_flags & kAciTableAvailable) != 0; }
+  OdPsPlotStylePtr createPlotStyle(const OdString& name) override;
+  OdPsPlotStylePtr removePlotStyle(OdPsPlotStyle* style) override;
+  void setDescription(const OdString& text) override { m_description = text; }
+  void setScaleFactor(double value) override { m_scaleFactor = value; }
+  void setApplyFactor(bool flag) override { setFlag(kApplyFactor, flag); }
+  void setDisplayCustomLineweightUnits(bool flag) override { setFlag(kDisplayCustomUnits, flag); }
+  void setCustomLineweightAt(double value, int index) override;
+  void setCustomLineweights(const OdArray<double>& values) override { m_customLineweights = values; }
+  void setAciTableAvailable(bool flag) override { setFlag(kAciTableAvailable, flag); }
+  void setPlotStyleList(const OdPsPlotStyleArray& styles) override { m_styles = styles; }
+  void setPlotStyleMap(const OdPsPlotStyleMap& map) override { m_map = map; }
+  void addPlotStyle(OdPsPlotStyle* style) override;
+  void mapAciToStyles(const OdArray<OdString>& names) override;
+  OdPsPlotStyleMap plotStyleMap() const override { return m_map; }
+  OdPsPlotStyleArray plotStyleList() const override { return m_styles; }
 
   // A new table with the same description, factor, flags, lineweights, map and style list; the
   // styles are shared and the new table's master list stays empty.

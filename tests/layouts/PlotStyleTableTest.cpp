@@ -16,7 +16,7 @@ namespace {
 
 OdPsPlotStyleServicesImpl& services() { return OdPsPlotStyleServicesImpl::instance(); }
 
-std::vector<OdUInt8> saveToBytes(const OdPsPlotStyleTableImpl& table) {
+std::vector<OdUInt8> saveToBytes(const OdPsPlotStyleTable& table) {
   OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1024);
   services().savePlotStyleTable(stream.get(), &table);
   std::vector<OdUInt8> bytes(static_cast<std::size_t>(stream->streamLength()));
@@ -40,7 +40,7 @@ OdUInt32 getUInt32(const std::vector<OdUInt8>& bytes, std::size_t at) {
   return v;
 }
 
-void expectSameValues(const OdPsPlotStyleImpl& a, const OdPsPlotStyleImpl& b) {
+void expectSameValues(const OdPsPlotStyle& a, const OdPsPlotStyle& b) {
   EXPECT_EQ(a.name(), b.name());
   EXPECT_EQ(a.localizedName(), b.localizedName());
   EXPECT_EQ(a.description(), b.description());
@@ -86,7 +86,7 @@ OdPsPlotStyleTableImplPtr makeColorTable() {
   for (int i = 0; i < 255; ++i) {
     OdString name;
     name.printFormatted(OD_T("Color_%d"), i + 1);
-    OdPsPlotStyleImplPtr style = table->createPlotStyle(name);
+    OdPsPlotStylePtr style = table->createPlotStyle(name);
     OdPsPlotStyleValues v;
     v.m_color = (0xC2u << 24) | OdUInt32(i * 7 % 256) << 16 | OdUInt32(i * 3 % 256) << 8 | 17u;
     v.m_colorPolicy = 5;
@@ -107,7 +107,7 @@ OdPsPlotStyleTableImplPtr makeNamedTable() {
   table->setDescription(OD_T("Named styles"));
   table->setDisplayCustomLineweightUnits(true);
   table->createPlotStyle(OD_T("Normal"));
-  OdPsPlotStyleImplPtr heavy = table->createPlotStyle(OD_T("Heavy"));
+  OdPsPlotStylePtr heavy = table->createPlotStyle(OD_T("Heavy"));
   OdPsPlotStyleValues v;
   v.m_lineweight = 12;
   v.m_endStyle = 0;
@@ -285,9 +285,9 @@ TEST(PlotStyleTableObject, IndexErrorsAndRemoval) {
   EXPECT_THROW(table->setCustomLineweightAt(1.0, 27), OdError);
   EXPECT_THROW(table->setCustomLineweightAt(1.0, 28), OdError);
 
-  OdPsPlotStyleImplPtr a = table->createPlotStyle(OdString());
-  OdPsPlotStyleImplPtr b = table->createPlotStyle(OD_T("B"));
-  OdPsPlotStyleImplPtr dup = table->createPlotStyle(OD_T("b"));
+  OdPsPlotStylePtr a = table->createPlotStyle(OdString());
+  OdPsPlotStylePtr b = table->createPlotStyle(OD_T("B"));
+  OdPsPlotStylePtr dup = table->createPlotStyle(OD_T("b"));
   EXPECT_EQ(OdString(OD_T("Style 0")), a->localizedName());
   EXPECT_EQ(b.get(), table->findPlotStyle(OD_T("b")).get());  // the first of a name is kept
   EXPECT_EQ(3u, table->plotStyleCount());
@@ -295,6 +295,39 @@ TEST(PlotStyleTableObject, IndexErrorsAndRemoval) {
   EXPECT_EQ(a.get(), table->removePlotStyle(b.get()).get());
   EXPECT_TRUE(table->findPlotStyle(OD_T("B")).isNull());
   EXPECT_THROW(table->removePlotStyle(b.get()), OdError);
+}
+
+// A caller that holds a loaded table as a plot style table (as a drawing context holds the table it
+// loaded) reads and changes it and its styles through their own interfaces.
+TEST(PlotStyleTableObject, ATableIsUsedThroughItsInterface) {
+  OdPsPlotStyleTablePtr made(services().createPlotStyleTable().get());
+  OdPsPlotStylePtr style = made->createPlotStyle(OD_T("Heavy"));
+  OdPsPlotStyleValues values;
+  style->fetchValues(values);
+  values.m_lineweight = 0.7;
+  style->assignValues(values);
+  style->setDescription(OD_T("heavy lines"));
+  made->setDescription(OD_T("a named table"));
+  made->setScaleFactor(2.0);
+  made->setCustomLineweightAt(0.3, 1);
+
+  OdPsPlotStyleTablePtr table(loadFromBytes(saveToBytes(*made)).get());
+  ASSERT_FALSE(table.isNull());
+  EXPECT_EQ(OdString(OD_T("a named table")), table->description());
+  EXPECT_DOUBLE_EQ(2.0, table->scaleFactor());
+  EXPECT_DOUBLE_EQ(0.3, table->customLineweightAt(1));
+  EXPECT_EQ(1u, table->plotStyleCount());
+  OdPsPlotStylePtr read = table->findPlotStyle(OD_T("HEAVY"));
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read.get(), table->plotStyleAt(0).get());
+  EXPECT_EQ(OdString(OD_T("heavy lines")), read->description());
+  OdPsPlotStyleValues readValues;
+  read->fetchValues(readValues);
+  EXPECT_EQ(values.m_screen, readValues.m_screen);
+  EXPECT_EQ(1u, table->plotStyleList().size());
+  EXPECT_EQ(1u, table->plotStyleMap().size());
+  EXPECT_TRUE(table->removePlotStyle(read.get()).isNull());
+  EXPECT_EQ(0u, table->plotStyleCount());
 }
 
 }  // namespace

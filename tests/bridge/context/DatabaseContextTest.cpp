@@ -285,7 +285,7 @@ OdMemoryStreamPtr plotStyleTableStream() {
   const double indices[3] = {0.0, 3.0, 99.0};
   const OdChar* names[3] = {OD_T("Thin"), OD_T("Third"), OD_T("Beyond")};
   for (int i = 0; i < 3; ++i) {
-    OdPsPlotStyleImplPtr style = table->createPlotStyle(OdString(names[i]));
+    OdPsPlotStylePtr style = table->createPlotStyle(OdString(names[i]));
     OdPsPlotStyleValues values;
     values.m_lineweight = indices[i];
     values.m_screen = static_cast<OdInt16>(10 + i);
