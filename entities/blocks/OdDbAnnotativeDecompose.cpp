@@ -19,6 +19,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/header/OdDimVarAccess.h"
 #include "database/object/OdDbClassNames.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -157,6 +158,19 @@ std::vector<OdDbObjectContextDataPtr> checkedScaleData(const OdDbContextDataStor
   return list;
 }
 
+// A reference copy's multi-line attributes, marked as taken apart, are listed with the objects that
+// took themselves apart for the save once the copy is in the drawing and they have ids.
+void listMarkedAttributes(OdDbDatabase* db, OdDbEntity* copy) {
+  OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(copy);
+  if (reference.isNull()) return;
+  const OdString marker(OD_T("AcadMAttdefInAnnoBlockDecomposition"));
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    const OdDbObjectId id = it->currentId();
+    OdDbObjectPtr attribute = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+    if (!attribute.isNull() && !attribute->xDataFor(marker).isNull()) addToRecomposeSet(db, id);
+  }
+}
+
 // The object becomes the decomposed form: a marked reference takes its identity.
 void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, int version,
                          const std::vector<OdDbObjectContextDataPtr>& scales) {
@@ -193,6 +207,7 @@ void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, i
     for (std::size_t n = 0; n < copies.size(); ++n) {
       block->addEntity(copies[n].get());
       assignDecompositionLayer(copies[n].get(), scales[n]->context()->scaleId());
+      listMarkedAttributes(db, copies[n].get());
     }
     OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
     reference->assignBlockRecord(blockId);

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/entity/OdDbAnnotationScale.h"
@@ -207,6 +209,14 @@ TEST_F(AnnotativeAttributes, EachPerScaleCopyKeepsItsScaleAndComesBackWhole) {
       }
     }
     EXPECT_EQ(copies, 2u);
+    // Each copy's multi-line attribute is listed with the objects taken apart for the save.
+    std::size_t listed = 0;
+    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      const OdDbObjectId attributeId = firstAttribute(it->currentId())->ownId();
+      const OdArray<OdDbObjectId>& set = OdDbDatabaseFiling::of(m_db)->recomposeSet();
+      listed += std::count(set.begin(), set.end(), attributeId);
+    }
+    EXPECT_EQ(listed, multiline ? 2u : 0u);
     block = nullptr;
 
     afterLoad(id);
