@@ -9,10 +9,11 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
-#include "database/object/OdDbObjectReactor.h"
+#include "database/object/OdDbObjectOverrule.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbViewport.h"
+#include "runtime/rx/OdRxClassImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/LayoutTestSupport.h"
 
@@ -156,9 +157,13 @@ TEST_F(ActiveLayoutViews, PaperLayoutGetsOverallViewAndViewportViewsUpToTheLimit
 // Building the views of a paper layout that has its sheet leaves the layout unchanged: it is not
 // opened for write.
 TEST_F(ActiveLayoutViews, APaperLayoutWithItsSheetIsNotOpenedForWrite) {
-  class Opens : public OdDbObjectReactor {
+  class WriteOpens : public OdDbObjectOverrule {
    public:
-    void openedForModifyNotice(const OdDbObject*) override { ++count; }
+    OdResult open(OdDbObject* object, OdDb::OpenMode mode) override {
+      if (mode == OdDb::kForWrite && object->ownId() == watched) ++count;
+      return OdDbObjectOverrule::open(object, mode);
+    }
+    OdDbObjectId watched;
     int count = 0;
   };
   const OdDbObjectId layoutId = m_db->findLayoutByName(OdString(OD_T("Layout1")));
@@ -168,13 +173,18 @@ TEST_F(ActiveLayoutViews, APaperLayoutWithItsSheetIsNotOpenedForWrite) {
     OdDbLayoutImpl::getImpl(layout.get())->m_paperWidth = 215.9;
     OdDbLayoutImpl::getImpl(layout.get())->m_paperHeight = 279.4;
   }
-  OdStaticRxObject<Opens> opens;
-  OdDbLayoutPtr(layoutId.fetchObject(OdDb::kForWrite).get())->addTransientReactor(&opens);
-  opens.count = 0;
+  OdStaticRxObject<WriteOpens> opens;
+  opens.watched = layoutId;
+  OdRxBaseClassImpl* cls = rxClassWithOverrules(OdDbLayout::desc());
+  ASSERT_NE(cls, nullptr);
+  OdRxOverruleNode node{&opens, nullptr};
+  cls->overruleList(kOdDbObjectOverruleList) = &node;
+  OdRxOverrule::setOverruling(true);
   m_helper = buildViewsForActiveLayout(m_device.get(), &m_context);
+  OdRxOverrule::setOverruling(false);
+  cls->overruleList(kOdDbObjectOverruleList) = nullptr;
   ASSERT_FALSE(m_helper.isNull());
   EXPECT_EQ(opens.count, 0);
-  OdDbLayoutPtr(layoutId.fetchObject(OdDb::kForWrite).get())->removeTransientReactor(&opens);
 }
 
 // A paper layout without a sheet size gets the default sheet through the host's plot settings
