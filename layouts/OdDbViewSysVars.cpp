@@ -131,12 +131,9 @@ void runEarlyCheck(Early early, const OdString& name, OdDbDatabase* database, co
   switch (early) {
     case Early::kNone: return;
     case Early::kBoolean: requireBooleanByte(name, value); return;
-    case Early::kLayoutEntry: {
-      SysvarChangeGuard guard(name, database, value->objectIdValue(database));
-      OdDbDatabase* owner = guard.requireDatabase();
-      guard.requireDictionaryEntry(owner->idOfLayoutDictionary(true));
+    case Early::kLayoutEntry:
+      SysvarChangeGuard(name, database, value->objectIdValue(database)).requireLayoutEntry();
       return;
-    }
     case Early::kTextStyleRecord:
       SysvarChangeGuard(name, database, value->objectIdValue(database)).requireTextStyleRecord(false);
       return;

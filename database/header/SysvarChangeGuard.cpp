@@ -54,6 +54,10 @@ void SysvarChangeGuard::requireMlineStyleEntry() const {
   requireDictionaryEntry(requireDatabase()->idOfMlineStyleDictionary(true));
 }
 
+void SysvarChangeGuard::requireLayoutEntry() const {
+  requireDictionaryEntry(requireDatabase()->idOfLayoutDictionary(true));
+}
+
 void SysvarChangeGuard::requirePlotStyleNameEntry() const {
   if (m_newId.isNull()) return;
   requireDictionaryEntry(requireDatabase()->idOfPlotStyleNameDictionary(true));

@@ -29,6 +29,7 @@ class SysvarChangeGuard {
   // The dictionary must refer to the new id; the null id never passes.
   void requireDictionaryEntry(const OdDbObjectId& dictionaryId) const;
   void requireMlineStyleEntry() const;  // null refused
+  void requireLayoutEntry() const;  // null refused
   void requirePlotStyleNameEntry() const;  // null passes
   void requireTableStyleEntry() const;  // null refused
   void requireMLeaderStyleEntry() const;  // null refused

@@ -12,6 +12,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
 #include "database/core/OdDbDatabaseReactor.h"
+#include "database/core/OdEditorReactor.h"
+#include "database/core/OdRxEvent.h"
+#include "database/core/OdRxEventImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/header/OdDbSysVarDictionary.h"
@@ -212,6 +215,60 @@ TEST_F(ViewSysVarTest, AcceptedValuesReadBackAndAreAnnounced) {
   EXPECT_DOUBLE_EQ(get("ELEVATION")->doubleValue(), 4.5);
   set("SNAPANG", OdResBuf::newWithDouble(5004, 0.25));
   EXPECT_DOUBLE_EQ(get("SNAPANG")->doubleValue(), 0.25);
+}
+
+// The editor hears of a change between the database's notices of the same step: the database's
+// will-change first, its changed notice before the editor's.
+TEST_F(ViewSysVarTest, TheEditorHearsBetweenTheDatabaseNotices) {
+  class Editor : public OdEditorReactor {
+   public:
+    void onSysvarAboutToChange(OdDbDatabase*, const OdString& name) override {
+      notes->push_back("editor will:" + narrow(name));
+    }
+    void onSysvarChanged(OdDbDatabase*, const OdString& name) override {
+      notes->push_back("editor changed:" + narrow(name));
+    }
+    std::vector<std::string>* notes = nullptr;
+  };
+  OdSmartPtr<OdRxEventImpl> event = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject());
+  ASSERT_FALSE(event.isNull());
+  OdSmartPtr<Editor> editor = OdRxObjectImpl<Editor>::createObject();
+  editor->notes = &m_journal.notes;
+  event->addReactor(editor.get());
+  listen();
+  set("GRIDMODE", int16(1));
+  EXPECT_EQ(m_journal.notes, (std::vector<std::string>{"will:GRIDMODE", "editor will:GRIDMODE", "changed:GRIDMODE",
+                                                       "editor changed:GRIDMODE"}));
+  // A refusal of the put step leaves the will-change notices sent and no changed notice.
+  m_journal.notes.clear();
+  EXPECT_EQ(refusal([&] { set("GRIDMAJOR", int16(0)); }), "Requires an integer between 1 and 100.");
+  EXPECT_EQ(m_journal.notes, (std::vector<std::string>{"will:GRIDMAJOR", "editor will:GRIDMAJOR"}));
+  event->removeReactor(editor.get());
+}
+
+// CTAB takes only a layout of the drawing and TEXTSTYLE only a text style record: any other id is
+// refused before anything is announced.
+TEST_F(ViewSysVarTest, IdRowsRefuseAnotherKindOfObjectBeforeTheNotices) {
+  const OdDbObjectId style = m_db->getTEXTSTYLE();
+  const OdDbObjectId layout = m_db->findLayoutByName(OdString(OD_T("Layout1")));
+  ASSERT_FALSE(style.isNull());
+  ASSERT_FALSE(layout.isNull());
+  // The rows' own setters take the stored form, an id.
+  auto setId = [&](const char* name, const OdDbObjectId& id) {
+    findSysVar(OdString(name))->setter(m_db.get(), OdResBuf::newWithObjectId(330, id).get());
+  };
+  listen();
+  EXPECT_EQ(refusal([&] { setId("CTAB", style); }), "Cannot set CTAB to that value.");
+  EXPECT_EQ(refusal([&] { setId("TEXTSTYLE", layout); }), "Cannot set TEXTSTYLE to that value.");
+  EXPECT_EQ(refusal([&] { setId("TEXTSTYLE", OdDbObjectId()); }), "Cannot set TEXTSTYLE to that value.");
+  EXPECT_TRUE(m_journal.notes.empty());
+  EXPECT_EQ(m_db->getTILEMODE(), 1);
+  EXPECT_EQ(m_db->getTEXTSTYLE(), style);
+  // The layout's own id is taken.
+  setId("CTAB", layout);
+  EXPECT_EQ(m_db->getTILEMODE(), 0);
+  EXPECT_EQ(m_journal.notes.front(), "will:CTAB");
+  EXPECT_EQ(m_journal.notes.back(), "changed:CTAB");
 }
 
 TEST_F(ViewSysVarTest, PerspectiveNeedsAWireframeStyle) {
