@@ -16,6 +16,8 @@
 #include "app/OdHatchPatternManagerImpl.h"
 #include "compat/dwf/DWFXml.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "database/entity/OdDbEntityHyperlinkPE.h"
+#include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/raster/OdDbRasterImage.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
@@ -226,6 +228,30 @@ TEST_F(DwfStreamImportTest, AStreamIsFittedToItsPaperAndCentred) {
     });
     EXPECT_EQ(lines, 1);
   }
+}
+
+// The URLs of the rendition are the hyperlinks of what is drawn under them, in their order: the
+// address the name, the friendly name the description; what is drawn after an empty URL list has
+// none.
+TEST_F(DwfStreamImportTest, UrlsBecomeTheHyperlinksOfWhatIsDrawn) {
+  ASSERT_EQ(importBytes(dwftest::w2dStream("(URL (1 'http://a.example/plan' 'Plan A')(2 'http://b.example' 'B'))"
+                                           "L 0,0 1000,1000 (URL)L 0,1000 1000,0")),
+            0u);
+  std::vector<std::vector<std::pair<std::string, std::string>>> links;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    if (OdDbPolylinePtr::cast(object.get()).isNull()) return;
+    std::vector<std::pair<std::string, std::string>> found;
+    OdDbHyperlinkCollectionPtr collection = entityHyperlinkPE().hyperlinksOf(object.get(), false, true);
+    for (OdInt32 i = 0; !collection.isNull() && i < collection->count(); ++i) {
+      found.emplace_back(dwftest::narrow(collection->item(i)->name()),
+                         dwftest::narrow(collection->item(i)->description()));
+      EXPECT_TRUE(collection->item(i)->subLocation().isEmpty());
+    }
+    links.push_back(found);
+  });
+  const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
+      {{"http://a.example/plan", "Plan A"}, {"http://b.example", "B"}}, {}};
+  EXPECT_EQ(links, expected);
 }
 
 // A W2D fill pattern is a predefined hatch pattern, turned and scaled as its row says.
