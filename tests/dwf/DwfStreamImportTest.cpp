@@ -20,6 +20,7 @@
 #include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/raster/OdDbRasterImage.h"
+#include "text/mtext/OdDbMText.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "hatch/OdDbHatch.h"
@@ -28,6 +29,8 @@
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfImporter.h"
 
@@ -252,6 +255,40 @@ TEST_F(DwfStreamImportTest, UrlsBecomeTheHyperlinksOfWhatIsDrawn) {
   const std::vector<std::vector<std::pair<std::string, std::string>>> expected = {
       {{"http://a.example/plan", "Plan A"}, {"http://b.example", "B"}}, {}};
   EXPECT_EQ(links, expected);
+}
+
+// One text style per W2D font of its own name, weight, slant and flags, named style0, style1 and on;
+// a font that differs only in height or width takes the first style of its kind (a font opcode
+// keeps what it does not set: a plain style is named again). The style's
+// width and oblique are those of the font that made it.
+TEST_F(DwfStreamImportTest, W2dFontsBecomeTextStylesOfTheirKind) {
+  ASSERT_EQ(importBytes(dwftest::w2dStream(
+                "L 0,0 1000,1000 (Font 'Arial' (Height 300) (WidthScale 512) (Oblique 4096))(Text 100,100 'a')"
+                "(Font 'Arial' (Height 500))(Text 100,300 'b')(Font 'Arial' (Style bold) (Height 300))"
+                "(Text 100,500 'c')(Font 'Arial' (Style regular) (Height 200))(Text 100,700 'd')")),
+            0u);
+  std::map<std::string, std::string> styleOfText;
+  dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+    OdDbMTextPtr text = OdDbMTextPtr::cast(object.get());
+    if (text.isNull()) return;
+    OdDbTextStyleTableRecordPtr style =
+        OdDbTextStyleTableRecordPtr::cast(text->textEntityStyle().fetchObjectOrThrow(OdDb::kForRead).get());
+    // The text is the last character of the contents, after the codes of the font.
+    const std::string contents = dwftest::narrow(text->rawContents());
+    styleOfText[contents.substr(contents.size() - 1)] = dwftest::narrow(style->recordName());
+  });
+  const std::map<std::string, std::string> expected = {
+      {"a", "style0"}, {"b", "style0"}, {"c", "style1"}, {"d", "style0"}};
+  EXPECT_EQ(styleOfText, expected);
+  OdSmartPtr<OdDbSymbolTable> styles =
+      OdDbSymbolTable::castOrThrow(m_db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbTextStyleTableRecordPtr first = OdDbTextStyleTableRecordPtr::cast(
+      styles->lookupId(OdString(OD_T("style0"))).fetchObjectOrThrow(OdDb::kForRead).get());
+  ASSERT_FALSE(first.isNull());
+  EXPECT_NEAR(first->widthFactor(), 0.5, 1e-12);
+  EXPECT_NEAR(first->obliqueAngle(), kPi / 8, 1e-12);
+  // The last font selected is the drawing's current style.
+  EXPECT_EQ(m_db->getTEXTSTYLE(), first->ownId());
 }
 
 // A W2D fill pattern is a predefined hatch pattern, turned and scaled as its row says.
