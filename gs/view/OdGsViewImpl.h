@@ -173,6 +173,18 @@ class OdGsViewImpl : public OdGsView {
   }
   // The same with whole device points; the view carries kSelecting meanwhile.
   void selectWithDevicePoints(const OdGsDCPoint* points, int count, OdInt32 mode, SelectionReactor* reactor);
+  // Hooks a derived view may take; the base view ignores them and answers its two queries false.
+  virtual void twoArgumentHook(OdInt32 first, OdInt32 second) { (void)first, (void)second; }
+  virtual void noArgumentHookA() {}
+  virtual void noArgumentHookB() {}
+  virtual bool optionalQueryA() const { return false; }
+  virtual void optionalHookA() {}
+  virtual bool optionalQueryB() const { return false; }
+  virtual void optionalHookB(OdInt32 first, OdInt32 second, OdInt32 third, OdInt32 fourth) {
+    (void)first, (void)second, (void)third, (void)fourth;
+  }
+  virtual void optionalHookC(OdInt32 first, OdInt32 second) { (void)first, (void)second; }
+  virtual void optionalHookD() {}
 
   // The volume of what the camera sees, kept while the device supports culling: a frustum in a
   // perspective view, a block in a parallel one. Rebuilt by every camera change.

@@ -136,6 +136,8 @@ TEST_F(ViewCameraTest, TheFieldRectangleCoversTheViewportOnTheDevice) {
   EXPECT_TRUE(view->combinedTransformCopy() == view->combinedTransform());
   double farthest = 7, nearest = 7;
   EXPECT_FALSE(view->sceneDepthRange(farthest, nearest));
+  EXPECT_FALSE(view->optionalQueryA());
+  EXPECT_FALSE(view->optionalQueryB());
   // The base view keeps no pixels to make a snapshot of.
   OdSmartPtr<OdGiRasterImage> image;
   try {
