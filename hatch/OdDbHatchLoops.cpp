@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbClassNames.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
@@ -227,6 +228,14 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
         edges.append(new OdGeLineSeg2d(plane.map(seg.startPoint()), plane.map(seg.endPoint())));
       }
     }
+    return;
+  }
+  // A dimension bounds by the boxes of its texts alone, not by its lines and arrowheads.
+  if (derivesFromClassNamed(entity, OD_T("AcDbDimension"))) {
+    OdRxObjectPtrArray parts;
+    if (entity->explodeToList(parts) != eOk) return;
+    for (const OdRxObjectPtr& part : parts)
+      if (const OdDbMTextPtr text = OdDbMTextPtr::cast(part); !text.isNull()) addMTextBox(plane, text.get(), edges);
     return;
   }
   // A block reference bounds by what its block draws, its attribute definitions left out, and by

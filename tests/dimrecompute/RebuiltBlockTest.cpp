@@ -16,6 +16,7 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/planar/OdDbTrace.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
 #include "dimension/OdDb2LineAngularDimension.h"
 #include "dimension/OdDb3PointAngularDimension.h"
 #include "dimension/OdDbAlignedDimension.h"
@@ -26,6 +27,9 @@
 #include "dimension/OdDbRadialDimensionLarge.h"
 #include "dimension/OdDbRotatedDimension.h"
 #include "tests/dimrecompute/RecomputeFixture.h"
+#include "geometry/curves/OdGeCurve2d.h"
+#include "geometry/flat/OdGeFlatExtents.h"
+#include "hatch/OdDbHatch.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace rebuilt_block_test {
@@ -291,6 +295,46 @@ TEST_F(RebuiltBlock, AngularPlacementBeyondTheCodesLeavesTheTextOnTheArc) {
   two->recomputeDimBlock(true);
   const OdGePoint3d over = textPlaceOf(two.get()).at;
   EXPECT_NEAR(std::atan2(over.y, over.x), 60 * kDegree, 0.2);
+}
+
+// A hatch loop made from a dimension is the box of its text: the hatch round it leaves the text clear
+// and runs through its lines and arrowheads.
+TEST_F(RebuiltBlock, HatchLoopFromADimensionIsTheBoxOfItsText) {
+  OdSmartPtr<OdDbRotatedDimension> dim = add<OdDbRotatedDimension>();
+  dim->assignFirstExtensionPoint(at(0, 0));
+  dim->assignSecondExtensionPoint(at(100, 0));
+  dim->assignDimensionLinePoint(at(50, 20));
+  dim->recomputeDimBlock(true);
+  const TextPlace text = textPlaceOf(dim.get());
+  const OdDbObjectId dimId = dim->ownId();
+  dim = nullptr;
+  OdDbHatchPtr hatch = OdDbHatch::newInstance();
+  hatch->applyDatabaseDefaults(m_db.get());
+  m_db->addObjectToDatabase(hatch.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
+  hatch->assignPattern(OdDbHatch::kPreDefined, OD_T("SOLID"));
+  OdGeFlatPointArray outer;
+  for (const OdGeFlatPoint& p :
+       {OdGeFlatPoint(-50, -50), OdGeFlatPoint(150, -50), OdGeFlatPoint(150, 80), OdGeFlatPoint(-50, 80)})
+    outer.append(p);
+  hatch->addPolylineLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, outer, OdGeDoubleArray());
+  OdArray<OdDbObjectId> ids;
+  ids.append(dimId);
+  hatch->addLoopFromObjects(OdDbHatch::kOutermost, ids);
+  ASSERT_EQ(hatch->loopCount(), 2);
+  OdDbHatchEdgeArray edges;
+  hatch->fetchLoopEdges(1, edges);
+  ASSERT_EQ(edges.length(), 4u);
+  OdGeFlatExtents box;
+  for (const OdGeCurve2d* edge : edges) {
+    OdGeParamInterval interval;
+    edge->getInterval(interval);
+    box.includePoint(edge->evalPoint(interval.lowerLimit()));
+    box.includePoint(edge->evalPoint(interval.upperLimit()));
+  }
+  EXPECT_TRUE(text.at.x > box.minPoint().x && text.at.x < box.maxPoint().x);
+  EXPECT_TRUE(text.at.y > box.minPoint().y && text.at.y < box.maxPoint().y);
+  EXPECT_LT(box.maxPoint().x - box.minPoint().x, 50.0);
+  EXPECT_GT(box.minPoint().y, 10.0);
 }
 
 // An arc of the circle of radius 10 about the origin from 0 degrees to the given angle.
