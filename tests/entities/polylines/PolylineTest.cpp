@@ -959,4 +959,17 @@ TEST_F(Polylines, AuditGivesVerticesTheirPolylinesPropertiesAndResetsAnUnknownCu
   EXPECT_EQ(OdPolylineBaseImpl::getImpl(polyline.get())->m_curveType, 0);
 }
 
+// A vertex has no extents of its own, and a 2D vertex is moved only with its polyline: a moved copy
+// of one alone is not made.
+TEST_F(Polylines, AVertexHasNoExtentsAndATwoDVertexNoTransformedCopy) {
+  OdDb2dVertexPtr flat = OdDb2dVertex::createObject();
+  OdDb3dPolylineVertexPtr spatial = OdDb3dPolylineVertex::createObject();
+  OdGeExtents3d extents;
+  EXPECT_EQ(flat->geometricExtents(extents), eInvalidExtents);
+  EXPECT_EQ(spatial->geometricExtents(extents), eInvalidExtents);
+  OdDbEntityPtr copy;
+  EXPECT_EQ(flat->transformedCopy(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 0, 0)), copy), eNotApplicable);
+  EXPECT_TRUE(copy.isNull());
+}
+
 }  // namespace entities_polyline_test
