@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -15,6 +16,8 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsReferenceImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/cache/OdGsSpatialIndex.h"
+#include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -177,6 +180,23 @@ class RecordedDrawable : public OdGsDrawableWrapper {
   OdInt32 m_viewIndex;
 };
 
+// The children of a container that its spatial index names for the view's query shape around
+// the eye points; false when the container keeps no index (every child is then asked).
+bool selectInContainer(const OdGsViewImpl& view, OdGsContainerNode& container, const std::vector<OdGeFlatPoint>& eye,
+                       std::unordered_set<const void*>& near) {
+  OdGsSpatialIndex* index = container.spatialIndex() ? container.ownSpatialIndex() : nullptr;
+  if (!index) return false;
+  OdGeExtents3d extents, own;
+  if (!index->indexExtents(extents)) extents = OdGeExtents3d();
+  if (container.cachedExtents(own) && own.isNonEmpty()) extents.includeExtents(own);
+  ViewQueryShapes shapes;
+  const OdSiShape* shape = shapes.buildForView(view, extents, OdUInt32(eye.size()), eye.data());
+  std::vector<const void*> found;
+  index->queryShape(*shape, found);
+  near.insert(found.begin(), found.end());
+  return true;
+}
+
 // A child that can meet the area, and its node when the cache holds one.
 struct Candidate {
   OdSmartPtr<OdGiDrawable> drawable;
@@ -289,8 +309,14 @@ OdGsCacheSelection::Pass OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, 
       v.drawNestedDrawable(&whole);
       continue;
     }
-    // Only the children whose extents meet the area's box can be selected.
+    // Only the children whose extents meet the area's box can be selected; of those filed in the
+    // container's index, only the ones its query names.
+    std::unordered_set<const void*> near;
+    const bool indexed = selectInContainer(*view, *root, eye, near);
     for (OdGsEntityNode* child : root->children()) {
+      // A child the viewer keeps from the display is not picked either.
+      if (child->nodeFlags() & OdGsEntityNode::kDisplaySuppressed) continue;
+      if (indexed && (child->nodeFlags() & OdGsEntityNode::kInSpatialIndex) && !near.count(child)) continue;
       OdGeExtents3d box;
       if (!child->cachedExtents(box)) continue;
       box.reboxAfterTransform(view->worldToEyeMatrix());

@@ -7,6 +7,8 @@
 #include "gi/stages/OdGiSelectProc.h"
 #include "gs/cache/OdGsBlockReferenceDraw.h"
 #include "gs/cache/OdGsCacheSelection.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -228,6 +230,87 @@ TEST_F(CacheSelectionTest, NestingEntitiesAreSelectedByWhatTheyNest) {
     EXPECT_EQ(select(direct, pick, 1), want);
     EXPECT_EQ(select(cached, pick, 1), want);
   }
+}
+
+// An index over a container's children that answers the entries meeting the shape, and names
+// what each query found.
+class ListIndex : public OdGsSpatialIndex {
+ public:
+  static inline ListIndex* last = nullptr;
+  ListIndex() { last = this; }
+  ~ListIndex() override {
+    if (last == this) last = nullptr;
+  }
+  bool fileEntry(const void* entry, const OdGeExtents3d& extents) override {
+    if (!extents.isNonEmpty()) return false;
+    removeEntry(entry);
+    entries.emplace_back(entry, extents);
+    return true;
+  }
+  void removeEntry(const void* entry) override {
+    std::erase_if(entries, [entry](const auto& e) { return e.first == entry; });
+  }
+  void queryShape(const OdSiShape& shape, std::vector<const void*>& found) override {
+    ++queries;
+    const std::size_t before = found.size();
+    for (const auto& e : entries)
+      if (shape.testBoxSecond(e.second, false, geDefaultTolerance)) found.push_back(e.first);
+    lastFound = found.size() - before;
+  }
+  std::size_t entryCount() const override { return entries.size(); }
+  bool indexExtents(OdGeExtents3d& extents) override {
+    extents = OdGeExtents3d();
+    for (const auto& e : entries) extents.includeExtents(e.second);
+    return !entries.empty();
+  }
+  std::vector<std::pair<const void*, OdGeExtents3d>> entries;
+  int queries = 0;
+  std::size_t lastFound = 0;
+};
+
+std::unique_ptr<OdGsSpatialIndex> makeListIndex() { return std::make_unique<ListIndex>(); }
+
+// With an index installed a pick asks the container's index with the view's query shape around
+// the pick, and only the children it names are asked; a child kept from the display is not
+// picked.
+TEST_F(CacheSelectionTest, APickAsksTheContainersIndexAndSkipsSuppressedChildren) {
+  odGsSetSpatialIndexFactory(&makeListIndex);
+  struct Uninstall {
+    ~Uninstall() { odGsSetSpatialIndexFactory(nullptr); }
+  } uninstall;
+  OdGsBaseViewVectorizer* direct = addView(nullptr);
+  OdGsBaseViewVectorizer* cached = addView(model.get());
+  device->setOutputRect({0, 0, 200, 200});
+  device->updateDevice(nullptr);
+  ListIndex* index = ListIndex::last;
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(index->entryCount(), space->squares.size());
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  auto devicePoints = [&](std::initializer_list<OdGePoint3d> at) {
+    std::vector<OdGeFlatPoint> points;
+    for (const OdGePoint3d& p : at) {
+      const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, p);
+      points.push_back(OdGeFlatPoint(d.x, d.y));
+    }
+    return points;
+  };
+  const std::vector<OdGeFlatPoint> pick = devicePoints({{-0.12, -0.5, 0}});
+  const std::vector<OdGeFlatPoint> window = devicePoints({{-4.05, -4.05, 0}, {-1.05, -2.05, 0}});
+  for (const auto& points : {pick, window}) {
+    const int queries = index->queries;
+    const std::set<const OdGiDrawable*> got = select(cached, points, 1);
+    EXPECT_EQ(index->queries, queries + 1);
+    EXPECT_LT(index->lastFound, 60u);
+    EXPECT_EQ(got, select(direct, points, 1));
+  }
+  const std::set<const OdGiDrawable*> hit = select(cached, pick, 1);
+  ASSERT_EQ(hit.size(), 1u);
+  auto* node = dynamic_cast<OdGsEntityNode*>((*hit.begin())->attachedGsNode());
+  ASSERT_NE(node, nullptr);
+  node->setNodeFlags(OdGsEntityNode::kDisplaySuppressed, true);
+  EXPECT_TRUE(select(cached, pick, 1).empty());
+  node->setNodeFlags(OdGsEntityNode::kDisplaySuppressed, false);
+  EXPECT_EQ(select(cached, pick, 1), hit);
 }
 
 TEST_F(CacheSelectionTest, RefusesAPassWithoutPointsOrReactor) {
