@@ -88,6 +88,8 @@ bool OdGsNode::extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) 
 OdGsBaseModel::OdGsBaseModel() : m_localIds(OdGsBaseModelLocalIdsImpl::createObject()) {}
 
 OdGsBaseModel::~OdGsBaseModel() {
+  // The nodes go with the model: the cache only forgets them.
+  if (m_materials) m_materials->reset();
   destroyAllNodes();
   delete m_materials;
 }

@@ -1122,8 +1122,97 @@ TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChil
   }
 }
 
+// A material that sets its diffuse colour into the traits it is asked for.
+class Material : public gstest::TestDrawable {
+ public:
+  OdUInt32 diffuse = 0xC2FF0000u;
+  mutable int reads = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (OdSmartPtr<OdGiMaterialTraits> m = OdSmartPtr<OdGiMaterialTraits>::cast(traits); !m.isNull()) {
+      ++reads;
+      OdGiMaterialColor color;
+      color.color = OdCmRawColor(diffuse);
+      m->assignDiffuse(color, OdGiMaterialMapData());
+    }
+    return 0;
+  }
+};
+
+// The model's material cache as a vectorizer switching materials uses it: the traits are read
+// once and kept until everything is invalidated, each view has its item record, playing the node
+// hands the traits to the vectorizer, and a material that cannot be opened gets no node.
+TEST_F(NodeCacheTest, TheMaterialCacheReadsAMaterialOnceAndHandsItsTraitsOn) {
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  gstest::TestContext context;
+  // As while the view draws: its vectorizer works with the view's context.
+  view->vectorizer().useGiContext(&context);
+  OdSmartPtr<Material> wood = OdRxObjectImpl<Material>::createObject();
+  OdSmartPtr<Material> stone = OdRxObjectImpl<Material>::createObject();
+  stone->diffuse = 0xC20000FFu;
+  context.objects[gstest::fakeId(40)] = wood.get();
+  context.objects[gstest::fakeId(41)] = stone.get();
+  OdGsBaseVectorizer& v = view->vectorizer();
+  OdGsMaterialCache& cache = model->materialCache();
+
+  OdGsMaterialNode* node = cache.setCurrentMaterial(v, gstest::fakeId(40), false);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->traits().diffuse.color.rawValue(), 0xC2FF0000u);
+  EXPECT_TRUE(node->itemAsked());
+  EXPECT_EQ(node->itemCount(), 1u);
+  EXPECT_EQ(&node->itemForVectorizer(v), &node->itemForVectorizer(v));
+  struct Case {
+    const char* what;
+    int id;
+    bool keep;
+    int woodReads, stoneReads;
+  };
+  const Case cases[] = {
+      {"the current material again", 40, false, 1, 0},
+      {"a material never seen, kept", 41, true, 1, 1},
+      {"a material seen before, kept", 40, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(cache.setCurrentMaterial(v, gstest::fakeId(c.id), c.keep), nullptr);
+    EXPECT_EQ(cache.currentNode()->materialId(), gstest::fakeId(c.id));
+    EXPECT_EQ(wood->reads, c.woodReads);
+    EXPECT_EQ(stone->reads, c.stoneReads);
+  }
+  EXPECT_EQ(cache.nodeCount(), 2);
+  // An update that finds the traits valid only clears the mark.
+  node->updateTraits(v);
+  EXPECT_FALSE(node->itemAsked());
+
+  // Playing hands the node's traits to the vectorizer as its working material traits.
+  OdGsDisplayContext display(v, *view, *model, model->localViewportId(view));
+  node->playCached(display);
+  EXPECT_EQ(v.materialTraitsCache().cachedId(), gstest::fakeId(40));
+  EXPECT_EQ(v.materialTraitsCache().data().diffuse.color.rawValue(), 0xC2FF0000u);
+
+  // A view's invalidation leaves the traits; a full one reads them again at the next switch.
+  node->dropCachedData(nullptr, view, OdGsBaseModel::kEverything);
+  EXPECT_TRUE(node->isValid());
+  wood->diffuse = 0xC200FF00u;
+  cache.invalidateAll();
+  EXPECT_FALSE(node->isValid());
+  EXPECT_EQ(node->itemCount(), 0u);
+  EXPECT_EQ(cache.setCurrentMaterial(v, gstest::fakeId(40), false), node);
+  EXPECT_EQ(wood->reads, 2);
+  EXPECT_EQ(node->traits().diffuse.color.rawValue(), 0xC200FF00u);
+
+  // Nothing to open: no node, and the current one stays.
+  EXPECT_EQ(cache.setCurrentMaterial(v, gstest::fakeId(49), false), nullptr);
+  EXPECT_EQ(cache.nodeCount(), 2);
+  EXPECT_EQ(cache.currentNode(), node);
+}
+
 TEST_F(NodeCacheTest, TheMaterialCacheForgetsAnUnlinkedCurrentNode) {
   gstest::TestContext context;
+  OdSmartPtr<Material> woodMaterial = OdRxObjectImpl<Material>::createObject();
+  OdSmartPtr<Material> stoneMaterial = OdRxObjectImpl<Material>::createObject();
+  context.objects[gstest::fakeId(20)] = woodMaterial.get();
+  context.objects[gstest::fakeId(21)] = stoneMaterial.get();
   OdGsMaterialCache& cache = model->materialCache();
   OdGsMaterialNode* wood = cache.setCurrentMaterial(&context, gstest::fakeId(20), false);
   EXPECT_EQ(cache.setCurrentMaterial(&context, gstest::fakeId(20), false), wood);

@@ -575,6 +575,8 @@ TEST_F(SharedModelTest, InvalidationScopes) {
   OdSmartPtr<Square> s = space->add(0, 0);
   showSpace();
   gstest::TestContext context;
+  // Any drawable opens as the material.
+  context.objects[gstest::fakeId(30)] = s.get();
   model->materialCache().setCurrentMaterial(&context, gstest::fakeId(30), false);
   OdGsMaterialNode* material = model->materialCache().findNode(gstest::fakeId(30));
   ASSERT_TRUE(material && material->isValid());
