@@ -33,3 +33,9 @@ class OdGiIndirectEntityAccessorStub : public OdGiIndirectEntityAccessor {
   OdInt32 classifyAgainstSection(const OdRxObject*, const OdGeExtents3d&) const override { return -2; }
   OdDbIdStub* hostXrefBlockId(const OdRxObject*) const override { return nullptr; }
 };
+
+// The one stub every model starts with, and whether a model still holds it.
+inline OdGiIndirectEntityAccessor& accessorStub() { return OdGiIndirectEntityAccessorStub::instance(); }
+inline bool isAccessorStub(const OdGiIndirectEntityAccessor* accessor) {
+  return accessor == &OdGiIndirectEntityAccessorStub::instance();
+}

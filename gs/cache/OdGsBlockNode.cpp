@@ -6,7 +6,12 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsReferenceImpl.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsSharedReferenceImpl.h"
+#include "gs/view/OdGsViewImpl.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdGsBlockNode, OdGsNode, OD_T("OdGsBlockNode"))
@@ -179,6 +184,54 @@ void OdGsBlockNode::dropDefinitionsForRoot(OdInt32 viewIndex, OdDbIdStub* rootId
 void OdGsBlockNode::invalidateDefinitionViews() {
   OdGsLazyLockScope scope(m_defsLock);
   for (auto& entry : m_defs) entry.second->markAllInvalid();
+}
+
+void OdGsBlockNode::invalidateDefinitionsForView(const OdGsViewImpl* view, OdUInt32 mask, OdDbIdStub* rootId) {
+  if (!view || !rootId || !m_model) return;
+  const OdInt32 viewIndex = view->localViewportIdIn(m_model);
+  OdGsLazyLockScope scope(m_defsLock);
+  for (auto& entry : m_defs) {
+    if (entry.first.root != rootId) continue;
+    const OdUInt32 aware = entry.second->awarenessForView(viewIndex);
+    if (aware != OdGsSharedRefDefinition::kWordUnset && (aware & mask)) entry.second->markInvalid(viewIndex);
+  }
+}
+
+bool OdGsBlockNode::blockLayerTest(const OdGsViewImpl* view) {
+  if (!view || !m_model) return false;
+  const OdInt32 viewIndex = view->localViewportIdIn(m_model);
+  OdGsLazyLockScope scope(m_defsLock);
+  for (auto it = m_defs.begin(); it != m_defs.end();) {
+    // The layer the references of this key sit on.
+    if (it->first.layer) {
+      OdSmartPtr<OdGiDrawable> layer = m_model->openDrawable(it->first.layer);
+      auto* node = layer.isNull() ? nullptr : static_cast<OdGsNode*>(layer->attachedGsNode());
+      if (node && node->model() == m_model && node->nodeKind() == kLayerNode &&
+          OdGsEntityNode::layerIsStaleForView(static_cast<const OdGsLayerNode*>(node), viewIndex))
+        return true;
+    }
+    OdGsReferenceImpl* contents = it->second->contents();
+    if (contents && contents->hasStaleLayersInView(view)) {
+      // Held by a reference too: the block's drawings go as a whole.
+      if (it->second->referenceCount() > 1) return true;
+      it->second->dropContent();
+      it->second->retire();
+      it = m_defs.erase(it);
+      continue;
+    }
+    ++it;
+  }
+  return false;
+}
+
+void OdGsBlockNode::resetViewData(const OdGsViewImpl* view) {
+  if (blockLayerTest(view)) {
+    dropCachedData(nullptr, view, kLayersChanged);
+    return;
+  }
+  OdGsLazyLockScope scope(m_defsLock);
+  for (auto& entry : m_defs)
+    if (OdGsReferenceImpl* contents = entry.second->contents()) contents->purgeSpareMetafiles();
 }
 
 void OdGsBlockNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {

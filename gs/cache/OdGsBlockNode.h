@@ -77,8 +77,19 @@ class OdGsBlockNode : public OdGsNode {
   void dropConditionalDefinitions();
   void dropDefinitionsForView(OdInt32 viewIndex, OdUInt32 mask);
   void dropDefinitionsForRoot(OdInt32 viewIndex, OdDbIdStub* rootId);
+  // The mask a view reset drops the block with: a layer its drawings used changed.
+  static constexpr OdUInt32 kLayersChanged = 0x2000000;
   // Every definition is out of date in every view; what it recorded stays for reuse.
   void invalidateDefinitionViews();
+  // With a view and a root id: the definitions of that root whose drawing for the view depends on
+  // something the mask names are out of date for the view.
+  void invalidateDefinitionsForView(const OdGsViewImpl* view, OdUInt32 mask, OdDbIdStub* rootId);
+  // When a layer the block's drawings used is stale for the view, the whole block is dropped for
+  // it; otherwise each definition's content purges its stale recordings.
+  void resetViewData(const OdGsViewImpl* view) override;
+  // Whether a layer the definitions used is stale for the view and a reference still holds such a
+  // definition; a stale definition only the block holds is dropped on the way.
+  bool blockLayerTest(const OdGsViewImpl* view);
 
  private:
   void releaseAllDefinitions();

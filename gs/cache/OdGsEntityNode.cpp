@@ -119,15 +119,17 @@ bool OdGsEntityNode::Metafile::hasVisibleChunk(bool plotGeneration, int kind) co
   return false;
 }
 
+bool OdGsEntityNode::layerIsStaleForView(const OdGsLayerNode* layer, OdInt32 viewIndex) {
+  if (!layer) return false;
+  const std::size_t records = layer->viewportRecordCount();
+  if (layer->traitsForViewport(0).layerFlags == OdGsLayerNode::kUnread && records == 0) return true;
+  if (viewIndex != 0 && records > 0 && records < std::size_t(viewIndex)) return true;
+  return (layer->stateForViewport(viewIndex).layerFlags & 0x80000000u) != 0;
+}
+
 bool OdGsEntityNode::Metafile::hasStaleLayer(OdInt32 viewIndex) const {
-  for (const OdGsMetafileChain& chunk : chunks) {
-    const OdGsLayerNode* layer = chunk.layerNode;
-    if (!layer) continue;
-    const std::size_t records = layer->viewportRecordCount();
-    if (layer->traitsForViewport(0).layerFlags == OdGsLayerNode::kUnread && records == 0) return true;
-    if (viewIndex != 0 && records > 0 && records < std::size_t(viewIndex)) return true;
-    if (layer->stateForViewport(viewIndex).layerFlags & 0x80000000u) return true;
-  }
+  for (const OdGsMetafileChain& chunk : chunks)
+    if (layerIsStaleForView(chunk.layerNode, viewIndex)) return true;
   return false;
 }
 

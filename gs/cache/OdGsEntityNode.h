@@ -16,6 +16,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
 class OdDbIdStub;
+class OdGsLayerNode;
 class OdGsSpatialIndex;
 
 class OdGsEntityNode : public OdGsNode {
@@ -43,6 +44,10 @@ class OdGsEntityNode : public OdGsNode {
     kLinked = 0x800,  // linked in a container's list
     kInvalidEverywhere = 0x80000000u
   };
+
+  // The layer was never read, has fewer viewport records than the view needs, or its record for
+  // the view is marked unread.
+  static bool layerIsStaleForView(const OdGsLayerNode* layer, OdInt32 viewIndex);
 
   // What one drawing of the entity recorded. Never changed once made; shared between views.
   struct Metafile {

@@ -16,6 +16,7 @@
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShapes.h"
@@ -446,6 +447,81 @@ TEST_F(BlockCacheTest, TheBlockNodeKeepsOneDefinitionPerKeyAndSwitchesSharing) {
   EXPECT_TRUE(node->switchSharing(true));  // off twice changes the count once
   EXPECT_FALSE(node->switchSharing(false));
   EXPECT_FALSE(node->sharingOff());
+}
+
+// A layer as the cache sees one: a drawable its layer node attaches to.
+class LayerDrawable : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+};
+
+// The drawable a test's model opens for an id.
+OdGiDrawable*& openableLayer() {
+  static OdGiDrawable* layer = nullptr;
+  return layer;
+}
+
+OdSmartPtr<OdGiDrawable> openLayerOnly(OdDbIdStub* id) {
+  return id == gstest::fakeId(5) && openableLayer() ? OdSmartPtr<OdGiDrawable>(openableLayer())
+                                                    : OdSmartPtr<OdGiDrawable>();
+}
+
+// The model invalidates one root's definitions of a block for a view by what they depend on; a
+// view's reset drops the whole block when a layer its definitions use is stale for the view, and
+// otherwise keeps every definition.
+TEST_F(BlockCacheTest, TheBlockNodeInvalidatesOneRootForAViewAndResetsForStaleLayers) {
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const OdInt32 i = view->localViewportIdIn(model.get());
+  ASSERT_GE(i, 0);
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdGsBlockNode* node = model->record().blockNodeFor(block.get());
+  ASSERT_NE(node, nullptr);
+  OdGsSharedRefKey first, second;
+  first.root = gstest::fakeId(1);
+  second.root = gstest::fakeId(2);
+  const OdGsSharedRefDefinitionPtr a = node->makeDefinition(first), b = node->makeDefinition(second);
+  a->markValid(i, kVpWorldToEye, 1);
+  b->markValid(i, kVpWorldToEye, 1);
+  struct Case {
+    const char* what;
+    OdUInt32 mask;
+    OdDbIdStub* root;
+    bool aValid, bValid;
+  };
+  const Case cases[] = {
+      {"a mask the drawings do not depend on", kVpClipPlanes, gstest::fakeId(1), true, true},
+      {"no root", kVpWorldToEye, nullptr, true, true},
+      {"the first root", kVpWorldToEye, gstest::fakeId(1), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    node->invalidateDefinitionsForView(view, c.mask, c.root);
+    EXPECT_EQ(a->isValidForView(i), c.aValid);
+    EXPECT_EQ(b->isValidForView(i), c.bValid);
+  }
+
+  // No layer is stale: the reset keeps the definitions.
+  EXPECT_FALSE(node->blockLayerTest(view));
+  node->resetViewData(view);
+  EXPECT_EQ(node->definitionCount(), 2u);
+  // References on a layer never read for the view: the reset drops the whole block.
+  OdSmartPtr<LayerDrawable> layer = OdRxObjectImpl<LayerDrawable>::createObject();
+  openableLayer() = layer.get();
+  model->setDrawableOpener(&openLayerOnly);
+  new OdGsLayerNode(model.get(), layer.get());  // the model owns it
+  OdGsSharedRefKey onLayer;
+  onLayer.layer = gstest::fakeId(5);
+  node->makeDefinition(onLayer);
+  EXPECT_TRUE(node->blockLayerTest(view));
+  node->resetViewData(view);
+  EXPECT_EQ(node->definitionCount(), 0u);
+  model->setDrawableOpener(nullptr);
+  openableLayer() = nullptr;
 }
 
 TEST_F(BlockCacheTest, PerViewWordsOfAReference) {
