@@ -2,6 +2,8 @@
 
 #include "gi/render/OdGiLightTraitsImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -56,11 +58,32 @@ void OdGsLightNode::collectLightTraits(const OdGiDrawable* drawable) {
   const OdUInt32 kind = drawable->drawableKind();
   auto record = std::make_unique<TraitsRecord>();
   record->kind = kind;
+  // The device of the model's first view decides whether lights give their extended traits.
+  const OdGsBaseVectorizeDevice* device = m_model ? m_model->firstViewDevice() : nullptr;
+  const bool extended = device && (device->stateFlags() & kExtendedLightTraits);
   switch (kind) {
-    case kDistant: record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable, record->distant); break;
-    case kPoint: record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable, record->point); break;
-    case kSpot: record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable, record->spot); break;
-    case kWeb: record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable, record->web); break;
+    case kDistant:
+      record->attributes = extended ? takeTraits<OdGiDistantLightTraits2Impl>(drawable, record->distant)
+                                    : takeTraits<OdGiDistantLightTraitsImpl>(drawable, record->distant);
+      break;
+    case kPoint:
+      record->attributes = extended ? takeTraits<OdGiPointLightTraits2Impl>(drawable, record->point)
+                                    : takeTraits<OdGiPointLightTraitsImpl>(drawable, record->point);
+      break;
+    case kSpot:
+      record->attributes = extended ? takeTraits<OdGiSpotLightTraits2Impl>(drawable, record->spot)
+                                    : takeTraits<OdGiSpotLightTraitsImpl>(drawable, record->spot);
+      break;
+    case kWeb:
+      if (extended) {
+        record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable, record->web);
+      } else {
+        // Without extended traits a web light gives its point-light part only.
+        record->attributes =
+            takeTraits<OdGiPointLightTraitsImpl>(drawable, static_cast<OdGiPointLightTraitsData&>(record->web));
+        record->web.kind = OdGiLightTraitsData::kWeb;
+      }
+      break;
     default: throw OdError(eInvalidInput);
   }
   m_traits = std::move(record);

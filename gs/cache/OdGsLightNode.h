@@ -15,6 +15,9 @@ class OdGsLightNode : public OdGsEntityNode {
 
   // Kind codes of light drawables.
   enum LightKind : OdUInt32 { kDistant = 1, kPoint = 2, kSpot = 3, kWeb = 10 };
+  // The state flag of a device that takes the lights' extended traits (the device of the model's
+  // first view decides); without it a web light gives only its point-light part.
+  static constexpr OdUInt32 kExtendedLightTraits = 0x20;
   static bool isLightKind(OdUInt32 kind) { return kind == kDistant || kind == kPoint || kind == kSpot || kind == kWeb; }
 
   // What the light set into its traits object: the data of its kind (the other kinds' data stay

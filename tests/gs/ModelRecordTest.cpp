@@ -7,14 +7,17 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsModelRecord.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "gi/interfaces/OdGiDistantLightTraits2.h"
 #include "gi/interfaces/OdGiPointLightTraits2.h"
 #include "gi/interfaces/OdGiSpotLightTraits2.h"
+#include "gi/interfaces/OdGiWebLightTraits.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/GsViewDevice.h"
 #include "geometry/math/OdGeMatrix3d.h"
 
 #include <cmath>
@@ -194,6 +197,38 @@ class PlacedLight : public gstest::TestDrawable {
     return kGiAttrEntity;
   }
 };
+
+// A web light: it also sets the web light's own values.
+class WebLight : public PlacedLight {
+ public:
+  WebLight() { kind = 10; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto* web = dynamic_cast<OdGiWebLightTraits*>(traits)) web->setWebFile(OD_T("lamp.ies"));
+    return PlacedLight::setDrawTraitsImpl(traits);
+  }
+};
+
+// The device of the model's first view decides which traits a light gives: a web light gives its
+// web values only to a device that takes extended light traits, its point-light part to any.
+TEST_F(ModelRecordTest, AWebLightGivesItsWebValuesOnlyToADeviceTakingExtendedTraits) {
+  OdSmartPtr<gstest::ViewDevice> device = OdRxObjectImpl<gstest::ViewDevice>::createObject();
+  OdGsViewPtr view = device->makeView(nullptr, nullptr);
+  device->adoptView(view.get());
+  OdSmartPtr<Plain> space = OdRxObjectImpl<Plain>::createObject();
+  static_cast<OdGsBaseViewVectorizer*>(view.get())->attachDrawable(space.get(), model.get());
+  ASSERT_EQ(model->firstViewDevice(), device.get());
+  OdSmartPtr<WebLight> web = OdRxObjectImpl<WebLight>::createObject();
+  for (bool extended : {false, true}) {
+    SCOPED_TRACE(extended);
+    device->setStateFlags(OdGsLightNode::kExtendedLightTraits, extended);
+    OdGsLightNode node(model.get(), web.get());
+    ASSERT_NE(node.lightTraits(), nullptr);
+    EXPECT_EQ(node.lightTraits()->kind, 10u);
+    EXPECT_TRUE(node.lightTraits()->web.position.isEqualTo(OdGePoint3d(1, 2, 3)));
+    EXPECT_EQ(node.lightTraits()->web.webFile == OD_T("lamp.ies"), extended);
+  }
+  static_cast<OdGsBaseViewVectorizer*>(view.get())->detachAllDrawables();
+}
 
 // Notes the lights handed to it; web lights reach it as point lights, as the base passes them.
 class LightNotingVectorizer : public OdGsBaseVectorizer {
