@@ -15,6 +15,7 @@
 #include "gs/cache/OdGsReferenceImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsSpatialIndex.h"
+#include "gs/cache/OdGsUpdateState.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -202,10 +203,15 @@ void OdGsBlockReferenceNode::chooseContents(OdGsRegenContext& context, const OdG
   OdGePoint3d origin;
   OdGeVector3d axes[3];
   double scales[3] = {1.0, 1.0, 1.0};
-  // A clipped reference (or one inside a clipped reference), a skewed one and a highlighted one
-  // keep their own drawing.
-  const bool canShare = allowShared && m_blockNode && !m_blockNode->sharingOff() &&
-                        !v.modelToView().hasClipBoundary() && !highlightBranch() &&
+  // A clipped reference (or one inside a clipped reference), a skewed one, one drawn in a state
+  // whose work is deferred and a highlighted one (unless the device draws highlighting itself)
+  // keep their own drawing, and so do all of them for a vectorizer that refuses sharing.
+  const OdGsUpdateState* state = context.currentState();
+  const bool unhighlighted =
+      (context.passFlags & OdGsRegenContext::kDirectDrawing) || (!highlightBranch() && !v.currentHighlightBranch());
+  const bool canShare = allowShared && v.allowsSharedBlockDrawings() && m_blockNode && !m_blockNode->sharingOff() &&
+                        !(state && (state->flags() & OdGsUpdateState::kInherited)) && unhighlighted &&
+                        !v.modelToView().hasClipBoundary() &&
                         decomposeReferenceTransform(v.stackedModelMatrix(), origin, axes, scales);
   OdGsSharedRefKey key;
   if (canShare) makeKey(context, traits, scales, key);

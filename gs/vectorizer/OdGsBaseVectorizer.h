@@ -241,6 +241,9 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
     markAllTraitsChanged();
   }
   void setCurrentHighlightBranch(OdGsHighlightBranch* branch) { m_highlightBranch = branch; }
+  // Whether references of a block at one scale may share one cached drawing of its contents; a
+  // vectorizer that needs every reference drawn on its own answers false.
+  virtual bool allowsSharedBlockDrawings() const { return true; }
 
  private:
   OdGiSelectProc* m_selectionEnds = nullptr;

@@ -27,6 +27,7 @@
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/GsViewDevice.h"
@@ -522,6 +523,82 @@ TEST_F(BlockCacheTest, TheBlockNodeInvalidatesOneRootForAViewAndResetsForStaleLa
   EXPECT_EQ(node->definitionCount(), 0u);
   model->setDrawableOpener(nullptr);
   openableLayer() = nullptr;
+}
+
+// A vectorizer that has every reference of a block drawn on its own, and a device whose views
+// lend it.
+class UnsharingVectorizer : public OdGsBaseVectorizer {
+ public:
+  bool allowsSharedBlockDrawings() const override { return false; }
+};
+
+class UnsharingView : public OdGsBaseViewVectorizer {
+ public:
+  UnsharingView() { m_own.attachView(this); }
+  OdGsBaseVectorizer* obtainVectorizer(bool) override { return &m_own; }
+
+ private:
+  OdStaticRxObject<UnsharingVectorizer> m_own;
+};
+
+class UnsharingDevice : public OdGsBaseVectorizeDevice {
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<UnsharingView>::createObject().get()); }
+};
+
+// Two references of one block at one scale share one drawing, unless the vectorizer refuses
+// sharing; a highlighted reference keeps its own drawing unless its device draws highlighting
+// itself.
+TEST_F(BlockCacheTest, SharingFollowsTheVectorizerAndHighlighting) {
+  struct Case {
+    const char* what;
+    bool refusing;
+    bool highlighted;
+    bool drawsHighlighting;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"a plain vectorizer", false, false, false, true},
+      {"a vectorizer refusing sharing", true, false, false, false},
+      {"a highlighted reference", false, true, false, false},
+      {"a highlighted reference on a device drawing highlighting", false, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    m->assignEntityAccessor(&accessor);
+    OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+    block->entities.push_back(shape(0, 0, 1).get());
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<Reference> a = reference(block.get(), placement(0, 0)), b = reference(block.get(), placement(5, 0));
+    space->entities.push_back(a.get());
+    space->entities.push_back(b.get());
+    OdSmartPtr<OdGsBaseVectorizeDevice> d;
+    if (c.refusing)
+      d = OdRxObjectImpl<UnsharingDevice>::createObject();
+    else
+      d = OdRxObjectImpl<TestDevice>::createObject();
+    d->setStateFlags(0x18, c.drawsHighlighting);
+    d->setOutputRect({0, 0, 100, 100});
+    OdGsViewPtr view = d->makeView(nullptr, nullptr);
+    d->adoptView(view.get());
+    auto* v = static_cast<OdGsBaseVectorizeView*>(view.get());
+    v->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 100, 100, 0);
+    v->attachDrawable(space.get(), m.get());
+    d->updateDevice(nullptr);
+    if (c.highlighted) {
+      // The viewer highlights the first reference's block entities; the next regeneration draws
+      // it again.
+      nodeOf(a.get())->assignHighlightBranch(makeHighlightBranch(nullptr, 1));
+      m->noteModified(a.get(), space.get());
+      d->updateDevice(nullptr);
+    }
+    ASSERT_NE(nodeOf(a.get()), nullptr);
+    ASSERT_NE(nodeOf(a.get())->contents(), nullptr);
+    EXPECT_EQ(nodeOf(a.get())->contents()->isSharedReference(), c.shared);
+    v->detachAllDrawables();
+  }
 }
 
 TEST_F(BlockCacheTest, PerViewWordsOfAReference) {
