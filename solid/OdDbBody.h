@@ -25,6 +25,9 @@ class OdDbBody : public OdDbEntity {
   // The modeler's drawing; answers false, and the viewport drawing adds the silhouette of the
   // view when DISPSILH is on.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // The entity in the form of a file of the version code: its shaded faces, or, without a drawing
+  // or by the host's save-as mode, its wires (cached ones only above R12).
+  bool drawForExplode(OdGiWorldDraw* worldDraw, OdInt32 versionCode) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;

@@ -23,6 +23,9 @@ class OdDbRegion : public OdDbEntity {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // The entity in the form of a file of the version code: its shaded faces, or, without a drawing
+  // or by the host's save-as mode, its wires (cached ones only above R12).
+  bool drawForExplode(OdGiWorldDraw* worldDraw, OdInt32 versionCode) const override;
   // 147 for degenerate axes, 137 for a scale that is not uniform.
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   // Sub-entities through the model (read check): the paths at a marker, with the entity's own id

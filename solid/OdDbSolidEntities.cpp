@@ -13,6 +13,7 @@
 #include "solid/OdDbRegion.h"
 #include "solid/OdSubentityAttributes.h"
 #include "solid/OdDbSolidEntitiesImpl.h"
+#include "entities/modeler/OdDbModelerGeometryEntries.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -106,6 +107,9 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
   OdResult OdDb##CLASS::readDxfFields(OdDbDxfFiler* filer) { return readModelDxfFields(this, filer); } \
   bool OdDb##CLASS::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                         \
     return drawModel(this, worldDraw);                                                                 \
+  }                                                                                                    \
+  bool OdDb##CLASS::drawForExplode(OdGiWorldDraw* worldDraw, OdInt32 versionCode) const {              \
+    return modelerDrawForExplode(this, worldDraw, versionCode);                                        \
   }                                                                                                    \
   OdModelerGeometry* OdDb##CLASS::modelerGeometry() const {                                            \
     requireReadable();                                                                                 \

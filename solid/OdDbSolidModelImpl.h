@@ -171,7 +171,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // The form the entity takes in a file version without such records: shaded faces while the
   // host's save-as mode is 0, else the faces' edges (from the cache for versions above 16).
   bool drawForSave(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, int versionCode) const;
-  bool drawModelForExplode(OdGiWorldDraw* worldDraw) const override { return drawForSave(worldDraw, nullptr, 16); }
+  bool drawModelForExplode(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdInt32 versionCode) const override {
+    return drawForSave(worldDraw, entity, versionCode);
+  }
   OdResult explodeModel(OdRxObjectPtrArray& entities) const override;
   OdResult modelPlane(OdGePlane& plane) const override;
   // The points where the model's edges meet the other entity: a curve, or the edges of another

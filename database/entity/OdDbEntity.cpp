@@ -501,7 +501,7 @@ OdSmartPtr<OdGiContext> odDbExtentsContextFor(OdDbDatabase* database) {
   return g_extentsContextFactory && database ? g_extentsContextFactory(database) : OdSmartPtr<OdGiContext>();
 }
 
-bool OdDbEntity::drawForExplode(OdGiWorldDraw* worldDraw) const { return produceWorldGeometry(worldDraw); }
+bool OdDbEntity::drawForExplode(OdGiWorldDraw* worldDraw, OdInt32) const { return produceWorldGeometry(worldDraw); }
 
 // ---------------------------------------------------------------------------------------------------
 // Identity, copy and undo hooks.

@@ -121,7 +121,8 @@ class OdDbEntity : public OdDbObject {
   virtual void gripStatusNotice(int status);
   virtual bool copyForDragging() const;
   virtual bool hideForDragging() const;
-  virtual bool drawForExplode(OdGiWorldDraw* worldDraw) const;
+  // The entity drawn into the form of a file of the version code; by default its world drawing.
+  virtual bool drawForExplode(OdGiWorldDraw* worldDraw, OdInt32 versionCode) const;
   virtual OdResult compoundObjectTransform(OdGeMatrix3d& xform) const;
   // Grips as records, snap points, intersections and sub-entities: each offered to the head
   // overrule of its list first, else its default below.

@@ -736,7 +736,7 @@ void OdGrDataSaver::drawEntity(const OdDbEntity* entity) {
   const OdGrDataTraits saved = m_traits->current;
   const OdUInt32 flags = entity->setDrawTraits(m_traits);
   m_lastWritten = m_traits->current;
-  entity->drawForExplode(m_draw);
+  entity->drawForExplode(m_draw, m_version);
   if (flags & 4) m_traits->current = saved;
 }
 

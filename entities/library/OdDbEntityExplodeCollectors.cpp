@@ -3,6 +3,7 @@
 #include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "platform/Turn.h"
+#include "database/filers/OdDbDwgVersion.h"
 
 #include <cmath>
 #include <vector>
@@ -1508,7 +1509,9 @@ void OdGiDrawObjectForExplode::styledText(const OdGePoint3d& position, const OdG
 // ---------------------------------------------------------------------------------------------------
 // The variants.
 
-bool OdGiDrawObjectForExplodeAsR12::drawSource(const OdDbEntity* entity) { return entity->drawForExplode(this); }
+bool OdGiDrawObjectForExplodeAsR12::drawSource(const OdDbEntity* entity) {
+  return entity->drawForExplode(this, OdDb::kDwgVersionR12);
+}
 
 void OdGiDrawObjectForExplodeAsR12::lwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex,
                                                OdUInt32 segmentCount) {

@@ -102,15 +102,12 @@ void OdDbPolyFaceMeshVertex::assignPosition(const OdGePoint3d& position) {
 OdResult OdDbPolyFaceMeshVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  impl(this)->m_flags = filer->readUInt8();
-  impl(this)->m_position = filer->readPoint3d();
-  return eOk;
+  return impl(this)->readDwgVertexFields(filer);
 }
 
 void OdDbPolyFaceMeshVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  filer->writeUInt8(impl(this)->m_flags);
-  filer->writePoint3d(impl(this)->m_position);
+  impl(this)->writeDwgVertexFields(filer);
 }
 
 OdResult OdDbPolyFaceMeshVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {

@@ -73,15 +73,12 @@ void OdDbPolygonMeshVertex::assignPosition(const OdGePoint3d& position) {
 OdResult OdDbPolygonMeshVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  impl(this)->m_flags = filer->readUInt8();
-  impl(this)->m_position = filer->readPoint3d();
-  return eOk;
+  return impl(this)->readDwgVertexFields(filer);
 }
 
 void OdDbPolygonMeshVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  filer->writeUInt8(impl(this)->m_flags);
-  filer->writePoint3d(impl(this)->m_position);
+  impl(this)->writeDwgVertexFields(filer);
 }
 
 OdResult OdDbPolygonMeshVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {

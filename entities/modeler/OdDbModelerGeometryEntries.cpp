@@ -34,8 +34,8 @@ bool modelerRegionWorldDraw(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) 
   return true;
 }
 
-bool modelerDrawForExplode(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) {
-  return readableImpl(entity)->drawModelForExplode(worldDraw);
+bool modelerDrawForExplode(const OdDbEntity* entity, OdGiWorldDraw* worldDraw, OdInt32 versionCode) {
+  return readableImpl(entity)->drawModelForExplode(worldDraw, entity, versionCode);
 }
 
 OdResult modelerExplode(const OdDbEntity* entity, OdRxObjectPtrArray& entities) {

@@ -11,8 +11,9 @@ class OdStreamBuf;
 // The region's world drawing: true at once without a world draw; the standard display draws the
 // wireframe, every other regeneration kind its own drawing; always true.
 bool modelerRegionWorldDraw(const OdDbEntity* entity, OdGiWorldDraw* worldDraw);
-// The drawing the explode collector records (regions, 3D solids, bodies, surface bodies).
-bool modelerDrawForExplode(const OdDbEntity* entity, OdGiWorldDraw* worldDraw);
+// The drawing for a file of the version code that the explode collector and the proxy graphics
+// record (regions, 3D solids, bodies, surface bodies), after the read check.
+bool modelerDrawForExplode(const OdDbEntity* entity, OdGiWorldDraw* worldDraw, OdInt32 versionCode);
 // Simpler entities from the model (regions, 3D solids, surfaces); 4 "Not applicable" without one.
 OdResult modelerExplode(const OdDbEntity* entity, OdRxObjectPtrArray& entities);
 // The region's DXF fields: above file version code 16 the entity part, then the model; nothing

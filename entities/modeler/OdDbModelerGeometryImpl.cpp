@@ -39,7 +39,7 @@ bool OdDbModelerGeometryImpl::drawWireframe(OdGiWorldDraw*) const { return true;
 
 bool OdDbModelerGeometryImpl::drawForRegenerationKind(OdGiWorldDraw*, OdInt32) const { return true; }
 
-bool OdDbModelerGeometryImpl::drawModelForExplode(OdGiWorldDraw*) const { return true; }
+bool OdDbModelerGeometryImpl::drawModelForExplode(OdGiWorldDraw*, const OdDbEntity*, OdInt32) const { return true; }
 
 OdResult OdDbModelerGeometryImpl::explodeModel(OdRxObjectPtrArray&) const {
   return holdsModelerGeometry() ? eNotImplementedYet : eNotApplicable;

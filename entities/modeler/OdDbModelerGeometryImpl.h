@@ -38,8 +38,9 @@ class OdDbModelerGeometryImpl : public OdDbEntityImpl {
   // draw nothing here and answer true.
   virtual bool drawWireframe(OdGiWorldDraw* worldDraw) const;
   virtual bool drawForRegenerationKind(OdGiWorldDraw* worldDraw, OdInt32 kind) const;
-  // The drawing the explode collector records; nothing here, true.
-  virtual bool drawModelForExplode(OdGiWorldDraw* worldDraw) const;
+  // The entity's drawing into the form of a file of the version code (the explode collector's and
+  // the proxy graphics'); nothing here, true.
+  virtual bool drawModelForExplode(OdGiWorldDraw* worldDraw, const OdDbEntity* entity, OdInt32 versionCode) const;
   // Simpler entities made from the model: 4 "Not applicable" without a model, 3 "Not
   // implemented yet" for a model here.
   virtual OdResult explodeModel(OdRxObjectPtrArray& entities) const;

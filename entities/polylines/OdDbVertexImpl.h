@@ -3,6 +3,7 @@
 // position, and the 3D polyline vertex whose data the mesh vertices share.
 
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/polylines/OdDbVertex.h"
@@ -25,6 +26,17 @@ class OdDb3dPolylineVertexImpl : public OdDbVertexImpl {
  public:
   static OdDb3dPolylineVertexImpl* getImpl(const OdDb3dPolylineVertex* vertex) {
     return static_cast<OdDb3dPolylineVertexImpl*>(OdDbObjectImpl::getImpl(vertex));
+  }
+  // The two fields that close the DWG record of a 3D polyline or mesh vertex, flags first, for
+  // every filer and version alike; a filer that runs out throws with the flags already taken.
+  OdResult readDwgVertexFields(OdDbDwgFiler* filer) {
+    m_flags = filer->readUInt8();
+    m_position = filer->readPoint3d();
+    return eOk;
+  }
+  void writeDwgVertexFields(OdDbDwgFiler* filer) const {
+    filer->writeUInt8(m_flags);
+    filer->writePoint3d(m_position);
   }
   void readKindGroups(OdDbDxfFiler* filer) override {
     while (!filer->atDataSectionEnd()) {

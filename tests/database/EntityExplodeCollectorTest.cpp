@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "EntityTestSupport.h"
+#include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
@@ -33,12 +34,14 @@ class ScriptedEntity : public OdDbEntity {
     if (draw) draw(worldDraw);
     return true;
   }
-  bool drawForExplode(OdGiWorldDraw* worldDraw) const override {
+  bool drawForExplode(OdGiWorldDraw* worldDraw, OdInt32 versionCode) const override {
     ++explodeDraws;
-    return OdDbEntity::drawForExplode(worldDraw);
+    explodeVersion = versionCode;
+    return OdDbEntity::drawForExplode(worldDraw, versionCode);
   }
   std::function<void(OdGiWorldDraw*)> draw;
   mutable int explodeDraws = 0;
+  mutable OdInt32 explodeVersion = -1;
 };
 ODRX_DEFINE_MEMBERS_LINKAGE(inline, ScriptedEntity, OdDbEntity, OD_T("EntityTestScripted"), ScriptedEntity::construct,
                             0, 0, 0, OD_T("ENTITYTESTSCRIPTED"), OD_T(""), 0)
@@ -175,6 +178,7 @@ TEST_F(EntityExplodeCollectorTest, R12CollectorDrawsForExplodeAndFollowsCurvesBy
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(collector.gatherPieces(entity.get(), pieces), eOk);
   EXPECT_EQ(entity->explodeDraws, 1);
+  EXPECT_EQ(entity->explodeVersion, 16);  // drawn in the form of an R12 file
   // One polyline through the samples, eight or more per quarter turn.
   ASSERT_EQ(pieces.length(), 1u);
   OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(pieces[0].get());
@@ -182,6 +186,21 @@ TEST_F(EntityExplodeCollectorTest, R12CollectorDrawsForExplodeAndFollowsCurvesBy
   double end = 0.0;
   ASSERT_EQ(polyline->fetchEndParam(end), eOk);
   EXPECT_GE(end, 32.0);
+}
+
+// The proxy graphics of an entity are its drawing in the form of the file they are written to.
+TEST_F(EntityExplodeCollectorTest, ProxyGraphicsDrawTheEntityForTheTargetVersion) {
+  OdSmartPtr<ScriptedEntity> entity = scripted([](OdGiWorldDraw* draw) {
+    const OdGePoint3d points[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+  });
+  m_db->setPROXYGRAPHICS(1);
+  for (OdInt32 version : {21, 25, 27}) {
+    OdArray<OdUInt8> bytes;
+    odDbBuildProxyGraphics(entity.get(), bytes, version);
+    EXPECT_EQ(entity->explodeVersion, version);
+    EXPECT_GT(bytes.size(), 8u);
+  }
 }
 
 TEST_F(EntityExplodeCollectorTest, DamagedShellDataRefusesTheExplode) {

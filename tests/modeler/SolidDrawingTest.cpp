@@ -42,6 +42,7 @@ const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule
 struct Drawn {
   std::vector<std::vector<OdGePoint3d>> polylines;
   int circles = 0;  // circles and elliptical arcs
+  int loopCircles = 0;  // circles by their centres (the face loops' edges)
   std::vector<OdGePoint3d> arcCentres;  // of the elliptical arcs, under the matrices pushed
   int shells = 0;
   std::vector<OdGeMatrix3d> stack;
@@ -58,6 +59,7 @@ class Recorder : public OdStaticRxObject<Base> {
       for (const OdGeMatrix3d& m : m_drawn.stack) p.transformBy(m);
   }
   void drawCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) override { ++m_drawn.circles; }
+  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { ++m_drawn.loopCircles; }
   void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d*, OdInt32) override {
     ++m_drawn.circles;
     OdGePoint3d centre = arc.center();
@@ -386,6 +388,34 @@ TEST_F(SolidDrawingTest, SaveAndRecordingFormsFollowTheHostModes) {
       EXPECT_EQ(save.drawn.shells > 0, c.shaded) << c.saveAsMode;
     }
   }
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
+}
+
+// Drawn into the form of a file (explode, proxy graphics) under a save-as mode that keeps wires:
+// above R12 the kept isolines are replayed before the faces' edges, for R12 only the edges come.
+TEST_F(SolidDrawingTest, DrawnForAFileVersionReplaysTheKeptIsolinesAboveR12) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setAcisSaveAsMode(1);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeFrustum(4, 1, 1, 1);
+  WorldDraw standard(m_context, 2);
+  solid->produceWorldGeometry(&standard);
+  const ModelerWireCache& cache = impl(solid.get())->m_isolineCache;
+  ASSERT_EQ(cache.wires.size(), 4u);
+  WorldDraw r2004(m_context, kGiRegenForExplode), r12(m_context, kGiRegenForExplode);
+  EXPECT_TRUE(solid->drawForExplode(&r2004, 25));
+  EXPECT_TRUE(solid->drawForExplode(&r12, 16));
+  EXPECT_EQ(r12.drawn.loopCircles, 4);  // each edge twice, once for each of its faces
+  EXPECT_TRUE(r12.drawn.polylines.empty());
+  EXPECT_EQ(r2004.drawn.loopCircles, 4);
+  EXPECT_EQ(r2004.drawn.polylines.size(), 4u);
+  EXPECT_EQ(r2004.drawn.shells + r12.drawn.shells, 0);
+  // Save-as mode 0: shaded faces whatever the version.
+  host.setAcisSaveAsMode(0);
+  WorldDraw shaded(m_context, kGiRegenForExplode);
+  solid->drawForExplode(&shaded, 16);
+  EXPECT_GT(shaded.drawn.shells, 0);
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
+#include "entities/mesh/OdDbMeshImpl.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "runtime/errors/OdError.h"
@@ -543,6 +544,41 @@ TEST_F(Meshes, OwnedRecordCountsOfFilesAreRefusedOrBoundedByTheRecord) {
     }
     EXPECT_EQ(result == eOk, c.read) << result;
   }
+}
+
+// The flag byte and the position close a mesh vertex's DWG record whatever the filer: the byte as
+// read (never fitted to the class), and a stream that ends after it leaves the old position.
+TEST_F(Meshes, MeshVertexDwgFieldsAreTheFlagByteAndThePositionForEveryFiler) {
+  const OdDbFiler::FilerKind kinds[] = {OdDbFiler::kFileFiler, OdDbFiler::kIdXlateFiler, OdDbFiler::kIdFiler,
+                                        OdDbFiler::kPurgeFiler};
+  for (OdDbFiler::FilerKind kind : kinds) {
+    SCOPED_TRACE(kind);
+    OdDbPolyFaceMeshVertexPtr fresh = OdDbPolyFaceMeshVertex::createObject();
+    auto* written = static_cast<OdDb3dPolylineVertexImpl*>(OdDbObjectImpl::getImpl(fresh.get()));
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(kind);
+    written->writeDwgVertexFields(filer.get());
+    EXPECT_EQ(filer->dump(), "wrUInt8 192\nwrPoint3d (0, 0, 0)\n");
+    written->m_position = OdGePoint3d(1.5, -2.0, 3.25);
+    filer->log().clear();
+    written->writeDwgVertexFields(filer.get());
+    filer->rewind();
+    OdDbPolygonMeshVertexPtr other = OdDbPolygonMeshVertex::createObject();
+    auto* read = static_cast<OdDb3dPolylineVertexImpl*>(OdDbObjectImpl::getImpl(other.get()));
+    EXPECT_EQ(read->m_flags, 0x40);
+    EXPECT_EQ(read->readDwgVertexFields(filer.get()), eOk);
+    EXPECT_EQ(read->m_flags, 192);
+    EXPECT_EQ(read->m_position, OdGePoint3d(1.5, -2.0, 3.25));
+    EXPECT_TRUE(filer->atEnd());
+  }
+  OdSmartPtr<OdDbRecordingDwgFiler> cut = OdDbRecordingDwgFiler::createObject();
+  cut->writeUInt8(32);
+  cut->rewind();
+  OdDbPolygonMeshVertexPtr vertex = OdDbPolygonMeshVertex::createObject();
+  auto* impl = static_cast<OdDb3dPolylineVertexImpl*>(OdDbObjectImpl::getImpl(vertex.get()));
+  impl->m_position = OdGePoint3d(7, 8, 9);
+  EXPECT_THROW(impl->readDwgVertexFields(cut.get()), OdError);
+  EXPECT_EQ(impl->m_flags, 32);
+  EXPECT_EQ(impl->m_position, OdGePoint3d(7, 8, 9));
 }
 
 }  // namespace entities_mesh_test

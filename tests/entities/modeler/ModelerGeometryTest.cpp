@@ -73,8 +73,8 @@ class FakeModelerImpl : public OdDbModelerGeometryImpl {
     log += "kind " + std::to_string(kind) + ";";
     return false;
   }
-  bool drawModelForExplode(OdGiWorldDraw*) const override {
-    log += "explode draw;";
+  bool drawModelForExplode(OdGiWorldDraw*, const OdDbEntity*, OdInt32 versionCode) const override {
+    log += "explode draw " + std::to_string(versionCode) + ";";
     return false;
   }
   OdResult modelPlane(OdGePlane& plane) const override {
@@ -216,8 +216,8 @@ TEST_F(ModelerGeometryTest, RegionDrawingPicksTheOperationOfTheRegenerationKind)
   }
   OdSmartPtr<FakeSolid> solid = FakeSolid::create();
   drawtest::Recorder rec;
-  EXPECT_FALSE(modelerDrawForExplode(solid.get(), &rec.world));  // the model's own answer
-  EXPECT_EQ(solid->impl()->log, "explode draw;");
+  EXPECT_FALSE(modelerDrawForExplode(solid.get(), &rec.world, 25));  // the model's own answer
+  EXPECT_EQ(solid->impl()->log, "explode draw 25;");
 }
 
 TEST_F(ModelerGeometryTest, RegionFilingSkipsOldDxfAndOrdersEntityPartFirst) {
