@@ -2,6 +2,7 @@
 
 #include "geometry/surfaces/OdGeNurbSurfaceApprox.h"
 #include "geometry/surfaces/OdGeNurbSurfaceImpl.h"
+#include "geometry/surfaces/OdGePointSetPlane.h"
 
 OdGeNurbSurfaceImpl* OdGeNurbSurface::nurbImpl() const { return static_cast<OdGeNurbSurfaceImpl*>(impl()); }
 OdGeNurbSurface::OdGeNurbSurface() { attachImpl(new OdGeNurbSurfaceImpl()); }
@@ -57,6 +58,12 @@ OdGeNurbSurface& OdGeNurbSurface::recomputeProperties() {
   nurbImpl()->updateProperties();
   return *this;
 }
+namespace {
+constexpr int kPoleBits =
+    static_cast<int>(kGeSurfaceNoPole | kGeSurfacePoleAtMin | kGeSurfacePoleAtMax | kGeSurfacePolesAtBoth);
+}  // namespace
+int OdGeNurbSurface::degenerateFlagsU() const { return nurbImpl()->propertiesAlongU() & kPoleBits; }
+int OdGeNurbSurface::degenerateFlagsV() const { return nurbImpl()->propertiesAlongV() & kPoleBits; }
 bool OdGeNurbSurface::offsetControlNet(double distance) { return offsetNurbSurfaceByControlNet(*this, distance); }
 void OdGeNurbSurface::isoCurveAtU(double u, OdGeNurbCurve3d& curve) const { nurbImpl()->isoCurveAtU(u, curve); }
 void OdGeNurbSurface::isoCurveAtV(double v, OdGeNurbCurve3d& curve) const { nurbImpl()->isoCurveAtV(v, curve); }

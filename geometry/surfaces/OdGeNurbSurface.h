@@ -44,6 +44,10 @@ class OdGeNurbSurface : public OdGeSurface {
                        const OdGeTolerance& tol = geDefaultTolerance);
   // Keeps the old words when the analysis fails.
   OdGeNurbSurface& recomputeProperties();
+  // Which boundaries of constant u (of constant v) collapse to a point, as the property words hold
+  // them: 0x10 none, 0x20 the start, 0x40 the end, 0x80 both; 0 where the analysis never ran.
+  int degenerateFlagsU() const;
+  int degenerateFlagsV() const;
   // Moves every control point by the distance along a normal estimated from the control net;
   // false, unchanged, when a point has no usable normal.
   bool offsetControlNet(double distance);

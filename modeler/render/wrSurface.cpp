@@ -20,6 +20,7 @@
 #include "geometry/surfaces/OdGeSurface.h"
 #include "geometry/surfaces/OdGeTorus.h"
 #include "modeler/brep/OdBrEntity.h"
+#include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
@@ -70,10 +71,45 @@ std::vector<double> knotValues(const OdGeKnotSequence& knots) {
   return values;
 }
 
+int requestCount(OdInt32 count) { return std::max<OdInt32>(0, count); }
+
+// A count asked for a direction: as asked round a closed direction, one more across an open one.
+int wantedCount(bool closed, OdInt32 count) { return closed ? requestCount(count) : requestCount(count) + 1; }
+
+// The pole line of a vertex loop on a surface swept round its v direction: from one end of v to the
+// other in steps of s (none between the ends without a positive step), closed on its first point.
+void sweptPoleLine(double u, double s, bool downward, std::vector<OdGeFlatPoint>& out) {
+  const double pi = std::numbers::pi;
+  const double sign = downward ? -1.0 : 1.0;
+  const double start = downward ? pi : -pi;
+  const size_t first = out.size();
+  out.push_back(OdGeFlatPoint(u, start));
+  out.push_back(OdGeFlatPoint(u, start + sign * 0.1 * s));
+  if (s > 0.0 && std::isfinite(s)) {
+    const double stop = -start - sign * 0.1 * s;
+    double value = start + sign * s;
+    for (int guard = 0; guard < kWrMaxLoopPoints && (downward ? value > stop : value < stop); ++guard) {
+      out.push_back(OdGeFlatPoint(u, value));
+      value += sign * s;
+    }
+  }
+  out.push_back(OdGeFlatPoint(u, -start - sign * 0.1 * s));
+  out.push_back(OdGeFlatPoint(u, -start));
+  out.push_back(out[first]);
+}
+
 template <class T>
 class wrGeSurfaceImpl : public wrSurface {
  public:
   explicit wrGeSurfaceImpl(T* surface) : m_surface(surface) {}
+  // Surfaces swept round their v direction (cylinders and cones): lines along the axis only
+  // when asked for.
+  int isolineCountU(const wrIsolineRequest& r) const override {
+    return r.wanted ? wantedCount(m_surface->isClosedInU(), r.countU) : 0;
+  }
+  int isolineCountV(const wrIsolineRequest& r) const override {
+    return r.wanted ? wantedCount(m_surface->isClosedInV(), r.countV) : requestCount(r.countV);
+  }
   const OdGeSurface& geSurface() const override { return *m_surface; }
   const T& surface() const { return *m_surface; }
   // Closed directions jump at three quarters of a turn.
@@ -98,6 +134,8 @@ class wrPlane : public wrGeSurfaceImpl<OdGePlane> {
   using wrGeSurfaceImpl::wrGeSurfaceImpl;
   double seamJumpU() const override { return HUGE_VAL; }
   double seamJumpV() const override { return HUGE_VAL; }
+  int isolineCountU(const wrIsolineRequest& r) const override { return r.wanted ? requestCount(r.countU) + 1 : 0; }
+  int isolineCountV(const wrIsolineRequest& r) const override { return r.wanted ? requestCount(r.countV) + 1 : 0; }
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
@@ -110,6 +148,14 @@ class wrSphere : public wrGeSurfaceImpl<OdGeSphere> {
  public:
   using wrGeSurfaceImpl::wrGeSurfaceImpl;
   double seamJumpU() const override { return HUGE_VAL; }
+  int isolineCountU(const wrIsolineRequest& r) const override {
+    if (r.wanted) return wantedCount(surface().isClosedInU(), r.countU);
+    const unsigned c = static_cast<unsigned>(requestCount(r.countV));
+    return static_cast<int>(c / 2 - c / 10 + 1);
+  }
+  int isolineCountV(const wrIsolineRequest& r) const override {
+    return r.wanted ? wantedCount(surface().isClosedInV(), r.countV) : requestCount(r.countV);
+  }
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
@@ -157,6 +203,16 @@ class wrCone : public wrGeSurfaceImpl<OdGeCone> {
   void computeMaxSteps(double& u, double& v) const override {
     sweptSteps(settingsOrDefaults(), surface().baseRadius(), std::cos(surface().halfAngle()), u, v);
   }
+
+ public:
+  void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out,
+                        const wrIsolineRequest* request) override {
+    if (!out) return;
+    const OdGeFlatPoint p = surface().paramOf(point);
+    sweptPoleLine(p.x, maxStepV(false, request), (surface().halfAngle() < 0.0) == orientedToSurface, *out);
+  }
+
+ protected:
   int computePoleMask() const override {
     OdGeParamInterval u, v;
     envelopeOf(surface(), u, v);
@@ -176,6 +232,16 @@ class wrEllipCone : public wrGeSurfaceImpl<OdGeEllipCone> {
     surface().halfAngleCosSin(c, sn);
     sweptSteps(settingsOrDefaults(), surface().radiusRatio(), c, u, v);
   }
+
+ public:
+  void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out,
+                        const wrIsolineRequest* request) override {
+    if (!out) return;
+    const OdGeFlatPoint p = surface().paramOf(point);
+    sweptPoleLine(p.x, maxStepV(false, request), (surface().halfAngle() < 0.0) == orientedToSurface, *out);
+  }
+
+ protected:
   int computePoleMask() const override {
     OdGeParamInterval u, v;
     envelopeOf(surface(), u, v);
@@ -189,6 +255,18 @@ class wrEllipCone : public wrGeSurfaceImpl<OdGeEllipCone> {
 class wrTorus : public wrGeSurfaceImpl<OdGeTorus> {
  public:
   using wrGeSurfaceImpl::wrGeSurfaceImpl;
+  int isolineCountU(const wrIsolineRequest& r) const override {
+    return r.wanted ? wantedCount(surface().isClosedInU(), r.countU) : requestCount(r.countV);
+  }
+  int isolineCountV(const wrIsolineRequest& r) const override {
+    return r.wanted ? wantedCount(surface().isClosedInV(), r.countV) : requestCount(r.countV);
+  }
+  void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out,
+                        const wrIsolineRequest* request) override {
+    if (!out) return;
+    const OdGeFlatPoint p = surface().paramOf(point);
+    sweptPoleLine(p.x, maxStepV(false, request), p.x >= 0.0, *out);
+  }
 
  protected:
   void computeMaxSteps(double& u, double& v) const override {
@@ -229,8 +307,54 @@ class wrNurbSurface : public wrGeSurfaceImpl<OdGeNurbSurface> {
   }
   double seamJumpU() const override { return m_jumpU; }
   double seamJumpV() const override { return m_jumpV; }
+  // A ruled direction (two control points) has no lines of its own unless they are asked for.
+  int isolineCountU(const wrIsolineRequest& r) const override {
+    if (r.wanted) return wantedCount(geSurface().isClosedInU(), r.countU);
+    return surface().numControlPointsInU() == 2 ? 0 : requestCount(r.countU);
+  }
+  int isolineCountV(const wrIsolineRequest& r) const override {
+    if (r.wanted) return wantedCount(geSurface().isClosedInV(), r.countV);
+    return surface().numControlPointsInV() == 2 ? 0 : requestCount(r.countV);
+  }
+  // A vertex at a collapsed boundary: the whole boundary, run in the sense of the face.
+  void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out, const wrIsolineRequest*) override {
+    if (!out) return;
+    OdGeParamInterval uRange, vRange;
+    envelopeOf(geSurface(), uRange, vRange);
+    if (!uRange.hasBothBounds() || !vRange.hasBothBounds()) return;
+    const double uLow = uRange.lowerLimit(), uHigh = uRange.upperLimit();
+    const double vLow = vRange.lowerLimit(), vHigh = vRange.upperLimit();
+    OdGeFlatPoint p = closestParameterTo(point);
+    if (p.x == -HUGE_VAL) return;
+    auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-10; };
+    if (hasPole(1) || hasPole(4)) {
+      const bool high = near(p.x, uHigh), low = !high && near(p.x, uLow);
+      if (high || low) {
+        p.x = high ? uHigh : uLow;
+        const bool downward = (!orientedToSurface && high) || (orientedToSurface && low);
+        out->push_back(OdGeFlatPoint(p.x, downward ? vHigh : vLow));
+        out->push_back(OdGeFlatPoint(p.x, downward ? vLow : vHigh));
+      }
+    }
+    if (hasPole(2) || hasPole(8)) {
+      const bool high = near(p.y, vHigh), low = !high && near(p.y, vLow);
+      if (!high && !low) return;
+      p.y = high ? vHigh : vLow;
+      const bool backward = (!orientedToSurface && low) || (orientedToSurface && high);
+      out->push_back(OdGeFlatPoint(backward ? uHigh : uLow, p.y));
+      out->push_back(OdGeFlatPoint(backward ? uLow : uHigh, p.y));
+    }
+  }
 
  protected:
+  // The boundaries the surface's degenerate-boundary flags say collapse to a point.
+  int computePoleMask() const override {
+    auto sides = [](int flags, int low, int high) {
+      if (flags & 0x10) return 0;
+      return ((flags & 0xA0) ? low : 0) | ((flags & 0xC0) ? high : 0);
+    };
+    return sides(surface().degenerateFlagsU(), 4, 1) | sides(surface().degenerateFlagsV(), 8, 2);
+  }
   void computeMaxSteps(double& u, double& v) const override {
     const int n = settingsOrDefaults().gridLinesPerKnotSpan & 0xFFFF;
     OdGeKnotSequence ku, kv;
@@ -257,15 +381,41 @@ const wrRenderSettings& wrSurface::settingsOrDefaults() const {
   return settings ? *settings : defaults;
 }
 
-double wrSurface::maxStepU(bool shrink) {
-  if (m_maxStepU == -1.0) computeMaxSteps(m_maxStepU, m_maxStepV);
+double wrSurface::maxStepU(bool shrink, const wrIsolineRequest* request) {
+  if (m_maxStepU == -1.0) {
+    if (isolineMode)
+      isolineModeSteps(request, m_maxStepU, m_maxStepV);
+    else
+      computeMaxSteps(m_maxStepU, m_maxStepV);
+  }
   return shrink && m_maxStepU != 0.0 ? 0.9 * m_maxStepU - 1e-9 : m_maxStepU;
 }
 
-double wrSurface::maxStepV(bool shrink) {
-  if (m_maxStepV == -1.0) computeMaxSteps(m_maxStepU, m_maxStepV);
+double wrSurface::maxStepV(bool shrink, const wrIsolineRequest* request) {
+  if (m_maxStepV == -1.0) {
+    if (isolineMode)
+      isolineModeSteps(request, m_maxStepU, m_maxStepV);
+    else
+      computeMaxSteps(m_maxStepU, m_maxStepV);
+  }
   return shrink && m_maxStepV != 0.0 ? 0.9 * m_maxStepV - 1e-9 : m_maxStepV;
 }
+
+void wrSurface::isolineModeSteps(const wrIsolineRequest* request, double& stepU, double& stepV) const {
+  const wrIsolineRequest none{};
+  const wrIsolineRequest& r = request ? *request : none;
+  OdGeParamInterval u, v;
+  envelopeOf(geSurface(), u, v);
+  auto step = [&r](bool closed, double length, double jump, int count) {
+    if (closed) return (length - jump) * 0.9;
+    if (!r.wanted) return -HUGE_VAL;
+    return count == 0 ? 0.0 : length / count;
+  };
+  stepU = step(geSurface().isClosedInU(), u.length(), seamJumpU(), isolineCountU(r));
+  stepV = step(geSurface().isClosedInV(), v.length(), seamJumpV(), isolineCountV(r));
+}
+
+void wrSurface::vertexLoopPoints(const OdGePoint3d&, std::vector<OdGeFlatPoint>*, const wrIsolineRequest*) {}
 
 bool wrSurface::gridSteps(const wrParamBox* box, wrGridOrigin& out) {
   if (!box) return true;

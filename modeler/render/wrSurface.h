@@ -24,6 +24,15 @@ struct wrGridOrigin {
   double uFirst = 0.0, vFirst = 0.0, du = 0.0, dv = 0.0;
 };
 
+// What the wire and isoline pass asks of a face: the lines per direction it wants, or, with
+// isolines not wanted, the drawing's isoline setting in both counts.
+struct wrIsolineRequest {
+  OdInt32 countU = 0;
+  OdInt32 countV = 0;
+  bool wanted = false;
+  OdUInt8 option = 0;
+};
+
 class wrSurface {
  public:
   wrSurface() = default;
@@ -38,9 +47,19 @@ class wrSurface {
   // A jump between neighbouring parameter points longer than this crosses the seam.
   virtual double seamJumpU() const = 0;
   virtual double seamJumpV() const = 0;
-  // Largest grid steps (0: no limit), computed once; shrunk: 0.9 s - 1e-9.
-  double maxStepU(bool shrink);
-  double maxStepV(bool shrink);
+  // Largest grid steps (0: no limit), computed once, in isoline mode from the request; shrunk:
+  // 0.9 s - 1e-9.
+  double maxStepU(bool shrink, const wrIsolineRequest* request = nullptr);
+  double maxStepV(bool shrink, const wrIsolineRequest* request = nullptr);
+  // Lines of constant u and of constant v the request gives this kind of surface.
+  virtual int isolineCountU(const wrIsolineRequest& request) const = 0;
+  virtual int isolineCountV(const wrIsolineRequest& request) const = 0;
+  bool lacksIsolinesU(const wrIsolineRequest& request) const { return isolineCountU(request) == 0; }
+  bool lacksIsolinesV(const wrIsolineRequest& request) const { return isolineCountV(request) == 0; }
+  // A loop that is one vertex at a pole or an apex: the parameter points of its pole line, appended
+  // to the output; nothing on kinds without poles.
+  virtual void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out,
+                                const wrIsolineRequest* request);
   virtual const OdGeSurface& geSurface() const = 0;
   OdGeFlatPoint closestParameterTo(const OdGePoint3d& point) const;
   // -HUGE_VAL in u when the point has no parameter.
@@ -63,6 +82,9 @@ class wrSurface {
 
  protected:
   virtual void computeMaxSteps(double& stepU, double& stepV) const = 0;
+  // The isoline pass's steps: a closed direction 0.9 of its period less the seam jump, an open one
+  // its length over the lines wanted, or -HUGE_VAL without lines wanted.
+  void isolineModeSteps(const wrIsolineRequest* request, double& stepU, double& stepV) const;
   const wrRenderSettings& settingsOrDefaults() const;
 
  private:

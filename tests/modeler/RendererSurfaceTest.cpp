@@ -7,7 +7,9 @@
 
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeCone.h"
 #include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGeSphere.h"
 #include "geometry/surfaces/OdGeTorus.h"
@@ -30,6 +32,17 @@ std::unique_ptr<wrSurface> wrap(const OdGeSurface& s, const wrRenderSettings* se
   std::unique_ptr<wrSurface> w = wrMakeSurface(static_cast<OdGeSurface*>(s.copy()));
   if (w) w->settings = settings;
   return w;
+}
+
+// A bilinear patch over the four corners, indexed [u][v].
+OdGeNurbSurface bilinearPatch(const OdGePoint3d corners[2][2]) {
+  OdGePoint3dArray points;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) points.push_back(corners[i][j]);
+  const double knots[] = {0, 0, 1, 1};
+  OdGeNurbSurface patch;
+  patch.set(1, 1, 0, 0, 2, 2, points, OdGeDoubleArray(), OdGeKnotSequence(4, knots), OdGeKnotSequence(4, knots));
+  return patch;
 }
 
 }  // namespace
@@ -145,6 +158,158 @@ TEST(RendererSurface, SeamsPolesAndTheDomain) {
       EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name;
     }
   }
+}
+
+// A NURBS surface's poles are the boundaries its degenerate-boundary flags name: a corner of the
+// patch pulled onto its neighbour collapses that boundary to a point.
+TEST(RendererSurface, NurbsPolesFollowTheCollapsedBoundaries) {
+  const OdGePoint3d a(0, 0, 0), b(1, 0, 0), c(0, 1, 0), d(1, 1, 0);
+  struct Case {
+    const char* name;
+    OdGePoint3d corners[2][2];
+    int flagsU, flagsV, poles;
+  };
+  const Case cases[] = {
+      {"square", {{a, c}, {b, d}}, 0x10, 0x10, 0},
+      {"u start collapsed", {{a, a}, {b, d}}, 0x20, 0x10, 4},
+      {"u end collapsed", {{a, c}, {d, d}}, 0x40, 0x10, 1},
+      {"v end collapsed", {{a, d}, {b, d}}, 0x10, 0x40, 2},
+      {"v start collapsed", {{a, c}, {a, d}}, 0x10, 0x20, 8},
+  };
+  for (const Case& k : cases) {
+    const OdGeNurbSurface patch = bilinearPatch(k.corners);
+    EXPECT_EQ(patch.degenerateFlagsU(), k.flagsU) << k.name;
+    EXPECT_EQ(patch.degenerateFlagsV(), k.flagsV) << k.name;
+    std::unique_ptr<wrSurface> s = wrap(patch, nullptr);
+    ASSERT_TRUE(s) << k.name;
+    wrParamDomain domain;
+    domain.fill(*s);
+    EXPECT_EQ(domain.poleUMax, (k.poles & 1) != 0) << k.name;
+    EXPECT_EQ(domain.poleVMax, (k.poles & 2) != 0) << k.name;
+    EXPECT_EQ(domain.poleUMin, (k.poles & 4) != 0) << k.name;
+    EXPECT_EQ(domain.poleVMin, (k.poles & 8) != 0) << k.name;
+  }
+  // A vertex loop at the collapsed start of u runs the whole boundary, the way the face runs.
+  const OdGePoint3d collapsed[2][2] = {{a, a}, {b, d}};
+  std::unique_ptr<wrSurface> s = wrap(bilinearPatch(collapsed), nullptr);
+  std::vector<OdGeFlatPoint> line;
+  s->vertexLoopPoints(a, &line, nullptr);
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(line[0].isEqualTo(OdGeFlatPoint(0, 1)));
+  EXPECT_TRUE(line[1].isEqualTo(OdGeFlatPoint(0, 0)));
+  line.clear();
+  s->orientedToSurface = false;
+  s->vertexLoopPoints(a, &line, nullptr);
+  ASSERT_EQ(line.size(), 2u);
+  EXPECT_TRUE(line[0].isEqualTo(OdGeFlatPoint(0, 0)));
+  line.clear();
+  s->vertexLoopPoints(OdGePoint3d(0.5, 0.5, 0), &line, nullptr);  // on no boundary
+  EXPECT_TRUE(line.empty());
+}
+
+// The isoline pass's counts per kind, asked for (counts 2 and 3) and from the drawing's setting
+// of 4: closed directions as asked, open ones one more; without asking, a plane has none, a
+// sphere 4 / 2 - 4 / 10 + 1 across its poles, a swept surface none along its axis, a ruled NURBS
+// none.
+TEST(RendererSurface, IsolineCountsPerKind) {
+  const OdGePoint3d square[2][2] = {{OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0)},
+                                    {OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)}};
+  struct Case {
+    const char* name;
+    std::unique_ptr<wrSurface> s;
+    int askedU, askedV, settingU, settingV;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"plane", wrap(OdGePlane(), nullptr), 3, 4, 0, 0});
+  cases.push_back({"sphere", wrap(OdGeSphere(), nullptr), 3, 3, 3, 4});
+  cases.push_back({"cylinder",
+                   wrap(OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                     OdGeParamInterval(0.0, 4.0), -kPi, kPi),
+                        nullptr),
+                   3, 3, 0, 4});
+  cases.push_back({"torus", wrap(OdGeTorus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), 2, 3, 4, 4});
+  cases.push_back({"ruled nurbs", wrap(bilinearPatch(square), nullptr), 3, 4, 0, 0});
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.s) << c.name;
+    const wrIsolineRequest asked{2, 3, true, 0}, setting{4, 4, false, 0};
+    EXPECT_EQ(c.s->isolineCountU(asked), c.askedU) << c.name;
+    EXPECT_EQ(c.s->isolineCountV(asked), c.askedV) << c.name;
+    EXPECT_EQ(c.s->isolineCountU(setting), c.settingU) << c.name;
+    EXPECT_EQ(c.s->isolineCountV(setting), c.settingV) << c.name;
+    EXPECT_EQ(c.s->lacksIsolinesU(setting), c.settingU == 0) << c.name;
+  }
+}
+
+// In the isoline pass a surface's steps come from the request, not from the render settings: a
+// closed direction 0.9 of its period less the seam jump, an open one its length over the lines
+// asked, or -HUGE without lines asked; the first answer is kept.
+TEST(RendererSurface, IsolineModeStepsComeFromTheRequest) {
+  const OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                              OdGeParamInterval(0.0, 4.0), -kPi, kPi);
+  const double closed = (2 * kPi - 3 * kPi / 2) * 0.9;
+  struct Case {
+    const char* name;
+    const OdGeSurface* surface;
+    wrIsolineRequest request;
+    double u, v;
+  };
+  const OdGeSphere sphere;
+  const Case cases[] = {
+      {"cylinder asked", &cylinder, {4, 4, true, 0}, 4.0 / 5, closed},
+      {"cylinder setting", &cylinder, {4, 4, false, 0}, -HUGE_VAL, closed},
+      {"sphere asked", &sphere, {4, 4, true, 0}, kPi / 5, closed},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<wrSurface> s = wrap(*c.surface, nullptr);
+    s->isolineMode = true;
+    const double u = s->maxStepU(false, &c.request);
+    if (std::isinf(c.u))
+      EXPECT_EQ(u, c.u) << c.name;
+    else
+      EXPECT_NEAR(u, c.u, 1e-12) << c.name;
+    EXPECT_NEAR(s->maxStepV(false, &c.request), c.v, 1e-12) << c.name;
+    const wrIsolineRequest other{1, 1, true, 0};
+    EXPECT_NEAR(s->maxStepV(false, &other), c.v, 1e-12) << c.name;
+  }
+  // The same cylinder tessellated takes the settings' facet angle round its axis.
+  std::unique_ptr<wrSurface> shaded = wrap(cylinder, nullptr);
+  EXPECT_NEAR(shaded->maxStepV(false), 15.0 * kPi / 180.0, 1e-12);
+}
+
+// A vertex loop at a cone's apex is the line of its apex across the whole turn in steps of the
+// isoline pass, upward for a cone that opens along its axis, downward when the face is reversed,
+// closed on its first point.
+TEST(RendererSurface, ConeApexLoopRunsTheTurnInIsolineSteps) {
+  const double c = std::sqrt(0.5);
+  const OdGeCone cone(c, c, OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                      OdGeParamInterval(-1.0, 0.0), -kPi, kPi);
+  const double s = (2 * kPi - 3 * kPi / 2) * 0.9;
+  for (bool oriented : {true, false}) {
+    std::unique_ptr<wrSurface> w = wrap(cone, nullptr);
+    w->isolineMode = true;
+    w->orientedToSurface = oriented;
+    const wrIsolineRequest request{4, 4, false, 0};
+    std::vector<OdGeFlatPoint> line;
+    w->vertexLoopPoints(cone.apex(), &line, &request);
+    const double sign = oriented ? 1.0 : -1.0;
+    std::vector<double> expected = {-sign * kPi, -sign * kPi + sign * 0.1 * s};
+    for (double v = -sign * kPi + sign * s; sign * v < kPi - 0.1 * s; v += sign * s) expected.push_back(v);
+    expected.push_back(sign * kPi - sign * 0.1 * s);
+    expected.push_back(sign * kPi);
+    expected.push_back(-sign * kPi);
+    ASSERT_EQ(line.size(), expected.size()) << oriented;
+    const double u = cone.paramOf(cone.apex()).x;
+    for (size_t i = 0; i < line.size(); ++i) {
+      EXPECT_NEAR(line[i].x, u, 1e-12);
+      EXPECT_NEAR(line[i].y, expected[i], 1e-12) << i;
+    }
+  }
+  std::unique_ptr<wrSurface> w = wrap(OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                                   OdGeParamInterval(0.0, 1.0), -kPi, kPi),
+                                      nullptr);
+  std::vector<OdGeFlatPoint> none;
+  w->vertexLoopPoints(OdGePoint3d(), &none, nullptr);
+  EXPECT_TRUE(none.empty());
 }
 
 // NURBS grid spans: the average over the distinct knots, short spans merged into their
