@@ -1,11 +1,15 @@
 #include "render/OdDbCamera.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbIdRefFiler.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -284,7 +288,10 @@ void OdDbCamera::writeDwgFields(OdDbDwgFiler* filer) const {
     case OdDbFiler::kIdXlateFiler:
     case OdDbFiler::kWblockCloneFiler: filer->writeHardPointerRef(self->m_viewId); break;
     case OdDbFiler::kCopyFiler: {
-      OdDbViewTableRecordPtr view = self->openLinkedView(this, OdDb::kForRead);
+      // A walk of the references (the audit's, the reference counts) is shown the camera's own:
+      // the view's fields, its extension dictionary among them, are the view's to file.
+      OdDbViewTableRecordPtr view =
+          dynamic_cast<OdIdFiler*>(filer) ? OdDbViewTableRecordPtr() : self->openLinkedView(this, OdDb::kForRead);
       filer->writeBool(!view.isNull());
       if (!view.isNull()) view->writeDwgFields(filer);
       break;
@@ -393,6 +400,58 @@ void cameraFollowsClosingView(OdDbViewTableRecord* view) {
     throw;
   }
   following = false;
+}
+
+namespace {
+
+// The model-space perspective views of the database that have no camera to show them, in the
+// order of the view table.
+std::vector<OdDbObjectId> viewsLackingTheirCamera(OdDbDatabase* database) {
+  std::vector<OdDbObjectId> lacking;
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTablePtr::cast(database->idOfViewTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  if (table.isNull()) return lacking;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance()) {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
+    if (!view.isNull() && !view->isPaperspaceView() && view->isPerspectiveOn() && !liveId(view->fetchCameraId()))
+      lacking.push_back(view->ownId());
+  }
+  return lacking;
+}
+
+}  // namespace
+
+void syncCamerasOfLoadedDatabase(OdDbDatabase* database) {
+  if (!database) return;
+  // Only a drawing with a view still looking for its camera has its model space searched.
+  std::vector<OdDbObjectId> lacking = viewsLackingTheirCamera(database);
+  if (!lacking.empty()) {
+    OdSmartPtr<OdDbBlockTableRecord> model =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(database->idOfModelSpace().fetchObject(OdDb::kForRead).get());
+    std::vector<OdDbObjectId> unlinked;
+    for (OdSmartPtr<OdDbObjectIterator> it = model.isNull() ? nullptr : model->makeEntityIterator();
+         !it.isNull() && !it->isAtEnd(); it->stepOnce()) {
+      OdDbCameraPtr camera = OdDbCameraPtr::cast(it->openCurrent(OdDb::kForRead).get());
+      if (camera.isNull()) continue;
+      const OdDbObjectId viewId = camera->viewId();
+      // A DXF record names no view: such a camera shows one of the views left without a camera.
+      if (viewId.isNull()) {
+        if (cameraImplOf(camera.get())->m_privateView.isNull()) unlinked.push_back(camera->ownId());
+        continue;
+      }
+      if (!liveId(viewId)) continue;
+      OdDbViewTableRecordPtr view = asView(viewId.fetchObject(OdDb::kForRead));
+      if (view.isNull() || liveId(view->fetchCameraId())) continue;
+      view->upgradeToWrite();
+      view->setCameraId(camera->ownId());
+      lacking.erase(std::remove(lacking.begin(), lacking.end(), viewId), lacking.end());
+    }
+    for (size_t i = 0; i < lacking.size() && i < unlinked.size(); ++i) {
+      OdDbCameraPtr camera = OdDbCameraPtr::cast(unlinked[i].fetchObject(OdDb::kForWrite).get());
+      if (!camera.isNull()) camera->linkView(lacking[i]);
+    }
+  }
+  syncCamerasOfDatabase(database);
 }
 
 void syncCamerasOfDatabase(OdDbDatabase* database) {

@@ -58,6 +58,9 @@ using OdDbCameraPtr = OdSmartPtr<OdDbCamera>;
 void syncCameraForView(OdDbViewTableRecord* view);
 // The same for every record of the database's view table.
 void syncCamerasOfDatabase(OdDbDatabase* database);
+// A drawing just loaded: the cameras read from its file take back the views they name (a view
+// record does not name its camera in a file), then every view is synced.
+void syncCamerasOfLoadedDatabase(OdDbDatabase* database);
 // A changed view record that closes brings its camera in step; an erased one erases its camera.
 void cameraFollowsClosingView(OdDbViewTableRecord* view);
 

@@ -59,6 +59,7 @@ constexpr OdDbRenderContentsHooks kRenderContents = {
     .createDefaultMaterials = addDefaultMaterialsToNewDrawing,
     .ensureDefaultMaterials = ensureDefaultMaterials,
     .viewRecordClosing = cameraFollowsClosingView,
+    .syncViewCameras = syncCamerasOfLoadedDatabase,
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbRenderContentsHooks.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
@@ -217,6 +218,15 @@ void OdDbDatabase::completeLoadFromController() {
   if (auditInfo) {
     auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
     odDbAuditRecoveredDrawing(this, auditInfo);
+  }
+  // 13. The cameras of the perspective views, which are made from the views and saved without
+  // them: a drawing whose cameras cannot be made is still the drawing it was.
+  if (auto syncCameras = odDbRenderContentsHooks().syncViewCameras) {
+    OdDbUndoSuppressionGuard noUndo(this);
+    try {
+      syncCameras(this);
+    } catch (const OdError&) {
+    }
   }
 }
 

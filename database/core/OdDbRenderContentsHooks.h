@@ -15,6 +15,9 @@ struct OdDbRenderContentsHooks {
   void (*ensureDefaultMaterials)(OdDbDatabase* database) = nullptr;
   // A view record changed or erased since it was opened is closing: its camera follows it.
   void (*viewRecordClosing)(OdDbViewTableRecord* view) = nullptr;
+  // A drawing just loaded: each perspective view gets the camera it was saved without, and each
+  // camera is brought in step with its view.
+  void (*syncViewCameras)(OdDbDatabase* database) = nullptr;
 };
 
 // The hooks must outlive their installation; null puts back the ones that add nothing.

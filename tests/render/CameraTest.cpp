@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -182,6 +185,62 @@ TEST_F(CameraTest, SyncingTheDatabaseKeepsEveryViewsCamera) {
   }
   OdDbViewTableRecordPtr flat = OdDbViewTableRecord::tryCast(flatId.fetchObjectOrThrow(OdDb::kForRead).get());
   EXPECT_TRUE(flat->fetchCameraId().isNull());
+}
+
+// A view record does not name its camera in a file: read back from DWG, the camera read takes
+// back its view as the drawing loads; from DXF, whose camera record names no view, the camera read
+// shows the view left without one. Either way the view has one camera, and its glyph is drawn
+// where the view's camera stands. A view saved without a camera gets one.
+TEST_F(CameraTest, APerspectiveViewReadBackGetsItsCameraAtLoad) {
+  addView(OD_T("Deep"), true);
+  addView(OD_T("Flat"), false);
+  m_db->setCAMERADISPLAY(true);
+  // 0 DWG, 1 DXF, 2 DXF with its camera record taken out.
+  for (int form : {0, 1, 2}) {
+    SCOPED_TRACE(form);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), form == 0 ? 0 : 1, OdDb::kDwgVersionR2013);
+    if (form == 2) {
+      // The entity's record from its group 0 line to the next one, whatever the line ends.
+      auto record = [&bytes] {
+        size_t at = bytes.find("\nCAMERA", bytes.find("\nENTITIES"));
+        while (at != std::string::npos && bytes[at + 7] != '\r' && bytes[at + 7] != '\n')
+          at = bytes.find("\nCAMERA", at + 1);
+        return at;
+      };
+      const size_t at = record();
+      ASSERT_NE(at, std::string::npos);
+      const size_t start = bytes.rfind("\n", at - 1) + 1;
+      const size_t end = bytes.find("\n  0", at + 1) + 1;
+      bytes.erase(start, end - start);
+      ASSERT_EQ(record(), std::string::npos);
+    }
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+    OdDbSymbolTablePtr views =
+        OdDbSymbolTablePtr::cast(loaded->idOfViewTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbViewTableRecordPtr deep =
+        OdDbViewTableRecord::tryCast(views->lookupId(OdString(OD_T("Deep"))).fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbViewTableRecordPtr flat =
+        OdDbViewTableRecord::tryCast(views->lookupId(OdString(OD_T("Flat"))).fetchObjectOrThrow(OdDb::kForRead).get());
+    ASSERT_FALSE(deep.isNull());
+    ASSERT_FALSE(flat.isNull());
+    EXPECT_TRUE(flat->fetchCameraId().isNull());
+    ASSERT_FALSE(deep->fetchCameraId().isNull());
+    OdDbCameraPtr camera = OdDbCameraPtr::cast(deep->fetchCameraId().fetchObjectOrThrow(OdDb::kForRead).get());
+    ASSERT_FALSE(camera.isNull());
+    EXPECT_EQ(camera->viewId(), deep->ownId());
+    EXPECT_EQ(dbtest::narrow(camera->fetchLayerName()), "*temporary_system_cameras_layer");
+    int cameras = 0;
+    OdDbBlockTableRecordPtr model =
+        OdDbBlockTableRecord::tryCast(loaded->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    for (OdSmartPtr<OdDbObjectIterator> it = model->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      if (!OdDbCameraPtr::cast(it->openCurrent().get()).isNull()) ++cameras;
+    EXPECT_EQ(cameras, 1);
+    m_draw.context.database = loaded.get();
+    auto& shown = draw(camera.get());
+    ASSERT_EQ(shown.geometry.circles.size(), 2u);
+    EXPECT_TRUE(shown.geometry.circles[0].center.isEqualTo(OdGePoint3d(0, -10, 0)));
+    m_draw.context.database = m_db.get();
+  }
 }
 
 TEST_F(CameraTest, CopyRecordsCarryTheView) {

@@ -537,6 +537,9 @@ bool madeByTheLoad(OdDbObject* object, int version) {
     return false;
   };
   if (cls == "AcDbVisualStyle" && ownerNamed({"ACAD_VISUALSTYLE"})) return true;
+  // A perspective view read without its camera gets one, on the layer of the cameras.
+  if (cls == "AcDbCamera") return true;
+  if (cls == "AcDbLayerTableRecord" && name == "*TEMPORARY_SYSTEM_CAMERAS_LAYER") return true;
   // Multileader styles and multileaders carry the version stamp of their application.
   if (cls == "AcDbRegAppTableRecord" && name == "ACAD_MLEADERVER") return true;
   // A table read in its old form gets the record of its cell geometry.
