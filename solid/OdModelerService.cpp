@@ -194,6 +194,14 @@ bool askIntroduceModelerThread() {
   return !tools.isNull() && tools->introduceThread();
 }
 
+bool askReleaseModelerThread() {
+  if (g_modelerReady.load() == 0) return false;
+  OdRxClass* toolsClass = findModelerToolsClass();
+  if (!toolsClass) return false;
+  OdSmartPtr<OdModelerTools> tools = newTools(toolsClass);
+  return !tools.isNull() && tools->releaseThread();
+}
+
 void initModelerForCurrentThread(OdRxObjectPtr (*factory)()) {
   PendingThreads& table = pendingThreads();
   if (table.pendingCount.load() == 0) return;

@@ -33,6 +33,7 @@ OdRxModulePtr loadModelerModuleOnMainThread();
 bool noteModelerThreadsStarted(int count, const OdUInt32* threadIds);
 bool noteModelerThreadsEnded(int count, const OdUInt32* threadIds);
 bool askIntroduceModelerThread();
+bool askReleaseModelerThread();
 // Introduces the calling thread when it is recorded and not yet introduced; the tools object
 // comes from the factory when one is given.
 void initModelerForCurrentThread(OdRxObjectPtr (*factory)() = nullptr);

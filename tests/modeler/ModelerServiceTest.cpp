@@ -35,6 +35,7 @@ class CountingTools : public OdModelerTools {
     ++g_introduced;
     return true;
   }
+  bool releaseThread() override { return true; }
 };
 
 OdRxObjectPtr newCountingTools() { return OdRxObjectPtr(OdRxObjectImpl<CountingTools>::createObject().get()); }
@@ -120,6 +121,7 @@ TEST_F(ModelerServiceTest, WaitingThreadsAreKeptUntilTheModelerIsThere) {
   EXPECT_EQ(pendingModelerThreadCount(), 1);
   // No tools: nothing to ask.
   EXPECT_FALSE(askIntroduceModelerThread());
+  EXPECT_FALSE(askReleaseModelerThread());
 
   CountingTools::rxInit();
   serviceDictionary()->storeByKey(OdString(OD_T("OdModelerTools")), CountingTools::desc());
@@ -127,6 +129,7 @@ TEST_F(ModelerServiceTest, WaitingThreadsAreKeptUntilTheModelerIsThere) {
   EXPECT_EQ(g_introduced, 1);
   EXPECT_EQ(pendingModelerThreadCount(), 0);
   EXPECT_TRUE(askIntroduceModelerThread());
+  EXPECT_TRUE(askReleaseModelerThread());
   // Once the modeler is there, started threads go to the tools instead of the table.
   EXPECT_TRUE(noteModelerThreadsStarted(2, others));
   EXPECT_EQ(g_started, 2);
