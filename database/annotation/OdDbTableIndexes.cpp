@@ -13,6 +13,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 
 namespace OdDbTableIndexes {
 
@@ -93,6 +95,21 @@ OdDbObjectId plotStyleNameIdAtIndex(OdInt32 index, OdDbDatabase* database) {
       if (n == index) return it->entryObjectId();
   }
   return names->defaultId();
+}
+
+OdDbObjectPtr newAttribute() {
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  // The class dictionary holds class descriptors only, and keeps them alive.
+  const OdRxClass* desc =
+      classes.isNull()
+          ? nullptr
+          : static_cast<const OdRxClass*>(classes->itemByKey(OdString(OD_T("AcDbAttribute"))).heldObject());
+  if (!desc) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = desc->createInstance();
+  OdDbObjectPtr attribute = OdSmartPtr<OdDbObject>::cast(made.get());
+  if (attribute.isNull() || !made->classDescriptor()->isDerivedFromClass(desc))
+    throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), desc);
+  return attribute;
 }
 
 void appendResBufStringChain(OdDbObject* object, OdResBuf* chain) {

@@ -38,6 +38,11 @@ OdUInt16 layerIndexOf(const OdDbObjectId& id, OdDbDatabase* database);
 // without the dictionary.
 OdDbObjectId plotStyleNameIdAtIndex(OdInt32 index, OdDbDatabase* database);
 
+// A new attribute made through its registered class (the class lives with the texts, above the
+// database): OdError 254 when it is not registered, OdError_NotThatKindOfClass when its factory
+// makes something else.
+OdDbObjectPtr newAttribute();
+
 // Links the chain after the object's "ACAD" extended data (made when it has none); the object
 // must be open for write.
 void appendResBufStringChain(OdDbObject* object, OdResBuf* chain);

@@ -11,6 +11,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/annotation/OdDbTableIndexes.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
@@ -116,6 +117,15 @@ class Attributes : public NewDatabaseFixture {
 using Strings = std::vector<std::string>;
 
 }  // namespace
+
+// The database makes attributes through the registered class, which lives with the texts.
+TEST_F(Attributes, TheDatabaseMakesANewAttributeThroughItsClass) {
+  OdDbObjectPtr made = OdDbTableIndexes::newAttribute();
+  OdDbAttributePtr attribute = OdDbAttributePtr::cast(made.get());
+  ASSERT_FALSE(attribute.isNull());
+  EXPECT_TRUE(attribute->ownId().isNull());
+  EXPECT_NE(made.get(), OdDbTableIndexes::newAttribute().get());
+}
 
 TEST_F(Attributes, FlagsAndCopyFromADefinition) {
   OdDbAttributePtr attribute = OdDbAttribute::createObject();
