@@ -52,8 +52,9 @@ OdInt32 OdGsBaseModelLocalIdsImpl::viewIdOf(const OdGsViewImpl* view) const {
 
 OdInt32 OdGsBaseModelLocalIdsImpl::acquireViewId(const OdGsViewImpl* view) {
   OdInt32 id = -1;
+  // The view itself counts as the same view: asked again, it keeps its id and no slot is spent.
   for (const auto& [other, otherId] : m_ids)
-    if (other != view && (other->isSameViewAs(view) || view->isSameViewAs(other))) {
+    if (other->isSameViewAs(view) || view->isSameViewAs(other)) {
       id = otherId;
       break;
     }

@@ -65,6 +65,13 @@ TEST_F(LocalIdsTest, IdsAreDenseAndReusedMostRecentlyFreedFirst) {
   ids->releaseViewId(c);
   EXPECT_EQ(slots().nextId(), 2);
   EXPECT_TRUE(slots().freeIds().isEmpty());
+
+  // Asked again, a view keeps its id: no slot is spent, and one release gives it back.
+  EXPECT_EQ(ids->acquireViewId(a), 0);
+  EXPECT_EQ(slots().nextId(), 2);
+  ids->releaseViewId(a);
+  ASSERT_EQ(slots().freeIds().length(), 1u);
+  EXPECT_EQ(slots().freeIds()[0], 0);
 }
 
 TEST_F(LocalIdsTest, SameViewsShareOneIdUntilTheLastGoes) {
