@@ -1072,7 +1072,9 @@ void OdAlignedRecomputorEngine::classifyFreeText(double x) {
       const double h = ((textHorizontal || hasTextRotation) ? textRunAlongDimLine() : textWidth(true)) / 2.0;
       const bool overlap = tx < p1 + arrowSize1 + h || tx > p2 - arrowSize2 - h;
       const bool crossing = std::fabs(ty) - k < -1e-10;
-      if ((crossing || textHorizontal || hasTextRotation) && !overlap && crossing) {
+      // Horizontal or rotated text clear of the line by half its height may still cross it, so it cuts
+      // the line as crossing text does.
+      if ((crossing || textHorizontal || hasTextRotation) && !overlap) {
         splitLineAtText = true;
         segmentCount = 2;
       } else {

@@ -176,6 +176,43 @@ TEST_F(RebuiltBlock, ASplitWithNothingAfterItKeepsTheFrame) {
   EXPECT_GT(plainLines, 4);
 }
 
+// Free text (DIMTMOVE 2) cuts the dimension line where it crosses it. Horizontal text over a slanted
+// line crosses it also when its centre is clear of the line by half its height (but within DIMEXE);
+// text over an arrowhead's space or beyond DIMEXE leaves one line.
+TEST_F(RebuiltBlock, FreeTextCutsTheLineItCrosses) {
+  struct Case {
+    bool horizontal;
+    double along, off;  // from the first extension line along the dimension line, and off it
+    int segments;
+  };
+  const OdGeVector3d d(std::cos(30 * kDegree), std::sin(30 * kDegree), 0.0);
+  const OdGeVector3d n(-d.y, d.x, 0.0);
+  const OdGePoint3d lineOrigin = at(0, 0) + n * 20.0;
+  for (const Case& c : {Case{true, 50, 0.25, 2}, Case{false, 50, 0.25, 1}, Case{false, 50, 0.0, 2},
+                        Case{true, 50, 0.0, 2}, Case{true, 0.3, 0.25, 1}, Case{true, 50, 1.0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.horizontal) + " " + std::to_string(c.along) + " " + std::to_string(c.off));
+    OdSmartPtr<OdDbRotatedDimension> dim = add<OdDbRotatedDimension>();
+    dim->assignRotationAngle(30 * kDegree);
+    dim->assignFirstExtensionPoint(at(0, 0));
+    dim->assignSecondExtensionPoint(at(0, 0) + d * 100.0);
+    dim->assignDimensionLinePoint(lineOrigin + d * 50.0);
+    dim->assignDimtmove(2);
+    dim->assignDimtad(0);
+    dim->assignDimexe(0.18);
+    dim->assignDimtih(c.horizontal);
+    dim->assignDimtoh(c.horizontal);
+    dim->assignTextPosition(lineOrigin + d * c.along + n * c.off);
+    dim->useSetTextPosition();
+    dim->recomputeDimBlock(true);
+    const Block block = blockOf(dim.get());
+    auto onLine = [&](const OdGePoint3d& p) { return std::fabs((p - lineOrigin).dot(n)) < 1e-6; };
+    int segments = 0;
+    for (const OdDbLinePtr& line : block.lineEntities)
+      if (onLine(line->fetchStartPoint()) && onLine(line->fetchEndPoint())) ++segments;
+    EXPECT_EQ(segments, c.segments);
+  }
+}
+
 TEST_F(RebuiltBlock, TwoLineEdgeCases) {
   // A first line of no length: the block holds the five definition points only.
   OdSmartPtr<OdDb2LineAngularDimension> dim = crossingLines(polar(30, 5));
