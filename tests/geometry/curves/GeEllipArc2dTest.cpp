@@ -189,6 +189,16 @@ TEST(GeEllipArc2d, ReverseSwapsTheEnds) {
   expectFlat(e.evalPoint(1.8 - 0.5), m);
 }
 
+TEST(GeEllipArc2d, ParametersOnTheArcRunFromZeroWhateverTheStartAngle) {
+  // Parameters count from the start angle, so the range tested is [0, sweep], not [start, start + sweep].
+  const OdGeEllipArc2d e(OdGeFlatPoint(0, 0), OdGeFlatVector(1, 0), OdGeFlatVector(0, 1), 3.0, 1.0, 3.0, 4.0);
+  const struct {
+    double param;
+    bool on;
+  } cases[] = {{0.0, true}, {0.5, true}, {1.0, true}, {3.5, false}, {-0.1, false}, {1.1, false}};
+  for (const auto& c : cases) EXPECT_EQ(e.isOn(c.param), c.on) << c.param;
+}
+
 TEST(GeEllipArc2d, SetReplacesEverythingAndCopiesStayApart) {
   OdGeEllipArc2d e;
   e.set(OdGeFlatPoint(1, 2), OdGeFlatVector(0, 1), OdGeFlatVector(-1, 0), 3.0, 1.0, 0.0, kPi);
