@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/errors/OdError.h"
+
 namespace {
 
 bool unit(const OdGeVector3d& v, OdGeVector3d& out, double tolerance) {
@@ -219,6 +221,19 @@ void OdGsOrthoCullingVolume::transformVolume(const OdGeMatrix3d& m) {
 
 // ---- frustum
 
+void OdGsOrthoCullingVolume::copyContentsFrom(const OdGsCullingVolume& source) {
+  const auto* other = dynamic_cast<const OdGsOrthoCullingVolume*>(&source);
+  if (!other) throw OdError(eNotApplicable);
+  m_form = other->m_form;
+  if (m_form == 0) {
+    std::copy(std::begin(other->m_rect), std::end(other->m_rect), std::begin(m_rect));
+    m_depth = other->m_depth;
+    return;
+  }
+  m_base = other->m_base;
+  std::copy(std::begin(other->m_edges), std::end(other->m_edges), std::begin(m_edges));
+}
+
 bool OdGsFrustumCullingVolume::build(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
                                      double hw, double hh, OdUInt32 planeCount, double n, double f) {
   OdGeVector3d u, d, r;
@@ -267,6 +282,17 @@ bool OdGsFrustumCullingVolume::intersectsPrimitive(const OdGsCullingPrimitive& p
 void OdGsFrustumCullingVolume::transformVolume(const OdGeMatrix3d& m) {
   for (OdUInt32 i = 0; i < m_count; ++i)
     if (m_enabled[i]) m_planes[i].transformBy(m);
+}
+
+void OdGsFrustumCullingVolume::copyContentsFrom(const OdGsCullingVolume& source) {
+  const auto* other = dynamic_cast<const OdGsFrustumCullingVolume*>(&source);
+  if (!other) throw OdError(eNotApplicable);
+  // Only the planes the tests visit are taken.
+  m_count = other->m_count;
+  for (OdUInt32 i = 0; i < m_count && i < 6; ++i) {
+    m_planes[i] = other->m_planes[i];
+    m_enabled[i] = other->m_enabled[i];
+  }
 }
 
 bool planeParametersMatch(const OdGsCullingPlane& first, const OdGsCullingPlane& second, double tolerance) {

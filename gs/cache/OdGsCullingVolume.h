@@ -39,6 +39,8 @@ class OdGsCullingVolume {
   virtual bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
   virtual int classifyPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
   virtual void transformVolume(const OdGeMatrix3d& matrix) = 0;
+  // Takes the state of a volume of the same class; OdError eNotApplicable for another class.
+  virtual void copyContentsFrom(const OdGsCullingVolume& source) = 0;
 };
 
 // A plane as a x + b y + c z + d, the normal (a, b, c) of unit length pointing inwards.
@@ -55,6 +57,7 @@ class OdGsOrthoCullingVolume : public OdGsCullingVolume {
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
   void transformVolume(const OdGeMatrix3d& matrix) override;
+  void copyContentsFrom(const OdGsCullingVolume& source) override;
 
   // Replaces the volume: centred on the point, across the direction, up along the up vector.
   // False (and the volume unchanged) when the direction or up vector is degenerate.
@@ -79,6 +82,7 @@ class OdGsFrustumCullingVolume : public OdGsCullingVolume {
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
   void transformVolume(const OdGeMatrix3d& matrix) override;
+  void copyContentsFrom(const OdGsCullingVolume& source) override;
 
   // planeCount is capped at 6; False (and the volume unchanged) on degenerate vectors.
   bool setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,

@@ -2,8 +2,10 @@
 // and against a frustum, and how the volumes move.
 
 #include <cmath>
+#include <functional>
 
 #include "gs/cache/OdGsCullingVolume.h"
+#include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_culling_volume_test {
@@ -114,6 +116,41 @@ TEST(CullingVolumeTest, AFrustumTestsTheSidePlanesItCounts) {
 }
 
 }  // namespace
+
+TEST(CullingVolumeTest, AVolumeCopiesOnlyFromItsOwnClass) {
+  const double quarter = std::acos(-1.0) / 2;
+  const P inside = P::ofBox(box(-1, 4, -1, 1, 5, 1));
+  const P beyondFar = P::ofBox(box(-1, 20, -1, 1, 21, 1));
+  OdGsFrustumCullingVolume all, copy;
+  ASSERT_TRUE(all.setFromFieldOfView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), quarter, 1.0,
+                                     6, 1.0, 10.0));
+  copy.copyContentsFrom(all);
+  EXPECT_EQ(copy.planeCount(), 6u);
+  EXPECT_EQ(copy.classifyPrimitive(inside), 2);
+  EXPECT_EQ(copy.classifyPrimitive(beyondFar), 0);
+
+  OdGsOrthoCullingVolume rect, block, target;
+  ASSERT_TRUE(rect.setFromView(OdGePoint3d(0, 0, 3), OdGeVector3d(0, 0, -1), OdGeVector3d(0, 1, 0), 4, 4));
+  ASSERT_TRUE(block.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), 4, 4));
+  target.copyContentsFrom(block);
+  EXPECT_EQ(target.form(), 1);
+  target.copyContentsFrom(rect);
+  EXPECT_EQ(target.form(), 0);
+  EXPECT_EQ(target.classifyPrimitive(P::ofBox(box(-1, -1, 50, 1, 1, 60))), 2);
+  EXPECT_EQ(target.classifyPrimitive(P::ofBox(box(5, 5, 0, 6, 6, 1))), 0);
+
+  for (const auto& attempt : {std::function<void()>([&] { target.copyContentsFrom(all); }),
+                              std::function<void()>([&] { copy.copyContentsFrom(rect); })}) {
+    try {
+      attempt();
+      ADD_FAILURE() << "a volume of another class was copied";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eNotApplicable);
+    }
+  }
+  // A failed copy leaves the volume as it was.
+  EXPECT_EQ(copy.classifyPrimitive(beyondFar), 0);
+}
 
 TEST(CullingVolumeTest, PlaneRecordsBoxesAndCornersOfTheHelpers) {
   const auto plane = [](double a, double b, double c, double d) {
