@@ -480,6 +480,30 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(7, 7, 0)));
 }
 
+// At a scale of its own, an annotative MText changes the attachment of that scale and moves that
+// scale's placement by its box there; its own values stay.
+TEST_F(ContextDataFiling, AnAttachmentChangeKeepsTheTextInPlaceAtTheCurrentScale) {
+  OdDbMTextPtr m = annotativeMText();
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  OdArray<OdGePoint3d> before, after;
+  m->boxCorners(before);
+  ASSERT_EQ(before.size(), 4u);
+  const double v = before[1].x - before[0].x, c = before[0].y - before[2].y;
+  ASSERT_GT(v, 0.0);
+  EXPECT_EQ(m->setAttachmentKeepingPosition(9), eOk);
+  EXPECT_EQ(halfData(m.get())->attachmentOf(), 9);
+  EXPECT_TRUE(near(halfData(m.get())->locationOf(), OdGePoint3d(80 + v, 40 - c, 0)));
+  m->boxCorners(after);
+  for (unsigned i = 0; i < 4; ++i) EXPECT_TRUE(near(before[i], after[i])) << i;
+  // The attachment it already has: nothing moves.
+  EXPECT_EQ(m->setAttachmentKeepingPosition(9), eOk);
+  EXPECT_TRUE(near(halfData(m.get())->locationOf(), OdGePoint3d(80 + v, 40 - c, 0)));
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
+  EXPECT_TRUE(near(own->location, OdGePoint3d(0, 0, 0)));
+  EXPECT_EQ(own->attachment, 1);
+}
+
 // A mirror keeps an annotative MText readable at every scale, as it does its own values.
 TEST_F(ContextDataFiling, AMirrorKeepsEveryScaleReadable) {
   OdDbMTextPtr m = annotativeMText();

@@ -550,6 +550,23 @@ TEST_F(MTextLayout, VerticalTextStandsItsLinesSideBySide) {
   EXPECT_FALSE(OdDbMTextImpl::getImpl(m.get())->vertical);
 }
 
+// Vertical lines hang from the insertion point by their own length: an attachment change moves the
+// point by the laid-out height, so the text stays where it was, whatever the reference width.
+TEST_F(MTextLayout, AVerticalAttachmentChangeMovesByTheLaidOutHeight) {
+  OdDbMTextPtr m = make(u"abc", 10.0, 1);
+  m->setFlowMode(3);
+  const OdGePoint3d before = fragments(m.get())[0].location;
+  const double u = m->measuredHeight(), w = m->measuredWidth();
+  ASSERT_GT(u, 0.0);
+  ASSERT_LT(u, 10.0 - 1e-6);  // shorter than the reference width, which the box spans
+  EXPECT_EQ(m->setAttachmentKeepingPosition(9), eOk);
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(w, -u, 0), 1e-9));
+  EXPECT_TRUE(near(fragments(m.get())[0].location, before, 1e-9));
+  EXPECT_EQ(m->setAttachmentKeepingPosition(5), eOk);
+  EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(w / 2, -u / 2, 0), 1e-9));
+  EXPECT_TRUE(near(fragments(m.get())[0].location, before, 1e-9));
+}
+
 TEST_F(MTextLayout, VerticalLinesShorterThanARunKeepEveryRunOnALineOfItsOwn) {
   struct Case {
     const char* name;

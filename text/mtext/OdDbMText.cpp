@@ -252,6 +252,46 @@ void OdDbMText::setAnchorPoint(int attachment) {
       [&](OdDbMTextObjectContextData& r) { r.assignAttachment(kept); });
 }
 
+OdResult OdDbMText::setAttachmentKeepingPosition(int attachment) {
+  if (attachment < 1 || attachment > 9) return eInvalidInput;
+  requireWritable();
+  // An annotative MText moves its placement at the current scale, by its box as it looks there.
+  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  OdDbMTextPtr scaled;
+  if (!record.isNull()) {
+    OdDbObjectContextDataPtr reference;
+    dataAtCurrentScale(impl(this), this, reference);
+    scaled = mtextWithScaleData(this, *record, reference.get());
+  }
+  const OdDbMTextImpl* p = impl(scaled.isNull() ? this : scaled.get());
+  if (p->attachment == attachment) return eOk;
+  double oldX = 0.0, oldY = 0.0, newX = 0.0, newY = 0.0;
+  p->topLeftOffset(p->attachment, oldX, oldY);
+  p->topLeftOffset(attachment, newX, newY);
+  if (p->vertical) {
+    // Each vertical line hangs from the insertion point by its own length, so the rows move by the
+    // laid-out height, not by the box's.
+    p->ensureFragments();
+    const auto row = [&](int a) { return a >= 7 ? p->measuredHeight : a >= 4 ? p->measuredHeight / 2.0 : 0.0; };
+    oldY = row(p->attachment);
+    newY = row(attachment);
+  }
+  // The offset lies in the text's plane, along its own axes, whatever its normal.
+  const OdGePoint3d moved = p->location + p->xDirection * (oldX - newX) + p->yAxis() * (oldY - newY);
+  const OdUInt8 kept = static_cast<OdUInt8>(attachment);
+  setPerScale(
+      this,
+      [&](OdDbMTextImpl* own) {
+        own->location = moved;
+        own->attachment = kept;
+      },
+      [&](OdDbMTextObjectContextData& r) {
+        r.assignLocation(moved);
+        r.assignAttachment(kept);
+      });
+  return eOk;
+}
+
 int horizontalModeOfAttachment(int attachment) {
   switch (attachment) {
     case 2:

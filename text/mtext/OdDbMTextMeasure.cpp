@@ -91,19 +91,3 @@ OdResult OdDbMText::geometricExtents(OdGeExtents3d& extents) const {
   for (unsigned i = 0; i < corners.size(); ++i) extents.includePoint(corners[i]);
   return eOk;
 }
-
-OdResult OdDbMText::setAttachmentKeepingPosition(int attachment) {
-  if (attachment < 1 || attachment > 9) return eInvalidInput;
-  requireWritable();
-  OdDbMTextImpl* p = OdDbMTextImpl::getImpl(this);
-  if (p->attachment == attachment) return eOk;
-  double oldX = 0.0, oldY = 0.0, newX = 0.0, newY = 0.0;
-  p->topLeftOffset(p->attachment, oldX, oldY);
-  p->topLeftOffset(attachment, newX, newY);
-  // The offset lies in the text's plane, along its own axes, whatever its normal.
-  const double dx = oldX - newX, dy = oldY - newY;
-  p->location = p->location + p->xDirection * dx + p->yAxis() * dy;
-  p->attachment = static_cast<OdUInt8>(attachment);
-  p->dropCache();
-  return eOk;
-}
