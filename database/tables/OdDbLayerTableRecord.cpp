@@ -8,6 +8,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
+#include "database/tables/OdDbLayerTableRecordLinetypeResolver.h"
 #include "database/tables/OdDbLayerTableRecordLineweights.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -317,9 +318,12 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
         OdDbSymbolTablePtr table;
         if (database)
           table = OdDbSymbolTable::tryCast(database->idOfLinetypeTable().fetchObject(OdDb::kForRead).heldObject());
-        // Without the table the name cannot be resolved now; a loader that reads the table later
-        // resolves it through a LinetypeDxfLoadResolver.
-        if (!table.isNull()) setLinetypeObjectId(table->lookupId(name));
+        if (!table.isNull()) {
+          setLinetypeObjectId(table->lookupId(name));
+        } else if (OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer)) {
+          // The table is read later: the loader looks the name up once the whole file is read.
+          loader->queueResolver(makeLinetypeDxfLoadResolver(impl->m_id, name).get());
+        }
         break;
       }
       case 62: readDxfColorIndex(impl, filer, this); break;

@@ -39,6 +39,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include <filesystem>
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
 #include "fileio/dwg/OdDbLoadDispatch.h"
 #include "fileio/dxf/OdDbDxfLoader.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
@@ -219,6 +220,56 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
     ASSERT_FALSE(layers.isNull());
     EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
     EXPECT_EQ(m_db->getCLAYER(), layers->lookupId(OdString(OD_T("0"))));
+  }
+}
+
+// A layer table read before the linetype table names linetypes that are not there yet: each layer
+// takes its linetype once the whole file is read; a name the file never defines reads as Continuous.
+TEST_F(DxfLoadErrorsTest, LayerTableBeforeTheLinetypeTableKeepsItsLinetypes) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  auto layer = [](const char* handle, const char* name, const char* linetype) {
+    return Items{
+        {0, "LAYER"}, {5, handle},  {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"}, {2, name}, {70, "0"},
+        {62, "7"},    {6, linetype}};
+  };
+  auto linetype = [](const char* handle, const char* name) {
+    return Items{{0, "LTYPE"},
+                 {5, handle},
+                 {100, "AcDbSymbolTableRecord"},
+                 {100, "AcDbLinetypeTableRecord"},
+                 {2, name},
+                 {70, "0"},
+                 {3, ""},
+                 {72, "65"},
+                 {73, "0"},
+                 {40, "0.0"}};
+  };
+  const Items tables = section(
+      "TABLES", join({{{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "3"}},
+                      layer("10", "0", "Continuous"),
+                      layer("11", "Dashed lines", "DASHED"),
+                      layer("12", "Unknown lines", "NOSUCH"),
+                      {{0, "ENDTAB"}, {0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "4"}},
+                      linetype("14", "ByBlock"),
+                      linetype("15", "ByLayer"),
+                      linetype("16", "Continuous"),
+                      linetype("17", "DASHED"),
+                      {{0, "ENDTAB"}}}));
+  ASSERT_EQ(load(ascii(join({header, tables, kEof}))), 0);
+  OdSmartPtr<OdDbSymbolTable> layers = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+  OdSmartPtr<OdDbSymbolTable> linetypes = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLinetypeTable().fetchObject());
+  ASSERT_FALSE(layers.isNull());
+  ASSERT_FALSE(linetypes.isNull());
+  const struct {
+    const OdChar* layer;
+    const OdChar* linetype;
+  } cases[] = {{OD_T("Dashed lines"), OD_T("DASHED")}, {OD_T("Unknown lines"), OD_T("Continuous")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(dbtest::narrow(c.layer));
+    OdSmartPtr<OdDbLayerTableRecord> record =
+        OdSmartPtr<OdDbLayerTableRecord>::cast(layers->lookupId(OdString(c.layer)).fetchObject());
+    ASSERT_FALSE(record.isNull());
+    EXPECT_EQ(record->linetypeObjectId(), linetypes->lookupId(OdString(c.linetype)));
   }
 }
 
