@@ -11,6 +11,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/nongraphical/OdDbXrecordImpl.h"
 #include "database/nongraphical/OdDbXrecordIteratorImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
@@ -743,8 +744,11 @@ void OdDbXrecordImpl::downgradeForSave(OdDbObject* object, int format, int versi
   if (format != 1 || version > OdDb::kDwgVersionR2000) return;
   OdDbXrecord* xrecord = static_cast<OdDbXrecord*>(object);
   if (xrecord->codesFitVersion(version)) return;
-  // With SAVEROUNDTRIP on the xrecord would go to the file as a proxy, which the file code makes;
+  // With SAVEROUNDTRIP on the items go to the file inside a proxy that takes the xrecord's place;
   // without it the data has no place in that version.
   OdDbHostAppServices* host = m_pDatabase ? m_pDatabase->appServices() : nullptr;
-  if (!host || !host->saveRoundTrip()) object->setErasedState(true);
+  if (host && host->saveRoundTrip())
+    odDbReplaceByProxyForSave(object, format, version);
+  else
+    object->setErasedState(true);
 }

@@ -21,6 +21,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/nongraphical/OdDbXrecordImpl.h"
 #include "database/nongraphical/OdDbXrecordIteratorImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFilerBytes.h"
 #include "database/filers/OdDbRecordingFiler.h"
@@ -667,20 +668,26 @@ TEST_F(XrecordTest, SaveConversionDropsWhatOlderFilesCannotHold) {
     int version;
     bool roundTrip;
     bool erased;
+    bool proxy;
   };
   const Case cases[] = {
-      {"R12 drops every xrecord", 0, OdDb::kDwgVersionR12, true, true},
-      {"DXF R14 without round trip", 1, OdDb::kDwgVersionR14, false, true},
-      {"DWG R14 keeps it", 0, OdDb::kDwgVersionR14, false, false},
-      {"DXF 2004 keeps it", 1, OdDb::kDwgVersionR2004, false, false},
+      {"R12 drops every xrecord", 0, OdDb::kDwgVersionR12, true, true, false},
+      {"DXF R14 without round trip", 1, OdDb::kDwgVersionR14, false, true, false},
+      {"DXF R14 with round trip keeps it as a proxy", 1, OdDb::kDwgVersionR14, true, false, true},
+      {"DWG R14 keeps it", 0, OdDb::kDwgVersionR14, false, false, false},
+      {"DXF 2004 keeps it", 1, OdDb::kDwgVersionR2004, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_host.setSaveRoundTrip(c.roundTrip);
     OdDbXrecordPtr xrecord = residentXrecord();
+    const OdDbObjectId id = xrecord->ownId();
     xrecord->replaceItems(boolItem(290, true));
     implOf(xrecord)->downgradeForSave(xrecord, c.format, c.version);
-    EXPECT_EQ(xrecord->ownId().isErasedOrMissing(), c.erased);
+    EXPECT_EQ(id.isErasedOrMissing(), c.erased);
+    if (!c.erased) {
+      EXPECT_EQ(!OdDbProxyObjectPtr::cast(id.fetchObject(OdDb::kForRead)).isNull(), c.proxy);
+    }
   }
 }
 
