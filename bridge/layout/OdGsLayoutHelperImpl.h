@@ -90,9 +90,9 @@ class OdGsLayoutHelperInt : public OdStaticRxObject<OdDbDatabaseReactor> {
   OdGsBaseVectorizeDevice* viewDevice() const;
   OdGiContextForDbDatabase* context() const;
 
-  void objectAppendedNotice(const OdDbDatabase* database, const OdDbObject* object) override;
-  void objectModifiedNotice(const OdDbDatabase* database, const OdDbObject* object) override;
-  void objectErasedNotice(const OdDbDatabase* database, const OdDbObject* object, bool erased) override;
+  void onObjectAdded(const OdDbDatabase* database, const OdDbObject* object) override;
+  void onObjectModified(const OdDbDatabase* database, const OdDbObject* object) override;
+  void onObjectEraseChanged(const OdDbDatabase* database, const OdDbObject* object, bool erased) override;
   void onHeaderVariableChanged(const OdDbDatabase* database, const OdString& name) override;
   void onDatabaseGoingAway(const OdDbDatabase* database) override;
 

@@ -129,16 +129,14 @@ void OdGsLayoutHelperInt::noteChanged(const OdDbObject* object, int change) {
   }
 }
 
-void OdGsLayoutHelperInt::objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) {
-  noteChanged(object, 1);
-}
+void OdGsLayoutHelperInt::onObjectAdded(const OdDbDatabase*, const OdDbObject* object) { noteChanged(object, 1); }
 
-void OdGsLayoutHelperInt::objectModifiedNotice(const OdDbDatabase*, const OdDbObject* object) {
+void OdGsLayoutHelperInt::onObjectModified(const OdDbDatabase*, const OdDbObject* object) {
   if (m_callback) m_callback->objectModified(object);
   noteChanged(object);
 }
 
-void OdGsLayoutHelperInt::objectErasedNotice(const OdDbDatabase*, const OdDbObject* object, bool erased) {
+void OdGsLayoutHelperInt::onObjectEraseChanged(const OdDbDatabase*, const OdDbObject* object, bool erased) {
   noteChanged(object, erased ? 2 : 3);
 }
 

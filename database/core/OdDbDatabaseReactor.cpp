@@ -4,12 +4,12 @@
 
 ODRX_DEFINE_RTTI(OdDbDatabaseReactor, OdRxObject, OD_T("OdDbDatabaseReactor"))
 
-void OdDbDatabaseReactor::objectAppendedNotice(const OdDbDatabase*, const OdDbObject*) {}
-void OdDbDatabaseReactor::objectUnappendedNotice(const OdDbDatabase*, const OdDbObject*) {}
-void OdDbDatabaseReactor::objectReappendedNotice(const OdDbDatabase*, const OdDbObject*) {}
-void OdDbDatabaseReactor::objectOpenedForModifyNotice(const OdDbDatabase*, const OdDbObject*) {}
-void OdDbDatabaseReactor::objectModifiedNotice(const OdDbDatabase*, const OdDbObject*) {}
-void OdDbDatabaseReactor::objectErasedNotice(const OdDbDatabase*, const OdDbObject*, bool) {}
+void OdDbDatabaseReactor::onObjectAdded(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::onObjectAppendUndone(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::onObjectAppendRedone(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::onObjectOpenedForWrite(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::onObjectModified(const OdDbDatabase*, const OdDbObject*) {}
+void OdDbDatabaseReactor::onObjectEraseChanged(const OdDbDatabase*, const OdDbObject*, bool) {}
 
 void OdDbDatabaseReactor::onHeaderVariableWillChange(const OdDbDatabase*, const OdString&) {}
 void OdDbDatabaseReactor::onHeaderVariableChanged(const OdDbDatabase*, const OdString&) {}

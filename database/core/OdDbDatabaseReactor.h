@@ -20,12 +20,12 @@ class OdDbDatabaseReactor : public OdRxObject {
 
   // Every notice does nothing here; a listener overrides the ones it needs.
   // Object events.
-  virtual void objectAppendedNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectUnappendedNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectReappendedNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectOpenedForModifyNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectModifiedNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectErasedNotice(const OdDbDatabase* database, const OdDbObject* object, bool erased);
+  virtual void onObjectAdded(const OdDbDatabase* database, const OdDbObject* object);
+  virtual void onObjectAppendUndone(const OdDbDatabase* database, const OdDbObject* object);
+  virtual void onObjectAppendRedone(const OdDbDatabase* database, const OdDbObject* object);
+  virtual void onObjectOpenedForWrite(const OdDbDatabase* database, const OdDbObject* object);
+  virtual void onObjectModified(const OdDbDatabase* database, const OdDbObject* object);
+  virtual void onObjectEraseChanged(const OdDbDatabase* database, const OdDbObject* object, bool erased);
 
   // Before a variable changes: the general notice with its upper-case name, then its own.
   virtual void onHeaderVariableWillChange(const OdDbDatabase* database, const OdString& name);

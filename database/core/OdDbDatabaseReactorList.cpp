@@ -114,22 +114,22 @@ ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_IMPL_DEFINE_NOTIFY_CHANGED)
 #undef ODDB_IMPL_NO_NOTIFY
 
 void OdDbDatabaseImpl::notifyObjectAdded(OdDbDatabase* database, const OdDbObject* object) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectAppendedNotice(database, object); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectAdded(database, object); });
 }
 void OdDbDatabaseImpl::notifyObjectAppendUndone(OdDbDatabase* database, const OdDbObject* object) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectUnappendedNotice(database, object); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectAppendUndone(database, object); });
 }
 void OdDbDatabaseImpl::notifyObjectAppendRedone(OdDbDatabase* database, const OdDbObject* object) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectReappendedNotice(database, object); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectAppendRedone(database, object); });
 }
 void OdDbDatabaseImpl::notifyObjectOpenedForWrite(OdDbDatabase* database, const OdDbObject* object) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectOpenedForModifyNotice(database, object); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectOpenedForWrite(database, object); });
 }
 void OdDbDatabaseImpl::notifyObjectModified(OdDbDatabase* database, const OdDbObject* object) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectModifiedNotice(database, object); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectModified(database, object); });
 }
 void OdDbDatabaseImpl::notifyObjectEraseChanged(OdDbDatabase* database, const OdDbObject* object, bool erased) {
-  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->objectErasedNotice(database, object, erased); });
+  walkReactors(this, [&](OdDbDatabaseReactor* r) { r->onObjectEraseChanged(database, object, erased); });
 }
 // The last release may come on any thread: the copy is taken under the list's lock.
 void OdDbDatabaseImpl::notifyDatabaseGoingAway(OdDbDatabase* database) {

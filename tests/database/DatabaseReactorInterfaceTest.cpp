@@ -53,9 +53,12 @@ std::vector<std::string> dimensionVariables() {
 
 // Every notice of the interface in declaration order, as the header derives them.
 std::vector<long> declaredSlots() {
-  std::vector<long> slots = {slotOf(&R::objectAppendedNotice),      slotOf(&R::objectUnappendedNotice),
-                             slotOf(&R::objectReappendedNotice),    slotOf(&R::objectOpenedForModifyNotice),
-                             slotOf(&R::objectModifiedNotice),      slotOf(&R::objectErasedNotice),
+  std::vector<long> slots = {slotOf(&R::onObjectAdded),
+                             slotOf(&R::onObjectAppendUndone),
+                             slotOf(&R::onObjectAppendRedone),
+                             slotOf(&R::onObjectOpenedForWrite),
+                             slotOf(&R::onObjectModified),
+                             slotOf(&R::onObjectEraseChanged),
                              slotOf(&R::onHeaderVariableWillChange)};
 #define GLUE_TEST_WILL(NAME) slots.push_back(slotOf(&R::onWillChange_##NAME));
 #define GLUE_TEST_CHANGED(NAME) slots.push_back(slotOf(&R::onChanged_##NAME));
@@ -122,14 +125,14 @@ TEST(DatabaseReactorInterfaceTest, NoticesTakeConsecutiveSlotsInListOrder) {
 // Landmarks of the order: the block boundaries, and the four time variables without a setter
 // that the will-change block skips but the changed block keeps.
 TEST(DatabaseReactorInterfaceTest, BlockBoundaries) {
-  const long first = slotOf(&R::objectAppendedNotice);
+  const long first = slotOf(&R::onObjectAdded);
   struct Case {
     const char* what;
     long slot;
     long offset;
   };
   const Case cases[] = {
-      {"erased notice", slotOf(&R::objectErasedNotice), 5},
+      {"erased notice", slotOf(&R::onObjectEraseChanged), 5},
       {"general will-change", slotOf(&R::onHeaderVariableWillChange), 6},
       {"first will-change", slotOf(&R::onWillChange_ANGBASE), 7},
       {"after the skipped time variables", slotOf(&R::onWillChange_USRTIMER),

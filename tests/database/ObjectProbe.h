@@ -125,12 +125,12 @@ class JournalReactor : public OdDbObjectReactor {
 class JournalDatabaseReactor : public OdDbDatabaseReactor {
  public:
   Journal* journal = nullptr;
-  void objectAppendedNotice(const OdDbDatabase*, const OdDbObject*) override { note("db:appended"); }
-  void objectUnappendedNotice(const OdDbDatabase*, const OdDbObject*) override { note("db:unappended"); }
-  void objectReappendedNotice(const OdDbDatabase*, const OdDbObject*) override { note("db:reappended"); }
-  void objectOpenedForModifyNotice(const OdDbDatabase*, const OdDbObject*) override { note("db:openedForModify"); }
-  void objectModifiedNotice(const OdDbDatabase*, const OdDbObject*) override { note("db:modified"); }
-  void objectErasedNotice(const OdDbDatabase*, const OdDbObject*, bool erased) override {
+  void onObjectAdded(const OdDbDatabase*, const OdDbObject*) override { note("db:appended"); }
+  void onObjectAppendUndone(const OdDbDatabase*, const OdDbObject*) override { note("db:unappended"); }
+  void onObjectAppendRedone(const OdDbDatabase*, const OdDbObject*) override { note("db:reappended"); }
+  void onObjectOpenedForWrite(const OdDbDatabase*, const OdDbObject*) override { note("db:openedForModify"); }
+  void onObjectModified(const OdDbDatabase*, const OdDbObject*) override { note("db:modified"); }
+  void onObjectEraseChanged(const OdDbDatabase*, const OdDbObject*, bool erased) override {
     note(erased ? "db:erased(1)" : "db:erased(0)");
   }
 

@@ -55,22 +55,22 @@ class ObjectWatcher : public OdDbObjectReactor {
 
 class DatabaseRecorder : public OdDbDatabaseReactor {
  public:
-  void objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) override {
+  void onObjectAdded(const OdDbDatabase*, const OdDbObject* object) override {
     if (!note("appended", object) || !watchObjects) return;
     OdSmartPtr<ObjectWatcher> watcher = OdRxObjectImpl<ObjectWatcher>::createObject();
     watcher->log = log;
     watcher->name = watchedName(object);
     const_cast<OdDbObject*>(object)->addTransientReactor(watcher.get());
   }
-  void objectOpenedForModifyNotice(const OdDbDatabase*, const OdDbObject* object) override {
+  void onObjectOpenedForWrite(const OdDbDatabase*, const OdDbObject* object) override {
     note("openedForModify", object);
   }
-  void objectModifiedNotice(const OdDbDatabase*, const OdDbObject* object) override { note("modified", object); }
-  void objectErasedNotice(const OdDbDatabase*, const OdDbObject* object, bool erased) override {
+  void onObjectModified(const OdDbDatabase*, const OdDbObject* object) override { note("modified", object); }
+  void onObjectEraseChanged(const OdDbDatabase*, const OdDbObject* object, bool erased) override {
     note(erased ? "erased" : "unerased", object);
   }
-  void objectUnappendedNotice(const OdDbDatabase*, const OdDbObject* object) override { note("unappended", object); }
-  void objectReappendedNotice(const OdDbDatabase*, const OdDbObject* object) override { note("reappended", object); }
+  void onObjectAppendUndone(const OdDbDatabase*, const OdDbObject* object) override { note("unappended", object); }
+  void onObjectAppendRedone(const OdDbDatabase*, const OdDbObject* object) override { note("reappended", object); }
 
   Log* log = nullptr;
   bool watchObjects = false;
