@@ -14,6 +14,7 @@
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewSysVars.h"
 #include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportSun.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ constexpr OdDbLayoutHooks kHooks = {activateLayout,
                                     odDbCurrentViewportAnnotationScale,
                                     odDbSetCurrentViewportAnnotationScale,
                                     restoreCurrentViewport,
-                                    currentViewportId};
+                                    currentViewportId,
+                                    ensureViewSun};
 
 void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }
 void unregisterLayoutClasses() { unregisterBuiltinClasses(kLayoutClasses); }

@@ -70,6 +70,10 @@ void fitViewportToExtents(OdDbViewport* viewport) {
   viewportDataOf(viewport)->fitViewToExtents(viewport, nullptr, 1.0);
 }
 
+void fitViewportRecordToExtents(OdDbViewportTableRecord* record, double factor) {
+  viewportDataOf(record)->fitViewToExtents(record, nullptr, factor);
+}
+
 // What the view variables read of the current viewport's view source.
 void readViewSource(const OdRxObject* source, OdDbViewSourceValues& values) {
   OdAbstractViewPEPtr pe = viewExtensionOf(source);
@@ -116,6 +120,7 @@ void odBridgeRegisterViewExtensions() {
   for (const Attachment& a : kAttachments)
     if (OdRxClass* served = a.served()) served->addExtension(a.protocol(), a.extension());
   setViewportZoomHook(fitViewportToExtents);
+  setViewportRecordZoomHook(fitViewportRecordToExtents);
   setViewSourceReader(readViewSource);
   OdDbPlotViewReader plotViews;
   plotViews.readView = readPlotView;
@@ -126,6 +131,7 @@ void odBridgeRegisterViewExtensions() {
 void odBridgeUnregisterViewExtensions() {
   odDbInstallPlotViewReader(OdDbPlotViewReader());
   setViewSourceReader(nullptr);
+  setViewportRecordZoomHook(nullptr);
   setViewportZoomHook(nullptr);
   for (const Attachment& a : kAttachments)
     if (OdRxClass* served = a.served()) served->removeExtension(a.protocol());

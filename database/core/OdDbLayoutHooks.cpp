@@ -17,11 +17,12 @@ bool noViewportScale(OdDbDatabase*, OdRxObjectPtr&) { return false; }
 bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false; }
 void noViewportToRestore(OdDbDatabase*, const OdDbObjectId&) {}
 OdDbObjectId noCurrentViewport(OdDbDatabase*) { return OdDbObjectId(); }
+void noSun(OdDbObject*) {}
 
 constexpr OdDbLayoutHooks kWithoutLayouts = {
     activateWithoutLayouts, addWithoutLayouts,   renameWithoutLayouts, deleteWithoutLayouts,
     nothingToRelink,        noDefaultLayouts,    noValidator,          noViewportScale,
-    noViewportToScale,      noViewportToRestore, noCurrentViewport};
+    noViewportToScale,      noViewportToRestore, noCurrentViewport,    noSun};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

@@ -10,6 +10,7 @@
 class OdDbAnnotationScale;
 class OdDbDatabase;
 class OdDbDictionary;
+class OdDbObject;
 class OdString;
 
 struct OdDbLayoutHooks {
@@ -34,6 +35,8 @@ struct OdDbLayoutHooks {
   void (*restoreCurrentViewport)(OdDbDatabase* database, const OdDbObjectId& viewportId);
   // The current viewport of the current space's layout; null when it names none.
   OdDbObjectId (*currentViewportId)(OdDbDatabase* database);
+  // A viewport or viewport record without a sun gets one (not while loading or undoing).
+  void (*ensureViewSun)(OdDbObject* view);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -9,6 +9,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
@@ -134,9 +135,13 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     add(OdResBuf::newWithDouble(141, r->m_brightness));
     marker(OD_T("CONTRAST"));
     add(OdResBuf::newWithDouble(142, r->m_contrast));
-    if (!r->m_sunId.fetchObject(OdDb::kForRead).isNull()) {
+    OdDbObjectPtr sun = r->m_sunId.fetchObject(OdDb::kForWrite);
+    if (!sun.isNull()) {
       marker(OD_T("SUNID"));
       add(OdResBuf::newWithObjectId(360, r->m_sunId));
+      // The older record has no place for its sun: the round-trip xrecord holds it meanwhile.
+      OdDbXrecordPtr container = object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1);
+      sun->assignOwnerId(container->ownId());
     }
   }
   if (!head.isNull()) odDbParkRoundTripItems(object, head);

@@ -8,6 +8,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -151,8 +152,12 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
            host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetTo00));
     if (fix) {
       m_viewCenter.set(0.0, 0.0);
-      // The zoom to the drawing's extents belongs to the graphics side; the flag tells the caller.
       auditInfo->setFirstStatusFlag();
+      OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::tryCast(object.heldObject());
+      if (!record.isNull()) {
+        record->upgradeToWrite();
+        OdDbViewportTableRecord::zoomToExtents(record.get(), 1.02);
+      }
     }
   }
   if (findings) {
@@ -362,42 +367,55 @@ void OdDbViewportTableRecord::applyDefaults(OdDbViewportTableRecord* record, boo
 
 double OdDbViewportTableRecord::defaultWidthFor(double height) { return height / 0.5068493151; }
 
+namespace {
+OdDbViewportRecordZoomHook g_recordZoomHook = nullptr;
+}  // namespace
+
+void setViewportRecordZoomHook(OdDbViewportRecordZoomHook hook) { g_recordZoomHook = hook; }
+
+void OdDbViewportTableRecord::zoomToExtents(OdDbViewportTableRecord* record, double factor) {
+  if (record && g_recordZoomHook) g_recordZoomHook(record, factor);
+}
+
 void OdDbViewportTableRecord::applyActiveUcsChange(OdDbViewportTableRecord* record, bool suppressFollow) {
   if (!record) return;
   const Impl* impl = readImpl(record);
   OdDbDatabase* database = record->residentDatabase();
-  if (!impl->m_ucsFlag || !database) return;
-  OdDbHeaderVariables& h = database->impl()->header();
-  h.ELEVATION = impl->m_elevation;
-  // The model-space UCS of the header takes the record's; the orthographic view only counts
-  // relative to the drawing's base UCS.
-  const OdInt16 ortho = impl->m_baseUcsId == h.UCSBASE ? static_cast<OdInt16>(impl->m_orthoType) : 0;
-  const bool changed = !(h.UCSORG == impl->m_origin) || h.UCSXDIR != impl->m_xAxis || h.UCSYDIR != impl->m_yAxis ||
-                       h.UCSNAME != impl->m_namedUcsId || h.UCSORTHOVIEW != ortho;
-  h.UCSORG = impl->m_origin;
-  h.UCSXDIR = impl->m_xAxis;
-  h.UCSYDIR = impl->m_yAxis;
-  h.UCSNAME = impl->m_namedUcsId;
-  h.UCSORTHOVIEW = ortho;
-  if (!changed || suppressFollow) return;
-  const OdGeVector3d z = impl->m_xAxis.crossProduct(impl->m_yAxis);
-  const double twist = impl->m_xAxis.angleAround(z.perpendicular(), z);
-  OdDbSymbolTablePtr table =
-      OdDbSymbolTable::tryCast(record->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
-  if (table.isNull()) return;
-  const OdDbSymbolTableImpl::ItemArray items = OdDbSymbolTableImpl::getImpl(table)->items();
-  for (const OdSymbolTableItem& item : items) {
-    OdDbObjectPtr object = item.id == record->ownId() ? OdDbObjectPtr(record) : item.id.fetchObject(OdDb::kForWrite);
-    OdDbViewportTableRecordPtr other = tryCast(object.heldObject());
-    if (other.isNull() || !other->isOpenForWrite()) continue;
-    Impl* o = Impl::getImpl(other);
-    if (!(o->m_viewMode & OdViInfo::kUcsFollow)) continue;
-    other->requireWritable();
-    o->m_target = OdGePoint3d();
-    o->m_viewCenter.set(0.0, 0.0);
-    o->m_viewDirection = z;
-    o->m_twist = twist;
+  if (!database) return;
+  if (impl->m_ucsFlag) {
+    database->setELEVATION(impl->m_elevation);
+    // The orthographic view only counts relative to the drawing's base UCS.
+    const OdInt16 ortho =
+        impl->m_baseUcsId == database->getUCSBASE() ? static_cast<OdInt16>(impl->m_orthoType) : OdInt16(0);
+    const OdGeVector3d xAxis = impl->m_xAxis;
+    const OdGeVector3d yAxis = impl->m_yAxis;
+    const bool changed = database->setUcs(impl->m_origin, xAxis, yAxis, impl->m_namedUcsId, ortho);
+    if (changed && !suppressFollow) {
+      // Every record that follows the UCS looks at its plan view and shows the whole drawing.
+      const OdGeVector3d z = xAxis.crossProduct(yAxis);
+      const double twist = xAxis.angleAround(z.perpendicular(), z);
+      OdDbSymbolTablePtr table =
+          OdDbSymbolTable::tryCast(record->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
+      if (!table.isNull()) {
+        const OdDbSymbolTableImpl::ItemArray items = OdDbSymbolTableImpl::getImpl(table)->items();
+        for (const OdSymbolTableItem& item : items) {
+          OdDbObjectPtr object =
+              item.id == record->ownId() ? OdDbObjectPtr(record) : item.id.fetchObject(OdDb::kForWrite);
+          OdDbViewportTableRecordPtr other = tryCast(object.heldObject());
+          if (other.isNull() || !other->isOpenForWrite()) continue;
+          Impl* o = Impl::getImpl(other);
+          if (!(o->m_viewMode & OdViInfo::kUcsFollow)) continue;
+          other->requireWritable();
+          o->m_target = OdGePoint3d();
+          o->m_viewCenter.set(0.0, 0.0);
+          o->m_viewDirection = z;
+          o->m_twist = twist;
+          zoomToExtents(other.get(), 1.02);
+        }
+      }
+    }
   }
+  odDbLayoutHooks().ensureViewSun(record);
 }
 
 void OdDbViewportTableRecord::beforeCloseHook() {

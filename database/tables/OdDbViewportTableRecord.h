@@ -77,9 +77,17 @@ class OdDbViewportTableRecord : public OdDbAbstractViewTableRecord {
   static double defaultWidthFor(double height);
   // The update that runs when the active record's UCS changed.
   static void applyActiveUcsChange(OdDbViewportTableRecord* record, bool suppressFollow);
+  // Fits the record's view to the drawing's extents, enlarged by the factor, through the hook the
+  // graphics bridge installs; nothing without it.
+  static void zoomToExtents(OdDbViewportTableRecord* record, double factor);
 
   static OdDbViewportTableRecordPtr tryCast(const OdRxObject* object);
 
  protected:
   ~OdDbViewportTableRecord() override = default;
 };
+
+// Fits a record's view to the drawing's extents, enlarged by the factor; the graphics bridge
+// installs it (null removes it).
+using OdDbViewportRecordZoomHook = void (*)(OdDbViewportTableRecord* record, double factor);
+void setViewportRecordZoomHook(OdDbViewportRecordZoomHook hook);

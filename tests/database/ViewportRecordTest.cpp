@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "ViewRecordFixture.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -267,6 +270,63 @@ TEST_F(ViewportRecordTest, UcsTakenFromARecordAndOrthographicFrames) {
   m_dbImpl->header().UCSBASE = OdDbObjectId();
 }
 
+// The active record's UCS becomes the drawing's through the header setters; the records that follow
+// the UCS turn to its plan view and are fitted to the drawing, and the active record gets its sun.
+TEST_F(ViewportRecordTest, ActiveUcsChangeMovesTheDrawingUcsAndTheFollowers) {
+  static std::vector<std::pair<OdDbObjectId, double>> zoomed;
+  static std::vector<OdDbObjectId> sunned;
+  zoomed.clear();
+  sunned.clear();
+  setViewportRecordZoomHook(
+      [](OdDbViewportTableRecord* record, double factor) { zoomed.emplace_back(record->ownId(), factor); });
+  const OdDbLayoutHooks installed = odDbLayoutHooks();
+  OdDbLayoutHooks hooks = installed;
+  hooks.ensureViewSun = [](OdDbObject* view) { sunned.push_back(view->ownId()); };
+  odDbInstallLayoutHooks(&hooks);
+  struct Restore {
+    OdDbLayoutHooks hooks;
+    ~Restore() {
+      setViewportRecordZoomHook(nullptr);
+      odDbInstallLayoutHooks(nullptr);
+    }
+  } restore{installed};
+
+  OdDbViewportTableRecordPtr active = addViewport("*Active");
+  OdDbViewportTableRecordPtr follower = addViewport("Follower");
+  OdDbViewportTableRecordPtr still = addViewport("Still");
+  follower->setUcsFollowOn(true);
+  follower->setCenterPointValue(OdGeFlatPoint(4, 4));
+  still->setCenterPointValue(OdGeFlatPoint(4, 4));
+  active->setUcsAxes(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0));
+  active->setElevationValue(2.5);
+
+  OdDbViewportTableRecord::applyActiveUcsChange(active, false);
+  EXPECT_EQ(m_db->getELEVATION(), 2.5);
+  EXPECT_EQ(m_db->getUCSORG(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(m_db->getUCSXDIR(), OdGeVector3d(0, 1, 0));
+  EXPECT_EQ(follower->fetchCenterPoint().x, 0.0);
+  EXPECT_EQ(follower->fetchViewDirection(), OdGeVector3d(0, 0, 1));
+  EXPECT_EQ(still->fetchCenterPoint().x, 4.0);
+  ASSERT_EQ(zoomed.size(), 1u);
+  EXPECT_EQ(zoomed[0].first, follower->ownId());
+  EXPECT_EQ(zoomed[0].second, 1.02);
+  EXPECT_EQ(sunned, (std::vector<OdDbObjectId>{active->ownId()}));
+
+  // Nothing changed: the followers stay, the sun is still asked for.
+  follower->setCenterPointValue(OdGeFlatPoint(4, 4));
+  OdDbViewportTableRecord::applyActiveUcsChange(active, false);
+  EXPECT_EQ(follower->fetchCenterPoint().x, 4.0);
+  EXPECT_EQ(zoomed.size(), 1u);
+  EXPECT_EQ(sunned.size(), 2u);
+
+  // A record that does not keep its UCS leaves the drawing's alone.
+  active->setUcsSavedWithViewport(false);
+  active->setUcsAxes(OdGePoint3d(9, 9, 9), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0));
+  OdDbViewportTableRecord::applyActiveUcsChange(active, false);
+  EXPECT_EQ(m_db->getUCSORG(), OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(sunned.size(), 3u);
+}
+
 TEST_F(ViewportRecordTest, R12DxfWritesTheWidthRatioAndTwoIconBits) {
   OdDbViewportTableRecordPtr vp = addViewport("*Active");
   OdDbViewportTableRecordImpl* impl = OdDbViewportTableRecordImpl::getImpl(vp);
@@ -431,6 +491,24 @@ TEST_F(ViewportTableTest, TableRoundTripForVersions21To25) {
   EXPECT_EQ(first->fetchGridMajor(), 9);
   EXPECT_EQ(OdDbViewportTableRecordImpl::getImpl(first)->m_brightness, 0.75);
   EXPECT_TRUE(m_viewports->extensionDictionaryId().isNull());
+
+  // A sun is held by the round-trip xrecord while the older file has no place for it.
+  const OdDbObjectId sunId = first->attachSun(OdDbXrecord::createObject());
+  tableImpl->downgradeForSave(m_viewports, 0, OdDb::kDwgVersionR2000);
+  OdDbObjectId container;
+  {
+    OdDbRoundTripReader reader(m_viewports);
+    ASSERT_TRUE(reader.hasContainer());
+    OdResBufPtr previous;
+    EXPECT_FALSE(reader.findEntry(OD_T("VTR_0.000_0.000_1.000_1.000_SUNID"), previous).isNull());
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(m_viewports->extensionDictionaryId().fetchObject());
+    container = dictionary->entryId(OdString(OD_T("ACAD_XREC_ROUNDTRIP")));
+  }
+  EXPECT_EQ(sunId.fetchObject()->recordedOwnerId(), container);
+  OdDbViewportTableRecordImpl::getImpl(first)->m_sunId = OdDbObjectId();
+  tableImpl->upgradeAfterLoad(m_viewports, 0, OdDb::kDwgVersionR2000);
+  EXPECT_EQ(first->fetchSunId(), sunId);
+  EXPECT_EQ(sunId.fetchObject()->recordedOwnerId(), first->ownId());
 }
 
 }  // namespace database_viewport_record_test

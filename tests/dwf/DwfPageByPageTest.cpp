@@ -102,7 +102,7 @@ TEST(DwfPageByPageTest, EachReproducerConvertsAndSaysWhatIsSo) {
        0,
        {"w2d_star_751_self_crossing_fill.png"},
        {"Warning: 1 hatch whose fill passes this program's bound on the work of one fill is left out: HATCH (handle "
-        "69)\n"},
+        "6A)\n"},
        {"Invalid input"}},
       {"slow/P1-dwf-one-page-listed-300-times.dwf",
        0,

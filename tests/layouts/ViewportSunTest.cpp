@@ -1,12 +1,13 @@
-// The sun every view needs: the model view gets a new one, paper viewports a copy of the model
-// view's, the overall viewport a new one; nothing while the drawing is loaded or for an object
-// outside a drawing, and closing a viewport that is not in a paper sheet makes none.
+// The sun every view needs: the model view gets a new one (a new drawing's when its active record is
+// first closed), paper viewports a copy of the model view's, the overall viewport a new one; nothing while the drawing
+// is loaded or for an object outside a drawing, and closing a viewport that is not in a paper sheet makes none.
 
 #include <gtest/gtest.h>
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "layouts/OdDbLayout.h"
@@ -32,6 +33,16 @@ class ViewportSunTest : public NewDatabaseFixture {
     OdDbBlockTableRecordPtr block(blockId.fetchObjectOrThrow(OdDb::kForWrite));
     return block->addEntity(viewport.get());
   }
+  // The active record of a new drawing got its sun when it was first closed; the tests take it away.
+  OdDbObjectId activeRecordWithoutSun() {
+    const OdDbObjectId record = activeRecordId();
+    OdDbViewportTableRecordPtr open = OdDbViewportTableRecordPtr::cast(record.fetchObjectOrThrow(OdDb::kForRead));
+    const OdDbObjectId sun = open->fetchSunId();
+    EXPECT_FALSE(sun.isNull());
+    if (!sun.isNull()) OdDbObjectId(sun).fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+    OdDbAbstractViewTableRecordImpl::getImpl(open.get())->m_sunId = OdDbObjectId();
+    return record;
+  }
   OdDbObjectId sunOf(const OdDbObjectId& id) {
     OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForRead);
     if (OdDbViewport* viewport = dynamic_cast<OdDbViewport*>(object.get())) return viewport->fetchSunId();
@@ -47,7 +58,7 @@ class ViewportSunTest : public NewDatabaseFixture {
 };
 
 TEST_F(ViewportSunTest, EachViewGetsItsSunOnce) {
-  const OdDbObjectId record = activeRecordId();
+  const OdDbObjectId record = activeRecordWithoutSun();
   ASSERT_FALSE(record.isNull());
   ASSERT_TRUE(sunOf(record).isNull());
   ensure(record);
@@ -74,7 +85,7 @@ TEST_F(ViewportSunTest, EachViewGetsItsSunOnce) {
 
 // A layout's current viewport: the model layout's is the active view record.
 TEST_F(ViewportSunTest, TheCurrentViewportOfALayoutGetsItsSun) {
-  const OdDbObjectId record = activeRecordId();
+  const OdDbObjectId record = activeRecordWithoutSun();
   ASSERT_TRUE(sunOf(record).isNull());
   OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead));
   OdDbLayoutPtr layout = OdDbLayoutPtr::cast(model->layoutId().fetchObjectOrThrow(OdDb::kForRead));
@@ -88,7 +99,7 @@ TEST_F(ViewportSunTest, TheCurrentViewportOfALayoutGetsItsSun) {
 }
 
 TEST_F(ViewportSunTest, GuardsLeaveViewsWithoutSun) {
-  const OdDbObjectId record = activeRecordId();
+  const OdDbObjectId record = activeRecordWithoutSun();
   OdDbDatabaseFiling::of(m_db.get())->setBeingLoaded(true);
   ensure(record);
   OdDbDatabaseFiling::of(m_db.get())->setBeingLoaded(false);
