@@ -384,16 +384,13 @@ void cameraFollowsClosingView(OdDbViewTableRecord* view) {
   if (!view || following) return;
   following = true;
   try {
-    if (view->isErasedChecked()) {
-      if (view->isEraseStateDifferent()) {
-        const OdDbObjectId cameraId = view->fetchCameraId();
-        if (liveId(cameraId)) {
-          OdDbCameraPtr camera = OdDbCameraPtr::cast(cameraId.fetchObject(OdDb::kForWrite).get());
-          if (!camera.isNull()) camera->setErasedState(true);
-        }
-      }
-    } else {
-      syncCameraForView(view);
+    // A view undone into being keeps its camera in step too; an erased one takes its camera along.
+    const OdDbObjectId cameraId = view->fetchCameraId();
+    if (!view->isErasedChecked() || view->changedByUndo()) {
+      if (view->notifyPendingFlagSet() || liveId(cameraId)) syncCameraForView(view);
+    } else if (liveId(cameraId)) {
+      OdDbCameraPtr camera = OdDbCameraPtr::cast(cameraId.fetchObject(OdDb::kForWrite).get());
+      if (!camera.isNull()) camera->setErasedState(true);
     }
   } catch (...) {
     following = false;

@@ -1,4 +1,8 @@
 #include "database/tables/OdDbViewTableRecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 
 #include "database/core/OdDbRenderContentsHooks.h"
 
@@ -86,7 +90,8 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     marker(OD_T("VISUALSTYLE"));
     add(OdResBuf::newWithObjectId(340, m_visualStyleId));
   }
-  if (!m_sunId.fetchObject(OdDb::kForRead).isNull()) {
+  OdDbObjectPtr sun = m_sunId.fetchObject(OdDb::kForWrite);
+  if (!sun.isNull()) {
     marker(OD_T("SUNID"));
     add(OdResBuf::newWithObjectId(360, m_sunId));
   }
@@ -103,6 +108,9 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     add(OdResBuf::newWithInt8(281, static_cast<OdInt8>(m_renderMode)));
   }
   odDbParkRoundTripItems(object, head);
+  // The older record has no place for its sun: the round-trip xrecord holds it meanwhile.
+  if (!sun.isNull())
+    sun->assignOwnerId(object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1)->ownId());
 }
 
 void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
@@ -226,7 +234,7 @@ void OdDbViewTableRecord::setCameraId(const OdDbObjectId& id) { writeImpl(this)-
 
 void OdDbViewTableRecord::beforeCloseHook() {
   OdDbAbstractViewTableRecord::beforeCloseHook();
-  if (!isNewOrChanged() || changedByUndo()) return;
+  if (!notifyPendingFlagSet() && !isNewOrChanged()) return;
   OdDbDatabase* database = residentDatabase();
   if (!database || database->impl()->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database)) return;
   if (auto closing = odDbRenderContentsHooks().viewRecordClosing) closing(this);
@@ -458,4 +466,56 @@ OdDbObjectId viewInfoObjectId(OdDbObject* object) {
     if (item->typeCode() == 330) return item->objectIdValue(database);
   }
   return OdDbObjectId();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The annotation scale an object's xrecord names.
+
+OdSmartPtr<OdDbScale> firstFlaggedScale(OdDbDatabase* database) {
+  if (!database) return OdSmartPtr<OdDbScale>();
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(database->idOfScaleListDictionary(false).fetchObject(OdDb::kForRead));
+  if (list.isNull()) return OdSmartPtr<OdDbScale>();
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead));
+    if (!scale.isNull() && scale->isUnitScale()) return scale;
+  }
+  return OdSmartPtr<OdDbScale>();
+}
+
+OdSmartPtr<OdDbAnnotationScale> annotationScaleFromXrecord(OdDbObject* object, const OdString& xrecordName) {
+  if (!object) return OdSmartPtr<OdDbAnnotationScale>();
+  OdDbDatabase* database = object->residentDatabase();
+  OdString name;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object->extensionDictionaryId().fetchObject(OdDb::kForRead));
+  if (!dictionary.isNull()) {
+    OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(xrecordName, OdDb::kForRead));
+    if (!xrecord.isNull()) {
+      OdResBufPtr items;
+      xrecord->itemChain(items, database);
+      for (OdResBufPtr item = items; !item.isNull(); item = item->next()) {
+        if (item->typeCode() != 340) continue;
+        OdDbObjectPtr held = item->objectIdValue(database).fetchObject(OdDb::kForRead);
+        if (held.isNull()) continue;
+        OdDbScalePtr scale = OdDbScalePtr::cast(held);
+        if (scale.isNull()) throw OdError_NotThatKindOfClass(held->classDescriptor(), OdDbScale::desc());
+        name = scale->scaleName();
+      }
+    }
+  }
+  OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
+  if (!scales) return OdSmartPtr<OdDbAnnotationScale>();
+  auto asScale = [](const OdDbObjectContextPtr& context) {
+    if (context.isNull()) return OdSmartPtr<OdDbAnnotationScale>();
+    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(context.get());
+    if (scale.isNull()) throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbAnnotationScale::desc());
+    return scale;
+  };
+  if (!name.isEmpty()) return asScale(scales->contextByName(name));
+  OdDbScalePtr flagged = firstFlaggedScale(database);
+  const OdString fallback = flagged.isNull() ? OdString(OD_T("1:1")) : flagged->scaleName();
+  if (OdDbObjectContextPtr context = scales->contextByName(fallback)) return asScale(context);
+  if (OdDbObjectContextPtr current = scales->currentContextFor(object)) return asScale(current);
+  OdDbObjectContextCollectionIteratorPtr it = scales->makeIterator();
+  return it.isNull() || it->atEnd() ? OdSmartPtr<OdDbAnnotationScale>() : asScale(it->contextAtCursor());
 }

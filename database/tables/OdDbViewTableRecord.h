@@ -6,6 +6,9 @@
 #include "database/object/OdDbClassGlue.h"
 
 class OdDbViewTableRecord;
+class OdDbAnnotationScale;
+class OdDbDatabase;
+class OdDbScale;
 class OdDbXrecord;
 using OdDbViewTableRecordPtr = OdSmartPtr<OdDbViewTableRecord>;
 
@@ -48,3 +51,11 @@ class OdDbViewTableRecord : public OdDbAbstractViewTableRecord {
 OdSmartPtr<OdDbXrecord> viewInfoXrecord(OdDbObject* object, bool create);
 // The id of the first 330 item before any 293 item of that xrecord; null without it.
 OdDbObjectId viewInfoObjectId(OdDbObject* object);
+
+// The annotation scale an object's xrecord of that name names (its last 340 item, which must be a
+// scale object: OdError_NotThatKindOfClass otherwise), taken from the database's annotation scales.
+// Without one: the scale of the name of firstFlaggedScale, or "1:1"; failing that the collection's
+// current scale for the object, else its first. Null without the collection.
+OdSmartPtr<OdDbAnnotationScale> annotationScaleFromXrecord(OdDbObject* object, const OdString& xrecordName);
+// The first scale object of "ACAD_SCALELIST" that is flagged as the unit scale (DXF 290); null for none.
+OdSmartPtr<OdDbScale> firstFlaggedScale(OdDbDatabase* database);

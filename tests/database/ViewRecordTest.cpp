@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "ViewRecordFixture.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "database/nongraphical/OdDbScale.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbViewTableRecordImpl.h"
@@ -252,6 +256,22 @@ TEST_F(ViewRecordTest, RoundTripHoldsTheUcsBlockOnlyForVersion21AndBelow) {
   }
 }
 
+TEST_F(ViewRecordTest, RoundTripXrecordHoldsTheSunMeanwhile) {
+  OdDbViewTableRecordPtr view = addView("Sunny");
+  OdDbViewTableRecordImpl* impl = OdDbViewTableRecordImpl::getImpl(view);
+  impl->m_visualStyleId = view->ownId();
+  const OdDbObjectId sunId = view->attachSun(OdDbXrecord::createObject());
+  impl->downgradeForSave(view, 0, OdDb::kDwgVersionR2004);
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(view->extensionDictionaryId().fetchObject());
+  ASSERT_FALSE(dictionary.isNull());
+  EXPECT_EQ(sunId.fetchObject()->recordedOwnerId(), dictionary->entryId(OdString(OD_T("ACAD_XREC_ROUNDTRIP"))));
+  dictionary = nullptr;
+  impl->m_sunId = OdDbObjectId();
+  impl->upgradeAfterLoad(view, 0, OdDb::kDwgVersionR2004);
+  EXPECT_EQ(view->fetchSunId(), sunId);
+  EXPECT_EQ(sunId.fetchObject()->recordedOwnerId(), view->ownId());
+}
+
 TEST_F(ViewRecordTest, MalformedUcsBlockIsSkippedAndTheViewMarkerStillRead) {
   OdDbViewTableRecordPtr view = addView("Damaged");
   OdDbViewTableRecordImpl* impl = OdDbViewTableRecordImpl::getImpl(view);
@@ -299,6 +319,53 @@ TEST_F(ViewRecordTest, ViewInfoXrecordStartsWithFourFalseBooleans) {
     xrecord->replaceItems(head, m_db);
     EXPECT_EQ(viewInfoObjectId(view) == view->ownId(), c.found);
   }
+}
+
+// The annotation scale an object's xrecord names: its last scale; without one the unit scale of the
+// list, "1:1" when none is flagged.
+class AnnotationScaleXrecordTest : public NewDatabaseFixture {
+ protected:
+  OdDbObjectId scaleNamed(const char* name) {
+    OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(false).fetchObject());
+    for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+      OdDbScalePtr scale = OdDbScalePtr::cast(it->openEntryObject(OdDb::kForRead));
+      if (!scale.isNull() && narrow(scale->scaleName()) == name) return it->entryObjectId();
+    }
+    return OdDbObjectId();
+  }
+  std::string scaleOf(OdDbObject* object) {
+    OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleFromXrecord(object, OdString(OD_T("SCALE_INFO")));
+    return scale.isNull() ? std::string("none") : narrow(scale->contextName());
+  }
+};
+
+TEST_F(AnnotationScaleXrecordTest, LastNamedScaleOrTheUnitScale) {
+  OdDbXrecordPtr holder = OdDbXrecord::createObject();
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+  named->putEntry(OdString(OD_T("HOLDER")), holder);
+  const OdDbObjectId half = scaleNamed("1:2");
+  const OdDbObjectId tenth = scaleNamed("1:10");
+  ASSERT_FALSE(half.isNull());
+  ASSERT_FALSE(tenth.isNull());
+
+  ASSERT_FALSE(firstFlaggedScale(m_db).isNull());
+  EXPECT_EQ(scaleOf(holder), narrow(firstFlaggedScale(m_db)->scaleName()));
+  {
+    OdDbScalePtr unit = firstFlaggedScale(m_db);
+    unit->upgradeToWrite();
+    unit->setIsUnitScale(false);
+  }
+  EXPECT_TRUE(firstFlaggedScale(m_db).isNull());
+  EXPECT_EQ(scaleOf(holder), "1:1");
+
+  OdDbXrecordPtr info = holder->openXrecordByName(OdString(OD_T("SCALE_INFO")), 1);
+  OdResBufPtr items = OdResBuf::newWithObjectId(340, half);
+  items->linkNext(OdResBuf::newWithObjectId(340, tenth));
+  info->replaceItems(items, m_db);
+  EXPECT_EQ(scaleOf(holder), "1:10");
+
+  info->replaceItems(OdResBuf::newWithObjectId(340, holder->ownId()), m_db);
+  EXPECT_EQ(codeOf([&] { scaleOf(holder); }), eNotThatKindOfClass);
 }
 
 }  // namespace database_view_record_test
