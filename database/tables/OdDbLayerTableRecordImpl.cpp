@@ -7,6 +7,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbIdMappingImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
@@ -188,6 +189,21 @@ void OdDbLayerTableRecordImpl::renameThroughTable(const OdString& newName) {
       throw OdError(eInvalidInput);
   }
   OdDbSymbolTableRecordImpl::renameThroughTable(newName);
+}
+
+bool OdDbLayerTableRecordImpl::addCloneToTable(OdDbIdMapPair& pair, OdDbSymbolTable* table, OdDbIdMapping& idMap,
+                                               OdDbSymbolTableRecord* clone) {
+  OdSmartPtr<OdDbIdMappingImpl> mapping = OdSmartPtr<OdDbIdMappingImpl>::cast(&idMap);
+  if (mapping.isNull()) return OdDbSymbolTableRecordImpl::addCloneToTable(pair, table, idMap, clone);
+  OdDbDatabase* destination = idMap.destinationDatabase();
+  const OdUInt32 previous = mapping->duplicateRecordMode();
+  mapping->setDuplicateRecordMode(destination && dbImplOf(destination)->header().VISRETAIN ? 1 : 2);
+  struct Restore {
+    OdDbIdMappingImpl* mapping;
+    OdUInt32 mode;
+    ~Restore() { mapping->setDuplicateRecordMode(mode); }
+  } restore{mapping.get(), previous};
+  return OdDbSymbolTableRecordImpl::addCloneToTable(pair, table, idMap, clone);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -27,6 +27,10 @@ class OdDbLayerTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   // The database's layer "0" keeps its name (OdError 5).
   void renameThroughTable(const OdString& newName) override;
+  // While the clone is added, a layer of the name already there is kept (VISRETAIN on) or
+  // replaced (off), whatever mode the copy runs in.
+  bool addCloneToTable(OdDbIdMapPair& pair, OdDbSymbolTable* table, OdDbIdMapping& idMap,
+                       OdDbSymbolTableRecord* clone) override;
 
   // Own operations, at the end of the table.
   // The linetype; a null one becomes the database's "Continuous" while the record is in one.

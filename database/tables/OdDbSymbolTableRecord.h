@@ -24,6 +24,9 @@ class OdDbSymbolTableRecord : public OdDbObject {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
   void writeDxfFieldsR12(OdDbDxfFiler* filer) const override;
+  // A clone joins a table by the id mapping's duplicate-record mode and xref block; an owner that
+  // is no table takes it as any object.
+  void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
 
   // The record operations, in this order after those of OdDbObject.
   virtual OdString recordName() const;

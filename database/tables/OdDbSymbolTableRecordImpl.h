@@ -7,7 +7,10 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "runtime/strings/OdString.h"
 
+class OdDbIdMapping;
 class OdDbObject;
+class OdDbSymbolTable;
+struct OdDbIdMapPair;
 class OdDbSymbolTableRecord;
 class OdDbAuditInfo;
 
@@ -37,6 +40,13 @@ class OdDbSymbolTableRecordImpl : public OdDbObjectImpl {
   virtual void setFlagsValue(OdUInt8 flags);
   // Write check on the record; the dependent bit follows the id.
   virtual void assignXrefBlockId(const OdDbObjectId& id, OdDbSymbolTableRecord* record);
+  // A clone merged into another drawing takes its source's name (numbered after the xref block's
+  // name in xref-mangle mode); a name the table holds maps the pair onto that record. The result map
+  // gets the clone's own pair, cloned unless it was mapped away.
+  virtual void nameCloneForMerge(OdDbIdMapPair& pair, OdDbIdMapping& idMap, OdDbIdMapping& result);
+  // addToTableWithDuplicateHandling, then a dependent record the pair now names is marked resolved.
+  virtual bool addCloneToTable(OdDbIdMapPair& pair, OdDbSymbolTable* table, OdDbIdMapping& idMap,
+                               OdDbSymbolTableRecord* clone);
   // Sets the name for a clone and answers true.
   virtual bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix);
   virtual void auditXrefDependence(OdDbAuditInfo* auditInfo);
@@ -57,6 +67,16 @@ class OdDbSymbolTableRecordImpl : public OdDbObjectImpl {
 
   // Clears the owner table's sorted flag; true.
   bool markOwnerUnsorted();
+
+  // Adds the clone to the table; a name the table holds is settled by the duplicate-record mode:
+  // replace (2) takes the holder's identity, the mangle modes (3, 4) leave it to the caller, any
+  // other maps the pair onto the holder. False when the clone was not added as it is.
+  bool addToTableWithDuplicateHandling(OdDbIdMapPair& pair, OdDbSymbolTable* table, OdDbIdMapping& idMap,
+                                       OdDbSymbolTableRecord* clone);
+  // A clone that comes with an external reference, by the clone context: bound (3) as
+  // "block$n$name", attached (4) as "block|name" and dependent on the block, 9 as it is.
+  void addXrefClone(OdDbIdMapPair& pair, OdDbSymbolTable* table, OdDbIdMapping& idMap, OdDbSymbolTableRecord* clone,
+                    const OdDbObjectId& xrefBlock);
 
   // The base name, or the first of its numbered variants that the owner table does not hold.
   // OdError_NotThatKindOfClass when the owner is not a table.

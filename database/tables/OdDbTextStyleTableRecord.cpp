@@ -208,6 +208,19 @@ void OdDbTextStyleTableRecordImpl::setFlagsValue(OdUInt8 flags) {
   m_recordFlags = static_cast<OdUInt8>(flags & 0xFA);
 }
 
+void OdDbTextStyleTableRecordImpl::nameCloneForMerge(OdDbIdMapPair& pair, OdDbIdMapping& idMap, OdDbIdMapping& result) {
+  if (!isShapeFile()) {
+    OdDbSymbolTableRecordImpl::nameCloneForMerge(pair, idMap, result);
+    return;
+  }
+  storeName(OdString());
+  OdDbObjectPtr owner = ownerIdFromStub().fetchObject(OdDb::kForWrite);
+  if (owner.isNull()) return;
+  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(owner.heldObject());
+  if (table.isNull()) throw OdError_NotThatKindOfClass(owner->classDescriptor(), OdDbSymbolTable::desc());
+  OdDbSymbolTableImpl::markUnsorted(table.heldObject());
+}
+
 bool OdDbTextStyleTableRecordImpl::composeCloneName(int context, int mode, const OdString& baseName, int number,
                                                     const OdString& prefix) {
   if (!isShapeFile()) return OdDbSymbolTableRecordImpl::composeCloneName(context, mode, baseName, number, prefix);

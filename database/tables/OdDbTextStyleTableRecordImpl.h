@@ -22,6 +22,8 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void resolveXrefBlockFromName(OdDbObject* blockTable) override;
   OdUInt8 flagsValue() const override;
   void setFlagsValue(OdUInt8 flags) override;
+  // A shape file's clone keeps no name of its own: the table's index is rebuilt instead.
+  void nameCloneForMerge(OdDbIdMapPair& pair, OdDbIdMapping& idMap, OdDbIdMapping& result) override;
   bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix) override;
   void validateName(const OdString& name) const override;
   void auditName(OdDbAuditInfo* auditInfo) override;
