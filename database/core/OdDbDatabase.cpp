@@ -35,7 +35,8 @@ namespace {
 
 constexpr OdUInt32 kOwnStubFlag = 0x80000;  // carried only by a database's own stub
 
-OdRxObjectPtr createDatabaseObject() {
+// The creation function of the class "OdDbDatabase".
+OdRxObjectPtr newDatabaseObject() {
   return OdRxObjectPtr(static_cast<OdRxObject*>(new OdDbDatabaseHelper()), kOdAdopt);
 }
 
@@ -43,8 +44,7 @@ OdDbObjectImpl* newDatabaseImpl() { return new OdDbDatabaseImpl(); }
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbDatabase, OdDbObject, OD_T("OdDbDatabase"), createDatabaseObject, 0, 0, 0, OD_T(""), OD_T(""),
-                    0)
+ODRX_DEFINE_MEMBERS(OdDbDatabase, OdDbObject, OD_T("OdDbDatabase"), newDatabaseObject, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 OdDbDatabase::OdDbDatabase() : OdDbObject(newDatabaseImpl()), m_pDbImpl(static_cast<OdDbDatabaseImpl*>(m_pImpl)) {
   OdDbDatabaseImpl* impl = m_pDbImpl;

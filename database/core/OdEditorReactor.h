@@ -9,11 +9,12 @@ class OdEditorReactor : public OdRxEventReactor {
  public:
   ODRX_DECLARE_MEMBERS(OdEditorReactor);
 
-  virtual void onSysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
+  // In this order: the changed notice, then the about-to-change notice.
+  virtual void onSysvarChanged(OdDbDatabase* database, const OdString& name) {
     (void)database;
     (void)name;
   }
-  virtual void onSysvarChanged(OdDbDatabase* database, const OdString& name) {
+  virtual void onSysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
     (void)database;
     (void)name;
   }
