@@ -8,6 +8,8 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDefaultStyles.h"
@@ -79,6 +81,19 @@ OdDbObjectId resolveStyleName(OdDbDatabase* database, const OdString& text, OdDb
   return id;
 }
 
+// The annotation scale of that name in the drawing's scales (the scale list made when missing);
+// null when there is none, for the setter to judge.
+OdRxObjectPtr resolveAnnotationScaleName(const OdString& text, OdDbDatabase* database) {
+  fillCollectionsFromScaleList(database->idOfScaleListDictionary(true));
+  OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
+  if (!scales) return OdRxObjectPtr();
+  OdDbObjectContextPtr context = scales->contextByName(text);
+  if (context.isNull()) return OdRxObjectPtr();
+  if (OdSmartPtr<OdDbAnnotationScale>::cast(context.get()).isNull())
+    throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbAnnotationScale::desc());
+  return OdRxObjectPtr(context.get());
+}
+
 OdString viewStyleDefault(OdDbDatabase* database) {
   return OdString(database->getMEASUREMENT() == 1 ? OD_T("Metric50") : OD_T("Imperial24"));
 }
@@ -130,6 +145,9 @@ struct VariableRow {
 const VariableRow kVariables[] = {
     VD_STYLE(CTABLESTYLE, idOfTableStyleDictionary, OdDbDefaultStyleKind::kTable, OdString(OD_T("Standard")))
     VD_STYLE(CMLEADERSTYLE, idOfMLeaderStyleDictionary, OdDbDefaultStyleKind::kMLeader, OdString(OD_T("Standard")))
+    {OD_T("CANNOSCALE"), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {
+       db->setCANNOSCALE(resolveAnnotationScaleName(v->value(), db));
+     }},
     VD_BOOL(ANNOALLVISIBLE, false) VD_INT(ANNOTATIVEDWG, false) VD_BOOL(MSLTSCALE, false)
     VD_INT(LAYEREVAL, false) VD_INT(LAYERNOTIFY, false) VD_INT(LIGHTINGUNITS, false)
     VD_INT(LIGHTSINBLOCKS, false) VD_INT(DBCSTATE, true) VD_INT(INTERSECTIONCOLOR, true)

@@ -1,6 +1,8 @@
 // Taking back the header variables parked in the round-trip dictionaries after a load.
 #include <gtest/gtest.h>
 
+#include "database/entity/OdDbAnnotationScale.h"
+
 #include <vector>
 
 #include "tests/database/ResBufTestSupport.h"
@@ -258,6 +260,34 @@ TEST_F(HeaderRoundTripTest, VariableDictionaryOfOldFile) {
   EXPECT_EQ(m_db->getDIMASSOC(), dimassoc);
   EXPECT_EQ(variableText(OD_T("DIMASSOC")).compareWith(OD_T("<none>")), 0);  // erased
   ASSERT_EQ(m_host.texts.size(), 1u);
+}
+
+// The current annotation scale kept in the variable dictionary becomes the drawing's, in old files
+// (whose entry then goes) and newer ones alike; a name the drawing's scales lack leaves none chosen.
+TEST_F(HeaderRoundTripTest, CurrentAnnotationScaleComesFromTheVariableDictionary) {
+  const struct {
+    const char* what;
+    bool oldFile;
+    const OdChar* saved;
+    const char* current;
+    bool entryStays;
+  } cases[] = {{"old file", true, OD_T("1:2"), "1:2", false},
+               {"newer file", false, OD_T("1:4"), "1:4", true},
+               {"unknown name", false, OD_T("7:3"), "1:1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_db->impl()->header().CANNOSCALE = OdRxObjectPtr();
+    putVariable(OD_T("CANNOSCALE"), c.saved);
+    if (c.oldFile)
+      applyVariableDictionaryOfOldFile(m_db.get(), 0);
+    else
+      applyVariableDictionary(m_db.get());
+    OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(m_db->getCANNOSCALE());
+    ASSERT_FALSE(scale.isNull());
+    EXPECT_EQ(dbtest::narrow(scale->contextName()), c.current);
+    EXPECT_EQ(variableText(OD_T("CANNOSCALE")).compareWith(OD_T("<none>")) != 0, c.entryStays);
+  }
+  EXPECT_TRUE(m_host.texts.empty());
 }
 
 TEST_F(HeaderRoundTripTest, NewerFileIgnoresOldOnlyVariables) {
