@@ -84,7 +84,9 @@ OdDbObjectId resolveStyleName(OdDbDatabase* database, const OdString& text, OdDb
 // The annotation scale of that name in the drawing's scales (the scale list made when missing);
 // null when there is none, for the setter to judge.
 OdRxObjectPtr resolveAnnotationScaleName(const OdString& text, OdDbDatabase* database) {
-  fillCollectionsFromScaleList(database->idOfScaleListDictionary(true));
+  OdDbObjectId scaleList = database->idOfScaleListDictionary(false);
+  if (scaleList.isNull()) scaleList = database->idOfScaleListDictionary(true);
+  fillCollectionsFromScaleList(scaleList);
   OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
   if (!scales) return OdRxObjectPtr();
   OdDbObjectContextPtr context = scales->contextByName(text);
