@@ -549,7 +549,8 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     }
   }
 
-  style.assignFonts(style.font(), OdFontPtr());
+  // Unfound, the style takes its stand-in below: asking for its font here would make the default one.
+  if (found) style.assignFonts(style.font(), OdFontPtr());
   if (found && asShxFont(style.font()) && !style.bigFontName().isEmpty()) {
     OdString bigName = stripLeadingSpaces(style.bigFontName());
     if (bigName.indexOfChar(u'.') < 0) bigName += OD_T(".shx");
