@@ -284,7 +284,9 @@ bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component
     m_strokeTaker->takeStroke(lo, hi, component.strokes[0], nullptr, nullptr);
     return true;
   }
-  const OdUInt32 strokeCount =
+  // Every stroke is walked; only the stroke symbols from the first element-symbol stroke on are held
+  // back, as those strokes carry the symbols placed once for the whole element.
+  const OdUInt32 symbolStrokes =
       m_firstElementSymbolStroke >= 0 ? static_cast<OdUInt32>(m_firstElementSymbolStroke) : component.strokes.size();
   const auto at = [&](double from, double distance, bool forward) {
     return measured.paramAtArc(from, distance, forward, m_stepTolerance);
@@ -292,7 +294,7 @@ bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component
   double x = lo;
   int counter = 0;
   for (OdInt32 r = 0; r < m_repetitions; ++r) {
-    for (OdUInt32 i = 0; i < strokeCount; ++i) {
+    for (OdUInt32 i = 0; i < component.strokes.size(); ++i) {
       if (++counter % 10 == 0 && m_strokeTaker->segmentQuery()) return false;
       const DgStroke& stroke = component.strokes[i];
       double a = m_walkScale * stroke.length;
@@ -326,7 +328,8 @@ bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component
           m_strokeTaker->takeDot(x, stroke);
         }
       }
-      if (stroke.symbolPosition && stroke.symbolId && x < y) m_strokeTaker->takeSymbol(start, y, stroke, clamp, cut);
+      if (stroke.symbolPosition && stroke.symbolId && i < symbolStrokes && x < y)
+        m_strokeTaker->takeSymbol(start, y, stroke, clamp, cut);
       x = y;
       if (y >= hi || last) return true;
     }

@@ -360,6 +360,28 @@ TEST_F(DgLinetypeTest, SymbolsArePlacedOnTheirStrokes) {
   EXPECT_TRUE(along.isEqualTo(OdGeVector3d(2, 0, 0))) << gitest::vec(along);
 }
 
+TEST_F(DgLinetypeTest, AStrokeCarryingAnElementSymbolIsStillWalked) {
+  // The third stroke is a dash that also carries the symbol of the element's end.
+  DgStroke marker = dash(1);
+  marker.symbolId = kSymbol;
+  marker.symbolPosition = 1;
+  marker.symbolFlags = DgStroke::kAtEnd;
+  marker.symbolOffsetY = 1.0;
+  marker.symbolScaleDivisor = 1.0;
+  use(component({dash(1), gap(1), marker}));
+  line(6);
+  Pieces dashes, symbols;
+  for (const Primitive& p : out.log) {
+    if (p.kind != "polyline") continue;
+    (std::fabs(p.points.front().y) < 1e-9 ? dashes : symbols).emplace_back(p.points.front().x, p.points.back().x);
+  }
+  // Both repetitions draw all three strokes, the marker dash included.
+  expectPieces(dashes, {{0, 1}, {2, 3}, {3, 4}, {5, 6}});
+  // Its symbol stands once, at the end, not on each marker dash.
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_NEAR(symbols[0].first, 6.0, 1e-9);
+}
+
 TEST_F(DgLinetypeTest, SymbolColoursAreTheirOwnOnlyWhenAsked) {
   symbol.colored = true;
   const OdCmRawColor element(0xC2FF0000u);
