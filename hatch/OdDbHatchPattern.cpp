@@ -5,7 +5,9 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdResBuf.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "hatch/OdDbHatchImpl.h"
+#include "hatch/OdDbHatchUcs.h"
 #include "hatch/OdHatchPatternManager.h"
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
@@ -16,6 +18,8 @@
 namespace {
 
 OdDbHatchImpl* impl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
+
+OdDbHatchUcsQuery g_ucsQuery = nullptr;
 
 bool isSolidName(const OdString& name) {
   return name.compareIgnoringCase(OD_T("SOLID")) == 0 || name.compareIgnoringCase(OD_T("_SOLID")) == 0;
@@ -63,9 +67,21 @@ OdGeFlatPoint OdDbHatchImpl::patternOrigin() const {
 void OdDbHatchImpl::rebuildPatternLines() {
   if (!m_patternLines.isEmpty()) return;
   if (std::fabs(m_patternScale) <= 1e-10) return;
-  // The world frame: a drawing's own UCS is left to the lines stored with it.
-  const OdGeFlatPoint origin = patternOrigin();
-  const double rotation = m_patternAngle;
+  // The lines lie in the UCS of the drawing's current view: its origin is the hatch origin's UCS
+  // point carried into the hatch plane, and the pattern turns with the UCS x axis.
+  OdGeFlatPoint origin = patternOrigin();
+  double rotation = m_patternAngle;
+  OdDbHatchUcsFrame ucs;
+  // Axes that span no plane (a damaged view record) give no UCS.
+  if (m_pDatabase && g_ucsQuery && g_ucsQuery(*m_pDatabase, ucs) &&
+      !ucs.xAxis.crossProduct(ucs.yAxis).isNegligible(geDefaultTolerance)) {
+    const OdGeVector3d normal = ucs.xAxis.crossProduct(ucs.yAxis).normal(geDefaultTolerance);
+    const OdGePoint3d inWorld = ucs.origin + ucs.xAxis * origin.x + ucs.yAxis * origin.y + normal * ucs.elevation;
+    const OdGePoint3d inPlane = OdGeMatrix3d::transformPoint(OdGeMatrix3d::worldToNormalFrame(m_normal), inWorld);
+    origin = OdGeFlatPoint(inPlane.x, inPlane.y);
+    const OdGeVector3d arbitraryX = OdGeMatrix3d::normalFrameToWorld(normal).axisX();
+    rotation -= ucs.xAxis.angleAround(arbitraryX, normal);
+  }
   const double s = m_patternScale;
   OdHatchPattern lines;
   if (m_patternType == OdDbHatch::kUserDefined) {
@@ -99,6 +115,12 @@ void OdDbHatchImpl::rebuildPatternLines() {
     for (OdArray<double>::size_type i = 0; i < line.dashes.length(); ++i) line.dashes[i] *= s;
   }
   m_patternLines = lines;
+}
+
+OdDbHatchUcsQuery odDbSetHatchUcsQuery(OdDbHatchUcsQuery query) {
+  const OdDbHatchUcsQuery previous = g_ucsQuery;
+  g_ucsQuery = query;
+  return previous;
 }
 
 void OdDbHatchImpl::chainLoopsForSolid() {

@@ -5,10 +5,14 @@
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "bridge/view/OdDbPlotDataImpl.h"
 #include "bridge/view/OdDbViewportDataImpl.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gs/OdGsView.h"
+#include "hatch/OdDbHatchUcs.h"
+#include "layouts/OdDbLayout.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotViewReader.h"
 #include "layouts/OdDbViewSysVars.h"
@@ -104,6 +108,28 @@ bool readPlotViewExtents(const OdDbObject* source, OdGeExtents3d& eyeBox) {
   return true;
 }
 
+// The UCS of the drawing's current view, in which hatches place their patterns: the active viewport
+// record in model space, else the current viewport of the current layout.
+bool readHatchUcs(OdDbDatabase& database, OdDbHatchUcsFrame& frame) {
+  OdDbObjectPtr view;
+  if (database.getTILEMODE() != 0) {
+    const OdDbObjectPtr tableObject = database.idOfViewportTable().fetchObjectOrThrow();
+    const OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(tableObject.get());
+    if (table.isNull()) throw OdError_NotThatKindOfClass(tableObject->classDescriptor(), OdDbViewportTable::desc());
+    view = table->activeRecordId().fetchObjectOrThrow();
+  } else {
+    const OdDbObjectPtr layoutObject = database.findLayoutByName(database.activeLayoutName()).fetchObject();
+    const OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject.get());
+    // A layout not yet shown has no current viewport: its hatches take the world.
+    if (layout.isNull() || layout->currentViewportId().isNull()) return false;
+    view = layout->currentViewportId().fetchObjectOrThrow();
+  }
+  const OdDbAbstractViewportDataPtr data = viewportDataOf(view.get());
+  data->fetchUcsAxes(view.get(), frame.origin, frame.xAxis, frame.yAxis);
+  frame.elevation = data->fetchViewElevation(view.get());
+  return true;
+}
+
 }  // namespace
 
 void odBridgeRegisterViewExtensions() {
@@ -122,6 +148,7 @@ void odBridgeRegisterViewExtensions() {
   setViewportZoomHook(fitViewportToExtents);
   setViewportRecordZoomHook(fitViewportRecordToExtents);
   setViewSourceReader(readViewSource);
+  odDbSetHatchUcsQuery(readHatchUcs);
   OdDbPlotViewReader plotViews;
   plotViews.readView = readPlotView;
   plotViews.viewExtents = readPlotViewExtents;
@@ -130,6 +157,7 @@ void odBridgeRegisterViewExtensions() {
 
 void odBridgeUnregisterViewExtensions() {
   odDbInstallPlotViewReader(OdDbPlotViewReader());
+  odDbSetHatchUcsQuery(nullptr);
   setViewSourceReader(nullptr);
   setViewportRecordZoomHook(nullptr);
   setViewportZoomHook(nullptr);

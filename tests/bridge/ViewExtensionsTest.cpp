@@ -8,6 +8,7 @@
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "bridge/view/OdBridgeViewExtensions.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "hatch/OdDbHatch.h"
 #include "runtime/errors/OdError.h"
 #include "entities/planar/OdDbPoint.h"
 #include "entities/curves/OdDbRay.h"
@@ -460,6 +461,66 @@ TEST_F(ViewExtensions, SlantedViewsMeasureInTheirOwnFrame) {
     EXPECT_TRUE(nearPoint(box.lowCorner(), expected.minPoint(), 1e-6));
     EXPECT_TRUE(nearPoint(box.highCorner(), expected.maxPoint(), 1e-6));
   }
+}
+
+}  // namespace bridge_view_extensions_test
+
+namespace bridge_view_extensions_test {
+
+// A hatch places its pattern in the UCS of the current view: its lines turn with the UCS x axis and
+// start at the hatch origin taken in the UCS.
+TEST_F(ViewExtensions, PatternLinesLieInTheUcsOfTheCurrentView) {
+  const double third = std::numbers::pi / 6;
+  const OdGeVector3d x(std::cos(third), std::sin(third), 0), y(-std::sin(third), std::cos(third), 0);
+  const auto firstLine = [&](bool paper) {
+    OdDbHatchPtr hatch = OdDbHatch::newInstance();
+    hatch->applyDatabaseDefaults(m_db.get());
+    OdDbBlockTableRecordPtr space(
+        (paper ? m_db->idOfPaperSpace() : m_db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForWrite).get());
+    space->addEntity(hatch.get());
+    hatch->assignPattern(OdDbHatch::kUserDefined, OD_T("_USER"));
+    std::pair<double, OdGePoint3d> line;
+    double baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
+    OdGeDoubleArray dashes;
+    hatch->fetchPatternLine(0, line.first, baseX, baseY, offsetX, offsetY, dashes);
+    line.second = OdGePoint3d(baseX, baseY, 0);
+    return line;
+  };
+  // The world UCS changes nothing.
+  auto world = firstLine(false);
+  EXPECT_NEAR(world.first, 0.0, 1e-12);
+  EXPECT_TRUE(nearPoint(world.second, OdGePoint3d(0, 0, 0)));
+
+  {
+    OdDbViewportTableRecordPtr record = activeRecord();
+    OdDbAbstractViewportDataPtr data(record.get());
+    data->assignUcsAxes(record.get(), OdGePoint3d(10, 20, 0), x, y);
+    data->assignViewElevation(record.get(), 5.0);
+  }
+  auto turned = firstLine(false);
+  // The angle is the pattern's less the turn from the UCS x axis to its plane's own x axis.
+  EXPECT_NEAR(turned.first, third - 2 * std::numbers::pi, 1e-12);
+  EXPECT_TRUE(nearPoint(turned.second, OdGePoint3d(10, 20, 0))) << turned.second.x << " " << turned.second.y;
+
+  // In a paper layout the current viewport's UCS counts; a layout with none yet gives the world.
+  m_db->setTILEMODE(0);
+  auto unshown = firstLine(true);
+  EXPECT_NEAR(unshown.first, 0.0, 1e-12);
+  OdDbViewportPtr overall = addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true);
+  {
+    OdDbAbstractViewportDataPtr data(overall.get());
+    data->assignUcsAxes(overall.get(), OdGePoint3d(1, 2, 0), y, -x);
+  }
+  const OdDbObjectId overallId = overall->ownId();
+  overall = nullptr;
+  {
+    OdDbBlockTableRecordPtr paper(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbLayoutPtr layout(paper->layoutId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    layout->makeViewportCurrent(overallId);
+  }
+  auto inPaper = firstLine(true);
+  EXPECT_NEAR(inPaper.first, third + std::numbers::pi / 2 - 2 * std::numbers::pi, 1e-12);
+  EXPECT_TRUE(nearPoint(inPaper.second, OdGePoint3d(1, 2, 0)));
 }
 
 }  // namespace bridge_view_extensions_test
