@@ -23,6 +23,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "gi/linetype/OdGiLinetyper.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 
 namespace {
@@ -32,6 +33,13 @@ bool gsViewCombinedTransform(const OdGsView& view, OdGeMatrix3d& worldToDevice) 
   const OdGsViewImplPtr impl = OdGsViewImplPtr::cast(&view);
   if (impl.isNull()) return false;
   worldToDevice = impl->combinedTransform();
+  return true;
+}
+
+bool gsViewProjection(const OdGsView& view, OdGeMatrix3d& projection) {
+  const OdGsViewImplPtr impl = OdGsViewImplPtr::cast(&view);
+  if (impl.isNull()) return false;
+  projection = impl->perspectiveMatrix();
   return true;
 }
 
@@ -65,9 +73,11 @@ void odGsRegisterLibrary() {
   OdGsTransientManagerPEImpl::attachToDeviceClass();
   odGsRegisterPropertyClasses();
   setViewTransformQuery(gsViewCombinedTransform);
+  setLinetyperViewProjectionQuery(gsViewProjection);
 }
 
 void odGsUnregisterLibrary() {
+  setLinetyperViewProjectionQuery(nullptr);
   setViewTransformQuery(nullptr);
   odGsUnregisterPropertyClasses();
   OdGsTransientManagerPEImpl::detachFromDeviceClass();

@@ -7,8 +7,10 @@
 #include "gi/conveyor/OdGiConveyorNode.h"
 #include "runtime/containers/OdArray.h"
 
+class OdGeMatrix3d;
 class OdGiConveyorContext;
 class OdGiDeviation;
+class OdGsView;
 class OdGiLinetypeTraits;
 class OdDbIdStub;
 
@@ -24,6 +26,12 @@ enum OdGiLinetyperFlags : OdUInt32 {
   kGiLtCacheOn = 0x800000,
   kGiLtPassThrough = kGiLtByBlock | kGiLtByLayer | kGiLtContinuous | kGiLtTooDense
 };
+
+// The projection transform of a graphics view, which the graphics system installs: a curve that the
+// stage tessellates without a plane of its own takes the z axis of it as its normal. Answers false
+// for a view it does not know. Answers the query it replaces.
+using OdGiViewProjectionQuery = bool (*)(const OdGsView& view, OdGeMatrix3d& projection);
+OdGiViewProjectionQuery setLinetyperViewProjectionQuery(OdGiViewProjectionQuery query);
 
 class OdGiLinetyper : public OdGiConveyorNode {
  public:

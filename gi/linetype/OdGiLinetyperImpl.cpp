@@ -34,7 +34,17 @@ OdRxObjectPtr OdGiLinetyperImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiLinetyperImpl, OdGiLinetyper>::createObject());
 }
 
-namespace {}  // namespace
+namespace {
+
+OdGiViewProjectionQuery g_viewProjection = nullptr;
+
+}  // namespace
+
+OdGiViewProjectionQuery setLinetyperViewProjectionQuery(OdGiViewProjectionQuery query) {
+  const OdGiViewProjectionQuery previous = g_viewProjection;
+  g_viewProjection = query;
+  return previous;
+}
 
 template <class I>
 OdGiLinetyperImplT<I>::OdGiLinetyperImplT() {
@@ -497,10 +507,17 @@ void OdGiLinetyperImplT<I>::receiveNurbsCurve(const OdGeNurbCurve3d& curve) {
     return;
   }
   if (!m_analyticCurves) {
-    // The tessellation's points lie in no known plane: the view gives the normal.
+    // The tessellation's points lie in no known plane: the view gives the normal, the graphics
+    // view's projection when there is one, else the viewport's world-to-eye transform.
     bool fromView = false;
     OdGiConveyorContext* c = context();
-    if (const OdGiViewport* viewport = c ? c->activeViewportInterface() : nullptr) {
+    OdGeMatrix3d projection;
+    if (const OdGsView* view = c ? c->activeGsView() : nullptr;
+        view && g_viewProjection && g_viewProjection(*view, projection)) {
+      m_planeNormal = projection.axisZ();
+      m_normalUnknown = false;
+      fromView = true;
+    } else if (const OdGiViewport* viewport = c ? c->activeViewportInterface() : nullptr) {
       m_planeNormal = viewport->worldToEyeMatrix().axisZ();
       m_normalUnknown = false;
       fromView = true;

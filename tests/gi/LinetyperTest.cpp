@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/linetype/OdGiLinetyperImpl.h"
+#include "tests/gi/PipelineTestSupport.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
 
@@ -580,6 +583,39 @@ TEST_F(LinetypeSymbolTest, AStyleThatDoesNotOpenSuppressesItsSymbols) {
   line(0, 0, 100, 0, &kZ);
   EXPECT_TRUE(out.symbols.empty());
   EXPECT_EQ(xPieces(out.log).size(), 7u);
+}
+
+// A tessellated spline lies in no plane of its own: its symbols stand in the plane whose normal is
+// the z axis of the graphics view's projection, or without one the viewport's world-to-eye z axis.
+OdGeMatrix3d g_projection;
+bool fixedProjection(const OdGsView&, OdGeMatrix3d& projection) {
+  projection = g_projection;
+  return true;
+}
+
+TEST_F(LinetypeSymbolTest, ATessellatedSplineTakesItsPlaneFromTheView) {
+  symbolPattern(OdGiLinetypeDash::kCarriesShape);
+  // A half circle of radius 40 as a spline.
+  const OdGeNurbCurve3d spline(
+      OdGeEllipArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 40, 40, 0, std::numbers::pi));
+  OdStaticRxObject<pipetest::MatrixViewport> viewport;
+  context.viewport = &viewport;
+  const OdGiViewProjectionQuery saved = setLinetyperViewProjectionQuery(fixedProjection);
+  g_projection = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 1, -1));
+  int unusedView = 0;
+  std::vector<OdGeVector3d> sides;
+  for (bool withView : {false, true}) {
+    context.view = withView ? reinterpret_cast<OdGsView*>(&unusedView) : nullptr;
+    out.symbols.clear();
+    input().receiveNurbsCurve(spline);
+    ASSERT_FALSE(out.symbols.empty());
+    sides.push_back(out.symbols[0].v);
+  }
+  // The view's projection turns the plane over: the symbols' side runs the other way.
+  expectVector(sides[1], -sides[0]);
+  context.view = nullptr;
+  context.viewport = nullptr;
+  setLinetyperViewProjectionQuery(saved);
 }
 
 }  // namespace
