@@ -539,6 +539,7 @@ bool OdDbBlockTableRecord::isOverlaidReference() const { return readImpl(this)->
 bool OdDbBlockTableRecord::isUnloaded() const { return readImpl(this)->stateBit(Impl::kStateUnloaded); }
 bool OdDbBlockTableRecord::isLayoutBlock() const { return !readImpl(this)->m_layoutId.isNull(); }
 OdDbObjectId OdDbBlockTableRecord::layoutId() const { return readImpl(this)->m_layoutId; }
+OdDbObjectId OdDbBlockTableRecord::fetchLayoutId() const { return readImpl(this)->m_layoutId; }
 void OdDbBlockTableRecord::setLayoutId(const OdDbObjectId& id) {
   requireWritable();
   Impl::getImpl(this)->m_layoutId = id;

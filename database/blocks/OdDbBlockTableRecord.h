@@ -42,6 +42,8 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   bool isUnloaded() const;
   bool isLayoutBlock() const;
   OdDbObjectId layoutId() const;
+  // The layout the block belongs to (null for an ordinary block), as the importers name it.
+  OdDbObjectId fetchLayoutId() const;
   void setLayoutId(const OdDbObjectId& id);
   OdGePoint3d fetchOrigin() const;
   OdString description() const;

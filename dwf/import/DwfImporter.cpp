@@ -403,7 +403,7 @@ OdUInt32 DwfImporter::importBareW2d(OdStreamBuf* stream) {
   OdSmartPtr<OdDbBlockTableRecord> space;
   const OdDbObjectId spaceId = database->getTILEMODE() ? database->idOfModelSpace() : database->idOfPaperSpace();
   sink.setTargetBlock(spaceId);
-  sink.makeLayoutCurrent(sink.targetBlock->layoutId());
+  sink.makeLayoutCurrent(sink.targetBlock->fetchLayoutId());
   const double width = variantOf(property(OD_T("PaperWidth"))).doubleValue();
   const double height = variantOf(property(OD_T("PaperHeight"))).doubleValue();
   {

@@ -480,6 +480,69 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(7, 7, 0)));
 }
 
+// An annotative single-line text answers and takes its position, alignment point, rotation,
+// horizontal mode and height for the scale in force; its own values stay those of the default scale.
+TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {
+  OdDbTextPtr t = OdDbText::createObject();
+  t->setCharHeight(2.5);
+  t->setBasePoint(OdGePoint3d(1, 1, 0));
+  OdSmartPtr<OdDbBlockTableRecord> space =
+      OdSmartPtr<OdDbBlockTableRecord>::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  space->addEntity(t.get());
+  m_one = scale(u"1:1", 1.0);
+  m_half = scale(u"1:2", 2.0);
+  OdDbObjectContextInterface::addContext(t.get(), m_one.get());
+  OdDbObjectContextInterface::addContext(t.get(), m_half.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(t.get(), true), eOk);
+  const OdDbTextObjectContextDataPtr half =
+      OdDbTextObjectContextDataPtr::cast(storeOf(t.get())->dataForContext(kScales, m_half.get()).get());
+  ASSERT_FALSE(half.isNull());
+  half->assignPosition(OdGeFlatPoint(80, 40));
+  half->assignRotation(0.25);
+  const OdDbTextImpl* own = OdDbTextImpl::getImpl(t.get());
+
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(80, 40, 0)));
+  EXPECT_NEAR(t->baselineAngle(), 0.25, kTol);
+  // Half the paper units per drawing unit: twice as high; set there, the default scale's half is kept.
+  EXPECT_NEAR(t->charHeight(), 5.0, kTol);
+  t->setCharHeight(2.5);
+  EXPECT_NEAR(own->m_height, 1.25, kTol);
+  EXPECT_NEAR(t->charHeight(), 2.5, kTol);
+  t->setBasePoint(OdGePoint3d(5, 6, 3));
+  t->setJustifyPoint(OdGePoint3d(9, 8, 3));
+  t->setBaselineAngle(1e17);
+  t->setHorizontalJustify(2);
+  EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(5, 6, 3)));
+  EXPECT_TRUE(near(t->justifyPoint(), OdGePoint3d(9, 8, 3)));
+  EXPECT_EQ(t->baselineAngle(), 0.0);
+  EXPECT_EQ(t->horizontalJustify(), 2);
+  EXPECT_EQ(half->horizontalModeOf(), 2);
+  // The own values are untouched but for the elevation, which every scale shares.
+  EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(5, 6, 3)));
+  EXPECT_EQ(own->m_position.x, 1.0);
+  EXPECT_EQ(own->m_alignment.x, 0.0);
+  EXPECT_EQ(own->m_horizontalMode, 0);
+  EXPECT_EQ(own->m_elevation, 3.0);
+
+  // At the default scale the own values answer and the default record takes the changes too.
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+  EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(1, 1, 3)));
+  EXPECT_NEAR(t->charHeight(), 1.25, kTol);
+  t->setBaselineAngle(0.5);
+  EXPECT_EQ(own->m_rotation, 0.5);
+  const OdDbTextObjectContextDataPtr whole =
+      OdDbTextObjectContextDataPtr::cast(storeOf(t.get())->dataForContext(kScales, m_one.get()).get());
+  EXPECT_EQ(whole->rotationOf(), 0.5);
+  EXPECT_EQ(half->rotationOf(), 0.0);
+
+  // Not annotative, the records do not answer.
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(t.get(), false), eOk);
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(1, 1, 3)));
+  EXPECT_NEAR(t->charHeight(), 1.25, kTol);
+}
+
 // At a scale of its own, an annotative MText changes the attachment of that scale and moves that
 // scale's placement by its box there; its own values stay.
 TEST_F(ContextDataFiling, AnAttachmentChangeKeepsTheTextInPlaceAtTheCurrentScale) {

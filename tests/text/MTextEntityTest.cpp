@@ -256,6 +256,48 @@ TEST_F(MTextEntity, DxfRecordsWritten) {
   for (int code : {46, 73, 44, 90}) EXPECT_FALSE(hasGroup(groupsR14, code)) << code;
 }
 
+// Long contents are cut into pieces of 250: a newer file's never split an escape or a pair of
+// surrogates, an older file's hold at most 249 bytes of the contents encoded for their fonts, and a
+// code that crosses the limit opens the next piece.
+TEST_F(MTextEntity, LongContentsArePiecedWithoutSplittingACharacter) {
+  const std::u16string xs248(248, u'x'), xs249(249, u'x'), ys(10, u'y');
+  struct Case {
+    const char* name;
+    std::u16string contents;
+    int version;
+    std::vector<std::size_t> pieces;
+  };
+  const Case cases[] = {
+      {"escape at the limit", xs248 + u"\\U+4E2D" + ys, OdDb::kDwgVersionR2007, {255, 10}},
+      {"surrogates at the limit", xs249 + u"\U0001F600" + ys, OdDb::kDwgVersionR2007, {253, 10}},
+      {"plain, older file", std::u16string(600, u'x'), OdDb::kDwgVersionR2004, {249, 249, 102}},
+      {"escape at the limit, older file", xs248 + u"\\U+4E2D" + ys, OdDb::kDwgVersionR2004, {248, 17}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = OdDbMText::createObject();
+    m->setRawContents(OdString(c.contents.c_str()));
+    std::vector<std::size_t> pieces;
+    std::vector<int> codes;
+    for (const auto& g : writtenGroups(m.get(), c.version, m_db))
+      if (g.first == 1 || g.first == 3) {
+        codes.push_back(g.first);
+        pieces.push_back(g.second.size());
+      }
+    EXPECT_EQ(pieces, c.pieces);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), 1);
+    for (std::size_t i = 0; i + 1 < codes.size(); ++i) EXPECT_EQ(codes[i], 3);
+  }
+  // A run in a font of its own code page is written in that page to an older file.
+  OdDbMTextPtr m = OdDbMText::createObject();
+  m->setRawContents(OdString(u"{\\fSimSun|c134;\u4E2D}"));
+  std::string older;
+  for (const auto& g : writtenGroups(m.get(), OdDb::kDwgVersionR2004, m_db))
+    if (g.first == 1) older = g.second;
+  EXPECT_EQ(older, "{\\fSimSun|c134;\xD6\xD0}");
+}
+
 using mtexttest::HandleWritingStream;
 using mtexttest::PlainController;
 

@@ -14,6 +14,8 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/nongraphical/OdDbField.h"
@@ -177,6 +179,61 @@ TEST_F(TextEntity, StrikeThroughCodesSurviveAnOlderFile) {
   OdDbTextPtr newer = addText(m_db, coded);
   OdDbTextImpl::getImpl(newer.get())->downgradeForSave(newer.get(), 0, OdDb::kDwgVersionR2013);
   EXPECT_TRUE(newer->plainString() == coded);
+}
+
+// A file before AC1021 holds the characters of a style with a big font in the big font's code page
+// (escaped where the drawing's differs); newer files and memory filers take the string as it is.
+TEST_F(TextEntity, OlderFilesTakeTheStringInTheBigFontsCodePage) {
+  OdDbTextPtr text = addText(m_db, OdString(u"A\u4E2D"));
+  text->setStyleId(firstTextStyleId(m_db));
+  OdSmartPtr<OdDbTextStyleTableRecord> style =
+      OdSmartPtr<OdDbTextStyleTableRecord>::cast(firstTextStyleId(m_db).fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(style.isNull());
+  const auto written = [&](bool dxf, OdDbFiler::FilerKind kind, OdDb::DwgVersion version) {
+    OdString out;
+    if (dxf) {
+      auto filer = OdDbRecordingDxfFiler::createObject(kind, version);
+      filer->setDatabase(m_db.get());
+      text->writeDxfFields(filer.get());
+      for (const auto& entry : filer->log().entries())
+        if (entry.groupCode == 1) out = entry.text;
+      return out;
+    }
+    auto filer = OdDbRecordingDwgFiler::createObject(kind, version);
+    filer->setDatabase(m_db.get());
+    text->writeDwgFields(filer.get());
+    for (const auto& entry : filer->log().entries())
+      if (entry.type == OdDbFilerLog::kString) out = entry.text;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char16_t* bigFont;
+    OdDbFiler::FilerKind kind;
+    OdDb::DwgVersion version;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {"big font, 2004 file", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004, u"A\\M+2A4A4"},
+      {"no big font, 2000 file", u"", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000, u"A\\U+4E2D"},
+      {"big font, 2007 file", u"chineset.shx", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007, u"A\u4E2D"},
+      {"big font, copy filer", u"chineset.shx", OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2000, u"A\u4E2D"},
+  };
+  for (const Case& c : cases) {
+    style->setBigFontFileName(OdString(c.bigFont));
+    for (const bool dxf : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (dxf ? " DXF" : " DWG"));
+      // What a narrow file receives is the string's narrow form; a wide file gets its units.
+      const OdString value = written(dxf, c.kind, c.version);
+      const bool narrowFile = c.kind == OdDbFiler::kFileFiler && c.version < OdDb::kDwgVersionR2007;
+      if (narrowFile)
+        EXPECT_EQ(std::string(OdAnsiString(value).c_str()), dbtest::narrow(OdString(c.expected)));
+      else
+        EXPECT_TRUE(value == OdString(c.expected));
+    }
+  }
+  // The text keeps its own string.
+  EXPECT_TRUE(text->plainString() == OdString(u"A\u4E2D"));
 }
 
 TEST_F(TextEntity, RoundTripRecordErasesOnlyWhatTheTextOwns) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -21,6 +22,46 @@ namespace {
 constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
 
 OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
+
+// The data of the text's current annotation scale (the default data when the scale has none); null
+// for a text that is not annotative. Data of another class raises OdError_NotThatKindOfClass.
+OdDbTextObjectContextDataPtr currentScaleRecord(const OdDbText* text) {
+  const OdDbTextImpl* p = impl(text);
+  if (!p->contextDataStore() || !p->isAnnotativeImpl()) return OdDbTextObjectContextDataPtr();
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(p, text);
+  if (data.isNull()) return OdDbTextObjectContextDataPtr();
+  return OdDbTextObjectContextDataPtr(data);
+}
+
+// The record that answers the per-scale getters: the current one unless it is the default one.
+OdDbTextObjectContextDataPtr answeringScaleRecord(const OdDbText* text) {
+  OdDbTextObjectContextDataPtr record = currentScaleRecord(text);
+  if (!record.isNull() && record->fetchDefaultFlag()) record = OdDbTextObjectContextDataPtr();
+  return record;
+}
+
+// A per-scale setter writes the current record whenever there is one, and the text's own value
+// unless that record is not the default one.
+template <class Own, class Record>
+void setPerScale(const OdDbText* text, Own&& own, Record&& record) {
+  const OdDbTextObjectContextDataPtr current = currentScaleRecord(text);
+  if (!current.isNull()) record(*current);
+  if (current.isNull() || current->fetchDefaultFlag()) own(impl(text));
+}
+
+// The default and the current scale of an annotative text whose current record is not the default
+// one, for the height (the stored height is the height at the default scale); false when the text
+// is not annotative, the default record is current or the current scale cannot be read or is 0.
+bool heightScales(const OdDbText* text, double& defaultScale, double& currentScale) {
+  const OdDbTextObjectContextDataPtr current = currentScaleRecord(text);
+  if (current.isNull() || current->fetchDefaultFlag()) return false;
+  if (!contextScaleRatio(current.get(), currentScale) || std::fabs(currentScale) <= 1e-10) return false;
+  defaultScale = 1.0;
+  const OdRxObjectPtr fallback = impl(text)->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  if (const auto* defaultData = dynamic_cast<const OdDbObjectContextData*>(fallback.get()))
+    if (!contextScaleRatio(defaultData, defaultScale)) defaultScale = 1.0;
+  return true;
+}
 
 }  // namespace
 
@@ -202,57 +243,72 @@ void OdDbText::setVerticalJustify(OdUInt8 mode) {
 
 OdUInt8 OdDbText::horizontalJustify() const {
   requireReadable();
-  return impl(this)->m_horizontalMode;
+  const OdDbTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->m_horizontalMode : static_cast<OdUInt8>(record->horizontalModeOf());
 }
 
 void OdDbText::setHorizontalJustify(OdUInt8 mode) {
   requireWritable();
-  impl(this)->m_horizontalMode = mode;
+  setPerScale(
+      this, [&](OdDbTextImpl* p) { p->m_horizontalMode = mode; },
+      [&](OdDbTextObjectContextData& record) { record.assignHorizontalMode(mode); });
 }
 
 OdGePoint3d OdDbText::basePoint() const {
   requireReadable();
   const OdDbTextImpl* p = impl(this);
-  return entfile::ocsToWorld(OdGePoint3d(p->m_position.x, p->m_position.y, p->m_elevation), p->m_normal);
+  const OdDbTextObjectContextDataPtr record = answeringScaleRecord(this);
+  const OdGeFlatPoint flat = record.isNull() ? p->m_position : record->positionOf();
+  return entfile::ocsToWorld(OdGePoint3d(flat.x, flat.y, p->m_elevation), p->m_normal);
 }
 
 void OdDbText::setBasePoint(const OdGePoint3d& point) {
   requireWritable();
-  impl(this)->setBasePoint(point, nullptr);
+  const OdDbTextObjectContextDataPtr record = currentScaleRecord(this);
+  impl(this)->setBasePoint(point, record.get());
 }
 
 OdGePoint3d OdDbText::justifyPoint() const {
   requireReadable();
-  const OdDbTextImpl* p = impl(this);
-  return entfile::ocsToWorld(OdGePoint3d(p->m_alignment.x, p->m_alignment.y, p->m_elevation), p->m_normal);
+  return impl(this)->alignmentPointInWorld(answeringScaleRecord(this).get());
 }
 
 void OdDbText::setJustifyPoint(const OdGePoint3d& point) {
   requireWritable();
   OdDbTextImpl* p = impl(this);
   const OdGePoint3d ocs = entfile::worldToOcs(point, p->m_normal);
-  p->m_alignment.set(ocs.x, ocs.y);
+  const OdGeFlatPoint flat(ocs.x, ocs.y);
+  setPerScale(
+      this, [&](OdDbTextImpl* own) { own->m_alignment = flat; },
+      [&](OdDbTextObjectContextData& record) { record.assignAlignmentPoint(flat); });
   p->m_elevation = ocs.z;
 }
 
 double OdDbText::baselineAngle() const {
   requireReadable();
-  return impl(this)->m_rotation;
+  const OdDbTextObjectContextDataPtr record = answeringScaleRecord(this);
+  return record.isNull() ? impl(this)->m_rotation : record->rotationOf();
 }
 
 void OdDbText::setBaselineAngle(double angle) {
   requireWritable();
-  impl(this)->m_rotation = angle > 1e16 ? 0.0 : angle;
+  const double stored = angle > 1e16 ? 0.0 : angle;
+  setPerScale(
+      this, [&](OdDbTextImpl* p) { p->m_rotation = stored; },
+      [&](OdDbTextObjectContextData& record) { record.assignRotation(stored); });
 }
 
 double OdDbText::charHeight() const {
   requireReadable();
-  return impl(this)->m_height;
+  double d = 1.0, s = 1.0;
+  const double stored = impl(this)->m_height;
+  return heightScales(this, d, s) ? stored * d / s : stored;
 }
 
 void OdDbText::setCharHeight(double height) {
   requireWritable();
-  impl(this)->m_height = height;
+  double d = 1.0, s = 1.0;
+  impl(this)->m_height = heightScales(this, d, s) ? height * s / d : height;
 }
 
 bool OdDbText::liesInPlane() const { return true; }

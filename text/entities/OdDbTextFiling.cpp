@@ -17,9 +17,11 @@
 #include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/strings/OdCodePage.h"
 #include "database/xdata/OdResBuf.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/fonts/OdTextIterator.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
@@ -97,6 +99,27 @@ OdDbObjectId textStyleIdByName(OdDbDatabase* database, const OdString& name) {
 
 // ---------------------------------------------------------------------------------------------
 // DWG.
+
+OdString OdDbTextImpl::textStringForFiler(const OdDbFiler* filer) const {
+  if (entfile::versionOf(filer) >= 27 || filer->kindOfFiler() != OdDbFiler::kFileFiler || m_text.isEmpty())
+    return m_text;
+  const OdDbObjectId styleId = effectiveStyleId();
+  OdDbObjectPtr object = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
+  const OdDbTextStyleTableRecord* style = asTextStyleRecord(object.get());
+  if (!object.isNull() && !style)
+    throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
+  const OdDbDatabase* db = m_pDatabase ? m_pDatabase : filer->targetDatabase();
+  const int drawing = db ? static_cast<int>(db->getDWGCODEPAGE()) : 0;
+  const OdString bigName = style ? style->bigFontFileName() : OdString();
+  if (bigName.isEmpty()) return OdString(OdAnsiString::fromStringWithCodePage(m_text, drawing));
+  // A big font of no known code page: the drawing's stands in.
+  int big = bigFontCodePage(bigName.c_str());
+  if (big == 0) big = drawing;
+  OdTextIterator it(m_text.c_str(), m_text.getLength(), true, drawing, nullptr, nullptr);
+  OdAnsiString narrow;
+  it.toNarrowText(narrow, big);
+  return OdString(narrow);
+}
 
 OdResult OdDbText::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
@@ -184,7 +207,7 @@ void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
     if (!(flags & 0x08)) stream->writeRawDouble(p->m_rotation);
     stream->writeRawDouble(p->m_height);
     if (!(flags & 0x10)) stream->writeRawDouble(p->m_widthFactor);
-    filer->writeString(p->m_text);
+    filer->writeString(p->textStringForFiler(filer));
     if (!(flags & 0x20)) filer->writeInt16(generation);
     if (!(flags & 0x40)) filer->writeInt16(p->m_horizontalMode);
     if (!(flags & 0x80)) filer->writeInt16(p->m_verticalMode);
@@ -198,7 +221,7 @@ void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
     filer->writeDouble(p->m_rotation);
     filer->writeDouble(p->m_height);
     filer->writeDouble(p->m_widthFactor);
-    filer->writeString(p->m_text);
+    filer->writeString(p->textStringForFiler(filer));
     filer->writeInt16(generation);
     filer->writeInt16(p->m_horizontalMode);
     filer->writeInt16(p->m_verticalMode);
@@ -270,7 +293,7 @@ void OdDbTextImpl::writeDxfTextGroups(OdDbDxfFiler* filer) const {
   if (all || p->m_thickness != 0.0) filer->writeDouble(39, p->m_thickness);
   filer->writePoint3d(10, OdGePoint3d(p->m_position.x, p->m_position.y, p->m_elevation));
   filer->writeDouble(40, p->m_height);
-  filer->writeString(1, p->m_text);
+  filer->writeString(1, p->textStringForFiler(filer));
   if (all || p->m_rotation != 0.0) filer->writeAngle(50, p->m_rotation);
   if (all || p->m_widthFactor != 1.0) filer->writeDouble(41, p->m_widthFactor);
   if (all || p->m_oblique != 0.0) filer->writeAngle(51, p->m_oblique);

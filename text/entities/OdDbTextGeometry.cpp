@@ -126,7 +126,7 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   const bool backward = style.isBackwards(), upsideDown = style.isUpsideDown();
   const OdString text = p->displayString();
   const bool shape = style.font() && style.font()->isShapeFont();
-  const OdGePoint3d position(p->m_position.x, p->m_position.y, p->m_elevation);
+  const OdGePoint3d position = entfile::worldToOcs(basePoint(), normal);
   const auto coincide = [&]() { return std::fabs(A.x - position.x) <= kTol && std::fabs(A.y - position.y) <= kTol; };
   OdGeVector3d D;
   const auto place = [&](OdGeVector3d offset) {

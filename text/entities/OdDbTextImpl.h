@@ -11,6 +11,7 @@ class OdDbText;
 class OdDbDatabase;
 class OdDbObjectContextData;
 class OdDbDxfFiler;
+class OdDbFiler;
 class OdGiGeometry;
 class OdGiCommonDraw;
 class OdGiViewport;
@@ -51,6 +52,9 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // one, the text's own otherwise, at the text's elevation.
   OdGePoint3d alignmentPointInWorld(const OdDbObjectContextData* context) const;
   virtual void storeTextString(const OdString& text) { m_text = text; }
+  // The text string a file filer of a version before AC1021 writes: with a big font in the style,
+  // its characters in the big font's code page; otherwise in the drawing's. Others get it as it is.
+  OdString textStringForFiler(const OdDbFiler* filer) const;
   // Transforms the text's own values; the mirror rules keep it readable unless mirrorText.
   virtual void transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY);
   // Before the text itself is transformed: the placement kept for each annotation scale takes the

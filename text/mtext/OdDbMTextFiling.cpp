@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityFiling.h"
@@ -22,6 +23,9 @@
 #include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/fonts/MbcsTextReader.h"
+#include "text/fonts/OdTextIterator.h"
+#include "text/mtext/MTextCodePages.h"
 #include <algorithm>
 
 #include "text/mtext/OdDbMText.h"
@@ -209,8 +213,11 @@ void OdDbMTextImpl::writeDwgMTextFields(OdDbDwgFiler* filer) const {
   filer->writeInt16(flowDirection);
   filer->writeDouble(measuredHeight);
   filer->writeDouble(measuredWidth);
-  // Older versions store narrow strings: the filer encodes them with the drawing's code page.
-  filer->writeString(contents);
+  // Older files hold each font's characters in that font's code page. Only file filers: nothing
+  // reads a copy or an undo record back through the file's decoding.
+  const bool olderFile = version <= 26 && filer->kindOfFiler() == OdDbFiler::kFileFiler;
+  filer->writeString(olderFile ? OdString(encodeMTextForCodePages(contents, m_pDatabase, effectiveStyleId()))
+                               : contents);
   filer->writeHardPointerRef(effectiveStyleId());
   if (version > 21) {
     filer->writeInt16(lineSpacingStyle);
@@ -334,6 +341,40 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
   repairHeight(this, filer, owner, filer->kindOfFiler() == OdDbFiler::kFileFiler);
 }
 
+void OdDbMTextImpl::writeDxfContents(OdDbDxfFiler* filer, int version) const {
+  const int drawing = m_pDatabase ? static_cast<int>(m_pDatabase->getDWGCODEPAGE()) : 0;
+  const bool older = version <= 26;
+  const OdAnsiString encoded =
+      older ? encodeMTextForCodePages(contents, m_pDatabase, effectiveStyleId()) : OdAnsiString();
+  if (contents.getLength() < kDxfPiece) {
+    filer->writeString(1, older ? OdString(encoded) : contents);
+    return;
+  }
+  // Long contents go in pieces that never split a character or an escape: 3 for each piece with a
+  // successor, 1 for the last.
+  std::vector<OdString> pieces;
+  if (older) {
+    MbcsTextReader reader;
+    reader.start(encoded, drawing);
+    OdAnsiString piece;
+    while (reader.takeLeadingBytes(kDxfPiece, piece) != 0) pieces.push_back(OdString(piece));
+  } else {
+    OdTextIterator it(contents.c_str(), contents.getLength(), false, drawing, nullptr, nullptr);
+    OdString piece;
+    while (it.takeLeadingText(kDxfPiece, piece) != 0) {
+      // A pair of surrogates stays in one piece: a lone half cannot be written to a file of UTF-8.
+      if (!pieces.empty() && isHighSurrogate(pieces.back().codeUnitAt(pieces.back().getLength() - 1))) {
+        pieces.back() += OdString(piece.substring(0, 1));
+        piece = piece.substringFrom(1);
+        if (piece.isEmpty()) continue;
+      }
+      pieces.push_back(piece);
+    }
+  }
+  for (std::size_t i = 0; i < pieces.size(); ++i) filer->writeString(i + 1 < pieces.size() ? 3 : 1, pieces[i]);
+  if (pieces.empty()) filer->writeString(1, OdString());
+}
+
 void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
   const int version = filer->fileVersion();
   const bool bag = filer->kindOfFiler() == OdDbFiler::kBagFiler;
@@ -344,17 +385,7 @@ void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
   if (version > 25) filer->writeDouble(46, definedHeight);
   filer->writeInt16(71, attachment);
   filer->writeInt16(72, flowDirection);
-  // Long contents go in pieces of at most 250 units, never splitting a surrogate pair: 3 for each
-  // piece with a successor, 1 for the last.
-  const int length = contents.getLength();
-  int start = 0;
-  while (length - start > kDxfPiece) {
-    int take = kDxfPiece;
-    if (isHighSurrogate(contents.codeUnitAt(start + take - 1))) --take;
-    filer->writeString(3, contents.substring(start, take));
-    start += take;
-  }
-  filer->writeString(1, start == 0 ? contents : contents.substringFrom(start));
+  writeDxfContents(filer, version);
   const OdDbObjectId style = effectiveStyleId();
   if (all || style != firstTextStyleId(m_pDatabase)) filer->writeString(7, styleName(style));
   const bool defaultNormal = normal == OdGeVector3d(0.0, 0.0, 1.0);

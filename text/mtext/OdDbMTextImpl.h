@@ -145,6 +145,8 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   void writeDwgMTextFields(OdDbDwgFiler* filer) const;
   void readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner);
   void writeDxfMTextFields(OdDbDxfFiler* filer) const;
+  // Groups 3 and 1 of the contents; files before AC1021 get them encoded for their fonts' code pages.
+  void writeDxfContents(OdDbDxfFiler* filer, int version) const;
 
   // The style id with a null id replaced by the first text style of the database.
   OdDbObjectId effectiveStyleId() const;

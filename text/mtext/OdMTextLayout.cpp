@@ -876,7 +876,7 @@ OdString lineTextWithBreaks(const Line& L, const OdString& source) {
   return out;
 }
 
-void appendParagraphNumber(OdString& out, double value) {
+void formatParagraphNumber(OdString& out, double value) {
   OdString number;
   number.printFormatted(OD_T("%f"), value);
   int n = number.getLength();
@@ -985,7 +985,7 @@ OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
   const auto length = [&](const OdChar* key, double value) {
     if (std::fabs(value) <= kTol) return;
     out += key;
-    appendParagraphNumber(out, value / unit);
+    formatParagraphNumber(out, value / unit);
   };
   length(OD_T("i"), props.firstIndent);
   length(OD_T("l"), props.leftMargin);
@@ -998,7 +998,7 @@ OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
     static const OdChar kinds[] = {u'*', u'e', u'a', u'm'};
     out += OD_T("s");
     out += (props.lineSpacingStyle >= 0 && props.lineSpacingStyle <= 3) ? kinds[props.lineSpacingStyle] : u'*';
-    appendParagraphNumber(out, props.lineSpacingFactor);
+    formatParagraphNumber(out, props.lineSpacingFactor);
   }
   if (props.alignmentSet) {
     static const OdChar kinds[] = {u'*', u'l', u'c', u'r', u'j', u'd'};
@@ -1008,7 +1008,7 @@ OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
   }
   if (!props.tabStops.isEmpty()) {
     out += OD_T("t");
-    for (unsigned i = 0; i < props.tabStops.size(); ++i) appendParagraphNumber(out, props.tabStops[i] / unit);
+    for (unsigned i = 0; i < props.tabStops.size(); ++i) formatParagraphNumber(out, props.tabStops[i] / unit);
   }
   if (out.getLength() < 4) return OdString();
   return out.substring(0, out.getLength() - 1) + OdString(OD_T(";"));
