@@ -2,6 +2,7 @@
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "platform/Turn.h"
 #include "database/filers/OdDbDwgVersion.h"
 
@@ -1096,6 +1097,23 @@ bool checkFaceList(OdInt32 vertexCount, OdInt32 faceListSize, const OdInt32* fac
 }  // namespace
 
 // The face data of one face as the current traits, so the face's records take them.
+namespace {
+
+// The simplifier's face walker: a face of up to four vertices as it is, a larger one or one with
+// holes as triangles, each a face record of the polyface mesh being built.
+class FaceRecordWalker : public OdGiGeometrySimplifier {
+ public:
+  explicit FaceRecordWalker(OdGiDrawObjectForExplode& owner) : m_owner(owner) {}
+  void emitIndexedPolygon(const OdInt32* countAndIndices, const OdInt32* edgeIndices, const OdGeVector3d*) override {
+    m_owner.faceRecordOut(countAndIndices, edgeIndices);
+  }
+
+ private:
+  OdGiDrawObjectForExplode& m_owner;
+};
+
+}  // namespace
+
 void OdGiDrawObjectForExplode::faceTraits(const OdGiFaceData* faces, OdInt64 face) {
   if (faces->colors) m_traitsPart->assignColorIndex(faces->colors[face]);
   if (faces->trueColors) m_traitsPart->assignTrueColor(faces->trueColors[face]);
@@ -1181,7 +1199,7 @@ void OdGiDrawObjectForExplode::shellOut(OdInt32 vertexCount, const OdGePoint3d* 
   }
 
   // A polyface mesh: the vertices, then a face record per face of up to four vertices; larger
-  // faces are fanned into triangles whose inner edges are hidden; holes are left out.
+  // faces and faces with holes become the simplifier's triangles, every edge of them hidden.
   OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
   copyTraitsTo(mesh.get());
   for (OdInt32 i = 0; i < vertexCount; ++i) {
@@ -1193,32 +1211,35 @@ void OdGiDrawObjectForExplode::shellOut(OdInt32 vertexCount, const OdGePoint3d* 
   m_faceMesh = mesh.get();
   m_faceEdges = edges;
   const Traits kept = m_traits;
+  FaceRecordWalker walker(*this);
+  walker.loadVertexArrays(vertexCount, vertices, vertexData);
   OdInt64 face = 0, edge = 0;
   try {
     for (OdInt64 at = 0; at < faceListSize;) {
       const OdInt32 n = faceList[at];
-      const OdInt32 size = n < 0 ? -n : n;
-      if (n > 0) {
-        if (faces) faceTraits(faces, face);
-        const OdInt32* indices = faceList + at + 1;
-        if (n <= 4) {
-          OdInt32 record[5] = {n, 0, 0, 0, 0};
-          OdInt32 edgeIndices[4] = {-1, -1, -1, -1};
-          for (OdInt32 k = 0; k < n; ++k) record[k + 1] = indices[k], edgeIndices[k] = static_cast<OdInt32>(edge + k);
-          faceRecordOut(record, edgeIndices);
-        } else {
-          for (OdInt32 k = 1; k + 1 < n; ++k) {
-            const OdInt32 record[4] = {3, indices[0], indices[k], indices[k + 1]};
-            const OdInt32 edgeIndices[3] = {k == 1 ? static_cast<OdInt32>(edge) : -1, static_cast<OdInt32>(edge + k),
-                                            k + 2 == n ? static_cast<OdInt32>(edge + n - 1) : -1};
-            faceRecordOut(record, edgeIndices);
-          }
-        }
-        m_traits = kept;
-        ++face;
+      if (n < 0) {
+        // A hole without its face: nothing to fill.
+        edge -= n;
+        at += 1 - OdInt64(n);
+        continue;
       }
-      edge += size;
-      at += size + 1;
+      // The face with the holes that follow it.
+      OdInt64 end = at + n + 1, uses = n;
+      while (end < faceListSize && faceList[end] < 0) uses -= faceList[end], end += 1 - OdInt64(faceList[end]);
+      if (faces) faceTraits(faces, face);
+      if (n <= 4 && end == at + n + 1) {
+        OdInt32 record[5] = {n, 0, 0, 0, 0};
+        OdInt32 edgeIndices[4] = {-1, -1, -1, -1};
+        for (OdInt32 k = 0; k < n; ++k)
+          record[k + 1] = faceList[at + 1 + k], edgeIndices[k] = static_cast<OdInt32>(edge + k);
+        faceRecordOut(record, edgeIndices);
+      } else {
+        walker.triangulateFace(static_cast<OdInt32>(end - at), faceList + at, nullptr, 4);
+      }
+      m_traits = kept;
+      ++face;
+      edge += uses;
+      at = end;
     }
   } catch (...) {
     m_traits = kept;
