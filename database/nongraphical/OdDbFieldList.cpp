@@ -2,6 +2,10 @@
 #include <algorithm>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataObject.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbDxfLoadController.h"
@@ -15,6 +19,31 @@ namespace {
 
 class OdDbFieldListImpl : public OdDbObjectImpl {
  public:
+  // Files before the list's own version: R13 and R14 keep it as a proxy while the host keeps
+  // round-trip data and lose it otherwise; R12 and an R2000 file without round-trip data do not
+  // write it.
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    const bool proxies = odDbSaveRoundTripOn(object);
+    if (version > OdDb::kDwgVersionR12 && version <= OdDb::kDwgVersionR14) {
+      if (proxies) {
+        OdDbObjectImpl::downgradeForSave(object, format, version);
+        odDbReplaceByProxyForSave(object, format, version);
+      } else {
+        object->upgradeToWrite();
+        object->setErasedState(true);
+      }
+      return;
+    }
+    if (version > OdDb::kDwgVersionR12 && (proxies || version > OdDb::kDwgVersionR2000)) {
+      OdDbObjectImpl::downgradeForSave(object, format, version);
+      return;
+    }
+    const OdDbObjectId ownerId = object->recordedOwnerId();
+    OdDbDictionaryPtr owner =
+        ownerId.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(ownerId.fetchObject(OdDb::kForWrite).get());
+    if (!owner.isNull()) owner->removeId(object->ownId());
+  }
+
   // Every field that gets an id joins the list: indexed.
   OdDbIdList<OdArray<OdDbObjectId>> m_fieldIds;
   bool m_flag = false;
@@ -76,7 +105,7 @@ OdDbFieldListPtr OdDbFieldList::createObject() {
 
 OdDbFieldList::~OdDbFieldList() = default;
 
-void OdDbFieldList::addFieldId(const OdDbObjectId& fieldId) {
+void OdDbFieldList::addField(const OdDbObjectId& fieldId) {
   requireWritable(true, true);
   auto& ids = listImpl(this)->m_fieldIds;
   if (!ids.contains(fieldId)) ids.append(fieldId);

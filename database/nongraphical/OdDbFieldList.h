@@ -24,7 +24,7 @@ class OdDbFieldList : public OdDbObject {
   OdResult removeFieldById(const OdDbObjectId& fieldId) override;
 
   // Write check; appended unless present.
-  void addFieldId(const OdDbObjectId& fieldId);
+  void addField(const OdDbObjectId& fieldId);
   // Read check.
   OdArray<OdDbObjectId> fieldIds() const;
   static OdDbFieldListPtr tryCast(OdRxObject* object) { return OdDbFieldListPtr::cast(object); }

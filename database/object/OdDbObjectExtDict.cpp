@@ -302,7 +302,7 @@ OdDbObjectId OdDbObject::attachField(const OdString& name, OdDbObject* field) {
       root->putEntry(OdString(kFieldListName), OdDbFieldList::newInstance());
     OdDbFieldListPtr list =
         OdDbFieldListPtr(root->entryId(OdString(kFieldListName)).fetchObjectOrThrow(OdDb::kForWrite));
-    list->addFieldId(fieldImpl->m_id);
+    list->addField(fieldImpl->m_id);
   }
   field->requireReadable();
   return fieldImpl->m_id;

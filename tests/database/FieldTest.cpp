@@ -13,6 +13,9 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/nongraphical/OdDbFieldList.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "tests/support/OlderVersionSaves.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -377,9 +380,9 @@ TEST_F(FieldTest, FieldListKeepsEachFieldOnceAndFilesIt) {
   m_db->addObjectToDatabase(list, m_db->idOfNamedObjectsDictionary());
   OdDbFieldPtr a = residentField();
   OdDbFieldPtr b = residentField();
-  list->addFieldId(a->ownId());
-  list->addFieldId(a->ownId());
-  list->addFieldId(b->ownId());
+  list->addField(a->ownId());
+  list->addField(a->ownId());
+  list->addField(b->ownId());
   list->removeFieldById(OdDbObjectId());
   EXPECT_EQ(list->fieldIds().length(), 2u);
 
@@ -405,6 +408,25 @@ TEST_F(FieldTest, FieldListKeepsEachFieldOnceAndFilesIt) {
   ASSERT_EQ(fromDxf->readDxfFields(dxf.get()), eOk);
   ASSERT_EQ(fromDxf->fieldIds().length(), 2u);
   EXPECT_EQ(fromDxf->fieldIds()[1], b->ownId());
+}
+
+// Before a save to a version older than the list's: R13 and R14 get a proxy while the host keeps
+// round-trip data and lose the list otherwise; R12 and an R2000 file without round-trip data leave
+// it out of the named objects dictionary, so it is not written; R2000 with round-trip data keeps it.
+TEST_F(FieldTest, FieldListSavedToOlderVersions) {
+  dbtest::forEachOlderSave(m_db.get(), [&](const dbtest::OlderSaveCase& c, int format) {
+    OdDbDictionaryPtr named =
+        OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    OdDbFieldListPtr list = OdDbFieldList::createObject();
+    const OdDbObjectId id = named->putEntry(OdString(OD_T("FIELDS OF THE CASE")), list.get());
+    OdDbObjectImpl::getImpl(list.get())->downgradeForSave(list.get(), format, c.version);
+    const bool leftOut = c.version <= OdDb::kDwgVersionR12 ||
+                         (!c.roundTrip && c.version <= OdDb::kDwgVersionR2000 && c.version > OdDb::kDwgVersionR14);
+    EXPECT_STREQ(dbtest::whatBecameOf(id), leftOut ? "kept" : c.expected);
+    EXPECT_EQ(named->hasId(id), !leftOut && std::string(c.expected) != "erased");
+    if (named->hasId(id)) named->removeId(id);
+    if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
+  });
 }
 
 TEST_F(FieldTest, DatabaseCollectionIteratorOverWhatWasAnnounced) {
