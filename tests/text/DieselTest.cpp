@@ -8,7 +8,10 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/fields/OdFdFieldEngine.h"
+#include "database/entity/OdDbEntityHyperlinkPE.h"
 #include "database/nongraphical/OdDbField.h"
+#include "database/nongraphical/OdDbHyperlink.h"
+#include "database/nongraphical/OdDbHyperlinkCollectionImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
@@ -225,6 +228,51 @@ TEST_F(DieselDatabaseTest, FieldsFindAndRunTheirEvaluators) {
   engine->findEvaluatorById(OD_T("acvar"))->evaluateField(date, 0, m_db, &result);
   EXPECT_EQ(result.m_status, 2);
   EXPECT_EQ(result.m_value.dataType(), OdValue::kDate);
+}
+
+// The variables of the current layout's plot settings, the user's name, the drawing file's
+// times and size, and the field's own hyperlink.
+TEST_F(DieselDatabaseTest, VariablesOfThePlotSettingsTheUserTheFileAndTheHyperlink) {
+  OdFdFieldEnginePtr engine = getFieldEngine();
+  OdFdFieldEvaluator* evaluator = engine->findEvaluatorById(OD_T("AcVar"));
+  ASSERT_NE(evaluator, nullptr);
+  const auto evaluated = [&](const char* variable, OdStaticRxObject<OdFdFieldResultImpl>& result) {
+    OdDbFieldPtr field = OdDbField::createObject();
+    field->addToDatabase(m_db);
+    field->setData(OD_T("Variable"), OdFieldValue(wide(variable)));
+    evaluator->evaluateField(field, 0, m_db, &result);
+  };
+  struct Case {
+    const char* variable;
+    OdInt32 dataType;
+  } cases[] = {{"PlotOrientation", OdValue::kString}, {"PlotScale", OdValue::kDouble},
+               {"pagesetupname", OdValue::kString},   {"Login", OdValue::kString},
+               {"FileSize", OdValue::kUnknown},       {"SaveDate", OdValue::kUnknown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable);
+    OdStaticRxObject<OdFdFieldResultImpl> result;
+    evaluated(c.variable, result);
+    EXPECT_EQ(result.m_status, 2);
+    EXPECT_EQ(result.m_value.dataType(), c.dataType);
+  }
+  OdStaticRxObject<OdFdFieldResultImpl> orientation;
+  evaluated("PlotOrientation", orientation);
+  const std::string shown = narrow(orientation.m_value.textValue());
+  EXPECT_TRUE(shown == "Portrait" || shown == "Landscape" || shown == "Portrait (upside-down)" ||
+              shown == "Landscape (upside-down)")
+      << shown;
+
+  // An empty variable names the field's first hyperlink.
+  OdDbFieldPtr linked = OdDbField::createObject();
+  linked->addToDatabase(m_db);
+  OdDbHyperlinkCollectionPtr links = OdDbHyperlinkCollectionImpl::createObject();
+  links->addTail(OD_T("https://example.org/sheet"), OD_T("Sheet"), OD_T("view"));
+  entityHyperlinkPE().setHyperlinks(linked, links);
+  linked->setData(OD_T("Variable"), OdFieldValue(OdString()));
+  OdStaticRxObject<OdFdFieldResultImpl> result;
+  evaluator->evaluateField(linked, 0, m_db, &result);
+  EXPECT_EQ(result.m_status, 2);
+  EXPECT_EQ(narrow(result.m_value.textValue()), "https://example.org/sheet");
 }
 
 }  // namespace text_diesel_test
