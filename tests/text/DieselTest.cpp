@@ -255,6 +255,13 @@ TEST_F(DieselDatabaseTest, VariablesOfThePlotSettingsTheUserTheFileAndTheHyperli
     EXPECT_EQ(result.m_status, 2);
     EXPECT_EQ(result.m_value.dataType(), c.dataType);
   }
+  // A process without an account of its own is told so.
+  OdStaticRxObject<OdFdFieldResultImpl> login;
+  evaluated("Login", login);
+  if (login.m_status == 2)
+    EXPECT_FALSE(narrow(login.m_value.textValue()).empty());
+  else
+    EXPECT_EQ(narrow(login.m_message), "User name not obtained");
   OdStaticRxObject<OdFdFieldResultImpl> orientation;
   evaluated("PlotOrientation", orientation);
   const std::string shown = narrow(orientation.m_value.textValue());
