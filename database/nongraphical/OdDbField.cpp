@@ -5,6 +5,10 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbTextHooks.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/fields/OdFdFieldEngine.h"
 #include "database/fields/OdValueFormatting.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -56,6 +60,18 @@ class OdDbFieldImpl : public OdDbObjectImpl {
   std::vector<DataPair> m_data;
 
   bool isTextField() const { return m_evaluatorId == OdString(kTextEvaluator); }
+  // Files before R2004 without round-trip data, and R12 files, do not hold fields: the field leaves
+  // its owner's dictionary, so it is not written.
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    if (version > OdDb::kDwgVersionR12 && (odDbSaveRoundTripOn(object) || version > OdDb::kDwgVersionR2000)) {
+      OdDbObjectImpl::downgradeForSave(object, format, version);
+      return;
+    }
+    const OdDbObjectId ownerId = object->recordedOwnerId();
+    OdDbDictionaryPtr owner =
+        ownerId.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(ownerId.fetchObject(OdDb::kForWrite).get());
+    if (!owner.isNull()) owner->removeId(object->ownId());
+  }
   DataPair* findData(const OdString& key) {
     for (DataPair& pair : m_data)
       if (pair.key.compareWith(key) == 0) return &pair;
@@ -427,6 +443,12 @@ OdResult OdDbField::setData(const OdString& key, const OdValue& value) {
 int OdDbField::dataCount() const {
   requireReadable();
   return static_cast<int>(fieldImpl(this)->m_data.size());
+}
+
+void OdDbField::decodeCodeForTextStyle(const OdDbObjectId& styleId) {
+  requireWritable();
+  OdDbFieldImpl* self = fieldImpl(this);
+  self->m_code = odDbTextHooks().decodeTextForStyleCodePage(self->m_code, self->m_pDatabase, styleId);
 }
 
 bool OdDbField::isTextFieldWithChildren() const {

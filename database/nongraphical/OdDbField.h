@@ -79,6 +79,8 @@ class OdDbField : public OdDbObject {
   int dataCount() const;
 
   bool isTextFieldWithChildren() const;
+  // A code read from an older file in the drawing's code page, re-read in that of the style's font.
+  void decodeCodeForTextStyle(const OdDbObjectId& styleId);
   // The checksum of an evaluated text: sum of code unit x (position + 1).
   static double textChecksum(const OdString& text);
 

@@ -429,6 +429,22 @@ TEST_F(FieldTest, FieldListSavedToOlderVersions) {
   });
 }
 
+// A field is left out of R12 files and of files before R2004 without round-trip data: it leaves
+// its owner's dictionary before the save.
+TEST_F(FieldTest, FieldsSavedToOlderVersions) {
+  dbtest::forEachOlderSave(m_db.get(), [&](const dbtest::OlderSaveCase& c, int format) {
+    OdDbDictionaryPtr named =
+        OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    OdDbFieldPtr field = OdDbField::createObject();
+    const OdDbObjectId id = named->putEntry(OdString(OD_T("FIELD OF THE CASE")), field.get());
+    OdDbObjectImpl::getImpl(field.get())->downgradeForSave(field.get(), format, c.version);
+    const bool kept = c.version > OdDb::kDwgVersionR12 && (c.roundTrip || c.version > OdDb::kDwgVersionR2000);
+    EXPECT_EQ(named->hasId(id), kept);
+    if (named->hasId(id)) named->removeId(id);
+    field->setErasedState(true);
+  });
+}
+
 TEST_F(FieldTest, DatabaseCollectionIteratorOverWhatWasAnnounced) {
   OdDbDatabaseCollectionPtr databases =
       OdDbDatabaseCollectionPtr::cast(systemRegistry()->itemByKey(OD_T("OdDbDatabaseCollection")).get());
