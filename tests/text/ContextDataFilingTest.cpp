@@ -480,6 +480,35 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(7, 7, 0)));
 }
 
+// At a scale of its own, an annotative MText's column setters change that scale's columns; its own
+// columns stay, and take the changes at the default scale.
+TEST_F(ContextDataFiling, AnAnnotativeMTextsColumnsAreSetAtTheCurrentScale) {
+  OdDbMTextPtr m = annotativeMText();
+  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
+  // The scale's columns are none yet: a count is not applicable.
+  EXPECT_THROW(m->setColumnCount(2), OdError);
+  m->setDynamicColumnLayout(10.0, 2.0, false);
+  m->setColumnCount(3);
+  m->setColumnHeight(1, 7.0);
+  m->setColumnFlowReversed(true);
+  const OdDbMTextObjectContextDataPtr half = halfData(m.get());
+  EXPECT_EQ(half->columnTypeOf(), 2);
+  EXPECT_EQ(half->columnCountOf(), 3);
+  ASSERT_EQ(half->columnHeightCount(), 3u);
+  EXPECT_EQ(half->columnHeightAt(1), 7.0);
+  EXPECT_TRUE(half->columnFlowFlagOf());
+  EXPECT_EQ(own->m_columns.type, 0);
+  EXPECT_THROW(m->setColumnHeight(0, -1.0), OdError);
+
+  m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
+  m->setStaticColumnLayout(12.0, 1.0, 2);
+  EXPECT_EQ(own->m_columns.type, 1);
+  EXPECT_EQ(own->m_columns.count, 2);
+  EXPECT_EQ(half->columnTypeOf(), 2);
+}
+
 // An annotative single-line text answers and takes its position, alignment point, rotation,
 // horizontal mode and height for the scale in force; its own values stay those of the default scale.
 TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {

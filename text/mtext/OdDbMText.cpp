@@ -560,56 +560,101 @@ OdResult OdDbMText::removeFieldById(const OdDbObjectId& fieldId) {
 
 void OdDbMText::setDynamicColumnLayout(double width, double gutter, bool autoHeight) {
   requireWritable();
-  MTextColumns& c = impl(this)->m_columns;
-  c.type = 2;
-  c.width = width;
-  c.gutter = gutter;
-  c.autoHeight = autoHeight;
-  impl(this)->dropCache();
+  setPerScale(
+      this,
+      [&](OdDbMTextImpl* p) {
+        MTextColumns& c = p->m_columns;
+        c.type = 2;
+        c.width = width;
+        c.gutter = gutter;
+        c.autoHeight = autoHeight;
+      },
+      [&](OdDbMTextObjectContextData& record) {
+        record.assignColumnType(2);
+        record.assignColumnWidth(width);
+        record.assignColumnGutter(gutter);
+        record.assignColumnAutoHeight(autoHeight);
+      });
 }
 
 void OdDbMText::setStaticColumnLayout(double width, double gutter, int count) {
   if (count < 1 || count > 100) throw OdError(eInvalidInput);
   requireWritable();
-  MTextColumns& c = impl(this)->m_columns;
-  c.type = 1;
-  c.width = width;
-  c.gutter = gutter;
+  setPerScale(
+      this,
+      [&](OdDbMTextImpl* p) {
+        MTextColumns& c = p->m_columns;
+        c.type = 1;
+        c.width = width;
+        c.gutter = gutter;
+      },
+      [&](OdDbMTextObjectContextData& record) {
+        record.assignColumnType(1);
+        record.assignColumnWidth(width);
+        record.assignColumnGutter(gutter);
+      });
   setColumnCount(count);
 }
 
 void OdDbMText::setColumnType(int type) {
   requireWritable();
-  impl(this)->m_columns.type = type;
-  impl(this)->dropCache();
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->m_columns.type = type; },
+      [&](OdDbMTextObjectContextData& record) { record.assignColumnType(type); });
 }
+
+namespace {
+
+// The columns the column setters check: those of the current annotation scale's record when there
+// is one, the MText's own otherwise.
+const MTextColumns& checkedColumns(const OdDbMText* mtext, const OdDbMTextObjectContextDataPtr& record) {
+  return record.isNull() ? impl(mtext)->m_columns : record->columnData();
+}
+
+}  // namespace
 
 void OdDbMText::setColumnCount(int count) {
   if (count < 1 || count > 100) throw OdError(eInvalidInput);
   requireWritable();
-  MTextColumns& c = impl(this)->m_columns;
-  if (c.type == 0) throw OdError(eNotApplicable);
-  c.count = count;
-  c.heights.resize(static_cast<unsigned>(count));
-  impl(this)->dropCache();
+  if (checkedColumns(this, currentScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
+  setPerScale(
+      this,
+      [&](OdDbMTextImpl* p) {
+        p->m_columns.count = count;
+        p->m_columns.heights.resize(static_cast<unsigned>(count));
+      },
+      [&](OdDbMTextObjectContextData& record) {
+        record.assignColumnCount(static_cast<OdInt16>(count));
+        OdArray<double> heights = record.columnData().heights;
+        heights.resize(static_cast<unsigned>(count));
+        record.assignColumnHeights(heights);
+      });
 }
 
 void OdDbMText::setColumnFlowReversed(bool reversed) {
   requireWritable();
-  MTextColumns& c = impl(this)->m_columns;
-  if (c.type == 0) throw OdError(eNotApplicable);
-  c.flowReversed = reversed;
-  impl(this)->dropCache();
+  if (checkedColumns(this, currentScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
+  setPerScale(
+      this, [&](OdDbMTextImpl* p) { p->m_columns.flowReversed = reversed; },
+      [&](OdDbMTextObjectContextData& record) { record.assignColumnFlowFlag(reversed); });
 }
 
 void OdDbMText::setColumnHeight(int index, double height) {
   if (height < 0.0) throw OdError(eInvalidInput);
   requireWritable();
-  MTextColumns& c = impl(this)->m_columns;
-  if (c.type != 2 || c.autoHeight) throw OdError(eNotApplicable);
-  if (index < 0 || static_cast<unsigned>(index) >= c.heights.size()) return;
-  c.heights[static_cast<unsigned>(index)] = height;
-  impl(this)->dropCache();
+  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(this);
+  const MTextColumns& checked = checkedColumns(this, current);
+  if (checked.type != 2 || checked.autoHeight) throw OdError(eNotApplicable);
+  if (index < 0 || static_cast<unsigned>(index) >= checked.heights.size()) return;
+  setPerScale(
+      this,
+      [&](OdDbMTextImpl* p) {
+        if (static_cast<unsigned>(index) < p->m_columns.heights.size())
+          p->m_columns.heights[static_cast<unsigned>(index)] = height;
+      },
+      [&](OdDbMTextObjectContextData& record) {
+        if (static_cast<std::size_t>(index) < record.columnHeightCount()) record.assignColumnHeightAt(index, height);
+      });
 }
 
 void OdDbMText::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
