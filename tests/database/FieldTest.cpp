@@ -435,13 +435,29 @@ TEST_F(FieldTest, FieldsSavedToOlderVersions) {
   dbtest::forEachOlderSave(m_db.get(), [&](const dbtest::OlderSaveCase& c, int format) {
     OdDbDictionaryPtr named =
         OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    // One field asked directly, one reached through the dictionary that owns it (for versions
+    // that have dictionaries).
     OdDbFieldPtr field = OdDbField::createObject();
     const OdDbObjectId id = named->putEntry(OdString(OD_T("FIELD OF THE CASE")), field.get());
     OdDbObjectImpl::getImpl(field.get())->downgradeForSave(field.get(), format, c.version);
+    OdDbDictionaryPtr folder = OdDbDictionary::createObject();
+    named->putEntry(OdString(OD_T("FIELDS OF THE CASE")), folder.get());
+    OdDbFieldPtr inFolder = OdDbField::createObject();
+    const OdDbObjectId folderId = folder->putEntry(OdString(OD_T("A")), inFolder.get());
+    const OdDbObjectId afterId = folder->putEntry(OdString(OD_T("B")), OdDbField::createObject().get());
+    inFolder = nullptr;
+    if (c.version > OdDb::kDwgVersionR12)
+      OdDbObjectImpl::getImpl(folder.get())->downgradeForSave(folder.get(), format, c.version);
     const bool kept = c.version > OdDb::kDwgVersionR12 && (c.roundTrip || c.version > OdDb::kDwgVersionR2000);
     EXPECT_EQ(named->hasId(id), kept);
+    if (c.version > OdDb::kDwgVersionR12) {
+      EXPECT_EQ(folder->hasId(folderId), kept);
+      EXPECT_EQ(folder->hasId(afterId), kept);
+    }
     if (named->hasId(id)) named->removeId(id);
     field->setErasedState(true);
+    named->removeId(folder->ownId());
+    folder->setErasedState(true);
   });
 }
 
