@@ -116,6 +116,8 @@ class OdDbHatchImpl : public OdDbEntityImpl {
   void readGradientRoundTrip(OdDbObject* object);
   bool readRoundTripXData(const OdResBuf* chain, OdDbEntity* blockReference);
   OdUInt32 polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) const;
+  // Marks kDuplicate on every loop that walks the same segments as an earlier unmarked one, from
+  // any of its vertices and in either direction (solid hatches of files older than R2004).
   void markDuplicateLoops();
 
   OdGeVector3d m_normal = OdGeVector3d(0.0, 0.0, 1.0);
@@ -152,6 +154,11 @@ class OdDbHatchImpl : public OdDbEntityImpl {
   // out, with this code, rather than drawn without its fill.
   OdResult m_fillFailure = eOk;
 };
+
+// The duplicate-loop pass (hatch/OdDbHatchRoundTrip.cpp): the order of segment ends (by x, then
+// y, exactly) and whether two segments are the same, in either direction.
+bool compareLoopPointRefs(const OdGeFlatPoint& a, const OdGeFlatPoint& b);
+bool loopSegmentsMatch(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b);
 
 // Loop geometry (hatch/OdDbHatchLoops.cpp).
 // The 2d edges of an entity in the plane; empty when it gives nothing.

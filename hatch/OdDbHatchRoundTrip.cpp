@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
@@ -129,72 +131,77 @@ OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) 
 
 namespace {
 
-std::uint64_t mixBits(std::uint64_t v) {
-  v += 0x9E3779B97F4A7C15ull;
-  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
-  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
-  return v ^ (v >> 31);
-}
-
+// Equal points give equal keys: -0.0 is made 0.0 first.
 std::uint64_t pointKey(const OdGeFlatPoint& p) {
-  // Equal points give equal keys: -0.0 is made 0.0 first.
   const double x = p.x + 0.0, y = p.y + 0.0;
   std::uint64_t bx = 0, by = 0;
   std::memcpy(&bx, &x, sizeof bx);
   std::memcpy(&by, &y, sizeof by);
-  return mixBits(bx ^ mixBits(by));
-}
-
-// The same for loops made of the same segments in any order and direction, which duplicates are.
-std::uint64_t loopKey(const OdArray<OdGeLineSeg2d>& loop) {
-  std::uint64_t key = loop.length();
-  for (const OdGeLineSeg2d& segment : loop) {
-    const std::uint64_t a = pointKey(segment.startPoint()), b = pointKey(segment.endPoint());
-    key += mixBits(std::min(a, b) * 31 + std::max(a, b));
-  }
-  return key;
+  return bx * 0x9E3779B97F4A7C15ull ^ (by + 0x632BE59BD9B4E019ull + (bx << 6) + (bx >> 2));
 }
 
 }  // namespace
 
+// By x, then by y, exactly.
+bool compareLoopPointRefs(const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+  if (a.x != b.x) return a.x < b.x;
+  return a.y < b.y;
+}
+
+bool loopSegmentsMatch(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
+  const OdGeFlatPoint as = a.startPoint(), ae = a.endPoint(), bs = b.startPoint(), be = b.endPoint();
+  if (std::fabs(as.x - bs.x) <= 1e-10 && std::fabs(as.y - bs.y) <= 1e-10 && ae.isEqualTo(be)) return true;
+  return as.isEqualTo(be) && bs.isEqualTo(ae);
+}
+
 void OdDbHatchImpl::markDuplicateLoops() {
-  OdArray<OdArray<OdGeLineSeg2d>> loops;
-  if (polygonizeLoops(loops) == 0) return;
-  const OdGeTolerance exact{0.0, 0.0};
-  auto samePoint = [&](const OdGeFlatPoint& a, const OdGeFlatPoint& b) { return a.isEqualTo(b, exact); };
-  // Only loops of one key can be duplicates: thousands of islands are not each compared with all.
-  std::unordered_map<std::uint64_t, std::vector<OdUInt32>> byKey;
-  std::vector<std::uint64_t> keys(loops.length());
-  for (OdUInt32 i = 0; i < loops.length(); ++i) {
-    keys[i] = loopKey(loops[i]);
-    byKey[keys[i]].push_back(i);
+  OdArray<OdArray<OdGeLineSeg2d>> polygons;
+  if (polygonizeLoops(polygons) == 0) return;
+  // Only a loop whose segment count another loop shares can be a duplicate or have one.
+  std::vector<std::vector<OdGeLineSeg2d>> loops(polygons.length());
+  std::map<std::size_t, int> loopsOfCount;
+  for (OdUInt32 i = 0; i < polygons.length(); ++i) ++loopsOfCount[polygons[i].length()];
+  // The loops by the start of their first segment, and for each loop the segment ends of other
+  // loops exactly at that start (segment index of the loop it names): the ends that the walk over
+  // the ends sorted by point (compareLoopPointRefs) finds there.
+  std::unordered_multimap<std::uint64_t, OdUInt32> loopsByStart;
+  for (OdUInt32 i = 0; i < polygons.length(); ++i) {
+    const OdArray<OdGeLineSeg2d>& segments = polygons[i];
+    if (segments.isEmpty() || loopsOfCount[segments.length()] < 2) continue;
+    loops[i].assign(segments.begin(), segments.end());
+    loopsByStart.emplace(pointKey(loops[i][0].startPoint()), i);
   }
-  for (OdUInt32 i = 0; i < loops.length(); ++i) {
-    if (m_loops[i].flags & OdDbHatch::kDuplicate) continue;
-    const OdArray<OdGeLineSeg2d>& mine = loops[i];
-    const OdUInt32 n = mine.length();
-    if (n == 0) continue;
-    for (const OdUInt32 k : byKey[keys[i]]) {
-      if (k == i || loops[k].length() != n || (m_loops[k].flags & OdDbHatch::kDuplicate)) continue;
-      const OdArray<OdGeLineSeg2d>& other = loops[k];
-      // Find the segment of k touching the start of i's first one, then walk both loops in either direction.
-      for (OdUInt32 d = 0; d < n; ++d) {
-        for (int direction = 0; direction < 2; ++direction) {
-          bool all = true;
-          for (OdUInt32 j = 0; j < n && all; ++j) {
-            const OdGeLineSeg2d& a = mine[j];
-            const OdGeLineSeg2d& b = direction == 0 ? other[(d + j) % n] : other[(d + n - j) % n];
-            const bool forward = samePoint(a.startPoint(), b.startPoint()) && samePoint(a.endPoint(), b.endPoint());
-            const bool backward = samePoint(a.startPoint(), b.endPoint()) && samePoint(a.endPoint(), b.startPoint());
-            all = forward || backward;
-          }
-          if (all) {
-            m_loops[k].flags |= OdDbHatch::kDuplicate;
-            d = n;
-            break;
-          }
+  const auto samePoint = [](const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+    return !compareLoopPointRefs(a, b) && !compareLoopPointRefs(b, a);
+  };
+  std::vector<std::vector<std::pair<OdUInt32, std::size_t>>> endsAtStart(loops.size());
+  if (!loopsByStart.empty()) {
+    for (OdUInt32 k = 0; k < loops.size(); ++k)
+      for (std::size_t d = 0; d < loops[k].size(); ++d)
+        for (const OdGeFlatPoint& end : {loops[k][d].startPoint(), loops[k][d].endPoint()}) {
+          const auto [first, last] = loopsByStart.equal_range(pointKey(end));
+          for (auto at = first; at != last; ++at)
+            if (at->second != k && loops[at->second].size() == loops[k].size() &&
+                samePoint(end, loops[at->second][0].startPoint()))
+              endsAtStart[at->second].emplace_back(k, d);
+        }
+  }
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (m_loops[static_cast<OdUInt32>(i)].flags & OdDbHatch::kDuplicate) continue;
+    const std::vector<OdGeLineSeg2d>& mine = loops[i];
+    const std::size_t n = mine.size();
+    // The loops of as many segments that walk the same segments from there, in either direction.
+    for (const auto& [k, d] : endsAtStart[i]) {
+      const std::vector<OdGeLineSeg2d>& other = loops[k];
+      bool all = true;
+      if (n > 1) {
+        if (loopSegmentsMatch(mine[1], other[(d + 1) % n])) {
+          for (std::size_t j = 2; j < n && all; ++j) all = loopSegmentsMatch(mine[j], other[(j + d) % n]);
+        } else {
+          for (std::size_t j = 2; j <= n && all; ++j) all = loopSegmentsMatch(mine[j - 1], other[(d + n - j + 1) % n]);
         }
       }
+      if (all) m_loops[k].flags |= OdDbHatch::kDuplicate;
     }
   }
 }

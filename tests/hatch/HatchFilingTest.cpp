@@ -190,6 +190,41 @@ TEST_F(HatchFilingTest, GradientsWaitForOlderVersionsInTheRoundTripRecord) {
 
 // R13 and older have no hatch: a reference to an anonymous block of what it draws takes its
 // place, with "ACAD" data from which loading rebuilds the same hatch.
+// A solid hatch of a file older than R2004 marks a loop that walks the same segments as an earlier
+// one, from any vertex and in either direction; a point off by less than the tolerance still
+// matches.
+TEST_F(HatchFilingTest, DuplicateLoopsOfOldSolidHatchesAreMarked) {
+  using Points = std::vector<OdGeFlatPoint>;
+  const auto edgesOf = [](const Points& points) {
+    OdDbHatchEdgeArray edges;
+    for (std::size_t i = 0; i < points.size(); ++i)
+      edges.append(new OdGeLineSeg2d(points[i], points[(i + 1) % points.size()]));
+    return edges;
+  };
+  const Points square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  struct Case {
+    const char* what;
+    Points second;
+    bool solid;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"reversed, from another corner", {{10, 10}, {10, 0}, {0, 0}, {0, 10}}, true, true},
+      {"a corner off by 4e-11", {{0, 0}, {10, 0}, {10 + 4e-11, 10}, {0, 10}}, true, true},
+      {"one side in two pieces", {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, true, false},
+      {"a pattern hatch", {{10, 10}, {10, 0}, {0, 0}, {0, 10}}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbHatchPtr hatch = c.solid ? newHatch() : newHatch(OD_T("ANSI31"));
+    hatch->addEdgeLoop(OdDbHatch::kExternal, edgesOf(square));
+    hatch->addEdgeLoop(OdDbHatch::kExternal, edgesOf(c.second));
+    OdDbHatchImpl::getImpl(hatch.get())->upgradeAfterLoad(hatch.get(), 0, OdDb::kDwgVersionR2000);
+    EXPECT_EQ(hatch->loopFlagsAt(0) & OdDbHatch::kDuplicate, 0);
+    EXPECT_EQ((hatch->loopFlagsAt(1) & OdDbHatch::kDuplicate) != 0, c.marked);
+  }
+}
+
 TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
   OdStaticRxObject<OdDbHostAppServices> host;
   host.setSaveRoundTrip(true);
