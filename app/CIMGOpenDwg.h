@@ -53,6 +53,11 @@ class CIMGOpenDwg : public ConverterSettings {
   int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
     return conversion().convertOneDrawing(drawingPath, outputName, failureText);
   }
+  // The same without the reason of a failure: 1 when the picture was written, 0 when not.
+  int convertDrawing(const std::string& drawingPath, std::string& outputName) {
+    std::string failureText;
+    return convertOneDrawing(drawingPath, outputName, failureText);
+  }
   int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText) {
     return conversion().convertAllLayouts(drawingPath, outputBase, failureText);
   }

@@ -157,10 +157,10 @@ CInputFilePage::CInputFilePage(CIMGOpenDwg& settings)
     : CBandPage(wizres::kInputFilePage, settings, "Input Files (Setp 1/7)",
                 "Please select a folder or file to be converted") {
   onCommand(1013, ui::BN_CLICKED, [this] { onSingleFile(); });
-  onCommand(1015, ui::BN_CLICKED, [this] { subFolder = !subFolder; });
-  onCommand(1010, ui::BN_CLICKED, [this] { dwg = !dwg; });
-  onCommand(1011, ui::BN_CLICKED, [this] { dxf = !dxf; });
-  onCommand(1012, ui::BN_CLICKED, [this] { dwf = !dwf; });
+  onCommand(1015, ui::BN_CLICKED, [this] { onSubfolders(); });
+  onCommand(1010, ui::BN_CLICKED, [this] { onDwgFiles(); });
+  onCommand(1011, ui::BN_CLICKED, [this] { onDxfFiles(); });
+  onCommand(1012, ui::BN_CLICKED, [this] { onDwfFiles(); });
   onCommand(1018, ui::BN_CLICKED, [this] { onBrowse(); });
 }
 

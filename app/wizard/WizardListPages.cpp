@@ -57,7 +57,7 @@ CPenSettingPage::CPenSettingPage(CIMGOpenDwg& settings)
   onNotify(1025, ui::LVN_ITEMCHANGED, [this](const ui::NotifyInfo& info) {
     if ((info.oldState ^ info.newState) & ui::LVIS_SELECTED) onSelectionChanged();
   });
-  onNotify(1025, ui::NM_CLICK, [](const ui::NotifyInfo&) {});
+  onNotify(1025, ui::NM_CLICK, [this](const ui::NotifyInfo&) { onListClick(); });
   onCommand(1023, ui::BN_CLICKED, [this] { onModify(); });
   // A choice from the width list is applied when it is confirmed: a toolkit may close the list
   // before it moves the selection (Qt does), so the close-up still sees the previous choice.
@@ -106,7 +106,12 @@ void CPenSettingPage::pageShown() {
 void CPenSettingPage::onSelectionChanged() {
   ui::ListView* list = listView(1025);
   if (!list || list->selectedCount() == 0) return;
-  const int row = list->nextSelected(-1);
+  showRowInEditors(list->nextSelected(-1));
+}
+
+void CPenSettingPage::showRowInEditors(int row) {
+  ui::ListView* list = listView(1025);
+  if (!list || row < 0 || row >= kRows) return;
   m_swatch.setColorIndex(row);
   ui::ComboBox* width = comboBox(1005);
   if (!width) return;
@@ -273,8 +278,8 @@ COutputFileNamePage::COutputFileNamePage(CIMGOpenDwg& settings)
     : CBandPage(wizres::kOutputFileNamePage, settings, "Output Folder (Step 6/7)",
                 "Please select a folder for output files") {
   onCommand(1018, ui::BN_CLICKED, [this] { onBrowse(); });
-  onCommand(1008, ui::BN_CLICKED, [this] { naming = 0; });
-  onCommand(1009, ui::BN_CLICKED, [this] { naming = 1; });
+  onCommand(1008, ui::BN_CLICKED, [this] { onSameName(); });
+  onCommand(1009, ui::BN_CLICKED, [this] { onNamePlusPostfix(); });
 }
 
 void COutputFileNamePage::doDataExchange(ui::DataExchange& dx) { dx.text(1003, outputFolder); }

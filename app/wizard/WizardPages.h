@@ -89,6 +89,11 @@ class CInputFilePage : public CBandPage {
       "Yes: go on with this folder.\nNo: choose another folder or tick other types.";
   void storeSettings() override;
   void onSingleFile();
+  // Each box's flag follows its clicks.
+  void onSubfolders() { subFolder = !subFolder; }
+  void onDwgFiles() { dwg = !dwg; }
+  void onDxfFiles() { dxf = !dxf; }
+  void onDwfFiles() { dwf = !dwf; }
   void onBrowse();
 
   int singleFile = 0;
@@ -196,6 +201,10 @@ class CPenSettingPage : public CBandPage {
   int nextPressed() override;
   void storeSettings() override;
   void onSelectionChanged();
+  // A click on the list: the selection's own notice does the work.
+  void onListClick() {}
+  // The row's colour in the swatch and its width in the width box.
+  void showRowInEditors(int row);
   // The width typed into the box goes to every selected row, as an item of the list does; what is
   // no width is said and changes nothing (false).
   bool onModify();
@@ -248,6 +257,8 @@ class COutputFileNamePage : public CBandPage {
   int nextPressed() override;
   void storeSettings() override;
   void onBrowse();
+  void onSameName() { naming = 0; }
+  void onNamePlusPostfix() { naming = 1; }
 
   std::string outputFolder;
   int naming = 1;

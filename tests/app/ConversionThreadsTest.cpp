@@ -291,6 +291,34 @@ TEST_F(ConversionThreadsTest, TheStaticModuleTableMakesEveryModuleItNames) {
   EXPECT_EQ(names.count("TD_Db.dll"), 1u);
 }
 
+// The converter's twenty-two modules stand in the table in the converter's order, each made by its
+// own entry function, so that a drawing's class record naming one of them finds it.
+TEST_F(ConversionThreadsTest, TheConverterModulesStandInTheirOrder) {
+  const std::vector<std::string> converterModules = {"AutoSurfServices", "DA_RazErezudir",
+                                                     "TD_RasterExport",  "OdOleItemHandler",
+                                                     "WinGDI.txv",       "WinBitmap.txv",
+                                                     "RxRasterServices", "ModelerGeometry",
+                                                     "GripPoints",       "PlotSettingsValidator",
+                                                     "RE_Doz7Ururiz",    "PlotStyleServices",
+                                                     "TD_DynBlocks",     "RasterProcessor",
+                                                     "ExDynamicBlocks",  "RecomputeDimBlock",
+                                                     "OdCurveFunctions", "VO_Vid",
+                                                     "ExFieldEvaluator", "AcIdViewObj",
+                                                     "WinGDIIMG",        "AeciIb"};
+  std::vector<std::string> inTable;
+  for (const OdRxStaticModuleEntry* entry = engineStaticModules(); entry->moduleName; ++entry) {
+    const std::string name = narrowText(OdString(entry->moduleName));
+    if (std::find(converterModules.begin(), converterModules.end(), name) != converterModules.end())
+      inTable.push_back(name);
+  }
+  EXPECT_EQ(inTable, converterModules);
+  for (const char* name : {"ExFieldEvaluator", "AcIdViewObj", "AeciIb"}) {
+    SCOPED_TRACE(name);
+    const OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(wideText(name)), true);
+    EXPECT_FALSE(module.isNull());
+  }
+}
+
 }  // namespace
 
 }  // namespace app_conversion_threads_test
