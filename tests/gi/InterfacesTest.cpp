@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "geometry/bounds/OdGeExtents3d.h"
+#include "gi/interfaces/ModelTransformGuard.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiModule.h"
@@ -125,6 +126,43 @@ TEST(PolygonValidityTest, ClosingPointAndCrossings) {
   EXPECT_FALSE(isValidPolygon(polygon({{0, 0}, {1, 0}, {0, 0}})));
   EXPECT_FALSE(isValidPolygon(polygon({{0, 0}, {1, 1}, {1, 0}, {0, 1}})));  // a bow tie
   EXPECT_TRUE(isValidPolygon(polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})));
+}
+
+}  // namespace
+
+namespace {
+// The guard pops what it pushed once, whether the scope ends, finish() is called first, or drawing
+// throws; a guard without a geometry does nothing.
+TEST(ModelTransformGuardTest, PopsWhatItPushedOnce) {
+  struct Stack : OdStaticRxObject<OdGiGeometry> {
+    int pushed = 0;
+    int popped = 0;
+    void stackMatrix(const OdGeMatrix3d&) override { ++pushed; }
+    void unstackMatrix() override { ++popped; }
+  };
+  Stack stack;
+  {
+    ModelTransformGuard guard(&stack, OdGeMatrix3d());
+    EXPECT_EQ(stack.pushed, 1);
+    EXPECT_EQ(stack.popped, 0);
+    guard.finish();
+    EXPECT_EQ(stack.popped, 1);
+    guard.finish();
+  }
+  EXPECT_EQ(stack.popped, 1);
+  try {
+    ModelTransformGuard guard(&stack, OdGeMatrix3d());
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(stack.pushed, 2);
+  EXPECT_EQ(stack.popped, 2);
+  {
+    ModelTransformGuard none(nullptr, OdGeMatrix3d());
+    none.finish();
+  }
+  EXPECT_EQ(stack.pushed, 2);
+  EXPECT_EQ(stack.popped, 2);
 }
 
 }  // namespace
