@@ -207,10 +207,10 @@ void registerStrings() {
   setStringResource(kNoFilesText, "No files to convert!");
   setStringResource(kPathNotValidText, "The path entered is not valid! Continue ?");
   setStringResource(kLayoutNameEmptyText, "The layout name is empty !");
-  setStringResource(kNoInputPathText, "Please press \"Browse\" to select a file/folder to be converted!");
-  setStringResource(kNoOutputFolderText, "Please press \"Browse\" to select a output folder !");
+  setStringResource(kNoInputPathText, "Please press \\\"Browse\\\" to select a file/folder to be converted!");
+  setStringResource(kNoOutputFolderText, "Please press \\\"Browse\\\" to select a output folder !");
   setStringResource(kNoSettingsFileText,
-                    "Please press \"Browse\" to select a convert configuration file(*.qcf) first!");
+                    "Please press \\\"Browse\\\" to select a convert configuration file(*.qcf) first!");
   setStringResource(kShxFoldersText, "SHX fonts directories");
   setStringResource(kPenColorText, "Pen Color");
   setStringResource(kAboutMenuText, "&About");

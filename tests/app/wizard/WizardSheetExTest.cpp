@@ -88,8 +88,8 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
   };
   const Case cases[] = {
       {"open a settings file without one", 0, [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
-       "Please press \"Browse\" to select a convert configuration file(*.qcf) first!"},
-      {"no input path", 1, [](Wizard&) {}, "Please press \"Browse\" to select a file/folder to be converted!"},
+       "Please press \\\"Browse\\\" to select a convert configuration file(*.qcf) first!"},
+      {"no input path", 1, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a file/folder to be converted!"},
       // A path that leads nowhere is said here, as an empty one is, not after the batch found it.
       {"an input folder that is not there", 1,
        [](Wizard& w) { w.sheet.inputFilePage().edit(1017)->setText("/nowhere/drawings "); },
@@ -109,7 +109,7 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
       {"layout by name without a name", 2,
        [](Wizard& w) { ASSERT_TRUE(wizardtest::pick(w.sheet.inputAreaPage(), 1067, 3)); },
        "The layout name is empty !"},
-      {"no output folder", 6, [](Wizard&) {}, "Please press \"Browse\" to select a output folder !"},
+      {"no output folder", 6, [](Wizard&) {}, "Please press \\\"Browse\\\" to select a output folder !"},
       // What Convert Now would refuse is refused on Next, in its words.
       {"a file named for a folder job", 1,
        [](Wizard& w) { w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder + "/../CMakeLists.txt"); },
