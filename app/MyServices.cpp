@@ -1,5 +1,6 @@
 #include "app/MyServices.h"
 
+#include "platform/Registry.h"
 #include "platform/UncountedMemory.h"
 
 #include <algorithm>
@@ -18,7 +19,30 @@ MyServices::MyServices() = default;
 
 MyServices::~MyServices() = default;
 
-std::vector<OdString> MyServices::profileSupportFolders() const { return {}; }
+// The current profile's key of the CAD registry, then its support path: every folder of the list,
+// the last one too. A step that finds nothing ends the lookup with no folder.
+std::vector<OdString> MyServices::profileSupportFolders() const {
+  constexpr std::size_t kVersionRoom = 31;
+  constexpr std::size_t kTextRoom = 1023;
+  std::string key = "SOFTWARE\\Autodesk\\AutoCAD";
+  std::string value;
+  for (int level = 0; level < 2; ++level) {
+    if (!readRegistryText(RegistryHive::kCurrentUser, key, "CurVer", value, kVersionRoom)) return {};
+    key += "\\" + value;
+  }
+  key += "\\Profiles";
+  if (!readRegistryText(RegistryHive::kCurrentUser, key, std::string(), value, kTextRoom)) return {};
+  key += "\\" + value + "\\General";
+  if (!readRegistryText(RegistryHive::kCurrentUser, key, "ACAD", value, kTextRoom)) return {};
+  std::vector<OdString> folders;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = value.find(';', start);
+    folders.push_back(wideText(value.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return folders;
+}
 
 OdString MyServices::systemShxFontFolder() const {
   const std::string program = programFolder();

@@ -142,8 +142,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  protected:
   ~MyServices() override;
 
-  // The folders of the CAD profile's support path in the registry: none, as this system has no
-  // registry of CAD profiles.
+  // The folders of the CAD profile's support path in the registry (platform/Registry.h): the
+  // current profile of the current version, its "ACAD" list; none when a step finds nothing.
   virtual std::vector<OdString> profileSupportFolders() const;
   // In place of the Windows system folder's "shxfont": the "shxfont" folder beside the program.
   virtual OdString systemShxFontFolder() const;

@@ -218,6 +218,21 @@ void registerStrings() {
   setStringResource(kFailedText, "failed!");
 }
 
+// The messages the converter also has in French, over the English ones.
+void registerFrenchStrings() {
+  setStringResource(kLayoutNameEmptyText,
+                    "Veuillez pr\xC3\xA9"
+                    "ciser un nom de pr\xC3\xA9sentation !");
+  setStringResource(
+      kNoInputPathText,
+      "Veuillez presser\\\"Parcourir\\\" et s\xC3\xA9lectionner un fichier/dossier \xC3\xA0 convertir ! ");
+  setStringResource(kNoOutputFolderText, "Veuillez presser\\\"Parcourir\\\" et s\xC3\xA9lectionner un dossier cible !");
+  setStringResource(kNoSettingsFileText,
+                    "Veuillez presser\\\"Parcourir\\\" et s\xC3\xA9lectionner en premier un fichier de "
+                    "configuration de conversion (*.qcf) !");
+  setStringResource(kPenColorText, "Couleur de plume");
+}
+
 // The pictures are drawn here: a sheet of drawing paper with a few lines on it.
 std::shared_ptr<GdiBitmap> newBitmap(int width, int height, GdiColorRef fill) {
   auto bitmap = GdiBitmap::create(width, height, 1, 32, nullptr);
@@ -281,10 +296,24 @@ void registerBitmaps() {
 
 }  // namespace
 
+bool frenchMessages() {
+  // The first of the locale variables that is set decides, as the C library's messages do.
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return std::string(value).compare(0, 2, "fr") == 0;
+  }
+  return false;
+}
+
+void registerStringTable(bool french) {
+  registerStrings();
+  if (french) registerFrenchStrings();
+}
+
 void registerWizardResources() {
   static const bool registered = [] {
     registerDialogs();
-    registerStrings();
+    registerStringTable(frenchMessages());
     registerBitmaps();
     return true;
   }();

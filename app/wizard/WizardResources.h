@@ -1,6 +1,6 @@
 #pragma once
-// The wizard's resources: dialog, string and bitmap numbers, and the registration of the English
-// dialogs, strings and pictures with the user-interface layer.
+// The wizard's resources: dialog, string and bitmap numbers, and the registration of the dialogs,
+// strings (English, some messages in French too) and pictures with the user-interface layer.
 
 namespace wizres {
 
@@ -50,7 +50,11 @@ constexpr int kPlaceholder = 1065;
 // The settings file dialogs' filter.
 inline constexpr const char* kSettingsFileFilter = "Covert Configuration file (*.qcf)|*.qcf|All Files (*.*)|*.*||";
 
-// Registers everything once; later calls do nothing.
+// Registers everything once, the messages in the user's language; later calls do nothing.
 void registerWizardResources();
+// Whether the user's locale (LC_ALL, LC_MESSAGES or LANG, the first one set) is French.
+bool frenchMessages();
+// The string table, in English or with the messages the converter has in French.
+void registerStringTable(bool french);
 
 }  // namespace wizres

@@ -316,6 +316,37 @@ TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
   EXPECT_EQ(m_services.missingFonts(), "nosuch.SHX,nosuchbig.shx,");
 }
 
+// After the SHX font folders the converter looks in the folders of the CAD profile's support path,
+// which the registry names for the current version's current profile; the last folder counts too.
+TEST_F(HostServicesTest, ConverterSearchFollowsTheProfileSupportPath) {
+  const std::string root = m_temp.path();
+  m_temp.file("sup2/txt.shx");
+  fs::create_directories(fs::path(root) / "sup1");
+  fs::create_directories(fs::path(root) / "config" / "rastova");
+  {
+    std::ofstream reg(fs::path(root) / "config" / "rastova" / "registry.reg");
+    reg << "Windows Registry Editor Version 5.00\r\n\r\n"
+           "[HKEY_CURRENT_USER\\SOFTWARE\\Autodesk\\AutoCAD]\r\n\"CurVer\"=\"R19.1\"\r\n"
+           "[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R19.1]\r\n\"CurVer\"=\"ACAD-D001:409\"\r\n"
+           "[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R19.1\\ACAD-D001:409\\Profiles]\r\n"
+           "@=\"<<Unnamed Profile>>\"\r\n"
+           "[HKEY_CURRENT_USER\\Software\\Autodesk\\AutoCAD\\R19.1\\ACAD-D001:409\\Profiles\\<<Unnamed "
+           "Profile>>\\General]\r\n"
+           "\"ACAD\"=\""
+        << root << "/sup1;" << root << "/sup2\"\r\n";
+  }
+  ScopedEnv acad("ACAD", "");
+  ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+  m_services.setShxFontFolders({});
+  EXPECT_EQ(slashes(narrow(host().locateFile(OD_T("TXT.shx"), nullptr, 1))), slashes(root + "/sup2\\TXT.shx"));
+  EXPECT_EQ(m_services.missingFonts(), "");
+  // Without the registry's file nothing more is tried.
+  ScopedEnv elsewhere("XDG_CONFIG_HOME", root + "/none");
+  m_services.clearMissingFonts();
+  EXPECT_TRUE(host().locateFile(OD_T("txt.shx"), nullptr, 1).isEmpty());
+  EXPECT_EQ(m_services.missingFonts(), "txt.shx,");
+}
+
 // A drawing's texts ask for their styles' fonts at every load of a style: each font is looked for
 // once for a drawing, found or missing, and again for another drawing's file or after the missing
 // fonts are cleared for the next drawing.

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "app/wizard/WizardResources.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Resources.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/wizard/WizardTestSupport.h"
 
@@ -77,6 +80,48 @@ TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
   EXPECT_EQ(menu.itemId(1), 108);
   EXPECT_EQ(menu.itemText(1), "&About");
   EXPECT_EQ(menu.itemFlags(2) & ui::MF_SEPARATOR, ui::MF_SEPARATOR);
+}
+
+// Under a French locale the pages' reminders and the pen column are the converter's French ones;
+// the first locale variable set decides.
+TEST(WizardSheetExTest, TheMessagesInFrench) {
+  wizres::registerWizardResources();
+  wizres::registerStringTable(true);
+  EXPECT_EQ(ui::loadString(wizres::kLayoutNameEmptyText),
+            "Veuillez pr\xC3\xA9"
+            "ciser un nom de pr\xC3\xA9sentation !");
+  EXPECT_EQ(ui::loadString(wizres::kNoInputPathText),
+            "Veuillez presser\\\"Parcourir\\\" et s\xC3\xA9lectionner un fichier/dossier \xC3\xA0 convertir ! ");
+  EXPECT_EQ(ui::loadString(wizres::kPenColorText), "Couleur de plume");
+  EXPECT_EQ(ui::loadString(wizres::kConvertFileText), "Convert file");
+  wizres::registerStringTable(false);
+  EXPECT_EQ(ui::loadString(wizres::kPenColorText), "Pen Color");
+
+  struct Locale {
+    const char* all;
+    const char* messages;
+    const char* lang;
+    bool french;
+  };
+  const Locale locales[] = {{"", "", "fr_FR.UTF-8", true},
+                            {"", "en_GB.UTF-8", "fr_FR.UTF-8", false},
+                            {"fr_CA", "en_GB.UTF-8", "", true},
+                            {"", "", "", false},
+                            {"C", "", "fr_FR", false}};
+  const char* saved[3] = {std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+  const std::string kept[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+  const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (const Locale& locale : locales) {
+    const char* values[3] = {locale.all, locale.messages, locale.lang};
+    for (int i = 0; i < 3; ++i) ::setenv(names[i], values[i], 1);
+    EXPECT_EQ(wizres::frenchMessages(), locale.french) << locale.all << "|" << locale.messages << "|" << locale.lang;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i])
+      ::setenv(names[i], kept[i].c_str(), 1);
+    else
+      ::unsetenv(names[i]);
+  }
 }
 
 TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
