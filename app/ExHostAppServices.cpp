@@ -2,6 +2,9 @@
 
 #include "platform/UncountedMemory.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -398,6 +401,20 @@ void ExHostAppServices::meterLimit(int limit) {
     line.printFormatted(OD_T("%lsMeter Limit: %d"), m_meterPrefix.c_str(), limit);
     showMeterLine(line, limit > 0 ? 0.0 : -1.0);
   } catch (...) {
+  }
+}
+
+void printMessageText(const OdString& text) {
+  const std::string bytes = narrowText(text);
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
   }
 }
 

@@ -83,6 +83,16 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
   void showMeterLine(const OdString& line, double percent);
 };
 
+// The formatted text on the process's standard output, as UTF-8 (a terminal or a file alike);
+// nothing when the process has no standard output.
+void printMessageText(const OdString& text);
+template <class... Args>
+void printMessage(const OdChar* format, const Args&... args) {
+  OdString text;
+  text.printFormatted(format, args...);
+  printMessageText(text);
+}
+
 // Installs the polygon clipper's engine, starts the object run time with the system services and
 // loads the database module "TD_Db.dll" through the dynamic linker from its entry function, keeping
 // a reference to it.

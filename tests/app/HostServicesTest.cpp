@@ -479,6 +479,13 @@ TEST_F(HostServicesTest, LazyObjectsAndPasswords) {
 }
 
 // The meter's lines go to its display (the wizard's progress line), never to standard output.
+// A message goes to standard output formatted, as UTF-8.
+TEST(PrintMessageTest, FormatsOntoStandardOutput) {
+  ::testing::internal::CaptureStdout();
+  printMessage(OD_T("%ls: %d%%\n"), OD_T("Caf\u00E9"), 42);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Caf\xC3\xA9: 42%\n");
+}
+
 TEST_F(HostServicesTest, MeterShowsStepsThatMoveTheBar) {
   m_services.setMeterPrefix(wide("> "));
   std::string shown;
