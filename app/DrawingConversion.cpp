@@ -65,6 +65,9 @@ bool isDwfPath(const std::string& path) {
   std::string extension = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   while (!extension.empty() && std::isspace(static_cast<unsigned char>(extension.back()))) extension.pop_back();
+  // Blanks after the dot count as little as those after the extension.
+  const std::size_t first = extension.find_first_not_of(" \t\n\v\f\r");
+  extension.erase(0, first == std::string::npos ? extension.size() : first);
   return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 

@@ -278,6 +278,20 @@ TEST_F(ConversionJobsTest, ADrawingUnderAnotherTypesNameSaysWhatItIs) {
   }
 }
 
+// The DWF import is chosen by the extension in any case, with blanks before or after it.
+TEST_F(ConversionJobsTest, TheDwfExtensionIsReadWithoutCaseOrBlanks) {
+  const std::string bytes = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/model.dwf");
+  ASSERT_FALSE(bytes.empty());
+  const std::string qcf = settings("SpaceType :0\n", "OutputType :3\n");
+  for (const char* name : {"plan.DWF", "plan. dwf", "plan.Dwf  "}) {
+    SCOPED_TRACE(name);
+    const std::string drawing = m_folder / name;
+    apptest::writeFile(drawing, bytes);
+    const RunResult result = run({"/F", drawing, "/O", m_folder / "out-dwf", "/C", qcf});
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+}
+
 // The missing-font line names a text style's big font that is nowhere, with or without its
 // extension, also where the style's own font is missing too (after it and the replacement font,
 // here missing as well, whose stand-in draws the text).
