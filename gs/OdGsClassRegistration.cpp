@@ -5,6 +5,7 @@
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsCullingVolume.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsEntityNode.h"
@@ -60,6 +61,9 @@ void odGsRegisterLibrary() {
   OdGsMaterialNode::rxInit();
   OdGsNestedMetafile::rxInit();
   OdGsExtAccum::rxInit();
+  OdGsCullingVolume::rxInit();
+  OdGsOrthoCullingVolume::rxInit();
+  OdGsFrustumCullingVolume::rxInit();
   OdGsLayerNode::rxInit();
   OdGsLight::rxInit();
   OdGsModule::rxInit();
@@ -91,6 +95,9 @@ void odGsUnregisterLibrary() {
   OdGsDevice::rxUninit();
   OdGsView::rxUninit();
   OdGsLayerNode::rxUninit();
+  OdGsFrustumCullingVolume::rxUninit();
+  OdGsOrthoCullingVolume::rxUninit();
+  OdGsCullingVolume::rxUninit();
   OdGsExtAccum::rxUninit();
   OdGsNestedMetafile::rxUninit();
   OdGsMaterialNode::rxUninit();

@@ -4,8 +4,23 @@
 #include <cmath>
 
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
+
+OdRxObjectPtr newOrthoVolume() { return OdRxObjectImpl<OdGsOrthoCullingVolumeImpl, OdRxObject>::createObject(); }
+OdRxObjectPtr newFrustumVolume() { return OdRxObjectImpl<OdGsFrustumCullingVolumeImpl, OdRxObject>::createObject(); }
+
+// The object the registered class makes, as the interface asked for.
+template <class T>
+OdSmartPtr<T> createThroughClass() {
+  OdRxClass* cls = T::desc();
+  if (!cls) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = cls->createInstance();
+  OdSmartPtr<T> volume = OdSmartPtr<T>::cast(made.get());
+  if (volume.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), cls);
+  return volume;
+}
 
 bool unit(const OdGeVector3d& v, OdGeVector3d& out, double tolerance) {
   const double len = v.length();
@@ -127,8 +142,8 @@ int odGsClassifyAgainstPlanes(const OdGsCullingPlane* planes, const bool* enable
 
 // ---- orthographic
 
-bool OdGsOrthoCullingVolume::setFromView(const OdGePoint3d& center, const OdGeVector3d& direction,
-                                         const OdGeVector3d& up, double width, double height) {
+bool OdGsOrthoCullingVolumeImpl::setFromView(const OdGePoint3d& center, const OdGeVector3d& direction,
+                                             const OdGeVector3d& up, double width, double height) {
   OdGeVector3d d, u, x;
   if (!unit(direction, d, 1e-10) || !unit(up, u, 1e-10) || !unit(d.crossProduct(u), x, 1e-10)) return false;
   if (direction.isParallelTo(geAxisZ) && up.isParallelTo(geAxisY)) {
@@ -144,7 +159,7 @@ bool OdGsOrthoCullingVolume::setFromView(const OdGePoint3d& center, const OdGeVe
   return true;
 }
 
-void OdGsOrthoCullingVolume::blockPlanes(OdGsCullingPlane planes[4]) const {
+void OdGsOrthoCullingVolumeImpl::blockPlanes(OdGsCullingPlane planes[4]) const {
   OdGePoint3d base = m_base;
   OdGeVector3d e0 = m_edges[0], e1 = m_edges[1];
   if (m_form == 0) {
@@ -161,7 +176,7 @@ void OdGsOrthoCullingVolume::blockPlanes(OdGsCullingPlane planes[4]) const {
   planes[3] = planeThrough(base + e1, -u1);
 }
 
-int OdGsOrthoCullingVolume::classifyPrimitive(const OdGsCullingPrimitive& primitive) const {
+int OdGsOrthoCullingVolumeImpl::classifyPrimitive(const OdGsCullingPrimitive& primitive) const {
   if (m_form == 0 && !(m_rect[0] <= m_rect[2] && m_rect[1] <= m_rect[3])) return kOutside;
   if (primitive.kind == OdGsCullingPrimitive::kSphere) {
     double p[2], h[2];
@@ -190,11 +205,11 @@ int OdGsOrthoCullingVolume::classifyPrimitive(const OdGsCullingPrimitive& primit
   return odGsClassifyAgainstPlanes(planes, nullptr, 4, primitive);
 }
 
-bool OdGsOrthoCullingVolume::intersectsPrimitive(const OdGsCullingPrimitive& primitive) const {
+bool OdGsOrthoCullingVolumeImpl::intersectsPrimitive(const OdGsCullingPrimitive& primitive) const {
   return classifyPrimitive(primitive) != kOutside;
 }
 
-void OdGsOrthoCullingVolume::transformVolume(const OdGeMatrix3d& m) {
+void OdGsOrthoCullingVolumeImpl::transformVolume(const OdGeMatrix3d& m) {
   if (m_form == 0) {
     const OdGeVector3d c0(m(0, 0), m(1, 0), m(2, 0)), c1(m(0, 1), m(1, 1), m(2, 1));
     const bool keeps = c0.isParallelTo(geAxisX) && c1.isParallelTo(geAxisY) && std::fabs(m(0, 2)) <= 1e-10 &&
@@ -221,8 +236,8 @@ void OdGsOrthoCullingVolume::transformVolume(const OdGeMatrix3d& m) {
 
 // ---- frustum
 
-void OdGsOrthoCullingVolume::copyContentsFrom(const OdGsCullingVolume& source) {
-  const auto* other = dynamic_cast<const OdGsOrthoCullingVolume*>(&source);
+void OdGsOrthoCullingVolumeImpl::copyContentsFrom(const OdRxObject* source) {
+  const auto* other = dynamic_cast<const OdGsOrthoCullingVolumeImpl*>(source);
   if (!other) throw OdError(eNotApplicable);
   m_form = other->m_form;
   if (m_form == 0) {
@@ -234,8 +249,8 @@ void OdGsOrthoCullingVolume::copyContentsFrom(const OdGsCullingVolume& source) {
   std::copy(std::begin(other->m_edges), std::end(other->m_edges), std::begin(m_edges));
 }
 
-bool OdGsFrustumCullingVolume::build(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
-                                     double hw, double hh, OdUInt32 planeCount, double n, double f) {
+bool OdGsFrustumCullingVolumeImpl::build(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
+                                         double hw, double hh, OdUInt32 planeCount, double n, double f) {
   OdGeVector3d u, d, r;
   if (!unit(up, u, 1e-10) || !unit(direction, d, 1e-10) || !unit(d.crossProduct(u), r, 1e-10)) return false;
   m_count = std::min<OdUInt32>(planeCount, 6);
@@ -255,37 +270,37 @@ bool OdGsFrustumCullingVolume::build(const OdGePoint3d& apex, const OdGeVector3d
   return true;
 }
 
-bool OdGsFrustumCullingVolume::setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction,
-                                                  const OdGeVector3d& up, double verticalAngle, double aspect,
-                                                  OdUInt32 planeCount, double nearDistance, double farDistance) {
+bool OdGsFrustumCullingVolumeImpl::setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction,
+                                                      const OdGeVector3d& up, double verticalAngle, double aspect,
+                                                      OdUInt32 planeCount, double nearDistance, double farDistance) {
   const double t = std::tan(verticalAngle / 2);
   return build(apex, direction, up, aspect * t * nearDistance, t * nearDistance, planeCount, nearDistance, farDistance);
 }
 
-bool OdGsFrustumCullingVolume::setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction,
-                                                const OdGeVector3d& up, double horizontalAngle, bool asAspect,
-                                                double second, OdUInt32 planeCount, double nearDistance,
-                                                double farDistance) {
+bool OdGsFrustumCullingVolumeImpl::setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction,
+                                                    const OdGeVector3d& up, double horizontalAngle, bool asAspect,
+                                                    double second, OdUInt32 planeCount, double nearDistance,
+                                                    double farDistance) {
   const double hw = std::tan(horizontalAngle / 2) * nearDistance;
   const double hh = asAspect ? hw / second : std::tan(second / 2) * nearDistance;
   return build(apex, direction, up, hw, hh, planeCount, nearDistance, farDistance);
 }
 
-int OdGsFrustumCullingVolume::classifyPrimitive(const OdGsCullingPrimitive& primitive) const {
+int OdGsFrustumCullingVolumeImpl::classifyPrimitive(const OdGsCullingPrimitive& primitive) const {
   return odGsClassifyAgainstPlanes(m_planes, m_enabled, int(m_count), primitive);
 }
 
-bool OdGsFrustumCullingVolume::intersectsPrimitive(const OdGsCullingPrimitive& primitive) const {
+bool OdGsFrustumCullingVolumeImpl::intersectsPrimitive(const OdGsCullingPrimitive& primitive) const {
   return classifyPrimitive(primitive) != kOutside;
 }
 
-void OdGsFrustumCullingVolume::transformVolume(const OdGeMatrix3d& m) {
+void OdGsFrustumCullingVolumeImpl::transformVolume(const OdGeMatrix3d& m) {
   for (OdUInt32 i = 0; i < m_count; ++i)
     if (m_enabled[i]) m_planes[i].transformBy(m);
 }
 
-void OdGsFrustumCullingVolume::copyContentsFrom(const OdGsCullingVolume& source) {
-  const auto* other = dynamic_cast<const OdGsFrustumCullingVolume*>(&source);
+void OdGsFrustumCullingVolumeImpl::copyContentsFrom(const OdRxObject* source) {
+  const auto* other = dynamic_cast<const OdGsFrustumCullingVolumeImpl*>(source);
   if (!other) throw OdError(eNotApplicable);
   // Only the planes the tests visit are taken.
   m_count = other->m_count;
@@ -293,6 +308,19 @@ void OdGsFrustumCullingVolume::copyContentsFrom(const OdGsCullingVolume& source)
     m_planes[i] = other->m_planes[i];
     m_enabled[i] = other->m_enabled[i];
   }
+}
+
+ODRX_DEFINE_RTTI(OdGsCullingVolume, OdRxObject, OD_T("OdGsCullingVolume"))
+ODRX_DEFINE_MEMBERS(OdGsOrthoCullingVolume, OdGsCullingVolume, OD_T("OdGsOrthoCullingVolume"), newOrthoVolume, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGsFrustumCullingVolume, OdGsCullingVolume, OD_T("OdGsFrustumCullingVolume"), newFrustumVolume, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
+
+OdSmartPtr<OdGsOrthoCullingVolume> OdGsOrthoCullingVolume::createObject() {
+  return createThroughClass<OdGsOrthoCullingVolume>();
+}
+OdSmartPtr<OdGsFrustumCullingVolume> OdGsFrustumCullingVolume::createObject() {
+  return createThroughClass<OdGsFrustumCullingVolume>();
 }
 
 bool planeParametersMatch(const OdGsCullingPlane& first, const OdGsCullingPlane& second, double tolerance) {

@@ -5,6 +5,9 @@
 // point inwards.
 
 #include "runtime/base/OdTypes.h"
+#include "runtime/containers/OdSmartPtr.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxObject.h"
 
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -27,21 +30,22 @@ struct OdGsCullingPrimitive {
                                             const OdGeVector3d& e2);
 };
 
-class OdGsCullingVolume {
+// Volumes are counted objects made through their registered classes ("OdGsOrthoCullingVolume",
+// "OdGsFrustumCullingVolume"); a copy takes the state of a volume of the same class only.
+class OdGsCullingVolume : public OdRxObject {
  public:
+  ODRX_DECLARE_MEMBERS(OdGsCullingVolume);
   // Classification results.
   enum : int { kOutside = 0, kCrossing = 1, kInside = 2 };
 
-  virtual ~OdGsCullingVolume() = default;
   // 0 orthographic, 1 frustum.
   virtual int volumeKind() const = 0;
   // True unless the primitive lies wholly outside.
   virtual bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
   virtual int classifyPrimitive(const OdGsCullingPrimitive& primitive) const = 0;
   virtual void transformVolume(const OdGeMatrix3d& matrix) = 0;
-  // Takes the state of a volume of the same class; OdError eNotApplicable for another class.
-  virtual void copyContentsFrom(const OdGsCullingVolume& source) = 0;
 };
+using OdGsCullingVolumePtr = OdSmartPtr<OdGsCullingVolume>;
 
 // A plane as a x + b y + c z + d, the normal (a, b, c) of unit length pointing inwards.
 struct OdGsCullingPlane {
@@ -53,16 +57,26 @@ struct OdGsCullingPlane {
 
 class OdGsOrthoCullingVolume : public OdGsCullingVolume {
  public:
+  ODRX_DECLARE_MEMBERS(OdGsOrthoCullingVolume);
+  // A new volume of the registered class; OdError 254 while the class is not registered.
+  static OdSmartPtr<OdGsOrthoCullingVolume> createObject();
+  // Replaces the volume: centred on the point, across the direction, up along the up vector.
+  // False (and the volume unchanged) when the direction or up vector is degenerate.
+  virtual bool setFromView(const OdGePoint3d& center, const OdGeVector3d& direction, const OdGeVector3d& up,
+                           double width, double height) = 0;
+};
+using OdGsOrthoCullingVolumePtr = OdSmartPtr<OdGsOrthoCullingVolume>;
+
+class OdGsOrthoCullingVolumeImpl : public OdGsOrthoCullingVolume {
+ public:
   int volumeKind() const override { return 0; }
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
   void transformVolume(const OdGeMatrix3d& matrix) override;
-  void copyContentsFrom(const OdGsCullingVolume& source) override;
-
-  // Replaces the volume: centred on the point, across the direction, up along the up vector.
-  // False (and the volume unchanged) when the direction or up vector is degenerate.
+  // OdError eNotApplicable for a source of another class.
+  void copyContentsFrom(const OdRxObject* source) override;
   bool setFromView(const OdGePoint3d& center, const OdGeVector3d& direction, const OdGeVector3d& up, double width,
-                   double height);
+                   double height) override;
   // 0 an axis-aligned rectangle of the world XY plane, 1 an oriented block.
   int form() const { return m_form; }
 
@@ -78,20 +92,34 @@ class OdGsOrthoCullingVolume : public OdGsCullingVolume {
 
 class OdGsFrustumCullingVolume : public OdGsCullingVolume {
  public:
+  ODRX_DECLARE_MEMBERS(OdGsFrustumCullingVolume);
+  // A new volume of the registered class; OdError 254 while the class is not registered.
+  static OdSmartPtr<OdGsFrustumCullingVolume> createObject();
+  // With asAspect the second value is an aspect ratio, else the vertical angle.
+  virtual bool setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
+                                double horizontalAngle, bool asAspect, double second, OdUInt32 planeCount,
+                                double nearDistance, double farDistance) = 0;
+  // planeCount is capped at 6; False (and the volume unchanged) on degenerate vectors.
+  virtual bool setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
+                                  double verticalAngle, double aspect, OdUInt32 planeCount, double nearDistance,
+                                  double farDistance) = 0;
+};
+using OdGsFrustumCullingVolumePtr = OdSmartPtr<OdGsFrustumCullingVolume>;
+
+class OdGsFrustumCullingVolumeImpl : public OdGsFrustumCullingVolume {
+ public:
   int volumeKind() const override { return 1; }
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
   void transformVolume(const OdGeMatrix3d& matrix) override;
-  void copyContentsFrom(const OdGsCullingVolume& source) override;
-
-  // planeCount is capped at 6; False (and the volume unchanged) on degenerate vectors.
+  // OdError eNotApplicable for a source of another class.
+  void copyContentsFrom(const OdRxObject* source) override;
   bool setFromFieldOfView(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
                           double verticalAngle, double aspect, OdUInt32 planeCount, double nearDistance,
-                          double farDistance);
-  // With asAspect the second value is an aspect ratio, else the vertical angle.
+                          double farDistance) override;
   bool setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
                         double horizontalAngle, bool asAspect, double second, OdUInt32 planeCount, double nearDistance,
-                        double farDistance);
+                        double farDistance) override;
   OdUInt32 planeCount() const { return m_count; }
   bool planeEnabled(int i) const { return i >= 0 && i < 6 && m_enabled[i]; }
 

@@ -6,6 +6,7 @@
 
 #include "gs/cache/OdGsCullingVolume.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gs_culling_volume_test {
@@ -13,6 +14,9 @@ namespace gs_culling_volume_test {
 namespace {
 
 using P = OdGsCullingPrimitive;
+// Volumes on the stack, their counting doing nothing.
+using OrthoVolume = OdStaticRxObject<OdGsOrthoCullingVolumeImpl>;
+using FrustumVolume = OdStaticRxObject<OdGsFrustumCullingVolumeImpl>;
 
 OdGeExtents3d box(double x0, double y0, double z0, double x1, double y1, double z1) {
   return OdGeExtents3d(OdGePoint3d(x0, y0, z0), OdGePoint3d(x1, y1, z1));
@@ -33,10 +37,10 @@ void check(const OdGsCullingVolume& volume, const std::vector<Case>& cases) {
 }
 
 TEST(CullingVolumeTest, AnOrthographicRectangleNeverCullsOnDepth) {
-  OdGsOrthoCullingVolume empty;
+  OrthoVolume empty;
   EXPECT_FALSE(empty.intersectsPrimitive(P::ofBox(box(0, 0, 0, 1, 1, 1))));
 
-  OdGsOrthoCullingVolume v;
+  OrthoVolume v;
   ASSERT_TRUE(v.setFromView(OdGePoint3d(0, 0, 5), OdGeVector3d(0, 0, -1), OdGeVector3d(0, 1, 0), 10, 4));
   EXPECT_EQ(v.form(), 0);
   check(v, {
@@ -54,7 +58,7 @@ TEST(CullingVolumeTest, AnOrthographicRectangleNeverCullsOnDepth) {
                 2},
            });
   // A twisted view is a block; it culls across its rectangle only.
-  OdGsOrthoCullingVolume twisted;
+  OrthoVolume twisted;
   ASSERT_TRUE(twisted.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, -1), OdGeVector3d(1, 1, 0), 2, 2));
   EXPECT_EQ(twisted.form(), 1);
   check(twisted, {
@@ -62,11 +66,11 @@ TEST(CullingVolumeTest, AnOrthographicRectangleNeverCullsOnDepth) {
                      {"box at a corner of the axis-aligned square", P::ofBox(box(0.9, 0.9, 0, 1, 1, 0)), 0},
                      {"box on the rotated corner", P::ofBox(box(-0.1, 1.3, 0, 0.1, 1.5, 0)), 1},
                  });
-  EXPECT_FALSE(OdGsOrthoCullingVolume().setFromView(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, 2), 1, 1));
+  EXPECT_FALSE(OrthoVolume().setFromView(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 0, 2), 1, 1));
 }
 
 TEST(CullingVolumeTest, MovingAnOrthographicRectangle) {
-  OdGsOrthoCullingVolume v;
+  OrthoVolume v;
   ASSERT_TRUE(v.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(0, -1, 0), 2, 2));
   OdGeMatrix3d scaleShift = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 3));
   scaleShift.entry[0][0] = 2.0;
@@ -86,7 +90,7 @@ TEST(CullingVolumeTest, AFrustumTestsTheSidePlanesItCounts) {
   const OdGePoint3d apex(0, 0, 0);
   const OdGeVector3d dir(0, 1, 0), up(0, 0, 1);
   const double quarter = std::acos(-1.0) / 2;
-  OdGsFrustumCullingVolume sides, all, capped, none;
+  FrustumVolume sides, all, capped, none;
   ASSERT_TRUE(sides.setFromFieldOfView(apex, dir, up, quarter, 1.0, 4, 1.0, 10.0));
   ASSERT_TRUE(all.setFromFieldOfView(apex, dir, up, quarter, 1.0, 6, 1.0, 10.0));
   ASSERT_TRUE(capped.setFromTwoAngles(apex, dir, up, quarter, true, 1.0, 9, 1.0, 10.0));
@@ -121,26 +125,26 @@ TEST(CullingVolumeTest, AVolumeCopiesOnlyFromItsOwnClass) {
   const double quarter = std::acos(-1.0) / 2;
   const P inside = P::ofBox(box(-1, 4, -1, 1, 5, 1));
   const P beyondFar = P::ofBox(box(-1, 20, -1, 1, 21, 1));
-  OdGsFrustumCullingVolume all, copy;
+  FrustumVolume all, copy;
   ASSERT_TRUE(all.setFromFieldOfView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), quarter, 1.0,
                                      6, 1.0, 10.0));
-  copy.copyContentsFrom(all);
+  copy.copyContentsFrom(&all);
   EXPECT_EQ(copy.planeCount(), 6u);
   EXPECT_EQ(copy.classifyPrimitive(inside), 2);
   EXPECT_EQ(copy.classifyPrimitive(beyondFar), 0);
 
-  OdGsOrthoCullingVolume rect, block, target;
+  OrthoVolume rect, block, target;
   ASSERT_TRUE(rect.setFromView(OdGePoint3d(0, 0, 3), OdGeVector3d(0, 0, -1), OdGeVector3d(0, 1, 0), 4, 4));
   ASSERT_TRUE(block.setFromView(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), 4, 4));
-  target.copyContentsFrom(block);
+  target.copyContentsFrom(&block);
   EXPECT_EQ(target.form(), 1);
-  target.copyContentsFrom(rect);
+  target.copyContentsFrom(&rect);
   EXPECT_EQ(target.form(), 0);
   EXPECT_EQ(target.classifyPrimitive(P::ofBox(box(-1, -1, 50, 1, 1, 60))), 2);
   EXPECT_EQ(target.classifyPrimitive(P::ofBox(box(5, 5, 0, 6, 6, 1))), 0);
 
-  for (const auto& attempt : {std::function<void()>([&] { target.copyContentsFrom(all); }),
-                              std::function<void()>([&] { copy.copyContentsFrom(rect); })}) {
+  for (const auto& attempt : {std::function<void()>([&] { target.copyContentsFrom(&all); }),
+                              std::function<void()>([&] { copy.copyContentsFrom(&rect); })}) {
     try {
       attempt();
       ADD_FAILURE() << "a volume of another class was copied";
@@ -186,6 +190,62 @@ TEST(CullingVolumeTest, PlaneRecordsBoxesAndCornersOfTheHelpers) {
   // Only the shape's vectors move: it stays a sphere of its own centre.
   EXPECT_EQ(copy.kind, OdGsCullingPrimitive::kSphere);
   EXPECT_EQ(copy.center.x, 9.0);
+}
+
+// A view's volumes come from the registered classes, which may be registered once only.
+class CullingVolumeClassTest : public gstest::GsTest {};
+
+TEST_F(CullingVolumeClassTest, VolumesAreMadeThroughTheirRegisteredClasses) {
+  struct Case {
+    const OdChar* name;
+    OdRxClass* (*desc)();
+    void (*init)();
+    void (*uninit)();
+    int kind;
+  } cases[] = {
+      {OD_T("OdGsOrthoCullingVolume"), &OdGsOrthoCullingVolume::desc, &OdGsOrthoCullingVolume::rxInit,
+       &OdGsOrthoCullingVolume::rxUninit, 0},
+      {OD_T("OdGsFrustumCullingVolume"), &OdGsFrustumCullingVolume::desc, &OdGsFrustumCullingVolume::rxInit,
+       &OdGsFrustumCullingVolume::rxUninit, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdRxClass* cls = c.desc();
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->className() == OdString(c.name));
+    EXPECT_EQ(cls->parentClass(), OdGsCullingVolume::desc());
+    OdRxObjectPtr made = cls->createInstance();
+    OdGsCullingVolumePtr volume = OdGsCullingVolumePtr::cast(made.get());
+    ASSERT_FALSE(volume.isNull());
+    EXPECT_EQ(volume->volumeKind(), c.kind);
+    EXPECT_EQ(volume->classDescriptor(), cls);
+    made.releaseHeld();
+    EXPECT_EQ(volume->referenceCount(), 1);
+    try {
+      c.init();
+      ADD_FAILURE() << "registered twice";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), OdResult(312));
+    }
+    c.uninit();
+    try {
+      c.uninit();
+      ADD_FAILURE() << "retired twice";
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eNotInitializedYet);
+    }
+    c.init();
+  }
+  // Without its class no volume is made.
+  OdGsOrthoCullingVolume::rxUninit();
+  try {
+    OdGsOrthoCullingVolume::createObject();
+    ADD_FAILURE() << "made without a class";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotInitializedYet);
+  }
+  OdGsOrthoCullingVolume::rxInit();
+  EXPECT_EQ(OdGsFrustumCullingVolume::createObject()->volumeKind(), 1);
 }
 
 }  // namespace gs_culling_volume_test
