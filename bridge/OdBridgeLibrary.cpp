@@ -13,6 +13,7 @@
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/entity/OdDbExtentsContext.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "gs/cache/OdGsRedirectedIds.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/rx/OdRxDLinkerReactor.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -100,6 +101,13 @@ void detachDatabaseExtensions() {
   if (OdDbDatabase::desc()) OdDbDatabase::desc()->removeExtension(OdDbBaseDatabasePE::desc());
 }
 
+// The graphics cache finds what a redirected id stands for as the database does.
+OdDbIdStub* resolveRedirectedId(OdDbIdStub* id) {
+  OdDbObjectId resolved(id);
+  resolved.resolveRedirection();
+  return resolved.stub();
+}
+
 constexpr OdRxRegistrationPair kSteps[] = {
     {registerAccessorClass, unregisterAccessorClass},
     ODRX_CLASS_REGISTRATION(OdGiDefaultContext),
@@ -114,6 +122,7 @@ constexpr OdRxRegistrationPair kSteps[] = {
     {[] { odDbInstallRequiredTableRecordsCheck(ensureRequiredTableRecords); },
      [] { odDbInstallRequiredTableRecordsCheck(nullptr); }},
     {[] { odDbInstallExtentsContextFactory(extentsContextFor); }, [] { odDbInstallExtentsContextFactory(nullptr); }},
+    {[] { odGsSetIdResolver(resolveRedirectedId); }, [] { odGsSetIdResolver(nullptr); }},
 };
 
 }  // namespace

@@ -103,6 +103,8 @@ class RecordedDrawable : public OdGsDrawableWrapper {
                    OdGsBaseVectorizer& v, OdInt32 viewIndex)
       : OdGsDrawableWrapper(drawable), m_node(node), m_reference(reference), m_v(v), m_viewIndex(viewIndex) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    // A drawable the view's filter takes as hit needs no look at its recordings.
+    if (m_v.selectByViewFilter(held())) return true;
     if (const OdGsEntityNode::MetafilePtr m = m_node.metafileForView(m_viewIndex)) {
       for (const OdGsMetafileChain& chunk : m->chunks) {
         if (chunk.isNestedMarker()) {

@@ -844,9 +844,13 @@ void OdGsEntityNode::selectNode(OdGsBaseVectorizer& v) {
     // A dimension's recording flattens the block it draws: its entities are judged apart.
     const OdUInt32 dimension = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
     if ((desc.attributeFlags & dimension) == dimension) return;
-    const bool hit = m->play(v, 1, this, nullptr);
-    // The stage judges the drawable by what was played for it.
-    if (OdGiSelectProc* select = v.selectionEnds()) select->endOfDrawable(0);
+    // The host's filter may take the drawable as hit, whatever its geometry meets.
+    bool hit = v.selectByViewFilter(drawable.get());
+    if (!hit) {
+      hit = m->play(v, 1, this, nullptr);
+      // The stage judges the drawable by what was played for it.
+      if (hit) v.recordSelectionHit();
+    }
     markUnselected(!hit);
     return;
   }

@@ -1,5 +1,7 @@
 #include "gs/cache/OdGsMaterialNode.h"
 
+#include "gs/cache/OdGsRedirectedIds.h"
+
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -70,9 +72,12 @@ void OdGsMaterialNode::playCached(OdGsDisplayContext& context) {
 }
 
 OdGsMaterialNode* OdGsMaterialCache::findNode(OdDbIdStub* materialId) const {
+  if (!m_first) return nullptr;
+  // A redirected id finds the node of the material it stands for.
+  const OdDbIdStub* id = odGsResolvedId(materialId);
   // The list is finite and acyclic: every link is made by this cache.
   for (OdGsMaterialNode* n = m_first; n; n = n->next)
-    if (n->materialId() == materialId) return n;
+    if (n->materialId() == id) return n;
   return nullptr;
 }
 
@@ -91,8 +96,10 @@ OdGsMaterialNode* OdGsMaterialCache::switchTo(OdGiContext* context, OdGiBaseVect
   const bool made = node == nullptr;
   if (made) {
     // A material that cannot be opened gets no node: nothing changes.
-    if (openMaterial(context, m_model, materialId).isNull()) return nullptr;
-    node = new OdGsMaterialNode(m_model, materialId);
+    // The node holds the material a redirected id stands for.
+    OdDbIdStub* id = odGsResolvedId(materialId);
+    if (openMaterial(context, m_model, id).isNull()) return nullptr;
+    node = new OdGsMaterialNode(m_model, id);
   }
   if (made || !keep) {
     if (vectorizer)

@@ -140,8 +140,8 @@ bool ParallelViewUpdate::planParallelGroups() {
   m_groupSizes.clear();
   OdGsThreadPoolService* service = gsThreadPoolService();
   if (!service || m_views.size() < 2) return false;
-  // Views set no limit of their own: the pool and the number of views bound it.
-  unsigned count = std::numeric_limits<unsigned>::max();
+  // The first view bounds the run, then the pool and the number of views.
+  unsigned count = m_views.front()->maxThreadCount();
   threadPoolWorkerLimit(m_device, count);
   count = unsigned(std::min<std::size_t>(count, m_views.size()));
   if (count < 2) return false;

@@ -73,6 +73,22 @@ bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) 
   return true;
 }
 
+void OdGsBaseVectorizer::recordSelectionHit() {
+  if (m_selectionEnds) m_selectionEnds->endOfDrawable(0);
+}
+
+bool OdGsBaseVectorizer::selectByViewFilter(const OdGiDrawable* drawable) {
+  const OdGsViewImpl* view = m_view;
+  OdGiDrawableDesc* desc = descriptorSlot();
+  if (!m_selectionEnds || !view || !desc || !(view->stateFlags() & OdGsViewImpl::kSelectsByFilter) ||
+      !view->filterAcceptsDrawable(drawable, OdGsViewImpl::kSelectionHitTest))
+    return false;
+  desc->reserved |= kGiSelReportAtEnd;
+  recordSelectionHit();
+  desc->reserved &= ~OdUInt32(kGiSelReportAtEnd);
+  return true;
+}
+
 void OdGsBaseVectorizer::selectionMarkerChanged() {
   if (!m_sectionFill) return;
   const OdInt32 marker = selectionMarker();

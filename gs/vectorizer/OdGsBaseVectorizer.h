@@ -88,6 +88,12 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // the current one: inside modes judge nested drawables (a block's entities) as well.
   void setSelectionEnds(OdGiSelectProc* select) { m_selectionEnds = select; }
   OdGiSelectProc* selectionEnds() const { return m_selectionEnds; }
+  // The selection stage judges the current drawable by what it met of it; a descriptor marked to
+  // be reported at its end is reported whatever it drew.
+  void recordSelectionHit();
+  // While the view selects by its drawable filter, a drawable the filter accepts is a hit as it
+  // stands, the current descriptor reported for it: true when it was taken so.
+  bool selectByViewFilter(const OdGiDrawable* drawable);
   // Layer traits come from the layer nodes of the model being drawn, when there is one.
   OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId) override;
   void setCurrentModel(OdGsBaseModel* model) { m_model = model; }

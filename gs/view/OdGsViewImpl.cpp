@@ -1280,30 +1280,30 @@ void OdGsViewImpl::selectWithDevicePoints(const OdGsDCPoint* points, int count, 
 
 void OdGsViewImpl::updateCullingVolume() {
   if (!m_device || !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kCullingSupported)) {
-    m_culling.reset();
+    m_culling.releaseHeld();
     return;
   }
   const double width = effectiveFieldWidth(), height = effectiveFieldHeight();
   if (usesPerspective()) {
     const double f = perspectiveDistance();
-    if (!m_culling || m_culling->volumeKind() != 1) m_culling = std::make_unique<OdGsFrustumCullingVolume>();
+    if (m_culling.isNull() || m_culling->volumeKind() != 1) m_culling = OdGsFrustumCullingVolume::createObject();
     static_cast<OdGsFrustumCullingVolume&>(*m_culling)
         .setFromFieldOfView(m_target + m_direction * f, -m_direction, m_up, 2.0 * std::atan(height / f * 0.5),
                             aspectRatio(), 4, f, 1e20);
   } else {
-    if (!m_culling || m_culling->volumeKind() != 0) m_culling = std::make_unique<OdGsOrthoCullingVolume>();
+    if (m_culling.isNull() || m_culling->volumeKind() != 0) m_culling = OdGsOrthoCullingVolume::createObject();
     static_cast<OdGsOrthoCullingVolume&>(*m_culling).setFromView(m_position, -m_direction, m_up, width, height);
   }
 }
 
 bool OdGsViewImpl::cullingIntersects(const OdGsCullingPrimitive& primitive) const {
-  return !m_culling || m_culling->intersectsPrimitive(primitive);
+  return m_culling.isNull() || m_culling->intersectsPrimitive(primitive);
 }
 
 int OdGsViewImpl::cullingClassify(const OdGsCullingPrimitive& primitive) const {
-  return m_culling ? m_culling->classifyPrimitive(primitive) : OdGsCullingVolume::kInside;
+  return !m_culling.isNull() ? m_culling->classifyPrimitive(primitive) : OdGsCullingVolume::kInside;
 }
 
 void OdGsViewImpl::transformCullingVolume(const OdGeMatrix3d& matrix) {
-  if (m_culling) m_culling->transformVolume(matrix);
+  if (!m_culling.isNull()) m_culling->transformVolume(matrix);
 }

@@ -35,6 +35,13 @@ class OdGiIndirectEntityAccessor;
 class OdGiRasterImage;
 
 // One root drawable of a view with the model that caches it.
+// What a host lets a view treat in a given test (kind 6: a hit of a selection).
+class OdGsViewDrawableFilter {
+ public:
+  virtual ~OdGsViewDrawableFilter() = default;
+  virtual bool acceptsDrawable(const OdGiDrawable* drawable, OdInt32 testKind) const = 0;
+};
+
 struct OdGsViewDrawableEntry {
   OdDbIdStub* drawableId = nullptr;  // database-resident drawables
   OdSmartPtr<OdGiDrawable> drawable;  // any other drawable
@@ -60,8 +67,11 @@ class OdGsViewImpl : public OdGsView {
     kWorldToDeviceCached = 0x800,
     kClearModeZero = 0x80,
     kClearModeOne = 0x100,
+    kSelectsByFilter = 0x1000,  // a selection takes the drawables the filter accepts as hit
     kSelecting = 0x2000
   };
+  // The test kind of a selection hit, as the drawable filter is asked it.
+  static constexpr OdInt32 kSelectionHitTest = 6;
 
   OdGsViewImpl();
   ~OdGsViewImpl() override;
@@ -189,7 +199,7 @@ class OdGsViewImpl : public OdGsView {
   // The volume of what the camera sees, kept while the device supports culling: a frustum in a
   // perspective view, a block in a parallel one. Rebuilt by every camera change.
   void updateCullingVolume();
-  bool hasCullingVolume() const { return m_culling != nullptr; }
+  bool hasCullingVolume() const { return !m_culling.isNull(); }
   const OdGsCullingVolume* cullingVolume() const { return m_culling.get(); }
   // True without a volume.
   bool cullingIntersects(const OdGsCullingPrimitive& primitive) const;
@@ -348,6 +358,15 @@ class OdGsViewImpl : public OdGsView {
   void clearInvalidMarks();
   void refreshModelViewRecords();
   virtual void updateView() {}
+  // How many of the device's views may be updated at once beside this one, itself counted, when
+  // it leads a parallel update; a plain view sets no bound of its own.
+  virtual OdUInt32 maxThreadCount() const { return 0xFFFFFFFFu; }
+  // The host's filter of drawables, asked per test kind; none by default.
+  void setDrawableFilter(std::shared_ptr<const OdGsViewDrawableFilter> filter) { m_drawableFilter = std::move(filter); }
+  // Whether the filter accepts the drawable for the test kind; false without a filter.
+  bool filterAcceptsDrawable(const OdGiDrawable* drawable, OdInt32 testKind) const {
+    return m_drawableFilter && m_drawableFilter->acceptsDrawable(drawable, testKind);
+  }
   OdUInt32 stateFlags() const { return m_flags; }
   void setStateFlags(OdUInt32 bits, bool on) { setFlag(bits, on); }
 
@@ -432,7 +451,8 @@ class OdGsViewImpl : public OdGsView {
     OdArray<OdGsBaseModelLocalIdsPtr> registries;
   };
   mutable ModelIdCache m_modelIds;
-  std::unique_ptr<OdGsCullingVolume> m_culling;
+  OdSmartPtr<OdGsCullingVolume> m_culling;
+  std::shared_ptr<const OdGsViewDrawableFilter> m_drawableFilter;
   OdUInt32 m_borderColor = 0;
   int m_borderWidth = 1;
 

@@ -2,6 +2,7 @@
 // the children near the selection area are asked.
 
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "gi/stages/OdGiSelectProc.h"
@@ -320,6 +321,53 @@ TEST_F(CacheSelectionTest, RefusesAPassWithoutPointsOrReactor) {
   EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), nullptr, 1, 1, &picked), OdError);
   EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), &p, 0, 1, &picked), OdError);
   EXPECT_THROW(OdGsCacheSelection::selectNodes(v->vectorizer(), &p, 1, 1, nullptr), OdError);
+}
+
+// A host's filter of what a selection hits: while the view selects by it, a drawable it accepts
+// is hit wherever the area meets its box, without its geometry being asked.
+class AcceptsOne : public OdGsViewDrawableFilter {
+ public:
+  const OdGiDrawable* accepted = nullptr;
+  mutable std::vector<OdInt32> kindsAsked;
+  bool acceptsDrawable(const OdGiDrawable* drawable, OdInt32 testKind) const override {
+    kindsAsked.push_back(testKind);
+    return drawable == accepted;
+  }
+};
+
+TEST_F(CacheSelectionTest, AViewSelectingByItsFilterHitsWhatTheFilterAccepts) {
+  OdGsBaseViewVectorizer* cached = addView(model.get());
+  device->setOutputRect({0, 0, 200, 200});
+  device->updateDevice(nullptr);
+  auto filter = std::make_shared<AcceptsOne>();
+  // The centre of the square at (-0.5, -0.5): inside its box, away from its outline.
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  const OdGePoint3d centre = OdGeMatrix3d::transformPoint(toDevice, OdGePoint3d(-0.5, -0.5, 0));
+  const std::vector<OdGeFlatPoint> pick = {OdGeFlatPoint(centre.x, centre.y)};
+  const OdGiDrawable* square = space->squares[9 * 20 + 9].get();
+  struct Case {
+    const char* name;
+    bool flag, withFilter;
+    const OdGiDrawable* accepted;
+    std::set<const OdGiDrawable*> found;
+  } cases[] = {
+      {"no filter: the outline is not met", true, false, nullptr, {}},
+      {"the filter accepts the square", true, true, square, {square}},
+      {"the filter accepts another one", true, true, space->squares[0].get(), {}},
+      {"the view does not select by the filter", false, true, square, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    filter->accepted = c.accepted;
+    filter->kindsAsked.clear();
+    cached->setDrawableFilter(c.withFilter ? filter : nullptr);
+    cached->setStateFlags(OdGsViewImpl::kSelectsByFilter, c.flag);
+    EXPECT_EQ(select(cached, pick, 1), c.found);
+    for (OdInt32 kind : filter->kindsAsked) EXPECT_EQ(kind, OdGsViewImpl::kSelectionHitTest);
+    EXPECT_EQ(filter->kindsAsked.empty(), !(c.flag && c.withFilter));
+  }
+  cached->setDrawableFilter(nullptr);
+  EXPECT_FALSE(cached->filterAcceptsDrawable(square, OdGsViewImpl::kSelectionHitTest));
 }
 
 }  // namespace

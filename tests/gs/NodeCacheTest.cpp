@@ -23,6 +23,7 @@
 #include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gs/cache/OdGsRedirectedIds.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -1228,6 +1229,41 @@ TEST_F(NodeCacheTest, TheMaterialCacheForgetsAnUnlinkedCurrentNode) {
   OdGsMaterialNode* again = cache.setCurrentMaterial(&context, gstest::fakeId(21), true);
   EXPECT_EQ(again->readCount(), 1);
   EXPECT_EQ(cache.findNode(gstest::fakeId(20)), wood);
+}
+
+// An id redirected to a material finds that material's node, and a new node holds the material
+// the id stands for; a redirection without target counts as no material.
+TEST_F(NodeCacheTest, TheMaterialCacheFollowsRedirectedIds) {
+  gstest::TestContext context;
+  OdSmartPtr<Material> wood = OdRxObjectImpl<Material>::createObject();
+  OdSmartPtr<Material> stone = OdRxObjectImpl<Material>::createObject();
+  context.objects[gstest::fakeId(20)] = wood.get();
+  context.objects[gstest::fakeId(21)] = stone.get();
+  // Ids 30 and 31 stand for 20 and 21; 32 is redirected to nothing.
+  odGsSetIdResolver([](OdDbIdStub* id) -> OdDbIdStub* {
+    if (id == gstest::fakeId(30)) return gstest::fakeId(20);
+    if (id == gstest::fakeId(31)) return gstest::fakeId(21);
+    if (id == gstest::fakeId(32)) return nullptr;
+    return id;
+  });
+  struct Uninstall {
+    ~Uninstall() { odGsSetIdResolver(nullptr); }
+  } uninstall;
+  OdGsMaterialCache& cache = model->materialCache();
+  EXPECT_EQ(cache.findNode(gstest::fakeId(30)), nullptr);
+  OdGsMaterialNode* woodNode = cache.setCurrentMaterial(&context, gstest::fakeId(20), false);
+  ASSERT_NE(woodNode, nullptr);
+  EXPECT_EQ(cache.findNode(gstest::fakeId(30)), woodNode);
+  EXPECT_EQ(cache.setCurrentMaterial(&context, gstest::fakeId(30), true), woodNode);
+  EXPECT_EQ(wood->reads, 1);
+  OdGsMaterialNode* stoneNode = cache.setCurrentMaterial(&context, gstest::fakeId(31), false);
+  ASSERT_NE(stoneNode, nullptr);
+  EXPECT_EQ(stoneNode->materialId(), gstest::fakeId(21));
+  EXPECT_EQ(cache.findNode(gstest::fakeId(21)), stoneNode);
+  EXPECT_EQ(cache.nodeCount(), 2);
+  EXPECT_EQ(cache.findNode(gstest::fakeId(32)), nullptr);
+  EXPECT_EQ(cache.setCurrentMaterial(&context, gstest::fakeId(32), false), nullptr);
+  EXPECT_EQ(cache.nodeCount(), 2);
 }
 
 TEST_F(NodeCacheTest, ViewRecordsCompareByProperty) {

@@ -97,6 +97,9 @@ class RecordingView : public OdGsBaseViewVectorizer {
   // Waits (bounded) until this many views have updated at once, itself included.
   std::size_t together = 1;
   bool throws = false;
+  OdUInt32 threadBound = 0xFFFFFFFFu;
+
+  OdUInt32 maxThreadCount() const override { return threadBound; }
 
   void updateView() override {
     ++updates;
@@ -277,6 +280,34 @@ TEST_F(ParallelViewUpdateTest, WorkerLimitFollowsTheDeviceCapability) {
   count = 5;
   threadPoolWorkerLimit(*device, count);
   EXPECT_EQ(count, 1u);
+}
+
+// The first view to update bounds how many run at once, before the pool and the view count do.
+TEST_F(ParallelViewUpdateTest, TheFirstViewBoundsTheThreadCount) {
+  struct Case {
+    const char* name;
+    OdUInt32 firstBound, secondBound;
+    bool planned;
+    std::vector<unsigned> sizes;
+  } cases[] = {
+      {"no bound: the pool's four threads, cut by the five views", 0xFFFFFFFFu, 0xFFFFFFFFu, true, {4, 1}},
+      {"the first view asks for two", 2, 0xFFFFFFFFu, true, {2, 2, 1}},
+      {"only the first view counts", 0xFFFFFFFFu, 2, true, {4, 1}},
+      {"a view that runs alone declines", 1, 0xFFFFFFFFu, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device->dropAllViews();
+    views.clear();
+    pool.workers = 4;
+    for (int i = 0; i < 5; ++i) addView({i * 20, 0, i * 20 + 10, 10, false});
+    views[0]->threadBound = c.firstBound;
+    views[1]->threadBound = c.secondBound;
+    ParallelViewUpdate plan(*device);
+    plan.collectViewsToUpdate();
+    EXPECT_EQ(plan.planParallelGroups(), c.planned);
+    EXPECT_EQ(plan.groupSizes(), c.sizes);
+  }
 }
 
 TEST_F(ParallelViewUpdateTest, GroupsRunTogetherAndOverlappingViewsApart) {
