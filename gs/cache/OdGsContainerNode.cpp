@@ -18,6 +18,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 ODRX_DEFINE_RTTI(OdGsContainerNode, OdGsNode, OD_T("OdGsContainerNode"))
@@ -139,8 +140,10 @@ void OdGsContainerNode::addViewUse(OdInt32 viewIndex) {
 }
 
 void OdGsContainerNode::removeViewUse(OdInt32 viewIndex) {
-  if (viewIndex < 0 || std::size_t(viewIndex) >= m_marks.size() || m_marks[std::size_t(viewIndex)] == 0) return;
-  if (--m_marks[std::size_t(viewIndex)] == 0) --m_markCount;
+  if (viewIndex < 0 || std::size_t(viewIndex) >= m_marks.size()) throw OdError_InvalidIndex();
+  // A view that holds no use has none to give back.
+  if (m_marks[std::size_t(viewIndex)] == 0) return;
+  if (--m_marks[std::size_t(viewIndex)] == 0 && --m_markCount == 0) m_marks.clear();
 }
 
 void OdGsContainerNode::applyViewMarks() {

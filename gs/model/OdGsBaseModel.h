@@ -137,6 +137,7 @@ class OdGsBaseModel : public OdGsModel {
   void assignLayoutWord(int index, OdInt32 value) { m_layoutWords[index & 1] = value; }
   // 1 once a long transaction's change reached the model, 0 after it was erased.
   OdInt32 longTransactionMarker() const { return m_longTransaction; }
+  void markLongTransaction() { m_longTransaction = 1; }
 
   // The node lists: one per node kind, newest first, linked through the nodes' own links.
   OdGsNode* firstNode(int kind) const { return kind >= 0 && kind < kListCount ? m_lists[kind] : nullptr; }

@@ -13,6 +13,8 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsRedirectedIds.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -814,7 +816,21 @@ void OdGsViewLayoutExclusion::restore() {
 OdGsContainerNode* OdGsViewImpl::rootNodeOf(const OdGsViewDrawableEntry& entry) const {
   if (entry.model.isNull()) return nullptr;
   OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
-  return drawable.isNull() ? nullptr : entry.model->rootContainerFor(drawable.get());
+  if (drawable.isNull()) return nullptr;
+  OdGsBaseModel* model = entry.model.get();
+  const bool resident = drawable->isDatabaseResident();
+  OdGsContainerNode* node = model->existingRootContainer(drawable.get());
+  if (!node) {
+    node = model->rootContainerFor(drawable.get());
+    // The block a long transaction edits, met as a root, marks the model.
+    if (node && resident && OdGsContainerNode::isWorkSetOwner(model, odGsResolvedId(drawable->objectIdentity())))
+      model->markLongTransaction();
+  }
+  if (node && resident && !entry.countsRootUse) {
+    node->addViewUse(localViewportIdIn(model));
+    entry.countsRootUse = true;
+  }
+  return node;
 }
 
 bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
@@ -822,11 +838,25 @@ bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
   for (std::size_t i = m_drawables.size(); i-- > 0;) {
     OdGsViewDrawableEntry& entry = m_drawables[i];
     if (!recordShows(entry, drawable)) continue;
-    if (!entry.model.isNull()) {
+    int lineweight = 0;
+    if (OdGsBaseModel* model = entry.model.get()) {
       --m_modelDrawableCount;
-      entry.model->removeViewReference(this);
+      model->removeViewReference(this);
+      if (drawable->isDatabaseResident()) {
+        OdGsContainerNode* root = entry.countsRootUse ? model->containerFor(entry.drawableId, nullptr) : nullptr;
+        if (root) {
+          lineweight = int(root->packedStateValue());
+          root->removeViewUse(localViewportIdIn(model));
+        }
+      } else if (OdGsContainerNode* root = model->existingRootContainer(drawable)) {
+        // A drawable of no database takes its cache with it.
+        lineweight = int(root->packedStateValue());
+        if (drawable->attachedGsNode() == root) drawable->attachGsNode(nullptr);
+        root->detachDrawable();
+        model->detachNode(root);
+      }
     }
-    if (entry.extents.isNonEmpty()) invalidateExtentsRegion(entry.extents, 0);
+    if (entry.extents.isNonEmpty()) invalidateExtentsRegion(entry.extents, lineweight);
     m_drawables.erase(m_drawables.begin() + std::ptrdiff_t(i));
     return true;
   }
@@ -854,7 +884,18 @@ bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* 
 void OdGsViewImpl::detachAllDrawables() {
   m_modelDrawableCount = 0;
   while (!m_drawables.empty()) {
-    if (!m_drawables.back().model.isNull()) m_drawables.back().model->removeViewReference(this);
+    const OdGsViewDrawableEntry& entry = m_drawables.back();
+    if (OdGsBaseModel* model = entry.model.get()) {
+      model->removeViewReference(this);
+      if (entry.drawableId) {
+        // A container the model no longer holds (its object went) is not looked at.
+        if (OdGsContainerNode* root = entry.countsRootUse ? model->containerFor(entry.drawableId, nullptr) : nullptr)
+          root->removeViewUse(localViewportIdIn(model));
+      } else if (!entry.drawable.isNull()) {
+        if (OdGsContainerNode* root = model->existingRootContainer(entry.drawable.get()))
+          root->dropCachedData(nullptr, this, 0x1ffffffu);
+      }
+    }
     m_drawables.pop_back();
   }
   invalidateWholeView();
@@ -1021,8 +1062,11 @@ void OdGsViewImpl::clearInvalidMarks() {
   for (const OdGsViewDrawableEntry& entry : m_drawables)
     if (!entry.model.isNull()) {
       entry.model->clearViewRecordMark(this);
-      if (OdGsContainerNode* root = entry.model->containerFor(entry.drawableId, entry.drawable.get()))
+      if (OdGsContainerNode* root = entry.model->containerFor(entry.drawableId, entry.drawable.get())) {
+        // The container's children saw their changes too.
+        for (OdGsEntityNode* child : root->children()) child->setNodeFlags(0x80000000u, false);
         root->setNodeFlags(0x80000000u, false);
+      }
     }
 }
 

@@ -47,6 +47,9 @@ struct OdGsViewDrawableEntry {
   OdSmartPtr<OdGiDrawable> drawable;  // any other drawable
   OdSmartPtr<OdGsBaseModel> model;  // null: drawn without cache
   OdGeExtents3d extents;
+  // A database-resident drawable's root container counts one use by this entry's view; the
+  // container itself is looked up in the model, so one that went is never reached.
+  mutable bool countsRootUse = false;
 };
 
 class OdGsViewImpl : public OdGsView {

@@ -233,6 +233,71 @@ class SharedModelTest : public gstest::GsTest {
   std::vector<OdGsViewImpl*> views;
 };
 
+// Each view counts the uses it makes of a database-resident root container, one per root
+// drawable, and gives them back as it lets the drawables go; a drawable of no database takes its
+// container out of the model when it leaves the view.
+TEST_F(SharedModelTest, ViewsCountTheirUsesOfARootContainer) {
+  space->add(0, 0);
+  OdGsViewImpl* first = addView();
+  OdGsViewImpl* second = addView();
+  first->attachDrawable(space.get(), model.get());
+  first->attachDrawable(space.get(), model.get());
+  second->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = root();
+  ASSERT_NE(container, nullptr);
+  const std::size_t a = std::size_t(first->localViewportIdIn(model.get()));
+  const std::size_t b = std::size_t(second->localViewportIdIn(model.get()));
+  ASSERT_GT(container->viewMarks().size(), std::max(a, b));
+  EXPECT_EQ(container->viewMarks()[a], 2u);
+  EXPECT_EQ(container->viewMarks()[b], 1u);
+  EXPECT_EQ(container->markedViewCount(), 2);
+  // Asking again for the root counts nothing more.
+  for (const OdGsViewDrawableEntry& entry : first->rootDrawables()) EXPECT_EQ(first->rootNodeOf(entry), container);
+  EXPECT_EQ(container->viewMarks()[a], 2u);
+
+  EXPECT_TRUE(first->detachDrawable(space.get()));
+  EXPECT_EQ(container->viewMarks()[a], 1u);
+  EXPECT_TRUE(first->detachDrawable(space.get()));
+  EXPECT_EQ(container->viewMarks()[a], 0u);
+  EXPECT_EQ(container->markedViewCount(), 1);
+  EXPECT_FALSE(first->detachDrawable(space.get()));
+  second->detachAllDrawables();
+  EXPECT_EQ(container->markedViewCount(), 0);
+  EXPECT_TRUE(container->viewMarks().empty());
+  EXPECT_THROW(container->removeViewUse(OdInt32(b)), OdError_InvalidIndex);
+  EXPECT_EQ(root(), container);
+
+  // A drawable held by pointer: its container goes with its last entry.
+  OdSmartPtr<Space> transient = OdRxObjectImpl<Space>::createObject();
+  transient->add(3, 3);
+  first->attachDrawable(transient.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsContainerNode* own = model->existingRootContainer(transient.get());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->markedViewCount(), 1);  // the view that regenerated it uses it
+  const int containers = listed(*model, OdGsNode::kContainerNode);
+  EXPECT_TRUE(first->detachDrawable(transient.get()));
+  EXPECT_EQ(model->existingRootContainer(transient.get()), nullptr);
+  EXPECT_EQ(listed(*model, OdGsNode::kContainerNode), containers - 1);
+  EXPECT_EQ(transient->referenceCount(), 1);
+}
+
+// Clearing a view's marks clears its root containers' and their children's change marks.
+TEST_F(SharedModelTest, ClearingAViewsMarksClearsTheRootsChildrenToo) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  OdGsContainerNode* container = root();
+  ASSERT_NE(container, nullptr);
+  OdGsEntityNode* child = nodeOf(s.get());
+  ASSERT_NE(child, nullptr);
+  container->setNodeFlags(0x80000000u, true);
+  child->setNodeFlags(0x80000000u, true);
+  views[0]->clearInvalidMarks();
+  EXPECT_EQ(container->nodeFlags() & 0x80000000u, 0u);
+  EXPECT_EQ(child->nodeFlags() & 0x80000000u, 0u);
+}
+
 // A modified entity repaints only where it was: the device region is the old square's, widened by
 // a pixel, and no other entity is drawn again.
 TEST_F(SharedModelTest, AModifiedEntityInvalidatesOnlyItsOwnRegion) {
@@ -459,6 +524,35 @@ TEST_F(SharedModelTest, ALongTransactionMarksItsBlockAndWorkSet) {
   EXPECT_EQ(model->longTransactionMarker(), 0);
   EXPECT_FALSE(root()->nodeFlags() & 0x200);
   EXPECT_FALSE(nodeOf(out.get())->nodeFlags() & 0x200);
+  model->assignEntityAccessor(nullptr);
+}
+
+// A root whose container is first made while a long transaction edits it marks the model, as a
+// long transaction reaching the model does.
+TEST_F(SharedModelTest, ARootEditedByALongTransactionMarksTheModel) {
+  OdStaticRxObject<EditingAccessor> accessor;
+  OdSmartPtr<Square> transaction = OdRxObjectImpl<Square>::createObject();
+  transaction->id = gstest::fakeId(9);
+  objects.objects[transaction->id] = transaction.get();
+  accessor.transactionObject = transaction.get();
+  accessor.activeId = transaction->id;
+  model->assignEntityAccessor(&accessor);
+  struct Case {
+    const char* name;
+    OdDbIdStub* editedBlock;
+    OdInt32 marker;
+  } cases[] = {{"another block is edited", gstest::fakeId(7), 0}, {"the root is edited", space->id, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    accessor.block = c.editedBlock;
+    OdGsViewImpl* view = addView();
+    view->attachDrawable(space.get(), model.get());
+    ASSERT_EQ(root(), nullptr);
+    ASSERT_NE(view->rootNodeOf(view->rootDrawables().front()), nullptr);
+    EXPECT_EQ(model->longTransactionMarker(), c.marker);
+    view->detachAllDrawables();
+    model->destroyAllNodes();
+  }
   model->assignEntityAccessor(nullptr);
 }
 
