@@ -14,7 +14,6 @@
 #include "gs/OdGsClassRegistration.h"
 #include "hatch/OdHatchLibrary.h"
 #include "indexes/OdIndexClasses.h"
-#include "indexes/OdSiSpatialIndex.h"
 #include "layerfilters/OdLyLayerFilter.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutsLibrary.h"
@@ -56,7 +55,6 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odSolidUseLayoutViewports, odSolidDropLayoutViewports},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odDbRegisterXrefLibrary, odDbUnregisterXrefLibrary},
-    {odSiRegisterSpatialIndexClass, odSiUnregisterSpatialIndexClass},
     {odDbRegisterIndexClasses, odDbUnregisterIndexClasses},
     {odLyRegisterLayerFilterClasses, odLyUnregisterLayerFilterClasses},
     {odDbRegisterSectionClasses, odDbUnregisterSectionClasses},

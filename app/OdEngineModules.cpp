@@ -17,6 +17,7 @@
 #include "entities/embedded/OdEmbeddedImages.h"
 #include "entities/viewobj/OdIdViewObjects.h"
 #include "gs/device/OdGsBaseModule.h"
+#include "indexes/OdSiModule.h"
 #include "layouts/OdDbPlotSettingsValidatorModule.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "modeler/OdModelerModule.h"
@@ -52,12 +53,13 @@ const OdRxClass* viewObjectClass() { return OdIdComplexEntity::desc(); }
 const OdRxClass* embeddedImageClass() { return AECIDbEmbeddedRasterImage::desc(); }
 
 // Every module the program can create by name, for the converter, the tools and the tests alike:
-// the engine's own two, then the converter's twenty-two in the converter's order, then the class
-// application the dynamic blocks' classes name; the graphics-system core module is loaded by the
-// device modules while they run.
+// the engine's own three (the spatial index module comes with the graphics-interface module), then
+// the converter's twenty-two in the converter's order, then the class application the dynamic
+// blocks' classes name; the graphics-system core module is loaded by the device modules while they run.
 constinit const OdRxStaticModuleEntry kEngineModules[] = {
     {OD_T("TD_Db.dll"), createEngineModule},
     {OD_T("TD_Gs.dll"), odGsCreateCoreModule},
+    {OD_T("DU_VurozedArido.dll"), odSiCreateModule},
     {OD_T("AutoSurfServices"), createAutoSurfServicesModule},
     {OD_T("DA_RazErezudir"), createDwfUnderlayModule},
     {OD_T("TD_RasterExport"), createRasterExportModule},

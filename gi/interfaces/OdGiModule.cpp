@@ -41,8 +41,10 @@ namespace {
 
 const OdChar* const kGiModuleName = OD_T("TD_Gi.dll");
 const OdChar* const kRasterProcessorName = OD_T("RasterProcessor");
+const OdChar* const kSpatialIndexModuleName = OD_T("DU_VurozedArido.dll");
 
 OdGiModuleObject* g_currentModule = nullptr;
+OdRxModule* g_spatialIndexModule = nullptr;
 
 // The bank of multithreaded allocators: built at program start (2 allocators, mask 2), destroyed
 // by a module stop and built again, with the same count and mask, by the next start.
@@ -146,6 +148,8 @@ OdGiModuleObject::~OdGiModuleObject() {
 
 void OdGiModuleObject::initializeModule() {
   g_currentModule = this;
+  // Once per start that ran: a start refused at its classes keeps no second reference.
+  if (!m_holdsSpatialIndex) m_holdsSpatialIndex = loadSpatialIndexModule();
   // A class already registered stops the start there (OdError 312); those before it stay.
   for (ClassRoutine init : kStageInit) init();
   buildPlotStyleLinetypes();
@@ -168,9 +172,31 @@ void OdGiModuleObject::uninitializeModule() {
   g_defaultDashes = nullptr;
   clearPlotStyleLinetypes();
   for (ClassRoutine uninit : kStageUninit) uninit();
+  if (m_holdsSpatialIndex) {
+    m_holdsSpatialIndex = false;
+    releaseSpatialIndexModule();
+  }
   if (g_currentModule == this) g_currentModule = nullptr;
   m_rasterProcessor.releaseHeld();
 }
+
+bool loadSpatialIndexModule() {
+  if (!g_spatialIndexModule) g_spatialIndexModule = loadModuleByName(OdString(kSpatialIndexModuleName));
+  if (!g_spatialIndexModule) return false;
+  g_spatialIndexModule->addReference();
+  return true;
+}
+
+void releaseSpatialIndexModule() {
+  OdRxModule* module = g_spatialIndexModule;
+  if (!module) throw OdError(eNotInitializedYet);
+  module->releaseReference();
+  if (module->referenceCount() > 0) return;
+  g_spatialIndexModule = nullptr;
+  dynamicLinker()->dropModule(module->moduleName());
+}
+
+OdRxModule* spatialIndexModule() { return g_spatialIndexModule; }
 
 OdRxModule* odGiCreateModule(const OdString& moduleName) {
   return OdRxStaticModule<OdGiModuleObject>::createModule(moduleName);

@@ -22,7 +22,17 @@ class OdGiModuleObject : public OdRxModule {
 
  private:
   OdRxModulePtr m_rasterProcessor;
+  bool m_holdsSpatialIndex = false;  // a reference to the spatial index module taken by the start
 };
+
+// The spatial index module "DU_VurozedArido.dll", found by name in the program's module table:
+// the first load makes it, each load adds one reference. False when the table has no such
+// module (nothing is then held).
+bool loadSpatialIndexModule();
+// Drops one reference; at zero the module is dropped by its name. OdError 254 when none is held.
+void releaseSpatialIndexModule();
+// The spatial index module held, or null.
+OdRxModule* spatialIndexModule();
 
 // The module's entry function (for a static module table).
 OdRxModule* odGiCreateModule(const OdString& moduleName);

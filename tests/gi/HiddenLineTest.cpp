@@ -214,6 +214,40 @@ TEST_F(HiddenLineTest, WithoutDestinationTheResultsStayWithHiddenPieces) {
   node->dropCollected();
 }
 
+// With hidden pieces kept: the hidden part of a segment is what is not seen, less what runs
+// along a hiding triangle's edge; a segment touching the square at a corner is not hidden at all.
+TEST_F(HiddenLineTest, KeptHiddenPiecesAreTheRestOfTheSegment) {
+  node->outputSide().routeTo(OdGiEmptyGeometry::defaultInstance());
+  node->setKeepHidden(true);
+  struct Case {
+    const char* name;
+    std::vector<OdGePoint3d> line;
+    std::size_t visiblePoints;
+    std::vector<double> hiddenX;  // x of the hidden pieces' ends
+  } cases[] = {
+      {"behind, across", {{-5, 5, 0}, {15, 5, 0}}, 4, {0, 10}},
+      {"behind, from a corner in", {{2, 2, 0}, {15, 2, 0}}, 2, {2, 10}},
+      // Along the diagonal both triangles share: from vertex to vertex of each, neither kind.
+      {"along the shared edge", {{0, 0, 0}, {10, 10, 0}}, 0, {}},
+      {"touching a corner", {{5, 15, 0}, {15, 5, 0}}, 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawSquare();
+    drawLine(c.line);
+    node->removeHiddenLines();
+    OdUInt32 count = 0;
+    OdGiHlrResultsPtr results = node->openResults(&count);
+    ASSERT_EQ(count, 1u);
+    const HlrLine* line = results->nextLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->visible.size(), c.visiblePoints);
+    ASSERT_EQ(line->second.size(), c.hiddenX.size());
+    for (std::size_t i = 0; i < c.hiddenX.size(); ++i) EXPECT_NEAR(line->second[i].x, c.hiddenX[i], 1e-9) << i;
+    node->dropCollected();
+  }
+}
+
 TEST_F(HiddenLineTest, SwitchedOffTheNodeIsTransparent) {
   node->switchOn(false);
   drawSquare();

@@ -14,7 +14,10 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "gs/cache/OdGsSpatialIndex.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "indexes/OdSiModule.h"
 #include "indexes/OdSiSpatialIndex.h"
+#include "runtime/errors/OdError.h"
 
 namespace xref_SpatialIndexTest {
 
@@ -228,6 +231,43 @@ TEST(GsSpatialIndexOverTree, RegisteringTheTreeInstallsTheFactory) {
   EXPECT_EQ(odGsSpatialIndexFactory(), &odSiMakeGsSpatialIndex);
   odSiUnregisterSpatialIndexClass();
   EXPECT_EQ(odGsSpatialIndexFactory(), nullptr);
+}
+
+// The graphics-interface module loads the spatial index module when it starts and lets it go when
+// it stops: while it runs the tree is registered and the graphics cache indexes with it.
+class SpatialIndexModuleTest : public DatabaseModuleFixture {};
+
+TEST_F(SpatialIndexModuleTest, TheGraphicsModuleLoadsItAndLetsItGo) {
+  ASSERT_EQ(spatialIndexModule(), nullptr);
+  EXPECT_EQ(odGsSpatialIndexFactory(), nullptr);
+  loadGiModule();
+  ASSERT_NE(spatialIndexModule(), nullptr);
+  EXPECT_TRUE(spatialIndexModule()->moduleName() == OdString(OD_T("DU_VurozedArido.dll")));
+  EXPECT_NE(currentSiModule(), nullptr);
+  EXPECT_NE(OdSiSpatialIndex::desc(), nullptr);
+  EXPECT_EQ(odGsSpatialIndexFactory(), &odSiMakeGsSpatialIndex);
+  // Another holder keeps it past the graphics module's stop.
+  ASSERT_TRUE(loadSpatialIndexModule());
+  EXPECT_EQ(spatialIndexModule()->referenceCount(), 2);
+  releaseGiModule();
+  ASSERT_NE(spatialIndexModule(), nullptr);
+  EXPECT_NE(OdSiSpatialIndex::desc(), nullptr);
+  releaseSpatialIndexModule();
+  EXPECT_EQ(spatialIndexModule(), nullptr);
+  EXPECT_EQ(currentSiModule(), nullptr);
+  EXPECT_EQ(OdSiSpatialIndex::desc(), nullptr);
+  EXPECT_EQ(odGsSpatialIndexFactory(), nullptr);
+  try {
+    releaseSpatialIndexModule();
+    ADD_FAILURE() << "a module never held was released";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eNotInitializedYet);
+  }
+  // A later start loads it again.
+  loadGiModule();
+  EXPECT_NE(OdSiSpatialIndex::desc(), nullptr);
+  releaseGiModule();
+  EXPECT_EQ(spatialIndexModule(), nullptr);
 }
 
 }  // namespace gs_spatial_index_over_tree

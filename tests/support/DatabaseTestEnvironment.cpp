@@ -23,10 +23,13 @@
 #include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "indexes/OdSiModule.h"
 
 namespace dbtest {
 
-const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
+// The spatial index module comes with the graphics-interface module, as in the program.
+const OdRxStaticModuleEntry kDatabaseModules[] = {
+    {OD_T("TD_Db.dll"), createEngineModule}, {OD_T("DU_VurozedArido.dll"), odSiCreateModule}, {nullptr, nullptr}};
 
 OdStaticRxObject<ExSystemServices>& services() {
   static OdStaticRxObject<ExSystemServices> s;
