@@ -813,6 +813,16 @@ void OdGsViewLayoutExclusion::restore() {
   m_saved.clear();
 }
 
+namespace {
+
+// A container made again since the view counted its use holds no use of the view until the view
+// regenerates it: there is nothing to give back (and a view being destroyed must not fail).
+void giveBackRootUse(OdGsContainerNode& root, OdInt32 viewIndex) {
+  if (viewIndex >= 0 && std::size_t(viewIndex) < root.viewMarks().size()) root.removeViewUse(viewIndex);
+}
+
+}  // namespace
+
 OdGsContainerNode* OdGsViewImpl::rootNodeOf(const OdGsViewDrawableEntry& entry) const {
   if (entry.model.isNull()) return nullptr;
   OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
@@ -846,7 +856,7 @@ bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
         OdGsContainerNode* root = entry.countsRootUse ? model->containerFor(entry.drawableId, nullptr) : nullptr;
         if (root) {
           lineweight = int(root->packedStateValue());
-          root->removeViewUse(localViewportIdIn(model));
+          giveBackRootUse(*root, localViewportIdIn(model));
         }
       } else if (OdGsContainerNode* root = model->existingRootContainer(drawable)) {
         // A drawable of no database takes its cache with it.
@@ -890,7 +900,7 @@ void OdGsViewImpl::detachAllDrawables() {
       if (entry.drawableId) {
         // A container the model no longer holds (its object went) is not looked at.
         if (OdGsContainerNode* root = entry.countsRootUse ? model->containerFor(entry.drawableId, nullptr) : nullptr)
-          root->removeViewUse(localViewportIdIn(model));
+          giveBackRootUse(*root, localViewportIdIn(model));
       } else if (!entry.drawable.isNull()) {
         if (OdGsContainerNode* root = model->existingRootContainer(entry.drawable.get()))
           root->dropCachedData(nullptr, this, 0x1ffffffu);
