@@ -14,6 +14,8 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClientViewInfo.h"
+#include "gs/cache/OdGsRedirectedIds.h"
+#include "database/object/OdDbIdStub.h"
 #include "layouts/OdPsPlotStyleServicesImpl.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "runtime/errors/OdError.h"
@@ -146,6 +148,23 @@ TEST_F(DatabaseContext, HandlesAndDrawablesOfTheBoundDatabase) {
   OdSmartPtr<OdGiDrawable> drawable = context.fetchDrawableForId(layers.stub());
   ASSERT_FALSE(drawable.isNull());
   EXPECT_EQ(drawable.get(), layers.fetchObject().get());
+}
+
+// The graphics cache learns what a redirected id stands for as the database resolves it: its
+// target, or nothing for a redirection without one.
+TEST_F(DatabaseContext, TheGraphicsCacheResolvesRedirectedIdsAsTheDatabaseDoes) {
+  OdDbIdStub* layers = m_db->idOfLayerTable().stub();
+  OdDbIdStub* styles = m_db->idOfTextStyleTable().stub();
+  EXPECT_EQ(odGsResolvedId(layers), layers);
+  EXPECT_EQ(odGsResolvedId(nullptr), nullptr);
+  const OdUInt32 flags = layers->flags();
+  layers->setFlags(OdDbIdStub::kRedirected);
+  EXPECT_EQ(odGsResolvedId(layers), nullptr);
+  layers->setExtensionEntry(OdDbIdStub::kExtTarget, styles);
+  EXPECT_EQ(odGsResolvedId(layers), styles);
+  layers->removeExtensionEntry(OdDbIdStub::kExtTarget);
+  layers->setFlags(OdDbIdStub::kRedirected, (flags & OdDbIdStub::kRedirected) != 0);
+  EXPECT_EQ(odGsResolvedId(layers), layers);
 }
 
 TEST_F(DatabaseContext, ReactorBindingFollowsTheDatabase) {
