@@ -191,9 +191,12 @@ const OdArray<OdGiLinetypeDashes>& plotStyleLinetypes() { return linetypeTable()
 void buildPlotStyleLinetypes() {
   OdArray<OdGiLinetypeDashes>& table = linetypeTable();
   table.clear();
+  // Built at every start of the module: each array takes its size at once.
+  table.reserve(OdUInt32(kPlotLinetypeCount));
   for (const std::initializer_list<double>& elements : kPlotLinetypeElements) {
     OdGiLinetypeDashes pattern;
     pattern.flags = 0;
+    pattern.dashes.reserve(OdUInt32(elements.size()));
     for (double length : elements) {
       OdGiLinetypeDash dash;
       dash.length = length;
