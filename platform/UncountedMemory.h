@@ -10,13 +10,17 @@ class UncountedMemory {
  public:
   UncountedMemory() noexcept {
     work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
-    if (t.uncounted++ == 0) t.watching = t.counting = nullptr;
+    if (t.uncounted++ == 0) {
+      t.watching = t.counting = nullptr;
+      t.countdown = kUnwatchedCountdown;
+    }
   }
   ~UncountedMemory() {
     work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
     if (--t.uncounted != 0) return;
     t.watching = t.account;
     if (t.exact()) t.counting = t.account;
+    t.resetCountdown();
   }
   UncountedMemory(const UncountedMemory&) = delete;
   UncountedMemory& operator=(const UncountedMemory&) = delete;

@@ -12,7 +12,8 @@
 
 namespace work_memory_detail {
 
-constinit thread_local ThreadMemory t_memory{nullptr, nullptr, nullptr, 0, 0, 0};
+[[gnu::tls_model("initial-exec")]] constinit thread_local ThreadMemory t_memory{nullptr, nullptr, nullptr,
+                                                                                0,       0,       kUnwatchedCountdown};
 
 }  // namespace work_memory_detail
 
@@ -71,6 +72,10 @@ void flush(ThreadMemory& t) noexcept {
 namespace work_memory_detail {
 
 void* watchedAllocate(ThreadMemory& t, std::size_t bytes) noexcept {
+  if (!t.watching) {
+    t.countdown = kUnwatchedCountdown;
+    return std::malloc(bytes ? bytes : 1);
+  }
   if (!t.counting) {
     // A bounded account due for a look.
     t.countdown = kResidentStep;
@@ -90,6 +95,17 @@ void* watchedAllocate(ThreadMemory& t, std::size_t bytes) noexcept {
 }
 
 void countedBlockFreed(ThreadMemory& t, void* block) noexcept { gave(t, blockSize(block)); }
+
+[[gnu::noinline]] void* watchedAllocateHere(std::size_t bytes) noexcept { return watchedAllocate(t_memory, bytes); }
+
+bool heldTakenHere(std::size_t bytes) noexcept { return took(t_memory, static_cast<std::int64_t>(bytes)); }
+
+void heldGivenHere(std::size_t bytes) noexcept { gave(t_memory, static_cast<std::int64_t>(bytes)); }
+
+[[gnu::noinline]] void countedFreeHere(void* block) noexcept {
+  if (block) countedBlockFreed(t_memory, block);
+  std::free(block);
+}
 
 }  // namespace work_memory_detail
 
@@ -151,7 +167,7 @@ CountedMemory::CountedMemory(MemoryAccount* account) noexcept
   t.account = account;
   t.watching = account;
   t.counting = t.exact() ? account : nullptr;
-  t.countdown = t.counting ? -1 : kResidentStep;
+  t.resetCountdown();
   t.uncounted = 0;
 }
 
@@ -162,7 +178,7 @@ CountedMemory::~CountedMemory() {
   t.uncounted = m_previousUncounted;
   t.watching = m_previousUncounted == 0 ? m_previous : nullptr;
   t.counting = t.watching && t.exact() ? t.watching : nullptr;
-  t.countdown = t.counting ? -1 : kResidentStep;
+  t.resetCountdown();
 }
 
 MemoryAccount* countingAccount() noexcept { return t_memory.watching; }
@@ -217,7 +233,13 @@ void* countedReallocate(void* block, std::size_t bytes) noexcept {
 
 namespace {
 
+[[gnu::noinline]] void* newBlockHandled(std::size_t bytes);
+
 [[gnu::noinline]] void* newBlockWatched(ThreadMemory& t, std::size_t bytes) {
+  if (!t.watching) {
+    t.countdown = kUnwatchedCountdown;
+    return newBlockHandled(bytes);
+  }
   // Refused by a limit, or the system had none: no handler makes room for it.
   if (void* block = watchedAllocate(t, bytes)) return block;
   throw std::bad_alloc();
@@ -246,7 +268,9 @@ void* newAlignedBlock(std::size_t bytes, std::align_val_t alignment) {
   const std::size_t rounded = (bytes + align - 1) / align * align;
   ThreadMemory& t = t_memory;
   if (work_memory_detail::watched(t, rounded)) {
-    if (!t.counting) {
+    if (!t.watching) {
+      t.countdown = kUnwatchedCountdown;
+    } else if (!t.counting) {
       t.countdown = kResidentStep;
       if (!t.watching->take(static_cast<std::int64_t>(rounded))) throw std::bad_alloc();
     }

@@ -28,6 +28,9 @@ constexpr std::int64_t kMemoryReserve = 16 << 10;
 // which a block is looked at at once.
 constexpr std::int64_t kResidentStep = 4096;
 constexpr std::size_t kLargeBlock = 256 << 10;
+// The countdown of a thread no account watches: only its large blocks take the watched road, which
+// sees that nothing watches it. One test on the common road serves all three kinds of thread.
+constexpr std::int64_t kUnwatchedCountdown = std::int64_t(1) << 62;
 
 class MemoryAccount {
  public:
@@ -111,36 +114,52 @@ struct ThreadMemory {
   int uncounted;
   // Counted: taken (above 0) or given (below) and not settled with the account yet.
   std::int64_t pending;
-  // Bounded: the blocks left before the next look (counted: below 0, every block is looked at).
+  // Bounded: the blocks left before the next look (counted: below 0, every block is looked at;
+  // unwatched: kUnwatchedCountdown).
   std::int64_t countdown;
+  void resetCountdown() noexcept { countdown = counting ? -1 : watching ? kResidentStep : kUnwatchedCountdown; }
   bool exact() const noexcept { return account && account->kind() == MemoryAccount::kLimit; }
 };
-extern constinit thread_local ThreadMemory t_memory;
+// In the static block of the program and the libraries it starts with: its address is no call away.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local ThreadMemory t_memory;
 
 // A block of the bytes made for the watching account: null when it refuses it or the system had
-// none.
+// none. A thread nothing watches gets a plain block.
 void* watchedAllocate(ThreadMemory& t, std::size_t bytes) noexcept;
 // A block of a counting account freed.
 void countedBlockFreed(ThreadMemory& t, void* block) noexcept;
+// The same two of this thread, out of line: the common road keeps no registers for them.
+void* watchedAllocateHere(std::size_t bytes) noexcept;
+void countedFreeHere(void* block) noexcept;
+bool heldTakenHere(std::size_t bytes) noexcept;
+void heldGivenHere(std::size_t bytes) noexcept;
 
-// Whether a block of the bytes needs a word with the account: one that counts every block, or a
-// bounded one due for a look.
-inline bool watched(ThreadMemory& t, std::size_t bytes) noexcept {
-  return t.watching && (bytes >= kLargeBlock || --t.countdown < 0);
-}
+// Whether a block of the bytes may need a word with the account: one that counts every block, a
+// bounded one due for a look, or a large block (the watched road sees whether anything watches).
+inline bool watched(ThreadMemory& t, std::size_t bytes) noexcept { return bytes >= kLargeBlock || --t.countdown < 0; }
 
 }  // namespace work_memory_detail
 
 // The allocation functions of watched memory: null when the account's limit or the system refuses
 // the block. Blocks of the C run-time heap: any of them frees a block of the others or of malloc.
 inline void* countedAllocate(std::size_t bytes) noexcept {
-  work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
-  if (work_memory_detail::watched(t, bytes)) return work_memory_detail::watchedAllocate(t, bytes);
+  if (work_memory_detail::watched(work_memory_detail::t_memory, bytes)) [[unlikely]]
+    return work_memory_detail::watchedAllocateHere(bytes);
   return std::malloc(bytes ? bytes : 1);
 }
 void* countedReallocate(void* block, std::size_t bytes) noexcept;
+
+// Memory a store keeps for the program and hands out again and again (a pool's blocks, a thread's
+// scratch buffer), made uncounted: the work is counted for what it holds of it while it holds it,
+// so that it costs a drawing alike whether an earlier one made it or not. False: the limit refused.
+inline bool countHeldTaken(std::size_t bytes) noexcept {
+  return !work_memory_detail::t_memory.counting || work_memory_detail::heldTakenHere(bytes);
+}
+inline void countHeldGiven(std::size_t bytes) noexcept {
+  if (work_memory_detail::t_memory.counting) work_memory_detail::heldGivenHere(bytes);
+}
 inline void countedFree(void* block) noexcept {
-  work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
-  if (t.counting && block) work_memory_detail::countedBlockFreed(t, block);
+  if (work_memory_detail::t_memory.counting) [[unlikely]]
+    return work_memory_detail::countedFreeHere(block);
   std::free(block);
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/UncountedMemory.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/memory/OdAlloc.h"
 
 namespace {
 
@@ -19,7 +21,14 @@ OdBinaryData& threadBuffer() {
 }  // namespace
 
 OdDxfRecordBytes::~OdDxfRecordBytes() {
-  if (m_room && m_room <= kKeptRoom) threadBuffer() = static_cast<OdBinaryData&&>(m_bytes);
+  // A buffer the thread keeps is made and freed uncounted; the work held its room while it used it.
+  // A larger one is the work's own, counted as any block.
+  const std::size_t room = m_bytes.length();
+  if (room && room <= kKeptRoom) {
+    countHeldGiven(m_counted);
+    const UncountedMemory uncounted;
+    threadBuffer() = static_cast<OdBinaryData&&>(m_bytes);
+  }
 }
 
 OdUInt8* OdDxfRecordBytes::grow(std::size_t count) {
@@ -28,14 +37,36 @@ OdUInt8* OdDxfRecordBytes::grow(std::size_t count) {
   // The thread's buffer, unless another holder has it; a nested record then grows a buffer of its own.
   if (m_room == 0) m_bytes = static_cast<OdBinaryData&&>(threadBuffer());
   const std::size_t length = m_bytes.length();
+  countKeptRoom(length);
   if (count > length) {
     const std::size_t room = std::min(std::max({count, 2 * length, std::size_t(4096)}), kMaxRoom);
     // Only bytes written are ever read or copied out: the new room is not zeroed.
-    m_bytes.resizeForOverwrite(static_cast<OdUInt32>(room));
+    if (room <= kKeptRoom) {
+      const UncountedMemory uncounted;
+      m_bytes.resizeForOverwrite(static_cast<OdUInt32>(room));
+    } else if (length > kKeptRoom) {
+      m_bytes.resizeForOverwrite(static_cast<OdUInt32>(room));  // the work's own already
+    } else {
+      // From here the work's own, counted as any block: the kept buffer's bytes move to one.
+      OdBinaryData own;
+      own.resizeForOverwrite(static_cast<OdUInt32>(room));
+      if (length) std::memcpy(own.asArrayPtr(), m_bytes.asArrayPtr(), length);
+      countHeldGiven(m_counted);
+      m_counted = 0;
+      const UncountedMemory uncounted;
+      m_bytes = static_cast<OdBinaryData&&>(own);
+    }
   }
   m_data = m_bytes.asArrayPtr();
   m_room = m_bytes.length();
+  countKeptRoom(m_room);
   return m_data;
+}
+
+void OdDxfRecordBytes::countKeptRoom(std::size_t room) {
+  if (room > kKeptRoom || room <= m_counted) return;
+  if (!countHeldTaken(room - m_counted)) throwFailedAllocation();
+  m_counted = room;
 }
 
 OdBinaryData OdDxfRecordBytes::copyOf(std::size_t count) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes a DXF record keeps (xrecord items, kept proxy groups), gathered in a buffer that the
 // thread keeps from one record to the next, never zeroed; the bytes kept are copied out at their
-// length.
+// length. The work is counted for the buffer while it holds it (platform/WorkMemory.h).
 
 #include <cstddef>
 
@@ -25,7 +25,12 @@ class OdDxfRecordBytes {
   OdBinaryData copyOf(std::size_t count) const;
 
  private:
+  // The work is counted for room bytes of a buffer the thread keeps.
+  void countKeptRoom(std::size_t room);
+
   OdBinaryData m_bytes;  // its length is the room
   OdUInt8* m_data = nullptr;
   std::size_t m_room = 0;
+  // The room of a buffer the thread keeps that this holder's work is counted for.
+  std::size_t m_counted = 0;
 };

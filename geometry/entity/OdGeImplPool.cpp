@@ -4,6 +4,7 @@
 #include <atomic>
 #include <new>
 
+#include "platform/UncountedMemory.h"
 #include "runtime/memory/OdAlloc.h"
 #include "runtime/errors/OdError.h"
 
@@ -70,6 +71,8 @@ OdUInt32 g_poolCount = 0;
 
 OdGeImplPoolCache* OdGeImplPoolCache::ofCallingThread(OdGeImplPool& pool) {
   if (t_cachesGivenBack) return nullptr;
+  // The thread keeps its caches for every drawing after.
+  const UncountedMemory uncounted;
   if (pool.m_index >= t_cacheSlots) {
     static thread_local CacheOwner owner;  // registers the hand-back at thread exit
     (void)owner;
@@ -118,6 +121,7 @@ void OdGeImplPoolCache::giveBack(OdGeImplPoolCache* cache) {
 }
 
 void OdGeImplPoolCache::freeBlocks(Block* block) {
+  const UncountedMemory uncounted;  // made so
   while (block) {
     Block* next = block->next;
     freeMemory(block);
@@ -138,6 +142,8 @@ OdGeImplPool* OdGeImplPool::createPool(std::size_t objectSize) {
 
 void* OdGeImplPool::takeBlock(std::size_t objectSize) {
   if (objectSize > m_objectSize) throw std::bad_alloc();
+  // A free block is the program's; one in use, the work's that took it.
+  if (!countHeldTaken(sizeof(Block) + m_objectSize)) throwFailedAllocation();
   if (m_index < t_cacheSlots) {
     OdGeImplPoolCache* cache = t_caches[m_index];
     if (cache && cache->head) {
@@ -192,8 +198,14 @@ void* OdGeImplPool::takeSlow() {
       return block + 1;
     }
   }
-  block = static_cast<Block*>(allocateMemory(sizeof(Block) + m_objectSize));
-  if (!block) throwFailedAllocation();
+  {
+    const UncountedMemory uncounted;  // counted as taken
+    block = static_cast<Block*>(allocateMemory(sizeof(Block) + m_objectSize));
+  }
+  if (!block) {
+    countHeldGiven(sizeof(Block) + m_objectSize);
+    throwFailedAllocation();
+  }
   block->previous = nullptr;
   block->next = nullptr;
   if (cache) {
@@ -207,6 +219,7 @@ void* OdGeImplPool::takeSlow() {
 
 void OdGeImplPool::release(void* object) {
   if (!object) return;
+  countHeldGiven(sizeof(Block) + m_objectSize);
   Block* block = static_cast<Block*>(object) - 1;
   if (m_index < t_cacheSlots) {
     OdGeImplPoolCache* cache = t_caches[m_index];

@@ -165,12 +165,16 @@ bool textExtentsLookup(const TextExtentsKey& key, TextExtents& extents) {
 }
 
 void textExtentsStore(const TextExtentsKey& key, const TextExtents& extents) {
-  // The cache serves every drawing after the one that measured the text.
+  // The cache serves every drawing after the one that measured the text: it keeps strings of its own,
+  // not the blocks the drawing's work made.
   const ProgramMemory program;
+  TextExtentsKey own = key;
+  own.text = OdString(key.text.c_str(), key.text.getLength());
+  for (OdString& string : own.strings) string = OdString(string.c_str(), string.getLength());
   withThreadMap([&](TextExtentsLru& map, bool shared) {
     // Another thread may have stored the key into the shared map meanwhile.
-    if (shared && map.contains(key)) return;
-    map.store(key, extents);
+    if (shared && map.contains(own)) return;
+    map.store(own, extents);
   });
 }
 
