@@ -297,8 +297,18 @@ bool OdDbHatchImpl::readRoundTripXData(const OdResBuf* chain, OdDbEntity* blockR
       for (OdInt32 i = 0; i < ids; ++i) {
         const OdObjectHandle handle = in.take(1005)->handleFieldValue();
         const OdDbObjectId id = db ? db->idFromHandle(handle) : OdDbObjectId();
-        if (id.isNull()) missing = true;
+        // A boundary object that does not open (missing, erased) costs the hatch its associativity.
+        OdDbObjectPtr boundary = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+        if (boundary.isNull()) {
+          missing = true;
+          continue;
+        }
         loop.sourceIds.append(id);
+        // A solid hatch's boundary knows it from the reference whose id the hatch takes over.
+        if (m_solidFill && !blockReference->ownId().isNull()) {
+          boundary->upgradeToWrite();
+          boundary->attachPersistentReactor(blockReference->ownId());
+        }
       }
       m_loops.append(loop);
     }

@@ -11,6 +11,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
@@ -271,6 +272,58 @@ TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
     ASSERT_TRUE(OdDbHatchImpl::getImpl(rebuilt.get())->readRoundTripXData(data.get(), reference.get()));
     expectSameHatch(original.get(), rebuilt.get());
     original->setErasedState(true);
+  }
+}
+
+// A hatch rebuilt from an older file keeps the boundaries that still open; one that does not open
+// costs it its associativity. A solid hatch's boundary learns of it from the reference it replaces.
+TEST_F(HatchFilingTest, ARebuiltHatchKeepsOnlyBoundariesThatOpen) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  struct Unhook {
+    OdDbDatabase* db;
+    ~Unhook() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
+  } unhook{m_db.get()};
+  struct Case {
+    const char* what;
+    bool solid;
+    bool erased;
+  } cases[] = {{"solid", true, false}, {"pattern", false, false}, {"solid, boundary erased", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbObjectId outlineId;
+    {
+      OdDbBlockTableRecordPtr space =
+          OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+      OdDbPolylinePtr outline = OdDbPolyline::createObject();
+      const OdGeFlatPointArray corners = square(0, 0, 10);
+      for (OdUInt32 i = 0; i < corners.length(); ++i) outline->insertVertexAt(i, corners[i]);
+      outline->assignClosed(true);
+      outlineId = space->addEntity(outline.get());
+    }
+    OdDbHatchPtr hatch = c.solid ? newHatch() : newHatch(OD_T("ANSI31"));
+    hatch->assignAssociative(true);
+    OdArray<OdDbObjectId> ids;
+    ids.append(outlineId);
+    hatch->addLoopFromObjects(OdDbHatch::kExternal, ids);
+    const OdDbObjectId id = hatch->ownId();
+    OdDbHatchImpl::getImpl(hatch.get())->downgradeForSave(hatch.get(), 0, OdDb::kDwgVersionAC1013);
+    hatch = nullptr;
+    OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(id.fetchObject().get());
+    ASSERT_FALSE(reference.isNull());
+    const OdResBufPtr data = reference->xDataFor(OdString(OD_T("ACAD")));
+    if (c.erased) outlineId.fetchObject(OdDb::kForWrite)->setErasedState(true);
+    OdDbHatchPtr rebuilt = OdDbHatch::newInstance();
+    ASSERT_TRUE(OdDbHatchImpl::getImpl(rebuilt.get())->readRoundTripXData(data.get(), reference.get()));
+    EXPECT_EQ(rebuilt->associativeFlag(), !c.erased);
+    OdArray<OdDbObjectId> kept;
+    rebuilt->fetchLoopSourceIds(0, kept);
+    EXPECT_EQ(kept.length(), c.erased ? 0u : 1u);
+    if (c.erased) continue;
+    bool known = false;
+    for (const OdDbObjectId& r : outlineId.fetchObject()->persistentReactorIds()) known = known || r == id;
+    EXPECT_EQ(known, c.solid);
   }
 }
 
