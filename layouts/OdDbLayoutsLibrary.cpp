@@ -10,6 +10,7 @@
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutManager.h"
 #include "layouts/OdDbLayoutPaperPE.h"
+#include "layouts/OdDbLayoutSaveConversion.h"
 #include "layouts/OdDbPlotSettings.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
 #include "layouts/OdDbViewSysVars.h"
@@ -59,7 +60,10 @@ constexpr OdDbLayoutHooks kHooks = {activateLayout,
                                     odDbSetCurrentViewportAnnotationScale,
                                     restoreCurrentViewport,
                                     currentViewportId,
-                                    ensureViewSun};
+                                    ensureViewSun,
+                                    odDbRebuildVxTable,
+                                    odDbSwitchViewportByVxRecord,
+                                    odDbTakeLayoutsOutForOldDxf};
 
 void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }
 void unregisterLayoutClasses() { unregisterBuiltinClasses(kLayoutClasses); }

@@ -17,6 +17,7 @@
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbDimStyleTable.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbFontTable.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -180,6 +181,10 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
 
     OdSmartPtr<OdDbDimStyleTableRecord> dimStyle =
         namedRecord<OdDbDimStyleTableRecord>(metric ? OD_T("ISO-25") : OD_T("Standard"));
+    // The style carries the dimension variables of the drawing's measurement and its text style.
+    OdDbDimStyleTableRecordImpl* dimVars = OdDbDimStyleTableRecordImpl::getImpl(dimStyle.heldObject());
+    dimVars->resetForMeasurement(measurement);
+    dimVars->m_DIMTXSTY = standardTextId;
     dimStyleId = addToTable(impl->m_dimStyleTableId, dimStyle.heldObject());
   }
 

@@ -18,11 +18,15 @@ bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false
 void noViewportToRestore(OdDbDatabase*, const OdDbObjectId&) {}
 OdDbObjectId noCurrentViewport(OdDbDatabase*) { return OdDbObjectId(); }
 void noSun(OdDbObject*) {}
+void noViewportsForVx(OdDbDatabase*) {}
+void noViewportToSwitch(const OdDbObjectId&, bool) {}
+void noLayoutsToTakeOut(OdDbDatabase*) {}
 
 constexpr OdDbLayoutHooks kWithoutLayouts = {
     activateWithoutLayouts, addWithoutLayouts,   renameWithoutLayouts, deleteWithoutLayouts,
     nothingToRelink,        noDefaultLayouts,    noValidator,          noViewportScale,
-    noViewportToScale,      noViewportToRestore, noCurrentViewport,    noSun};
+    noViewportToScale,      noViewportToRestore, noCurrentViewport,    noSun,
+    noViewportsForVx,       noViewportToSwitch,  noLayoutsToTakeOut};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

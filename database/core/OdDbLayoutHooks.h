@@ -37,6 +37,13 @@ struct OdDbLayoutHooks {
   OdDbObjectId (*currentViewportId)(OdDbDatabase* database);
   // A viewport or viewport record without a sun gets one (not while loading or undoing).
   void (*ensureViewSun)(OdDbObject* view);
+  // Before a DWG save to AC1015 or older: one VX record per viewport of the paper-space layout.
+  void (*rebuildVxTable)(OdDbDatabase* database);
+  // After a DWG load: the viewport is switched on or off as its VX record says.
+  void (*switchViewportByVxRecord)(const OdDbObjectId& viewportId, bool on);
+  // Before a DXF save to AC1014 or older that keeps round-trip data: every layout leaves the
+  // layout dictionary, and the blocks of layouts other than the two spaces are erased.
+  void (*takeLayoutsOutForOldDxf)(OdDbDatabase* database);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

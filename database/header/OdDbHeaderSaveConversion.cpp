@@ -3,6 +3,8 @@
 
 #include "database/header/OdDbHeaderSaveConversion.h"
 
+#include <vector>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
@@ -13,6 +15,10 @@
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/header/OdDimensionInfo.h"
 #include "database/xdata/OdResBuf.h"
@@ -288,8 +294,10 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
   impl->m_recomposeSet.clear();
   const bool roundTrip = keepsRoundTrip(database);
   if (T <= 25 && !roundTrip) eraseNamedEntry(database, OD_T("ACAD_VISUALSTYLE"));
+  if (T <= 23) {
+    if (F == 0) odDbLayoutHooks().rebuildVxTable(database);
+  }
   if (T <= 23 && !roundTrip) {
-    // The paper-space viewports that the viewport entity table is rebuilt from come with layouts.
     for (const OdChar* key :
          {OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"), OD_T("ACAD_MLEADERSTYLE")})
       eraseNamedEntry(database, key);
@@ -298,11 +306,32 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
     if (!roundTrip)
       for (const OdChar* key : {OD_T("ACAD_LAYOUT"), OD_T("ACAD_PLOTSETTINGS"), OD_T("ACAD_PLOTSTYLENAME")})
         eraseNamedEntry(database, key);
-    // Taking the layouts out of a DXF file's layout dictionary comes with layouts.
+    if (roundTrip && F != 0) odDbLayoutHooks().takeLayoutsOutForOldDxf(database);
     if (F != 0) eraseNamedEntry(database, OD_T("ACAD_PLOTSTYLENAME"));
     if (roundTrip && (F == 0 || T > 19)) writeHeaderRoundTrip(database);
     if (F != 0) eraseNamedEntry(database, OD_T("ACAD_TABLESTYLE"));
   }
+  // The xref blocks whose dependent records carry names too long for the older format are marked
+  // while the tables shorten their records' names.
+  std::vector<OdDbObjectId> longNamed;
+  if (T <= 21) {
+    const OdDbObjectId marked[] = {
+        database->idOfBlockTable(),    database->idOfLayerTable(),  database->idOfTextStyleTable(),
+        database->idOfLinetypeTable(), database->idOfViewTable(),   database->idOfUcsTable(),
+        database->idOfViewportTable(), database->idOfRegAppTable(), database->idOfDimStyleTable()};
+    for (const OdDbObjectId& id : marked) {
+      OdDbObjectPtr table = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
+      OdDbSymbolTablePtr asTable = OdDbSymbolTable::tryCast(table.get());
+      if (!asTable.isNull()) OdDbSymbolTableImpl::getImpl(asTable.get())->collectXrefBlocksOfLongNames(longNamed);
+    }
+  }
+  struct MarksCleared {
+    std::vector<OdDbObjectId>& ids;
+    ~MarksCleared() {
+      for (const OdDbObjectId& id : ids)
+        if (OdDbIdStub* stub = id.stub()) stub->setFlags(OdDbSymbolTableRecordImpl::kStubLongDependentNames, false);
+    }
+  } marksCleared{longNamed};
   if (T < 25) {
     if (roundTrip)
       writeVariableDictionaryForOldFile(database);

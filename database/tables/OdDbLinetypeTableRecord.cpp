@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/xdata/OdBinaryData.h"
@@ -168,6 +170,19 @@ OdString textFromArea(const std::vector<OdUInt8>& area, OdInt16 offset, bool wid
   std::size_t end = start;
   while (end < area.size() && area[end] != 0) ++end;
   return OdString(reinterpret_cast<const char*>(area.data() + start), static_cast<int>(end - start), 45);
+}
+
+// With model space showing linetypes at the annotation scale (TILEMODE and MSLTSCALE), the
+// linetype scale is divided by the factor of the current annotation scale.
+void scaleByAnnotationScale(const OdDbLinetypeTableRecord* record, OdGiLinetypeTraits* traits) {
+  OdDbDatabase* db = record->residentDatabase();
+  if (!db || !db->getTILEMODE() || !db->getMSLTSCALE()) return;
+  OdDbObjectContextCollection* scales = odDbAnnotationScales(db);
+  if (!scales) return;
+  OdDbAnnotationScalePtr current = OdDbAnnotationScalePtr::cast(scales->currentContextFor(record).get());
+  double factor = 0.0;
+  if (current.isNull() || current->scaleRatio(factor) != eOk || std::fabs(factor) <= 1e-10) return;
+  traits->setScale(traits->scale() / factor);
 }
 
 }  // namespace
@@ -542,6 +557,7 @@ OdUInt32 OdDbLinetypeTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) 
     if (!linetypeTraits.isNull()) {
       linetypeTraits->setDashes(impl->m_pattern.dashes);
       linetypeTraits->setPatternLength(impl->m_pattern.patternLength());
+      scaleByAnnotationScale(this, linetypeTraits.get());
     }
   }
   return flags;

@@ -25,8 +25,10 @@ class UndoSuppressed {
 
 OdDbVXTablePtr openOrMakeTable(OdDbDatabase* database) {
   OdDbDatabaseImpl* dbImpl = database->impl();
-  if (!dbImpl->m_vxTableId.isNull()) {
-    OdDbObjectPtr object = dbImpl->m_vxTableId.fetchObjectOrThrow(OdDb::kForWrite);
+  // A table id whose object is gone (a drawing read from a file without one) counts as none.
+  OdDbObjectPtr object =
+      dbImpl->m_vxTableId.isNull() ? OdDbObjectPtr() : dbImpl->m_vxTableId.fetchObject(OdDb::kForWrite);
+  if (!object.isNull()) {
     OdDbVXTablePtr table = OdDbVXTablePtr::cast(object);
     if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbVXTable::desc());
     return table;

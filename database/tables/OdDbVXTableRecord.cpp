@@ -1,6 +1,7 @@
 #include "database/tables/OdDbVXTableRecord.h"
 
 #include "database/tables/OdDbVXTableRecordImpl.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -23,9 +24,12 @@ Impl::OdDbVXTableRecordImpl() = default;
 Impl::~OdDbVXTableRecordImpl() = default;
 
 void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
-  // The viewport's on state follows the record after a DWG load; the viewport entity does that
-  // part once it exists.
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
+  // A DWG file's VX record says whether its viewport is on.
+  if (format != 0) return;
+  OdDbVXTableRecordPtr record = OdDbVXTableRecordPtr::cast(object);
+  if (record.isNull()) return;
+  odDbLayoutHooks().switchViewportByVxRecord(record->viewportId(), flagBit(kOn));
 }
 
 void Impl::validateName(const OdString&) const {}

@@ -9,6 +9,12 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
@@ -278,6 +284,34 @@ TEST_F(HeaderSaveConversionTest, ClassesAnOlderFormatNeedsAreRegisteredByTarget)
     }
     db->impl()->setHostAppServices(nullptr);
   }
+}
+
+// A save to R14 or older marks the xref blocks whose dependent records carry names too long for
+// it, so that those records keep only four characters of the block's name; the marks go after.
+TEST_F(HeaderSaveConversionTest, LongDependentNamesShortenTheirXrefPrefixForOldFormats) {
+  const OdString blockName(OD_T("AVERYLONGXREFERENCEDRAWINGNAME_ONE"));
+  OdDbBlockTablePtr blocks = OdDbBlockTablePtr::cast(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr xref = OdDbBlockTableRecord::newInstance();
+  xref->setRecordName(blockName);
+  const OdDbObjectId xrefId = blocks->addRecord(xref);
+  blocks = nullptr;
+  xref = nullptr;
+  OdDbLayerTablePtr layers = OdDbLayerTablePtr::cast(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
+  layer->setRecordName(blockName + OdString(OD_T("|WALLS")));
+  layers->addRecord(layer);
+  OdDbSymbolTableRecordImpl* layerImpl = OdDbSymbolTableRecordImpl::getImpl(layer);
+  layerImpl->setXrefBlockIdRaw(xrefId);
+  layerImpl->setFlagBit(OdDbSymbolTableRecordImpl::kDependent, true);
+  layer = nullptr;
+  layers = nullptr;
+  convertDatabaseBeforeSave(m_db.get(), 0, 21);
+  layer =
+      OdDbLayerTableRecordPtr::cast(OdDbLayerTablePtr::cast(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead))
+                                        ->lookupId(OdString(OD_T("AVER|WALLS")))
+                                        .fetchObject());
+  EXPECT_FALSE(layer.isNull());
+  EXPECT_FALSE(xrefId.stub()->flagSet(OdDbSymbolTableRecordImpl::kStubLongDependentNames));
 }
 
 }  // namespace database_header_save_conversion_test

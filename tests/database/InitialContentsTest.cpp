@@ -14,6 +14,8 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -143,8 +145,9 @@ TEST_F(InitialContentsTest, ImperialAndMetricDrawings) {
     OdInt32 measurement;
     const char* dimStyle;
     double priorSize;
+    double dimtxt;
   };
-  const Case cases[] = {{0, "Standard", 0.2}, {1, "ISO-25", 2.5}};
+  const Case cases[] = {{0, "Standard", 0.2, 0.18}, {1, "ISO-25", 2.5, 2.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.measurement);
     OdDbDatabasePtr db = dbtest::newDatabase();
@@ -157,6 +160,14 @@ TEST_F(InitialContentsTest, ImperialAndMetricDrawings) {
     OdSmartPtr<OdDbTextStyleTableRecord> style =
         OdSmartPtr<OdDbTextStyleTableRecord>::cast(db->getTEXTSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
     EXPECT_DOUBLE_EQ(style->priorSize(), c.priorSize);
+    // The dimension style has the dimension variables of the measurement and the text style.
+    OdSmartPtr<OdDbDimStyleTableRecord> dimStyle =
+        OdSmartPtr<OdDbDimStyleTableRecord>::cast(db->getDIMSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
+    ASSERT_FALSE(dimStyle.isNull());
+    const OdDbDimStyleTableRecordImpl* dimVars =
+        static_cast<const OdDbDimStyleTableRecordImpl*>(OdDbObjectImpl::getImpl(dimStyle.get()));
+    EXPECT_DOUBLE_EQ(dimVars->m_DIMTXT, c.dimtxt);
+    EXPECT_EQ(dimVars->m_DIMTXSTY, db->getTEXTSTYLE());
 
     EXPECT_EQ(db->getCLAYER(), impl->m_layerZeroId);
     EXPECT_EQ(db->getCELTYPE(), impl->m_byLayerLinetypeId);

@@ -13,6 +13,7 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/tables/OdDbLinetypeTableImpl.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
@@ -51,8 +52,11 @@ class LinetypeTraitsLog : public OdGiLinetypeTraits {
  public:
   void setDashes(const OdGiLinetypeDashArray& dashes) override { dashCount = static_cast<int>(dashes.size()); }
   void setPatternLength(double length) override { patternLength = length; }
+  double scale() const override { return linetypeScale; }
+  void setScale(double value) override { linetypeScale = value; }
   int dashCount = -1;
   double patternLength = -1.0;
+  double linetypeScale = 1.0;
 };
 
 }  // namespace
@@ -665,6 +669,8 @@ TEST_F(LinetypeTest, NewestDashFlagTravelsThroughOlderDxfButStaysInDwg) {
 }
 
 TEST_F(LinetypeTest, DrawTraitsMarkTheFixedRecordsAndHandOverThePattern) {
+  // This database has no scale list: the annotation scale stays out of the way.
+  m_dbImpl->m_header.MSLTSCALE = 0;
   m_dbImpl->m_byLayerLinetypeId = m_byLayer->ownId();
   m_dbImpl->m_byBlockLinetypeId = m_byBlock->ownId();
   OdSmartPtr<LinetypeTraitsLog> traits = OdRxObjectImpl<LinetypeTraitsLog>::createObject();
@@ -826,6 +832,38 @@ TEST_F(LinetypeTest, XrefBlockPassesToTheDependentShapeFilesOfItsDashes) {
   EXPECT_EQ(shapesImpl->xrefBlockId(), xrefBlock);
   EXPECT_TRUE(shapesImpl->flagBit(OdDbSymbolTableRecordImpl::kDependent));
   EXPECT_TRUE(OdDbTextStyleTableRecordImpl::getImpl(plain)->xrefBlockId().isNull());
+}
+
+// In model space with MSLTSCALE on, a record divides the traits' linetype scale by the ratio of
+// the current annotation scale (1:4 makes the dashes four times as long); with either off the
+// scale stays.
+class LinetypeAnnotationScaleTest : public NewDatabaseFixture {};
+
+TEST_F(LinetypeAnnotationScaleTest, LinetypeScaleFollowsTheCurrentAnnotationScale) {
+  OdDbLinetypeTablePtr table = OdDbLinetypeTablePtr::cast(m_db->idOfLinetypeTable().fetchObject(OdDb::kForWrite));
+  OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
+  record->setRecordName(OdString(OD_T("DASHED")));
+  record->setNumDashes(2);
+  record->setDashLengthAt(0, 0.5);
+  record->setDashLengthAt(1, -0.25);
+  table->addRecord(record);
+  const struct {
+    int tilemode, msltscale;
+    double drawingUnits;
+    double expected;
+  } cases[] = {{1, 1, 4.0, 8.0}, {0, 1, 4.0, 2.0}, {1, 0, 4.0, 2.0}, {1, 1, 1.0, 2.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tilemode * 100 + c.msltscale * 10 + static_cast<int>(c.drawingUnits));
+    m_db->setTILEMODE(c.tilemode);
+    m_db->setMSLTSCALE(c.msltscale);
+    m_db->setCANNOSCALE(OdRxObjectPtr(
+        dbtest::addListedScale(m_db.get(), OdString(c.drawingUnits == 1.0 ? OD_T("1:1") : OD_T("1:4")), c.drawingUnits)
+            .get()));
+    OdSmartPtr<LinetypeTraitsLog> traits = OdRxObjectImpl<LinetypeTraitsLog>::createObject();
+    traits->linetypeScale = 2.0;
+    EXPECT_EQ(record->setDrawTraitsImpl(traits), 0u);
+    EXPECT_DOUBLE_EQ(traits->linetypeScale, c.expected);
+  }
 }
 
 }  // namespace database_linetype_test

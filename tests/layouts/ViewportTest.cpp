@@ -18,6 +18,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
@@ -26,6 +27,10 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbVXTableRecord.h"
+#include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "layouts/OdDbLayout.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
@@ -719,6 +724,72 @@ TEST_F(ViewportEntity, FastZoomShadingAndTheDatabaseOfAnObject) {
   EXPECT_EQ(OdDbViewport::databaseFromObject(nullptr), nullptr);
   EXPECT_EQ(OdDbViewport::databaseFromObject(m_db.get()), m_db.get());
   EXPECT_THROW(OdDbViewport::databaseFromObject(vp.get()), OdError_NotThatKindOfClass);
+}
+
+// A DWG save to R2000 gives each paper-space viewport a VX record, on with the viewport, chained
+// from the database's current record; reading the file switches each viewport as its record says.
+TEST_F(ViewportEntity, VxRecordsCarryThePaperSpaceViewportsThroughAnR2000File) {
+  OdDbObjectId ids[3];
+  for (OdDbObjectId& id : ids) {
+    OdDbViewportPtr vp = OdDbViewport::createObject();
+    id = addToPaperSpace(vp);
+  }
+  OdDbViewportPtr(ids[1].fetchObject(OdDb::kForWrite).get())->switchOff();
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2000);
+
+  OdDbObjectId record = OdDbDatabaseCachedIds::of(m_db)->currentVxRecordId();
+  std::vector<std::pair<OdUInt64, bool>> chain;
+  for (int guard = 0; !record.isNull() && guard < 10; ++guard) {
+    OdDbVXTableRecordPtr vx = OdDbVXTableRecordPtr::cast(record.fetchObject().get());
+    ASSERT_FALSE(vx.isNull());
+    chain.emplace_back(vx->viewportId().handleValue(), vx->isOn());
+    OdDbViewportPtr vp = OdDbViewportPtr::cast(vx->viewportId().fetchObject().get());
+    ASSERT_FALSE(vp.isNull());
+    EXPECT_EQ(impl(vp)->m_viewportHeaderId, record);
+    record = vx->nextVXRecordId();
+  }
+  const std::vector<std::pair<OdUInt64, bool>> expected = {
+      {ids[0].handleValue(), true}, {ids[1].handleValue(), false}, {ids[2].handleValue(), true}};
+  EXPECT_EQ(chain, expected);
+
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &host);
+  const bool off[] = {false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    OdDbViewportPtr read =
+        OdDbViewportPtr::cast(back->idFromHandle(OdObjectHandle(ids[i].handleValue())).fetchObject().get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(impl(read)->statusSet(OdDbViewport::kOff), off[i]) << i;
+  }
+
+  // After a DWG load the record, not the viewport, says what is on; a DXF load leaves it.
+  OdDbVXTableRecordPtr vx = OdDbVXTableRecordPtr::cast(
+      impl(OdDbViewportPtr(ids[2].fetchObject().get()))->m_viewportHeaderId.fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(vx.isNull());
+  vx->setOn(false);
+  OdDbObjectImpl::getImpl(vx.get())->upgradeAfterLoad(vx.get(), 1, OdDb::kDwgVersionR2000);
+  EXPECT_FALSE(impl(OdDbViewportPtr(ids[2].fetchObject().get()))->statusSet(OdDbViewport::kOff));
+  OdDbObjectImpl::getImpl(vx.get())->upgradeAfterLoad(vx.get(), 0, OdDb::kDwgVersionR2000);
+  EXPECT_TRUE(impl(OdDbViewportPtr(ids[2].fetchObject().get()))->statusSet(OdDbViewport::kOff));
+}
+
+// Before an R14 DXF save that keeps round-trip data, the layouts leave their dictionary and the
+// blocks of layouts other than the two spaces go.
+TEST_F(ViewportEntity, OldDxfSaveTakesTheLayoutsOut) {
+  OdDbDictionaryPtr layouts = OdDbDictionaryPtr::cast(m_db->idOfLayoutDictionary(false).fetchObject().get());
+  ASSERT_FALSE(layouts.isNull());
+  std::vector<OdDbObjectId> blocks;
+  for (OdDbDictionaryIteratorPtr it = layouts->makeIterator(); !it->isDone(); it->advance())
+    blocks.push_back(OdDbLayoutPtr::cast(it->entryObjectId().fetchObject().get())->fetchBlockRecordId());
+  layouts = nullptr;
+  ASSERT_EQ(blocks.size(), 3u);
+  odDbLayoutHooks().takeLayoutsOutForOldDxf(m_db.get());
+  layouts = OdDbDictionaryPtr::cast(m_db->idOfLayoutDictionary(false).fetchObject().get());
+  EXPECT_EQ(layouts->entryCount(), 0u);
+  for (const OdDbObjectId& block : blocks) {
+    const bool space = block == m_db->idOfModelSpace() || block == m_db->idOfPaperSpace();
+    EXPECT_EQ(block.isErasedOrMissing(), !space);
+  }
 }
 
 }  // namespace
