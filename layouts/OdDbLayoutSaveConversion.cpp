@@ -18,8 +18,7 @@ OdDbLayoutPtr openLayoutOf(const OdDbObjectId& blockId) {
   OdDbObjectPtr blockObject = blockId.fetchObject(OdDb::kForRead);
   if (blockObject.isNull()) return OdDbLayoutPtr();
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(blockObject.get());
-  if (block.isNull())
-    throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
+  if (block.isNull()) throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
   OdDbObjectPtr layoutObject = block->layoutId().fetchObject(OdDb::kForRead);
   if (layoutObject.isNull()) return OdDbLayoutPtr();
   OdDbLayoutPtr layout = OdDbLayout::tryCast(layoutObject.get());

@@ -220,7 +220,9 @@ OdSysVarInfoPtr findSysVar(const OdString& name) {
 
 OdResBufPtr OdDbDatabase::sysVarByName(const OdString& name) {
   OdSysVarInfoPtr row = findSysVar(name);
-  if (row.isNull() || !row->getter) throw makeUnknownSysvarError(name);
+  // The unknown-variable error belongs to the readers of drawing headers; a name read here that
+  // names no row is plain invalid input.
+  if (row.isNull() || !row->getter) throw OdError(eInvalidInput);
   return row->getter(this);
 }
 

@@ -90,6 +90,13 @@ TEST_F(SysVarDictionaryTest, ReadByNameGivesTheStoredForm) {
   EXPECT_EQ(m_db->sysVarByName(OdString(OD_T("CLAYER")))->objectIdValue(m_db.get()), m_db->getCLAYER());
   EXPECT_EQ(refusal([&] { m_db->sysVarByName(OdString(OD_T("NOSUCHVAR"))); }), "error 5");
   EXPECT_EQ(refusal([&] { m_db->sysVarByName(OdString()); }), "error 5");
+  // Not the unknown-variable error of header readers: its text is the code's own.
+  try {
+    m_db->sysVarByName(OdString(OD_T("NOSUCHVAR")));
+    ADD_FAILURE();
+  } catch (const OdError& error) {
+    EXPECT_EQ(narrow(error.fullDescription()), "Invalid input");
+  }
 }
 
 TEST_F(SysVarDictionaryTest, SetByNameRefusesBadValues) {

@@ -124,12 +124,13 @@ TEST_F(ViewSysVarTest, ReadOnlyRowsAndUnknownNames) {
         "SYSCODEPAGE", "TARGET",   "UCSNAME",   "UCSORG",    "UCSXDIR",   "UCSYDIR", "VIEWCTR", "VIEWDIR",
         "VIEWMODE",    "VIEWSIZE", "VIEWTWIST", "WORLDUCS",  "LOGINNAME", "DATE",    "CDATE"})
     EXPECT_EQ(refusal([&] { set(name, int16(1)); }), "error 4") << name;
+  // Reading by an unknown name is plain invalid input; the unknown-variable error is the writer's.
   try {
     get("NOSUCHVARIABLE");
     ADD_FAILURE() << "an unknown name was read";
-  } catch (const OdError_UnknownSysvar& error) {
+  } catch (const OdError& error) {
     EXPECT_EQ(error.code(), eInvalidInput);
-    EXPECT_EQ(narrow(error.context()->errorText()), "Unknown System Variable NOSUCHVARIABLE");
+    EXPECT_EQ(narrow(error.fullDescription()), "Invalid input");
   }
   EXPECT_THROW(set("NOSUCHVARIABLE", int16(1)), OdError_UnknownSysvar);
 }
