@@ -19,7 +19,8 @@ void OdDbFontTable::addAlternateFontRecord() {
   OdDbDatabase* db = OdDbObjectImpl::getImpl(this)->m_pDatabase;
   OdDbHostAppServices* host = db ? db->appServices() : nullptr;
   if (!host) return;
-  const OdString name = host->fontAlt();
+  // The host's own alternate font, which a host may give otherwise than by FONTALT.
+  const OdString name = host->fallbackFontName();
   if (name.isEmpty()) return;
   OdDbFontTableRecordPtr record = OdDbFontTableRecord::newInstance();
   record->setRecordName(name);

@@ -640,6 +640,16 @@ TEST_F(OtherTablesTest, FontTableAddsTheHostsAlternateFont) {
   OdDbSymbolTableRecordPtr record = table->openRecord(wide("SIMPLEX.SHX"));
   ASSERT_FALSE(record.isNull());
   EXPECT_EQ(record->classDescriptor(), OdDbFontTableRecord::desc());
+
+  // A host that names its alternate font otherwise than by FONTALT is asked the same way.
+  struct NamingHost : OdDbHostAppServices {
+    OdString fallbackFontName() override { return wide("romans.shx"); }
+  };
+  OdStaticRxObject<NamingHost> naming;
+  m_dbImpl->setHostAppServices(&naming);
+  table->addAlternateFontRecord();
+  m_dbImpl->setHostAppServices(&m_host);
+  EXPECT_EQ(itemNames(table), (std::vector<std::string>{"simplex.shx", "romans.shx"}));
 }
 
 TEST_F(OtherTablesTest, FontRecordNamesAreNotCheckedAndSurviveACopy) {
