@@ -14,6 +14,8 @@
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/object/OdDbObjectCoreLink.h"
+#include "database/object/OdDbStubLockTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -117,13 +119,18 @@ OdString bigFontDependencyName(const OdGiTextStyle& style) { return shxFileName(
 
 void copyTextStyleToGi(const OdDbTextStyleTableRecord* record, OdGiTextStyle& style) {
   Impl* impl = readImpl(record);
-  if (impl->m_pDatabase && !impl->m_style.fontsLoaded()) {
+  OdDbDatabase* db = impl->m_pDatabase;
+  // Threads of a load may draw texts of one style at once: one of them loads its fonts while the
+  // others wait for them.
+  OdDbStubLockGuard guard(db && db->impl()->isBeingLoaded() ? OdDbCoreLink::stubLockPool(db) : nullptr,
+                          impl->m_id.stub());
+  if (db && !impl->m_style.fontsLoaded()) {
     const OdString stored = impl->m_style.fontName();
-    impl->m_style.loadFonts(impl->m_pDatabase);
+    impl->m_style.loadFonts(db);
     // A load may name the installed file that stands in for the font: the record keeps the name
     // the drawing gave, which a save writes back.
     if (impl->m_style.fontName().compareWith(stored) != 0) impl->m_style.assignFontFileNameOnly(stored);
-    impl->m_style.assignCodePage(impl->m_pDatabase->impl()->m_header.DWGCODEPAGE);
+    impl->m_style.assignCodePage(db->impl()->m_header.DWGCODEPAGE);
   }
   style.assignFrom(impl->m_style);
   style.assignStyleName(impl->nameValue());
