@@ -61,6 +61,10 @@ class CIMGOpenDwg : public ConverterSettings {
   int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText) {
     return conversion().convertAllLayouts(drawingPath, outputBase, failureText);
   }
+  int convertLayout(OdDbDatabase* database, const OdString& layoutName, std::string& outputName,
+                    std::string& failureText) {
+    return conversion().convertLayout(database, layoutName, outputName, failureText);
+  }
   int renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
     return conversion().renderActiveLayout(database, outputName, failureText);
   }

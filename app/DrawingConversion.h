@@ -85,6 +85,10 @@ class DrawingConversion {
   // drawing opened, with one outcome per layout handed to the layout hook as each is done (or kept
   // in the report); 0 with the failure text when it did not.
   int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText);
+  // One layout of an open drawing: made current and written under the output name (extension
+  // appended), never completed with a drawing's name; 1 when written, else 0 with the failure text.
+  int convertLayout(OdDbDatabase* database, const OdString& layoutName, std::string& outputName,
+                    std::string& failureText);
   // With more than one view on the device, each viewport view (from the first in model space, from
   // the second in paper space, where the first is the sheet) shows a border one pixel wide in entry
   // 7 of the light-or-dark palette of the background: black on a light background, white on a

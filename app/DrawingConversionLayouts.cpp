@@ -87,8 +87,7 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
     m_services.startLayoutReferences();
     // One layout that fails fails its own picture; the next is converted still.
     try {
-      database->activateLayoutByName(names[position]);
-      outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
+      outcome.written = convertLayout(database.get(), names[position], outcome.outputName, outcome.failure) != 0;
       if (outcome.written) outcome.note += m_report.viewNote;
     } catch (...) {
       outcome.failure = currentFailureText(m_settings.MemoryLimitMB);
@@ -101,6 +100,16 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
   m_report.failedPrimitives = 0;
   m_report.firstPrimitiveFailure.clear();
   return 1;
+}
+
+int DrawingConversion::convertLayout(OdDbDatabase* database, const OdString& layoutName, std::string& outputName,
+                                     std::string& failureText) {
+  if (!database) {
+    failureText = "the drawing did not load";
+    return 0;
+  }
+  database->activateLayoutByName(layoutName);
+  return renderActiveLayout(database, outputName, failureText);
 }
 
 void DrawingConversion::finishLayout(LayoutOutcome& outcome) {

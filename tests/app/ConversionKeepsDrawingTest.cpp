@@ -10,6 +10,7 @@
 
 #include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
+#include "app/DrawingConversion.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/object/OdDbIdStub.h"
@@ -89,6 +90,40 @@ TEST_P(ConversionKeepsDrawing, OpenAndDrawLeaveSeedAndObjects) {
   EXPECT_EQ(OdDbDatabaseFiling::of(db.get())->handleSeed(), seed)
       << drawing.file << " added:" << describe(db.get(), handles);
   EXPECT_EQ(handlesOf(db.get()), handles) << drawing.file << " added:" << describe(db.get(), handles);
+}
+
+// One layout of an open drawing is made current and written under the name given, extension
+// appended; without a drawing nothing is written.
+TEST(ConvertLayoutTest, WritesTheNamedLayoutUnderTheNameGiven) {
+  CRastovaApp app;
+  CIMGOpenDwg& settings = app.settings;
+  settings.startKit();
+  settings.setOutputFormat(0, 3, 100, 297, 210, 1, 64, 48);
+  // The batch's scratch context, which the device draws its GDI state into.
+  settings.prepareMetafileDc();
+  {
+    OdDbDatabasePtr db = OdDbDatabasePtr::cast(
+        settings.openDrawing(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/house.dxf").get());
+    ASSERT_FALSE(db.isNull());
+    const std::vector<OdString> names = DrawingConversion::layoutNamesInItemOrder(db.get());
+    ASSERT_FALSE(names.empty());
+    apptest::ScratchFolder folder;
+    for (const OdString& name : names) {
+      SCOPED_TRACE(OdAnsiString(name).c_str());
+      std::string output = folder / "layout";
+      std::string failure;
+      EXPECT_EQ(settings.convertLayout(db.get(), name, output, failure), 1) << failure;
+      EXPECT_EQ(output, folder / "layout.png");
+      EXPECT_FALSE(apptest::readFile(output).empty());
+      EXPECT_EQ(db->activeLayoutName(true).compareIgnoringCase(name), 0);
+    }
+    std::string output = folder / "none";
+    std::string failure;
+    EXPECT_EQ(settings.convertLayout(nullptr, names.front(), output, failure), 0);
+    EXPECT_FALSE(failure.empty());
+  }
+  settings.closeMetafileDc();
+  settings.stopKit();
 }
 
 std::vector<corpus::Drawing> drawings() {
