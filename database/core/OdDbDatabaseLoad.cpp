@@ -15,10 +15,12 @@
 #include "database/core/OdDbLoadRepair.h"
 #include "database/core/OdDbRenderContentsHooks.h"
 #include "database/core/OdRxEventImpl.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbLoaderFactory.h"
 #include "database/filers/OdDbWriterFactory.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
+#include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -62,6 +64,15 @@ void settleLinetypeScale(OdDbDatabaseImpl* impl, OdInt32 version, OdInt32 mainte
     impl->header().MSLTSCALE = 0;
 }
 
+// Files of R2000 to R2010 keep the wipeout frame switch in the wipeout object, not in the header;
+// older files may hold the object, written by a newer program. The switch shows the frame unless
+// the object says otherwise.
+void takeWipeoutFrameFromItsObject(OdDbDatabase* database) {
+  const auto setting = odDbEntityHooks().wipeoutFrameSetting;
+  const OdInt16 frame = setting ? setting(database) : OdInt16(-1);
+  database->impl()->header().WIPEOUTFRAME = OdInt16(frame < 0 || frame == 1 ? 1 : 0);
+}
+
 // The header variables the file's version cannot hold, which the drawing parks in records of its
 // own, taken back as the reader says; a reader that took them back itself learnt the version only
 // as it read, and MSLTSCALE is settled for it now.
@@ -83,6 +94,19 @@ void takeBackParkedHeaderVariables(OdDbDatabase* database, const OdDbLoadHandove
   if (handover.parksVariableDictionary) applyVariableDictionary(database);
   if (handover.parks2007HeaderVariables) apply2007HeaderVarsRoundTrip(database);
   if (meter) meter->meterEnd();
+}
+
+// What every drawing the engine reads holds, whatever wrote it: a scale list, the default
+// materials and the standard visual styles, added where the file lacks them. A drawing whose
+// dictionaries refuse them is read as it is; their lookups try again when they are asked for.
+void ensureLoadedDrawingContents(OdDbDatabase* database) {
+  OdDbUndoSuppressionGuard noUndo(database);
+  try {
+    database->idOfScaleListDictionary(true);
+    database->ensureDefaultMaterials();
+    database->ensureStandardVisualStyles();
+  } catch (const OdError&) {
+  }
 }
 
 }  // namespace
@@ -131,6 +155,7 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     // A partial load leaves the objects on the file until they are asked for; the steps after the
     // load wait for them.
     if (!controller->isPartialLoad()) completeLoadFromController();
+    ensureLoadedDrawingContents(this);
     // After a load the database reports the newest version pair.
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
@@ -202,8 +227,12 @@ void OdDbDatabase::completeLoadFromController() {
     // The steps start from the version of the file just read.
     impl->m_currentVersion = handover.version;
     impl->m_currentMaintenance = handover.maintenance;
-    // 10. The header variables the drawing parks in records of its own; the round-trip record sets
-    // dimension variables that may name records of another kind.
+    // 10. The header variables the drawing parks in records of its own, over what the version's
+    // objects hold; the round-trip record sets dimension variables that may name records of another
+    // kind.
+    if (!handover.takesParkedHeaderVariables && handover.version >= OdDb::kDwgVersionR2000 &&
+        handover.version <= OdDb::kDwgVersionR2010)
+      takeWipeoutFrameFromItsObject(this);
     takeBackParkedHeaderVariables(this, handover, controller.get());
     if (handover.parksHeaderRoundTrip) repair.dropWrongKindHeaderDimensionLinks();
     // 11. The drawing brought up to the current version from its roots, where the reader did not
@@ -228,6 +257,12 @@ void OdDbDatabase::completeLoadFromController() {
     } catch (const OdError&) {
     }
   }
+  OdDbUndoSuppressionGuard noUndo(this);
+  // 14. What the objects of an older save took apart is recomposed: its record goes.
+  dropRecomposeData(this);
+  // 15. A file older than R2000 shows the wipeout frame as its wipeout object says, unless the
+  // header gave the setting that shows it only on screen.
+  if (handover.version < OdDb::kDwgVersionR2000 && impl->header().WIPEOUTFRAME < 2) takeWipeoutFrameFromItsObject(this);
 }
 
 namespace {

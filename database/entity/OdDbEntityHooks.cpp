@@ -23,6 +23,7 @@ constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
                                               nullptr,
                                               nullptr,
                                               nullptr,
+                                              nullptr,
                                               nullptr};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 

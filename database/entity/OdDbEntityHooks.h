@@ -9,6 +9,7 @@
 #include "runtime/errors/OdResult.h"
 
 class OdDbAnnotationScale;
+class OdDbDatabase;
 class OdDbDwgFiler;
 class OdGiPolyline;
 class OdDbEntity;
@@ -57,6 +58,9 @@ struct OdDbEntityHooks {
   // start. Null without the hatch library (may itself be null).
   OdDbEntityPtr (*arcAreaFill)(const OdGeVector3d& normal, const OdGePoint3d& center, const OdGePoint3d& start,
                                const OdGePoint3d& middle, const OdGePoint3d& end, bool sector);
+  // The wipeout frame setting the drawing's object under "ACAD_WIPEOUT_VARS" holds (1 shows the
+  // frame), or -1 when the drawing has none. May be null (no such class).
+  OdInt16 (*wipeoutFrameSetting)(OdDbDatabase* database);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -278,6 +278,17 @@ void writeRecomposeData(OdDbDatabase* database) {
   xrecord->replaceItems(head.get());
 }
 
+void dropRecomposeData(OdDbDatabase* database) {
+  database->impl()->m_recomposeSet.clear();
+  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForRead);
+  if (named.isNull()) return;
+  OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(named->openEntry(kRecomposeData, OdDb::kForWrite));
+  if (xrecord.isNull()) return;
+  named->upgradeToWrite();
+  named->removeName(kRecomposeData);
+  xrecord->setErasedState(true);
+}
+
 bool isListedForRecompose(OdDbDatabase* database, const OdDbObjectId& id) {
   OdDbDictionaryPtr named = namedObjects(database, OdDb::kForRead);
   OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(named->openEntry(kRecomposeData, OdDb::kForRead));

@@ -30,6 +30,9 @@ void removeNewerDictionaryVariables(OdDbDatabase* database);
 void addToRecomposeSet(OdDbDatabase* database, const OdDbObjectId& id);
 void writeRecomposeData(OdDbDatabase* database);
 bool isListedForRecompose(OdDbDatabase* database, const OdDbObjectId& id);
+// A loaded drawing has recomposed what the record listed: the record goes (an entry of that name
+// that is no xrecord stays) and the set is emptied.
+void dropRecomposeData(OdDbDatabase* database);
 
 // The variable dictionary written for a file older than version code 25.
 void writeVariableDictionaryForOldFile(OdDbDatabase* database);

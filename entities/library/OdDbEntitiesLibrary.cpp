@@ -3,6 +3,7 @@
 #include "runtime/rx/OdRxRegistrationPair.h"
 
 #include "database/entity/OdDbEntityHooks.h"
+#include "runtime/errors/OdError.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "entities/blocks/OdDbAnnotativeDecompose.h"
 #include "entities/curves/OdDbArc.h"
@@ -91,6 +92,17 @@ OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces)
 
 bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
+OdInt16 wipeoutFrameSetting(OdDbDatabase* database) {
+  try {
+    const OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(database, OdDb::kForRead);
+    if (variables.isNull()) return -1;
+    return variables->showsFrame() ? 1 : 0;
+  } catch (const OdError&) {
+    // An entry of another kind holds no setting.
+    return -1;
+  }
+}
+
 constexpr OdDbEntityHooks kHooks = {explodeGeometry,
                                     decomposeAnnotativeForSave,
                                     referenceContextData,
@@ -101,7 +113,8 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry,
                                     nullptr,
                                     nullptr,
                                     nullptr,
-                                    nullptr};
+                                    nullptr,
+                                    wipeoutFrameSetting};
 
 void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }
 void unregisterEntityClasses() { unregisterBuiltinClasses(kEntityClasses); }

@@ -156,6 +156,8 @@ std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int ve
   } catch (const OdError& e) {
     return {"write failed with " + std::to_string(e.code())};
   }
+  const SummaryJson* seedBeforeWrite = before.find("handseed");
+  const unsigned long long unwrittenSeed = seedBeforeWrite ? std::stoull(seedBeforeWrite->asString(), nullptr, 16) : 0;
   const SummaryJson afterWrite = summarizeDrawing(db, "");
   if (const SummaryJson* seed = afterWrite.find("handseed")) before.set("handseed", *seed);
   std::string error;
@@ -165,12 +167,17 @@ std::vector<std::string> roundTripDifferences(OdDbDatabase* db, int kind, int ve
   if (again->loadedFileVersion() != version)
     lines.push_back("read again as version " + std::to_string(again->loadedFileVersion()));
   const SummaryJson reread = summarizeDrawing(again.get(), "");
-  // Loading may add the objects a drawing lacks (as the first load did), which moves the seed on.
+  // Loading may add the objects a drawing lacks (as the first load did), which moves the seed on;
+  // the records a writer makes for a version that cannot hold them (an R12 file has no objects)
+  // are not read back, so the seed may stay below the writer's, though not below the drawing's.
   const SummaryJson* writtenSeed = before.find("handseed");
   const SummaryJson* rereadSeed = reread.find("handseed");
-  if (writtenSeed && rereadSeed &&
-      std::stoull(rereadSeed->asString(), nullptr, 16) >= std::stoull(writtenSeed->asString(), nullptr, 16))
-    before.set("handseed", *rereadSeed);
+  if (writtenSeed && rereadSeed) {
+    const unsigned long long rereadValue = std::stoull(rereadSeed->asString(), nullptr, 16);
+    const unsigned long long writtenValue = std::stoull(writtenSeed->asString(), nullptr, 16);
+    if (rereadValue >= writtenValue || (version == OdDb::kDwgVersionR12 && rereadValue >= unwrittenSeed))
+      before.set("handseed", *rereadSeed);
+  }
   const std::vector<std::string> differences =
       fromDxf && kind == kDwg ? compareSummaries(withAnonymousBlocksByPlace(before), withAnonymousBlocksByPlace(reread))
                               : compareSummaries(before, reread);

@@ -490,16 +490,13 @@ TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
     ASSERT_FALSE(scales.isNull());
     OdDbObjectPtr entry = scales->openEntry(OdString(OD_T("A0")));
     OdSmartPtr<OdDbScale> scale = OdSmartPtr<OdDbScale>::cast(entry);
-    EXPECT_EQ(scale.isNull(), !c.restored);
-    if (c.restored) {
-      ASSERT_FALSE(scale.isNull());
-      EXPECT_EQ(scale->scaleName(), OdString(OD_T("1:1")));
-      EXPECT_EQ(scale->paperUnits(), 1.0);
-      EXPECT_EQ(scale->drawingUnits(), 1.0);
-      EXPECT_EQ(scale->ownId(), m_db->idFromHandle(OdObjectHandle(OdUInt64(0x29D))));
-    } else {
-      EXPECT_TRUE(entry.isNull());
-    }
+    // A list the dropped scale leaves empty is made the default list, whose first scale is 1:1 too.
+    ASSERT_FALSE(scale.isNull());
+    EXPECT_EQ(scale->scaleName(), OdString(OD_T("1:1")));
+    EXPECT_EQ(scale->paperUnits(), 1.0);
+    EXPECT_EQ(scale->drawingUnits(), 1.0);
+    EXPECT_EQ(scale->ownId() == m_db->idFromHandle(OdObjectHandle(OdUInt64(0x29D))), c.restored);
+    EXPECT_TRUE(m_db->idFromHandle(OdObjectHandle(OdUInt64(0x29D))).fetchObject().isNull() != c.restored);
   }
 }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventReactor.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "entities/wipeout/OdDbWipeout.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -69,6 +72,138 @@ TEST_F(LoadNotices, ReactorsHearTheLoadInOrder) {
     EXPECT_EQ(recorder->m_log, c.log);
   }
   events->removeReactor(recorder.get());
+}
+
+class LoadedDrawingContents : public NewDatabaseFixture {
+ protected:
+  OdDbDatabasePtr readBack(const std::string& bytes) {
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(bytes.data()), bytes.size());
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+    return db;
+  }
+  // "+" for each name the dictionary holds a live entry of, "-" for each it lacks.
+  static std::string entries(const OdDbObjectId& dictionaryId, const char* const* names) {
+    OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject());
+    if (dictionary.isNull()) return "no dictionary";
+    std::string out;
+    for (; *names; ++names) {
+      const OdDbObjectId id = dictionary->entryId(OdString(*names));
+      out += !id.isNull() && !id.isErasedOrMissing() ? "+" : "-";
+    }
+    return out;
+  }
+};
+
+// A drawing read from a file that holds no scale list, default materials or standard visual styles
+// (an R12 DXF file has no objects, an R14 file none of these) gets them as it is read, and keeps
+// them when it is written and read back.
+TEST_F(LoadedDrawingContents, EveryReadDrawingHoldsTheScaleListDefaultMaterialsAndVisualStyles) {
+  static const char* const kMaterials[] = {"ByLayer", "ByBlock", "Global", nullptr};
+  static const char* const kScales[] = {"A0", nullptr};
+  static const char* const kStyles[] = {"2dWireframe", "Wireframe", "Hidden", "Realistic", "Conceptual", nullptr};
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+  } cases[] = {{"an R12 DXF file", 1, OdDb::kDwgVersionR12},
+               {"an R14 DWG file", 0, OdDb::kDwgVersionR14},
+               {"an R2000 DXF file", 1, OdDb::kDwgVersionR2000},
+               {"an R2013 DWG file", 0, OdDb::kDwgVersionR2013}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr db = readBack(dbtest::writeDrawingBytes(m_db.get(), c.kind, c.version));
+    EXPECT_EQ(entries(db->idOfScaleListDictionary(false), kScales), "+");
+    EXPECT_EQ(entries(db->idOfMaterialDictionary(false), kMaterials), "+++");
+    EXPECT_EQ(entries(db->idOfVisualStyleDictionary(false), kStyles), "+++++");
+    OdDbDatabasePtr again = readBack(dbtest::writeDrawingBytes(db.get(), 0, OdDb::kDwgVersionR2013));
+    EXPECT_EQ(entries(again->idOfMaterialDictionary(false), kMaterials), "+++");
+    EXPECT_EQ(entries(again->idOfVisualStyleDictionary(false), kStyles), "+++++");
+  }
+}
+
+// Files of R2000 to R2010 keep the wipeout frame switch in the wipeout object: the loaded drawing
+// takes it from there. Older files take it from the object too; R2013 files hold it in their
+// header.
+TEST_F(LoadedDrawingContents, TheWipeoutFrameComesFromTheWipeoutObjectOfFilesBeforeR2013) {
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+    int objectFrame;  // -1: no object
+    OdInt16 header;
+    OdInt16 loaded;
+  } cases[] = {
+      {"R2004 DWG, object without frame", 0, OdDb::kDwgVersionR2004, 0, 1, 0},
+      {"R2010 DXF, object without frame", 1, OdDb::kDwgVersionR2010, 0, 1, 0},
+      {"R2000 DWG, object with frame", 0, OdDb::kDwgVersionR2000, 1, 1, 1},
+      {"R2007 DWG, no object", 0, OdDb::kDwgVersionR2007, -1, 1, 1},
+      {"R14 DWG, object without frame", 0, OdDb::kDwgVersionR14, 0, 1, 0},
+      {"R14 DWG, no object", 0, OdDb::kDwgVersionR14, -1, 1, 1},
+      {"R2013 DWG keeps its header", 0, OdDb::kDwgVersionR2013, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr source = dbtest::newDatabase();
+    source->createInitialContents(0);
+    source->setWIPEOUTFRAME(c.header);
+    if (c.objectFrame >= 0) {
+      OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(source.get(), OdDb::kForWrite);
+      ASSERT_FALSE(variables.isNull());
+      variables->assignShowFrame(c.objectFrame == 1);
+    }
+    OdDbDatabasePtr db = readBack(dbtest::writeDrawingBytes(source.get(), c.kind, c.version));
+    EXPECT_EQ(db->getWIPEOUTFRAME(), c.loaded);
+  }
+}
+
+// The drawing written as DXF with a recompose record in its named objects dictionary, as a writer
+// of an older format leaves it: the entry goes into the first dictionary of the objects section and
+// the xrecord after it.
+std::string withRecomposeRecord(const std::string& dxf) {
+  const bool crlf = dxf.find("\r\n") != std::string::npos;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < dxf.size();) {
+    std::size_t end = dxf.find('\n', at);
+    if (end == std::string::npos) end = dxf.size();
+    std::string line = dxf.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    at = end + 1;
+  }
+  auto code = [&](std::size_t i) { return std::stoi(lines[i]); };
+  std::size_t i = 0;
+  while (i + 1 < lines.size() && !(code(i) == 2 && lines[i + 1] == "OBJECTS")) i += 2;
+  while (i + 1 < lines.size() && !(code(i) == 0 && lines[i + 1] == "DICTIONARY")) i += 2;
+  std::string owner;
+  while (i + 1 < lines.size() && !(code(i) == 100 && lines[i + 1] == "AcDbDictionary")) {
+    if (code(i) == 5) owner = lines[i + 1];
+    i += 2;
+  }
+  i += 2;
+  while (i + 1 < lines.size() && (code(i) == 280 || code(i) == 281)) i += 2;
+  const std::vector<std::string> entry = {"3", "ACDB_RECOMPOSE_DATA", "350", "FFF0"};
+  lines.insert(lines.begin() + std::ptrdiff_t(i), entry.begin(), entry.end());
+  i += entry.size();
+  while (i + 1 < lines.size() && code(i) != 0) i += 2;
+  const std::vector<std::string> record = {"0", "XRECORD", "5", "FFF0", "330", owner, "100", "AcDbXrecord", "280", "1"};
+  lines.insert(lines.begin() + std::ptrdiff_t(i), record.begin(), record.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + (crlf ? "\r\n" : "\n");
+  return out;
+}
+
+// The record of what an older save took apart is bookkeeping of that save, which the load
+// recomposes: a drawing read holds none.
+TEST_F(LoadedDrawingContents, TheRecomposeRecordOfASaveIsGoneOnceTheDrawingIsRead) {
+  const OdString name(OD_T("ACDB_RECOMPOSE_DATA"));
+  const std::string dxf = withRecomposeRecord(dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2013));
+  OdDbDatabasePtr db = readBack(dxf);
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject());
+  ASSERT_FALSE(named.isNull());
+  EXPECT_TRUE(named->entryId(name).isNull());
+  EXPECT_EQ(dbtest::writeDrawingBytes(db.get(), 1, OdDb::kDwgVersionR2013).find("ACDB_RECOMPOSE_DATA"),
+            std::string::npos);
 }
 
 }  // namespace fileio_load_notices_test

@@ -176,10 +176,20 @@ TEST_P(RenderObjectsCorpus, TwinsAgree) {
   // Files older than AC1015 keep these objects as proxies under other names, or not at all.
   if (dwg.db->loadedFileVersion() < OdDb::kDwgVersionR2000) GTEST_SKIP() << "older files hold them otherwise";
   auto a = renderObjectsOf(const_cast<OdDbDatabase*>(dwg.db.get()));
-  const auto b = renderObjectsOf(const_cast<OdDbDatabase*>(dxf.db.get()));
+  auto b = renderObjectsOf(const_cast<OdDbDatabase*>(dxf.db.get()));
   // A DWG file older than AC1021 holds no visual styles: those it has were made by the views'
   // load conversion with their standard values, which the DXF file's own need not share.
   if (dwg.db->loadedFileVersion() < OdDb::kDwgVersionR2007) a.erase("VISUALSTYLE");
+  // Nor default materials: the load makes them in the file that lacks them, which the other file,
+  // written by another program, may hold with values of its own.
+  if (dwg.db->loadedFileVersion() < OdDb::kDwgVersionR2007)
+    for (auto* objects : {&a, &b})
+      for (auto it = objects->begin(); it != objects->end();) {
+        const bool made =
+            it->first == "MATERIAL" && (it->second.rfind("ByLayer ", 0) == 0 || it->second.rfind("ByBlock ", 0) == 0 ||
+                                        it->second.rfind("Global ", 0) == 0);
+        it = made ? objects->erase(it) : std::next(it);
+      }
   // A kind one of the two files cannot hold (suns in older DXF files) is compared where both hold it.
   const std::map<std::string, size_t> countsA = countsOf(a), countsB = countsOf(b);
   std::multiset<std::string> left, right;

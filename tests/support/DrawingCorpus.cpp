@@ -537,6 +537,11 @@ bool madeByTheLoad(OdDbObject* object, int version) {
     return false;
   };
   if (cls == "AcDbVisualStyle" && ownerNamed({"ACAD_VISUALSTYLE"})) return true;
+  // Every drawing read gets a scale list and the default materials where it has none.
+  if (cls == "AcDbDictionary" && (name == "ACAD_SCALELIST" || name == "ACAD_MATERIAL")) return true;
+  if ((cls == "AcDbScale" && ownerNamed({"ACAD_SCALELIST"})) ||
+      (cls == "AcDbMaterial" && ownerNamed({"ACAD_MATERIAL"})))
+    return true;
   // A perspective view read without its camera gets one, on the layer of the cameras.
   if (cls == "AcDbCamera") return true;
   if (cls == "AcDbLayerTableRecord" && name == "*TEMPORARY_SYSTEM_CAMERAS_LAYER") return true;
