@@ -962,18 +962,22 @@ bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
   std::vector<char> window(kChunk + n);
   std::size_t kept = 0;
   const OdUInt64 length = m_stream->streamLength();
+  // The filer reads on from where the stream stands, past what it holds in its buffer.
+  const OdUInt64 resume = m_stream->currentPosition();
   m_stream->seekTo(static_cast<OdInt64>(from), OdStreamBuf::kSeekFromStart);
-  for (OdUInt64 at = from; at < length;) {
+  bool found = false;
+  for (OdUInt64 at = from; at < length && !found;) {
     const std::size_t chunk = static_cast<std::size_t>(std::min<OdUInt64>(kChunk, length - at));
     m_stream->readBytes(window.data() + kept, static_cast<OdUInt32>(chunk));
     at += chunk;
     const std::size_t filled = kept + chunk;
-    if (std::search(window.data(), window.data() + filled, text, text + n) != window.data() + filled) return true;
+    found = std::search(window.data(), window.data() + filled, text, text + n) != window.data() + filled;
     // The last bytes stay, for a text that lies across two chunks.
     kept = std::min(n - 1, filled);
     std::memmove(window.data(), window.data() + filled - kept, kept);
   }
-  return false;
+  m_stream->seekTo(static_cast<OdInt64>(resume), OdStreamBuf::kSeekFromStart);
+  return found;
 }
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {
