@@ -210,6 +210,7 @@ void OdDwgFileLoader::readThroughCrcStream() {
 void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {
   readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
+  if (isRecovering()) m_auditInfo->reportInfo(hostServicesFor(database).formatCodeMessage(eMsgRecoverDwgFile));
   readSections();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
@@ -508,6 +509,7 @@ void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgres
   if (!m_stream) throw OdError(eNotApplicable);
   if (m_drawingFile.isNull()) m_drawingFile = m_stream;
   OdDbFilerController::attachDatabase(database, meter);
+  if (isRecovering()) m_auditInfo->reportInfo(hostServicesFor(database).formatCodeMessage(eMsgRecoverDwgFile));
   readSections();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
@@ -573,6 +575,16 @@ void OdDwgFileLoader::preloadR14() {
   // built-in arrow the drawing lacks is made) as the DXF reader finds them ("." and the empty name
   // mean the default arrow, which has no block).
   if (!m_database) return;
+  struct PreloadMeter {
+    OdDbHostAppProgressMeter* meter;
+    ~PreloadMeter() {
+      if (meter) meter->meterEnd();
+    }
+  } preloadMeter{m_meter};
+  if (m_meter) {
+    m_meter->meterBegin(hostServicesFor(m_database).formatCodeMessage(eMsgPreLoadingR14DwgFile));
+    m_meter->meterLimit(objectIdCount());
+  }
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdDbObjectId* fields[3] = {&impl->dimensionVariables().m_DIMBLK, &impl->dimensionVariables().m_DIMBLK1,
                              &impl->dimensionVariables().m_DIMBLK2};
@@ -584,8 +596,8 @@ void OdDwgFileLoader::preloadR14() {
   }
 }
 
-void OdDwgFileLoader::readVbaProject() {}
-void OdDwgFileLoader::readFreeSpaceInfo() {}
+void OdDwgFileLoader::readVbaProject(OdUInt32, OdArray<OdUInt8>&) {}
+void OdDwgFileLoader::readFreeSpaceInfo() { m_freeSpaceValue = readDwgFreeSpaceInfo(m_stream); }
 
 void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {
   if (!m_mtContext) throw OdError(eInvalidInput);
@@ -722,6 +734,7 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   if (left < 2 || size > left - 2) {
     // While recovering the record is cut to what the stream holds; its CRC decides.
     if (!isRecovering()) needsRecovery();
+    m_recordCutFrom = size;
     size = left >= 2 ? left - 2 : 0;
   }
   if (handleBits > size * 8 || size > 0xFFFFFFFDu) needsRecovery();
@@ -757,7 +770,10 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
     // Objects lie before the map (in a container, inside the objects section); a location
     // elsewhere is damage.
     if (isRecovering()) {
-      m_auditInfo->countFoundErrors(1);
+      reportRecovered(
+          hostServicesFor(m_database)
+              .formatCodeMessage(eMsgObjectLsHasInvalidOffset08X, OdString(OD_T("Unknown")), OdUInt32(position)),
+          eMsgSkip, false);
       return OdDbObjectPtr();
     }
     needsRecovery();
@@ -775,11 +791,20 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   OdDwgFileSplitStream& stream = *slot.stream;
 
   OdDbObjectPtr result;
+  OdDbObjectId id;
   try {
     // The stream's length and place are known here: every record of the drawing comes through.
     const OdUInt64 at = m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
     setCrc(0xC0C1);
     const OdUInt64 handleBits = readObjectRecord(slot.record, at < length ? length - at : 0);
+    if (m_recordCutFrom) {
+      // Only a recovering load cuts a record.
+      reportRecovered(
+          hostServicesFor(m_database)
+              .formatCodeMessage(eMsgObjectAtAddress08XHasInvalidSizeD, OdUInt32(position), int(m_recordCutFrom)),
+          eMsgResize, false);
+      m_recordCutFrom = 0;
+    }
 
     stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
     if (m_version >= OdDb::kDwgVersionR2010) {
@@ -787,7 +812,6 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
       stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);
       stream.splitAtDataEnd();
     }
-    OdDbObjectId id;
     OdDbObjectPtr read;
     createObjectOfType(&stream, &id, &read);
     if (!id.isNull() && id.stub()) {
@@ -809,10 +833,13 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
       if (m_nestedReads > 1) m_nestedReadFailed = true;
       throw;
     }
-    // Recovering: the object is left out and the audit counts it as found and removed.
+    // Recovering: the object is left out, and the audit says so.
     ++m_stats.objectsFailed;
-    m_auditInfo->countFoundErrors(1);
-    m_auditInfo->countFixedErrors(1);
+    m_recordCutFrom = 0;
+    const OdDbIdStub* named = id.stub() ? id.stub() : stubBeingRead();
+    const OdString handle = named ? handleToText(named->handle()) : OdString(OD_T("Unknown"));
+    reportRecovered(hostServicesFor(m_database).formatCodeMessage(eMsgObjectLsHasInvalidData, handle), eMsgRemoved,
+                    true);
     return OdDbObjectPtr();
   }
   if (m_meter && !isPartialLoad()) m_meter->meterAdvance();
@@ -1020,7 +1047,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   if (readId) *readId = id;
   OdDbIdStub* stub = id.stub();
   if (!stub) {
-    if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(eNullObjectId, id);
+    if (isRecovering())
+      reportRecovered(hostServicesFor(m_database).errorText(eNullObjectId), eMsgSkip, true);
+    else if (m_database && m_database->appServices())
+      m_database->appServices()->warnCodeWithObjectPlain(eNullObjectId, id);
     return eNullObjectId;
   }
   OdDwgLoadStatistics& stats = m_stats;
@@ -1413,6 +1443,17 @@ void OdDwgFileLoader::runLoad() {
   }
   settleWaitingOwners();
   leaveOutNotFiniteEntities();
+  if (isRecovering())
+    m_auditInfo->reportInfo(hostServicesFor(m_database)
+                                .formatCodeMessage(eMsgTotalErrorsFoundDuringRecoverD, m_auditInfo->foundErrorTotal()));
+}
+
+void OdDwgFileLoader::reportRecovered(const OdString& finding, OdResult action, bool fixed) {
+  m_auditInfo->countFoundErrors(1);
+  if (fixed) m_auditInfo->countFixedErrors(1);
+  OdDbHostAppServices& host = hostServicesFor(m_database);
+  m_auditInfo->reportNamedError(host.formatCodeMessage(eMsgDwgFile), finding, OdString(),
+                                host.formatCodeMessage(action));
 }
 
 OdDbLoadHandover OdDwgFileLoader::handOver() {

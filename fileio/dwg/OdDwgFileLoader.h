@@ -97,7 +97,9 @@ class OdDwgFileLoader : public OdDwgInController {
   OdDbDatabase* loadHeaderOnly(OdDbHostAppServices* services) override;
 
   // Added after the operations of OdDwgFileController, in this order.
-  virtual void readVbaProject();
+  // The VBA project of a drawing: count bytes into an array sized to them. Only the containers of
+  // R2004 and later hold one.
+  virtual void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes);
   virtual void readSections();
   virtual void readHeaderVariables();
   virtual void readClasses();
@@ -313,6 +315,7 @@ class OdDwgFileLoader : public OdDwgInController {
   // The two values of the auxiliary header read last (zero before).
   OdUInt32 auxHeaderValueAt07() const { return m_auxValueAt07; }
   OdUInt32 auxHeaderValueAt53() const { return m_auxValueAt53; }
+  OdUInt32 freeSpaceValue() const { return m_freeSpaceValue; }
 
   // The named sections of the container loaders (R2004 and later).
   // Their attach: the stream attached so far is the drawing file; then the section pass.
@@ -421,11 +424,15 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt8 m_appMaintenanceVersion = 0;
   OdUInt16 m_fileCodePage = 0;
   OdUInt32 m_auxValueAt07 = 0;
+  // The value the free-space record keeps (readFreeSpaceInfo).
+  OdUInt32 m_freeSpaceValue = 0;
   OdUInt32 m_auxValueAt53 = 0;
   OdUInt32 m_nestedReads = 0;
   // A read nested in another object's read failed and its error passes through the outer one: the
   // outer record is not to blame and is not read again.
   bool m_nestedReadFailed = false;
+  // The size a recovering load cut the record just read from, or 0.
+  OdUInt64 m_recordCutFrom = 0;
   // While the main load reads the objects one after another, the stream's place is nobody's
   // between them: a read that is not nested need not put it back.
   bool m_placeIsFree = false;
@@ -439,6 +446,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // sequence takes the entity owning it, as a DXF record holds them), erased as a load leaves out
   // what it cannot take, and noted in the host's repair report.
   void leaveOutNotFiniteEntities();
+  // A recovering load's finding about one record: counted (as fixed too, when it was), and reported
+  // against the file with what was done.
+  void reportRecovered(const OdString& finding, OdResult action, bool fixed);
   std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
   // database object, and the last class asked whether it is an entity, with the answer. Each

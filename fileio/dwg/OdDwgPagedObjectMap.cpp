@@ -1,6 +1,9 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppProgressMeter.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
@@ -16,6 +19,19 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
   OdArray<OdUInt8> page;
   if (!m_liveResolvers) m_liveResolvers = std::make_shared<std::atomic<OdInt64>>(0);
   OdObjLoadResolverPool resolvers(m_liveResolvers);
+  // The meter steps once for every 2032 bytes of pages, the most a writer puts in one.
+  constexpr OdUInt32 kMeterStep = 2032;
+  struct MapMeter {
+    OdDbHostAppProgressMeter* meter;
+    ~MapMeter() {
+      if (meter) meter->meterEnd();
+    }
+  } mapMeter{m_meter};
+  if (m_meter) {
+    m_meter->meterBegin(hostServicesFor(database).formatCodeMessage(eMsgLoadingHandles));
+    m_meter->meterLimit(static_cast<int>(m_sections[2].size / kMeterStep + 1));
+  }
+  OdUInt64 sinceStep = 0;
   // Every page takes at least its two size bytes, so the stream's length bounds the page count.
   const OdUInt64 maxPages = length / 2 + 1;
   for (OdUInt64 pageIndex = 0; pageIndex < maxPages; ++pageIndex) {
@@ -50,6 +66,11 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
           ++m_stats.mapEntries;
         });
     dwgbytes::readU16(m_stream);  // the page checksum is not compared
+    sinceStep += pageSize;
+    if (m_meter && sinceStep >= kMeterStep) {
+      m_meter->meterAdvance();
+      sinceStep = 0;
+    }
     // The map ends after a page whose location offsets add up to 0, as those of the empty last page.
     if (location == 0) return;
   }

@@ -5,6 +5,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "fileio/dwg/OdDwgAppInfo.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
@@ -70,20 +71,28 @@ OdDwgR18FileSectionPtr OdDwgR18FileLoader::presentSection(const char16_t* name) 
   return section;
 }
 
+void OdDwgR18FileLoader::reportSectionFault(const char16_t* section, OdResult action) {
+  m_auditInfo->countFoundErrors(1);
+  OdDbHostAppServices& host = hostServicesFor(m_database);
+  m_auditInfo->reportNamedError(host.formatCodeMessage(eMsgDwgFile),
+                                host.formatCodeMessage(eMsgFileSectionLsHasInvalidData, OdString(section)), OdString(),
+                                host.formatCodeMessage(action));
+}
+
 template <typename F>
-void OdDwgR18FileLoader::guarded(F&& reader) {
+void OdDwgR18FileLoader::guarded(const char16_t* section, F&& reader) {
   try {
     reader();
   } catch (const OdError&) {
     if (!isRecovering()) throw;
-    // The section is left out; the audit counts it.
-    m_auditInfo->countFoundErrors(1);
+    // The section is left out, and the audit says so.
+    reportSectionFault(section, eMsgRemoved);
   }
 }
 
-void OdDwgR18FileLoader::missingRequiredSection() {
+void OdDwgR18FileLoader::missingRequiredSection(const char16_t* section) {
   if (isRecovering()) {
-    m_auditInfo->countFoundErrors(1);
+    reportSectionFault(section, eMsgFailed);
     throw OdError(eRecoveryFailed);
   }
   needsRecovery();
@@ -97,39 +106,40 @@ void OdDwgR18FileLoader::readSections() {
   if (OdDwgR18FileSectionPtr aux = presentSection(u"AcDb:AuxHeader")) {
     attachSection(aux.get(), false);
     OdDwgFileSectionsInfo::m_sections[3].address = 0;
-    guarded([&] { readAuxHeader(); });
+    guarded(u"AcDb:AuxHeader", [&] { readAuxHeader(); });
   }
 
   OdDwgR18FileSectionPtr handles = presentSection(u"AcDb:Handles");
   OdDwgR18FileSectionPtr objects = presentSection(u"AcDb:AcDbObjects");
-  if (handles.isNull() || objects.isNull()) missingRequiredSection();
+  if (handles.isNull()) missingRequiredSection(u"AcDb:Handles");
+  if (objects.isNull()) missingRequiredSection(u"AcDb:AcDbObjects");
   const OdUInt64 objectsLength = objects->totalSize();
   keepObjectsSection(objects.get(), objectsLength, m_checkCrc);
   attachSection(handles.get(), m_checkCrc);
   OdDwgFileSectionsInfo::m_sections[2].size = static_cast<OdUInt32>(handles->totalSize());
-  guarded([&] { readObjectMapPages(objectsLength); });
+  guarded(u"AcDb:Handles", [&] { readObjectMapPages(objectsLength); });
 
   OdDwgR18FileSectionPtr classes = presentSection(u"AcDb:Classes");
   if (classes.isNull()) {
     if (!isRecovering()) needsRecovery();
-    m_auditInfo->countFoundErrors(1);
+    reportSectionFault(u"AcDb:Classes", eMsgFailed);
   } else {
     attachSection(classes.get(), m_checkCrc);
     OdDwgFileSectionsInfo::m_sections[1].address = 0;
-    guarded([&] { readClasses(); });
+    guarded(u"AcDb:Classes", [&] { readClasses(); });
   }
 
   OdDwgR18FileSectionPtr header = presentSection(u"AcDb:Header");
-  if (header.isNull()) missingRequiredSection();
+  if (header.isNull()) missingRequiredSection(u"AcDb:Header");
   attachSection(header.get(), m_checkCrc);
   OdDwgFileSectionsInfo::m_sections[0].address = 0;
-  guarded([&] { readHeaderVariables(); });
+  guarded(u"AcDb:Header", [&] { readHeaderVariables(); });
 
   if (OdDwgR18FileSectionPtr templ = presentSection(u"AcDb:Template")) {
     attachSection(templ.get(), false);
     OdDwgFileSectionsInfo::m_sections[4].address = 0;
     OdDwgFileSectionsInfo::m_sections[4].size = static_cast<OdUInt32>(templ->totalSize());
-    guarded([&] { readMeasurementRecord(); });
+    guarded(u"AcDb:Template", [&] { readMeasurementRecord(); });
   }
 
   // The previews lie in the file itself, outside the sections.
@@ -138,7 +148,7 @@ void OdDwgR18FileLoader::readSections() {
 
   if (OdDwgR18FileSectionPtr summary = presentSection(u"AcDb:SummaryInfo")) {
     attachSection(summary.get(), false);
-    guarded([&] { readSummaryInfo(); });
+    guarded(u"AcDb:SummaryInfo", [&] { readSummaryInfo(); });
   }
   if (OdDwgR18FileSectionPtr storage = presentSection(u"AcDb:AcDsPrototype_1b")) {
     attachSection(storage.get(), false);
@@ -183,7 +193,17 @@ void OdDwgR18FileLoader::readRevisionHistory() {
   m_stream->seekTo(static_cast<OdInt64>(skip), OdStreamBuf::kSeekFromCurrent);
 }
 
-void OdDwgR18FileLoader::readVbaProject() {}
+void OdDwgR18FileLoader::readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes) {
+  if (count == 0) return;
+  OdDwgR18FileSectionPtr project = presentSection(u"AcDb:VBAProject");
+  if (project.isNull()) needsRecovery();
+  // The project's bytes follow a 16-byte head.
+  if (project->totalSize() < 16 || count > project->totalSize() - 16) throw OdError(eUnexpectedEndOfFile);
+  if (bytes.length() < count) bytes.resize(count);
+  attachStream(project.get());
+  m_stream->seekTo(16, OdStreamBuf::kSeekFromStart);
+  m_stream->readBytes(bytes.asArrayPtr(), count);
+}
 
 void OdDwgR18FileLoader::readHeaderSectionsOnly() {
   readContainerHeader();

@@ -25,7 +25,7 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   void setPassword(const OdString& password) override;
   // A database with the header variables only; OdError 169 without a header section.
 
-  void readVbaProject() override;
+  void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes) override;
   void readSections() override;
   void readHeaderSectionsOnly() override;
   void readHeaderVariables() override;
@@ -58,8 +58,10 @@ class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController
   OdSmartPtr<OdStreamBuf> newObjectsReader(OdUInt32 threadIndex) override;
   // Runs a section reader; while recovering an error counts as found and the pass goes on.
   template <typename F>
-  void guarded(F&& reader);
-  [[noreturn]] void missingRequiredSection();
+  void guarded(const char16_t* section, F&& reader);
+  // A recovering load counts the section's fault and reports it with what was done.
+  void reportSectionFault(const char16_t* section, OdResult action);
+  [[noreturn]] void missingRequiredSection(const char16_t* section);
 
   OdString m_password;
   bool m_checkCrc = true;

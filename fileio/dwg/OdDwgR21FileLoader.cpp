@@ -60,7 +60,18 @@ void OdDwgR21FileLoader::readHeaderSectionsOnly() {
   attachDrawingFile();
 }
 
-void OdDwgR21FileLoader::readVbaProject() {}
+void OdDwgR21FileLoader::readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes) {
+  if (count == 0) return;
+  OdDwgR21FileSectionPtr project = presentSection(u"AcDb:VBAProject");
+  if (project.isNull()) needsRecovery();
+  // The project's bytes follow a 16-byte head.
+  const OdUInt64 size = project->streamLength();
+  if (size < 16 || count > size - 16) throw OdError(eUnexpectedEndOfFile);
+  if (bytes.length() < count) bytes.resize(count);
+  attachStream(project.get());
+  m_stream->seekTo(16, OdStreamBuf::kSeekFromStart);
+  m_stream->readBytes(bytes.asArrayPtr(), count);
+}
 
 OdDwgR21FileSectionPtr OdDwgR21FileLoader::presentSection(const char16_t* name) const {
   OdDwgR21FileSectionPtr section = findSection(OdString(name));

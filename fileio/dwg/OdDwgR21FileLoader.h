@@ -27,7 +27,7 @@ class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController
   // A 32-bit byte count; below 2 an empty text, else count/2 UTF-16 characters, all kept.
   OdString readLongText() override;
 
-  void readVbaProject() override;
+  void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes) override;
   // Every required section absent or empty is OdError 169; reader errors propagate.
   void readSections() override;
   void readHeaderSectionsOnly() override;

@@ -40,6 +40,10 @@ class RecordLoader : public OdDwgFileLoader {
   }
   using OdDwgFileLoader::readObjectMapPages;
   using OdDwgFileLoader::readObjectRecord;
+  // Objects lie before the map, which begins at the address.
+  void placeMapAt(OdUInt32 address) { m_sections[2].address = address; }
+  void recoverWith(OdDbAuditInfo* audit) { m_auditInfo = audit; }
+  using OdDwgFileLoader::createObjectOfType;
   // The same over a database, whose stubs the map reaches.
   void prepareWith(OdDbDatabase* db, OdStreamBuf* stream, OdDb::DwgVersion version) {
     OdDbFilerController::attachDatabase(db, nullptr);
@@ -79,6 +83,23 @@ Bytes page(const Bytes& pairs) {
   Bytes b = {static_cast<OdUInt8>(size >> 8), static_cast<OdUInt8>(size)};
   return b + pairs + Bytes{0, 0};
 }
+
+// The findings of a recovering load, one line each: "name: value / default".
+class RecordingAudit : public OdDbAuditInfo {
+ public:
+  std::vector<std::string> lines;
+  void reportNamedError(const OdString& name, const OdString& value, const OdString&,
+                        const OdString& defaultText) override {
+    lines.push_back(narrowed(name) + ": " + narrowed(value) + " / " + narrowed(defaultText));
+  }
+
+ private:
+  static std::string narrowed(const OdString& text) {
+    std::string out;
+    for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
+    return out;
+  }
+};
 
 class DwgObjectRecordTest : public DatabaseModuleFixture {
  protected:
@@ -142,6 +163,47 @@ TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
     EXPECT_EQ(handleBits, c.handleBits);
     EXPECT_EQ(end, c.end);
   }
+}
+
+// A recovering load reads on past a record it cannot use, and says of each what it did: a location
+// beyond the objects is skipped, a size beyond the file cut to what is there, a record that does not
+// read left out.
+TEST_F(DwgObjectRecordTest, RecoveringLoadReportsEachRecordItCannotUse) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createDefaultContents(0);
+  // A record at 0 whose size runs past the stream: four bytes are left of it before its CRC, too few
+  // for its head.
+  Bytes bytes = words({16}) + filler(6);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  RecordingAudit audit;
+  OdSmartPtr<RecordLoader> loader = OdRxObjectImpl<RecordLoader>::createObject();
+  loader->prepareWith(db.get(), stream.get(), OdDb::kDwgVersionR2000);
+  loader->recoverWith(&audit);
+  loader->placeMapAt(static_cast<OdUInt32>(bytes.size()));
+  EXPECT_TRUE(loader->readOneObject(0x20).isNull());
+  EXPECT_TRUE(loader->readOneObject(0).isNull());
+  const std::vector<std::string> expected = {".dwg file: Object Unknown has invalid offset 00000020 / Skip",
+                                             ".dwg file: Object at address 00000000 has invalid size 16 / Resize",
+                                             ".dwg file: Object Unknown has invalid data / Removed"};
+  EXPECT_EQ(audit.lines, expected);
+  EXPECT_EQ(audit.foundErrorTotal(), 3);
+  EXPECT_EQ(audit.fixedErrorTotal(), 1);
+
+  // A record of a handle the drawing does not know is skipped.
+  OdStaticRxObject<OdDwgFileSplitStream> out;
+  out.beginObjectWrite(loader.get());
+  out.useSeparateHandleStream(true);
+  out.writeObjectType(0x31);
+  out.writeHandle(OdObjectHandle(OdUInt64(0x7777)));
+  const OdBinaryData record = out.detachBuffer();
+  OdStaticRxObject<OdDwgFileSplitStream> in;
+  in.openObjectBuffer(record, loader.get());
+  EXPECT_EQ(loader->createObjectOfType(&in), eNullObjectId);
+  ASSERT_EQ(audit.lines.size(), 4u);
+  EXPECT_EQ(audit.lines[3], ".dwg file: Null object Id / Skip");
+  EXPECT_EQ(audit.fixedErrorTotal(), 2);
+  loader->recoverWith(nullptr);
+  loader->prepare(nullptr, OdDb::kDwgVersionR2000, nullptr);
 }
 
 TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {

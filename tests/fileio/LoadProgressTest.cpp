@@ -122,6 +122,34 @@ TEST_F(LoadProgressTest, DwgLoadShowsTheObjectsReadAndTheHeaderRoundTrip) {
   }
 }
 
+// The object map is shown as it is read, a step for each 2032 bytes of its pages; an R14 file shows
+// besides the pre-load that finds its arrow blocks.
+TEST_F(LoadProgressTest, DwgLoadShowsTheObjectMapAndTheR14PreLoad) {
+  const struct {
+    const char* what;
+    int version;
+    bool preLoad;
+  } cases[] = {{"R14", OdDb::kDwgVersionR14, true},
+               {"R2000", OdDb::kDwgVersionR2000, false},
+               {"R2013", OdDb::kDwgVersionCurrent, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadWritten(0, c.version);
+    const MeterRun* handles = m_host.meter.find("Loading Handles...");
+    ASSERT_NE(handles, nullptr);
+    EXPECT_TRUE(handles->ended);
+    EXPECT_GE(handles->limit, 1);
+    EXPECT_LE(handles->steps, handles->limit);
+    const MeterRun* preLoad = m_host.meter.find("Pre-Loading R14 .dwg file...");
+    EXPECT_EQ(preLoad != nullptr, c.preLoad);
+    if (preLoad) {
+      EXPECT_TRUE(preLoad->ended);
+      EXPECT_GT(preLoad->limit, 0);
+    }
+    EXPECT_EQ(m_host.dropped, m_host.given);
+  }
+}
+
 TEST_F(LoadProgressTest, DxfLoadShowsItsProgress) {
   loadWritten(1, OdDb::kDwgVersionCurrent);
   ASSERT_FALSE(m_host.meter.runs.empty());

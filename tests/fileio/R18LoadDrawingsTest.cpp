@@ -34,6 +34,7 @@
 #include "platform/CaseMap.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace fileio_r18_load_drawings_test {
 
@@ -95,6 +96,24 @@ Bytes pagedFile(const SectionSet& set) {
   return b.build();
 }
 
+// The findings and information lines of a recovering load, one line each: "name: value / default".
+class RecordingAudit : public OdDbAuditInfo {
+ public:
+  std::vector<std::string> lines;
+  void reportNamedError(const OdString& name, const OdString& value, const OdString&,
+                        const OdString& defaultText) override {
+    lines.push_back(narrowed(name) + ": " + narrowed(value) + " / " + narrowed(defaultText));
+  }
+  void reportInfo(const OdString& text) override { lines.push_back(narrowed(text)); }
+
+ private:
+  static std::string narrowed(const OdString& text) {
+    std::string out;
+    for (int i = 0; i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
+    return out;
+  }
+};
+
 OdResult loadCode(Bytes bytes, OdDbAuditInfo* audit = nullptr) {
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   OdDbDatabasePtr db = dbtest::newDatabase();
@@ -140,9 +159,25 @@ TEST_F(R18LoadDrawingsTest, DamagedAndEncipheredSections) {
   SectionSet noHeader{true, true, true, false};
   noHeader.truncatedClasses = true;
   EXPECT_EQ(loadCode(pagedFile(noHeader)), eInvalidInput);
-  OdDbAuditInfo audit;
+  RecordingAudit audit;
   EXPECT_EQ(loadCode(pagedFile(noHeader), &audit), eRecoveryFailed);
   EXPECT_EQ(audit.foundErrorTotal(), 2);
+  // Each section fault is reported once, with what was done: the damaged section left out, the
+  // missing one failing the recovery.
+  const std::vector<std::string> expected = {"Recover .dwg file.",
+                                             ".dwg file: File section \"AcDb:Classes\" has invalid data / Removed",
+                                             ".dwg file: File section \"AcDb:Header\" has invalid data / Failed"};
+  EXPECT_EQ(audit.lines, expected);
+
+  // Without its classes the recovery goes on to the header; header variables that end at once are
+  // left out too.
+  SectionSet noClasses{true, true, false, true};
+  EXPECT_EQ(loadCode(pagedFile(noClasses)), eDwgFileNeedsRecovery);
+  RecordingAudit second;
+  loadCode(pagedFile(noClasses), &second);
+  ASSERT_GE(second.lines.size(), 3u);
+  EXPECT_EQ(second.lines[1], ".dwg file: File section \"AcDb:Classes\" has invalid data / Failed");
+  EXPECT_EQ(second.lines[2], ".dwg file: File section \"AcDb:Header\" has invalid data / Removed");
 }
 
 // The R2007 pass has no recovery guard: every section it needs must be there.
@@ -177,6 +212,50 @@ TEST_F(R18LoadDrawingsTest, R2007AbsentRequiredSectionsNeedRecovery) {
 }
 
 // --- UTF-16 texts of the R2010 loader. -------------------------------------------------------
+
+// The loader over a container whose maps it has read, as the section pass begins.
+class ContainerLoader : public OdDwgR18FileLoader {
+ public:
+  void open(OdStreamBuf* file) {
+    attachStream(file);
+    m_drawingFile = file;
+    readContainerHeader();
+  }
+};
+
+// A drawing's VBA project is read from its own section, past the section's 16-byte head; a count
+// of 0 reads nothing, and a drawing without the section needs recovery when a project is asked for.
+TEST_F(R18LoadDrawingsTest, VbaProjectComesFromItsSection) {
+  Bytes project(16, 0xEE);
+  for (const char c : std::string("PROJECT")) project.push_back(static_cast<OdUInt8>(c));
+  for (const bool withSection : {true, false}) {
+    SCOPED_TRACE(withSection ? "with the section" : "without it");
+    r18test::R18FileBuilder b;
+    const r18test::PageRecord handles = b.addDataPage(1, kEmptyMap, true, 0);
+    b.addSection("AcDb:Handles", kEmptyMap.size(), 0x7400, 2, 1, {handles}, 0);
+    if (withSection) {
+      const r18test::PageRecord page = b.addDataPage(2, project, true, 0);
+      b.addSection("AcDb:VBAProject", project.size(), 0x7400, 2, 2, {page}, 0);
+    }
+    Bytes file = b.build();
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
+    OdSmartPtr<ContainerLoader> loader = OdRxObjectImpl<ContainerLoader>::createObject();
+    loader->open(stream.get());
+    OdArray<OdUInt8> bytes;
+    loader->readVbaProject(0, bytes);
+    EXPECT_TRUE(bytes.isEmpty());
+    bytes.resize(7);
+    if (!withSection) {
+      EXPECT_THROW(loader->readVbaProject(7, bytes), OdError);
+      continue;
+    }
+    loader->readVbaProject(7, bytes);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.getPtr()), bytes.size()), "PROJECT");
+    // More bytes than the section holds are refused.
+    bytes.resize(8);
+    EXPECT_THROW(loader->readVbaProject(8, bytes), OdError);
+  }
+}
 
 TEST_F(R18LoadDrawingsTest, WideTextsOfTheNewerLoader) {
   const struct {
