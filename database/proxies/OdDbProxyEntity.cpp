@@ -30,6 +30,11 @@ OdUInt32 flagsOf(const OdProxyStuff* stuff) { return stuff->m_realClass ? stuff-
 Impl::OdDbProxyEntityImpl() = default;
 Impl::~OdDbProxyEntityImpl() = default;
 
+void Impl::beforeDxfWrite(OdDbDxfFiler* filer) {
+  OdDbEntityImpl::beforeDxfWrite(filer);
+  decideWriteAsStored(filer);
+}
+
 Impl* Impl::getImpl(const OdDbProxyEntity* entity) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(entity)); }
 
 OdDbObjectPtr Impl::owningProxy() const {

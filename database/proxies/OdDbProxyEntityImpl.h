@@ -16,6 +16,8 @@ class OdDbProxyEntityImpl : public OdDbEntityImpl, public OdProxyStuff {
   OdRxClass* passThroughValue(OdRxClass* cls) const override { return classForWriting(cls); }
   OdDbEntityImpl* entityPart() override { return this; }
   OdDbObjectPtr owningProxy() const override;
+  // A DXF file of the kept data's version gets the record as it came.
+  void beforeDxfWrite(OdDbDxfFiler* filer) override;
 
   // 0 without graphics beyond the empty 8-byte header, else 2 when PROXYGRAPHICS is on and 1 when off.
   OdInt32 m_graphicsKind = 0;

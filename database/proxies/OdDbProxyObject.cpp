@@ -40,6 +40,8 @@ bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap) {
 Impl::OdDbProxyObjectImpl() = default;
 Impl::~OdDbProxyObjectImpl() = default;
 
+void Impl::beforeDxfWrite(OdDbDxfFiler* filer) { decideWriteAsStored(filer); }
+
 Impl* Impl::getImpl(const OdDbProxyObject* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
 
 OdDbObjectPtr Impl::owningProxy() const {

@@ -14,6 +14,8 @@ class OdDbProxyObjectImpl : public OdDbObjectImpl, public OdProxyStuff {
   OdProxyStuff* proxyStuffPart() override { return this; }
   OdRxClass* passThroughValue(OdRxClass* cls) const override { return classForWriting(cls); }
   OdDbObjectPtr owningProxy() const override;
+  // A DXF file of the kept data's version gets the record as it came.
+  void beforeDxfWrite(OdDbDxfFiler* filer) override;
 
  protected:
   OdDbDatabase* ownDatabase() const override { return m_pDatabase; }

@@ -70,9 +70,6 @@ bool OdProxyStuff::decideWriteAsStored(OdDbFiler* filer) {
   m_writeAsStored = 0;
   if (!filer || m_realClass.isNull() || filer->kindOfFiler() != OdDbFiler::kFileFiler) return false;
   const bool dxf = isDxfFiler(filer);
-  // Replaying kept DXF groups needs the proxy DXF filers, which are not built: such a record is
-  // written as a proxy record instead of half as the real one.
-  if (dxf) return false;
   if (dxf != (m_dataIsDxf != 0)) return false;
   const OdInt32 version = versionOf(filer);
   const OdInt32 stored = m_storedVersion & 0xFFFF;
@@ -286,11 +283,27 @@ void OdProxyStuff::readFileData(OdDbDwgFiler* filer) {
 // ---------------------------------------------------------------------------------------------
 // DXF
 
+void OdProxyStuff::replayKeptGroups(OdDbDxfFiler* filer) {
+  OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
+  kept.openForReading(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
+  for (OdUInt64 n = 0; n < kMaxKeptGroups && !kept.atNextObjectStart(); ++n) {
+    // A negative code is a reader's own (an entity name and the like): a file cannot hold it.
+    OdResBufPtr item = kept.readResultBuffer();
+    if (!item.isNull() && item->typeCode() >= 0) filer->writeResultBuffer(item.get());
+  }
+  kept.close();
+}
+
 void OdProxyStuff::writeDxfData(OdDbDxfFiler* filer) {
   struct ClearFlag {
     OdUInt8& flag;
     ~ClearFlag() { flag = 0; }
   } clear{m_writeAsStored};
+  if (m_writeAsStored) {
+    // The record is the real object's: its kept groups, as they were read, are all it writes.
+    replayKeptGroups(filer);
+    return;
+  }
   const OdInt32 version = versionOf(filer);
   OdDbEntityImpl* entity = entityPart();
   if (version < OdDb::kDwgVersionR14)
@@ -325,14 +338,7 @@ void OdProxyStuff::writeDxfData(OdDbDxfFiler* filer) {
   }
   if (m_dataIsDxf) {
     // The kept groups follow as they were read.
-    OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
-    kept.openForReading(filer->targetDatabase() ? filer->targetDatabase() : ownDatabase(), this);
-    for (OdUInt64 n = 0; n < kMaxKeptGroups && !kept.atNextObjectStart(); ++n) {
-      // A negative code is a reader's own (an entity name and the like): a file cannot hold it.
-      OdResBufPtr item = kept.readResultBuffer();
-      if (!item.isNull() && item->typeCode() >= 0) filer->writeResultBuffer(item.get());
-    }
-    kept.close();
+    replayKeptGroups(filer);
     return;
   }
   if (version >= OdDb::kDwgVersionR2007 && !m_strings.isEmpty()) {

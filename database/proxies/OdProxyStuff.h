@@ -60,6 +60,8 @@ class OdProxyStuff {
   OdResult readDxfData(OdDbDxfFiler* filer);
   // Keeps the rest of a DXF record as DXF-form data.
   OdResult keepDxfRecord(OdDbDxfFiler* filer);
+  // Writes the kept DXF-form groups into the filer, as they were read.
+  void replayKeptGroups(OdDbDxfFiler* filer);
 
   // The class of a class number / the number of a class in the drawing's class list (position plus
   // 500); null / -1 when not listed.

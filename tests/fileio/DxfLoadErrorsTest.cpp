@@ -442,6 +442,48 @@ TEST_F(DxfLoadErrorsTest, MadeObjectsKeepClearOfTheHandlesOfTheFile) {
   }
 }
 
+// A record of a class this engine lacks keeps its groups after its common part; a DXF file of the
+// version it was read from gets the record back as it came, under its own name, and a file of
+// another version a proxy record of it.
+TEST_F(DxfLoadErrorsTest, RecordsOfMissingClassesAreWrittenBackAsTheyCame) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1018"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  const Items classes = section(
+      "CLASSES",
+      {{0, "CLASS"}, {1, "RTX_KEPT"}, {2, "RtxKeptObject"}, {3, "RtxApplication"}, {90, "1"}, {280, "0"}, {281, "0"}});
+  const Items objects = section("OBJECTS", {{0, "DICTIONARY"},
+                                            {5, "C"},
+                                            {100, "AcDbDictionary"},
+                                            {3, "RTX_ENTRY"},
+                                            {350, "2A0"},
+                                            {0, "RTX_KEPT"},
+                                            {5, "2A0"},
+                                            {330, "C"},
+                                            {100, "RtxKeptObject"},
+                                            {1, "kept text"},
+                                            {40, "2.5"}});
+  ASSERT_EQ(load(ascii(join({header, classes, section("ENTITIES", line(1)), objects, kEof}))), 0);
+  const auto recordOf = [](std::string dxf, const std::string& name) {
+    dxf.erase(std::remove(dxf.begin(), dxf.end(), '\r'), dxf.end());
+    const std::size_t at = dxf.find("\n  0\n" + name + "\n");
+    if (at == std::string::npos) return std::string();
+    const std::size_t end = dxf.find("\n  0\n", at + 5);
+    return dxf.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  const std::string same = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2004);
+  const std::string asStored = recordOf(same, "RTX_KEPT");
+  ASSERT_FALSE(asStored.empty());
+  EXPECT_NE(asStored.find("RtxKeptObject"), std::string::npos);
+  EXPECT_NE(asStored.find("kept text"), std::string::npos);
+  EXPECT_EQ(same.find("ACAD_PROXY_OBJECT"), std::string::npos);
+  const std::string other = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2010);
+  const std::string proxy = recordOf(other, "ACAD_PROXY_OBJECT");
+  ASSERT_FALSE(proxy.empty());
+  EXPECT_NE(proxy.find("kept text"), std::string::npos);
+  // The record written back reads as it came, again and again.
+  ASSERT_EQ(load(same), 0);
+  EXPECT_EQ(recordOf(dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2004), "RTX_KEPT"), asStored);
+}
+
 // An R14 file holds objects of later classes as proxies that name their class: on loading, one of a
 // class this engine has becomes that object. A scale whose kept data does not read is dropped, not
 // kept as a proxy, and the rest of the drawing loads.
