@@ -289,9 +289,13 @@ OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
 void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32 version, const OdString& password) {
   if (!stream) throw OdError(eInvalidInput);
   if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
-  // For R14 and older the save takes apart, renames and drops what the version cannot hold: that is
-  // done to a copy, so the drawing in memory stays as it was. Without a copy it is done in place.
-  if (version <= OdDb::kDwgVersionR14) {
+  // For R14 and older the save takes apart, renames and drops what the version cannot hold, and an
+  // older version without round-trip data drops what it has no room for (fields, the newer
+  // dictionaries): that is done to a copy, so the drawing in memory stays as it was. Without a copy
+  // it is done in place.
+  const OdDbHostAppServices* host = appServices();
+  const bool drops = version < OdDb::kDwgVersionCurrent && host && !host->saveRoundTrip();
+  if (version <= OdDb::kDwgVersionR14 || drops) {
     OdDbDatabasePtr copy = currentVersionCopy(this);
     if (!copy.isNull()) {
       odDbWriterFactory().writeDrawing(copy.get(), stream, static_cast<OdDbSaveKind>(kind), version, password);

@@ -461,6 +461,43 @@ TEST_F(FieldTest, FieldsSavedToOlderVersions) {
   });
 }
 
+// A save that leaves fields out of the file (R12, R2000 without round-trip data) leaves them in
+// the drawing in memory: the drawing keeps its fields and its field list after the save.
+TEST_F(FieldTest, SaveThatLeavesFieldsOutKeepsThemInTheDrawing) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(false);
+  struct Rehost {
+    OdDbDatabase* database;
+    OdDbHostAppServices* previous;
+    ~Rehost() { OdDbDatabaseHostedState::of(database)->setHostAppServices(previous); }
+  } rehost{m_db.get(), m_db->appServices()};
+  OdDbDatabaseHostedState::of(m_db.get())->setHostAppServices(&host);
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId fieldId = named->putEntry(OdString(OD_T("KEPT FIELD")), OdDbField::createObject().get());
+  const OdDbObjectId listId = named->putEntry(OdString(OD_T("ACAD_FIELDLIST")), OdDbFieldList::createObject().get());
+  named = nullptr;
+  const struct {
+    int kind;  // 0 DWG, 1 DXF
+    int version;
+  } saves[] = {{0, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR12}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(std::to_string(save.version) + (save.kind ? " DXF" : " DWG"));
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead).get());
+    EXPECT_TRUE(named->hasId(fieldId));
+    EXPECT_TRUE(named->hasId(listId));
+    EXPECT_FALSE(fieldId.isErasedOrMissing());
+    EXPECT_FALSE(listId.isErasedOrMissing());
+    named = nullptr;
+    // The file written still leaves them out.
+    OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &host);
+    OdDbDictionaryPtr backNamed =
+        OdDbDictionaryPtr::cast(back->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead).get());
+    EXPECT_FALSE(backNamed->hasName(OdString(OD_T("KEPT FIELD"))));
+  }
+}
+
 TEST_F(FieldTest, DatabaseCollectionIteratorOverWhatWasAnnounced) {
   OdDbDatabaseCollectionPtr databases =
       OdDbDatabaseCollectionPtr::cast(systemRegistry()->itemByKey(OD_T("OdDbDatabaseCollection")).get());
