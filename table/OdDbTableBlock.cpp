@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -591,6 +593,10 @@ struct BlockBuild {
   OdDbObjectId hiddenLayer;
   OdGeVector3d X, Y;
   double angle = 0.0;
+  // The label rows a broken table repeats, and their contents as measured, for the repeats to
+  // copy from whatever emission came first.
+  int repeatTop = 0, repeatBottom = 0;
+  std::map<std::pair<int, int>, OdDbEntityPtr> measured;
 
   int rows() const { return content->rowCount(); }
   int columns() const { return content->columnCount(); }
@@ -696,12 +702,18 @@ struct BlockBuild {
         const CellContentLayout& layout = grid[std::size_t(r)][std::size_t(j)];
         if (layout.present && !layout.entity.isNull()) {
           OdDbEntityPtr entity = layout.entity;
-          if (repeat) entity = OdDbEntityPtr::cast(layout.entity->cloneObject().get());
+          const auto kept = measured.find({r, j});
+          if (repeat) {
+            const OdDbEntity* source =
+                kept != measured.end() && !kept->second.isNull() ? kept->second.get() : layout.entity.get();
+            entity = OdDbEntityPtr::cast(source->cloneObject().get());
+          } else if ((r < repeatTop || r >= rows() - repeatBottom) && kept == measured.end())
+            measured[{r, j}] = OdDbEntityPtr::cast(layout.entity->cloneObject().get());
           if (!entity.isNull()) {
             entity->adoptPropertiesOf(table, false);
             const OdGePoint3d Q = C + rotated(layout.offset, angle);
             const int type = table->fetchCellType(r, j);
-            if (type == 1 || type == 0) {
+            if (type == 1) {
               if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(entity.get()); !mtext.isNull()) {
                 mtext->setInsertionPoint(Q);
                 mtext->setColorFrom(table->fetchCellContentColor(r, j), true);
@@ -954,7 +966,7 @@ OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* recor
     if (!std::isfinite(m_content->rowHeight(r))) return eInvalidInput;
   for (int c = 0; c < m_content->columnCount(); ++c)
     if (!std::isfinite(m_content->columnWidth(c))) return eInvalidInput;
-  BlockBuild build{table, this, m_content.get(), record, {}, {}, {}, {}, {}, 0.0};
+  BlockBuild build{table, this, m_content.get(), record, {}, {}, {}, {}, {}, 0.0, 0, 0, {}};
   startBlockRefresh(record);
   build.buildLayouts();
   if (build.fit()) build.buildLayouts();
@@ -967,6 +979,8 @@ OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* recor
   if (breaking) {
     layOutBreakParts(table);
     table->countRepeatedLabelRows(T, B);
+    build.repeatTop = T;
+    build.repeatBottom = B;
   }
   std::size_t k = 0;
   OdGePoint3d P;

@@ -15,6 +15,7 @@
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
+#include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "table/OdDbTable.h"
@@ -179,6 +180,48 @@ TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
     if (kind != "LINE") kinds.push_back(kind);
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"MTEXT", "SOLID", "MTEXT", "INSERT"}));
+}
+
+// A broken table repeats its title row, which holds a block, at the top of every part: each part's
+// block reference stands in its own title cell, the repeats leave the first part's where it is,
+// and a turned table turns every copy once.
+TEST_F(TableEntityTest, RepeatedTitleBlocksStandInTheirOwnParts) {
+  OdDbBlockTableRecordPtr mark = OdDbBlockTableRecord::newInstance();
+  mark->setRecordName(OdString(OD_T("MARK")));
+  OdSmartPtr<OdDbBlockTable> blocks =
+      OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  const OdDbObjectId markId = blocks->addRecord(mark.get());
+  OdDbLinePtr stroke = OdDbLine::createObject();
+  stroke->applyDatabaseDefaults(m_db.get());
+  stroke->assignEndPoint(OdGePoint3d(1, 1, 0));
+  mark->addEntity(stroke.get());
+  for (const double turn : {0.0, M_PI / 2}) {
+    SCOPED_TRACE(turn);
+    OdDbTablePtr table = newTable(12, 2);
+    table->assignDirection(OdGeVector3d(std::cos(turn), std::sin(turn), 0.0));
+    table->assignCellType(0, 0, 2);
+    table->assignCellBlockRecord(0, 0, markId, true);
+    OdDbTableImpl* impl = OdDbTableImpl::getImpl(table.get());
+    impl->m_breakSettings.breakOptions = 1 | 2;
+    impl->m_breakSettings.breakFlowDirection = 1;
+    impl->m_breakSettings.breakSpacing = 3.0;
+    impl->m_breakSettings.manualBreaks.push_back(OdTableManualBreak{});
+    impl->m_breakSettings.manualBreaks.back().height = 13.0;
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+    const std::vector<OdTableBreakRowRange> parts = impl->m_breakSettings.breakRowRanges;
+    ASSERT_GE(parts.size(), 3u);
+    std::vector<OdDbBlockReferencePtr> inserts;
+    for (const OdDbEntityPtr& e : blockEntities(table.get()))
+      if (OdDbBlockReferencePtr ref = OdDbBlockReference::tryCast(e.get()); !ref.isNull()) inserts.push_back(ref);
+    ASSERT_EQ(inserts.size(), parts.size());
+    for (std::size_t k = 1; k < inserts.size(); ++k) {
+      const OdGeVector3d moved = inserts[k]->fetchPosition() - inserts[0]->fetchPosition();
+      EXPECT_NEAR(moved.x, parts[k].position.x, 1e-9) << k;
+      EXPECT_NEAR(moved.y, parts[k].position.y, 1e-9) << k;
+      EXPECT_NEAR(inserts[k]->fetchRotation(), inserts[0]->fetchRotation(), 1e-9) << k;
+    }
+    EXPECT_NEAR(std::remainder(inserts[0]->fetchRotation() - turn, 2 * M_PI), 0.0, 1e-9);
+  }
 }
 
 TEST_F(TableEntityTest, RebuildsReplaceEntitiesInPlaceAndEraseTheSurplus) {
