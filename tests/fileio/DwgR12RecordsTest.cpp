@@ -22,6 +22,7 @@
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/polylines/OdDbVertex.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
+#include "database/xdata/OdBinaryData.h"
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 #include "entities/curves/OdDbArc.h"
@@ -326,9 +327,10 @@ TEST_F(DwgR12RecordsTest, InsertOwnsTheAttributesUpToItsSequenceEnd) {
 
 // --- The extended-data iterator. ------------------------------------------------------------------
 
-class R12XDataTest : public ::testing::Test {
+class R12XDataTest : public DatabaseModuleFixture {
  protected:
   void SetUp() override {
+    DatabaseModuleFixture::SetUp();
     info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("ACAD")));
     info.registerTableRecord(kR12RegApp, OdDbObjectId(), OdString(OD_T("MINE")));
   }
@@ -347,8 +349,8 @@ TEST_F(R12XDataTest, WrittenItemsReadBackInTheirR12Form) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
-    std::vector<OdUInt8> bytes{0};
-    OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+    OdBinaryData bytes;
+    OdDwgR12XDataIteratorImpl it(&bytes, info, 30);
     EXPECT_EQ(it.writeText(c.code, OdString(c.written)), c.value);
     EXPECT_EQ(it.itemGroupCode(), c.code);
     EXPECT_EQ(it.readText(), OdString(c.read));
@@ -360,26 +362,79 @@ TEST_F(R12XDataTest, WrittenItemsReadBackInTheirR12Form) {
 }
 
 TEST_F(R12XDataTest, LongTextsAreCutAndLengthsAreCheckedAgainstTheBlock) {
-  std::vector<OdUInt8> bytes{0};
-  OdDwgR12XDataIteratorImpl it(bytes, info, 30);
+  OdBinaryData bytes;
+  OdDwgR12XDataIteratorImpl it(&bytes, info, 30);
   it.writeText(1000, OdString(std::string(300, 'x').c_str()));
   EXPECT_EQ(it.readText().getLength(), 255);
-  EXPECT_EQ(bytes.size(), 257u);
+  EXPECT_EQ(bytes.length(), 257u);
 
   const std::vector<std::vector<OdUInt8>> damaged = {
       {0, 10, 'a'},  // a text of 10 bytes with 1 left
       {4, 3, 1},  // binary data past the end
       {70, 1},  // a 16-bit integer cut short
       {1},  // an application index without its bytes
+      {14, 0},  // a code without a layout
   };
-  for (std::vector<OdUInt8> block : damaged) {
-    OdDwgR12XDataIteratorImpl bad(block, info, 30);
+  for (const std::vector<OdUInt8>& block : damaged) {
+    OdBinaryData data;
+    for (OdUInt8 byte : block) data.append(byte);
+    OdDwgR12XDataIteratorImpl bad(&data, info, 30);
     EXPECT_THROW(bad.itemDataSize(), OdError);
   }
   // A layer index beyond the layers read gives the null handle.
-  std::vector<OdUInt8> layer{3, 9, 0};
-  OdDwgR12XDataIteratorImpl layerItem(layer, info, 30);
+  OdBinaryData layer;
+  for (OdUInt8 byte : {3, 9, 0}) layer.append(byte);
+  OdDwgR12XDataIteratorImpl layerItem(&layer, info, 30);
   EXPECT_EQ(layerItem.readHandle(), 0u);
+}
+
+// The common iterator reads and writes every value type through the R12 implementation: what it
+// writes comes back as the same buffers, in the R12 byte layout.
+TEST_F(R12XDataTest, TheCommonIteratorWalksAnR12BlockBothWays) {
+  OdResBufPtr items[] = {
+      OdResBuf::newWithString(1001, OdString(OD_T("MINE"))),
+      OdResBuf::newWithString(1002, OdString(OD_T("{"))),
+      OdResBuf::newWithString(1000, OdString(OD_T("hi"))),
+      OdResBuf::newWithPoint3d(1010, OdGePoint3d(1, 2, 3)),
+      OdResBuf::newWithDouble(1040, 2.5),
+      OdResBuf::newWithInt16(1070, -7),
+      OdResBuf::newWithInt32(1071, 70000),
+      OdResBuf::createWithTypeCode(1005),
+      OdResBuf::createWithTypeCode(1004),
+      OdResBuf::newWithString(1002, OdString(OD_T("}"))),
+  };
+  items[7]->setHandleValue(OdObjectHandle(0x1A2B));
+  OdBinaryData chunk;
+  chunk.append(OdUInt8(9));
+  chunk.append(OdUInt8(8));
+  items[8]->setBinaryChunkValue(chunk);
+
+  OdBinaryData bytes;
+  OdXDataIteratorPtr writer = newR12XDataIterator(bytes, info, 30, nullptr);
+  for (const OdResBufPtr& item : items) writer->writeResBuf(item.get());
+  // Code bytes and the R12 forms of the application, the brace and the text.
+  const std::vector<OdUInt8> start = {1, 1, 0, 2, 0, 0, 2, 'h', 'i', 10};
+  ASSERT_GE(bytes.length(), start.size());
+  EXPECT_EQ(std::vector<OdUInt8>(bytes.getPtr(), bytes.getPtr() + start.size()), start);
+  EXPECT_EQ(bytes.length(), 10u + 24 + 9 + 3 + 5 + 9 + 4 + 2);
+
+  OdStaticRxObject<OdXDataIterator> reader(new OdDwgR12XDataIteratorImpl(&bytes, info, 30));
+  for (const OdResBufPtr& item : items) {
+    SCOPED_TRACE(item->typeCode());
+    ASSERT_FALSE(reader.atEnd());
+    OdResBufPtr read = reader.currentResBuf();
+    EXPECT_EQ(read->typeCode(), item->typeCode());
+    switch (item->typeCode()) {
+      case 1010: EXPECT_EQ(read->pointValue(), item->pointValue()); break;
+      case 1040: EXPECT_EQ(read->doubleValue(), 2.5); break;
+      case 1070: EXPECT_EQ(read->int16Value(), -7); break;
+      case 1071: EXPECT_EQ(read->int32Value(), 70000); break;
+      case 1005: EXPECT_EQ(OdUInt64(read->handleFieldValue()), 0x1A2Bu); break;
+      case 1004: EXPECT_EQ(read->binaryChunkValue().length(), 2u); break;
+      default: EXPECT_EQ(read->stringValue(), item->stringValue()); break;
+    }
+  }
+  EXPECT_TRUE(reader.atEnd());
 }
 
 }  // namespace

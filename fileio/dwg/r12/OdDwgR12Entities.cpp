@@ -88,16 +88,7 @@ void OdDwgR12FileLoader::readEntityBody(OdR12DwgFiler& filer, OdDbEntityPtr& res
     case 17: readSequenceEnd(filer, result); return;
     case 19: readPolyline(filer, result); return;
     case 20: readVertex(filer, result); return;
-    case 21:
-      readingThreeDLine = true;
-      try {
-        readLine(filer, result);
-      } catch (...) {
-        readingThreeDLine = false;
-        throw;
-      }
-      readingThreeDLine = false;
-      return;
+    case 21: readThreeDLine(filer, result); return;
     case 22: readThreeDFace(filer, result); return;
     case 23: readDimension(filer, result); return;
     case 24: readViewport(filer, result); return;
@@ -146,13 +137,14 @@ void OdDwgR12FileLoader::readEntityCommon(OdR12DwgFiler& f, OdDbEntity* entity) 
 }
 
 void OdDwgR12FileLoader::convertXData(OdDbEntity* entity) {
-  OdResBufPtr chain = convertR12XData(rawXData.data(), rawXData.size(), *this, m_codePage, [this](OdInt64 index) {
-    const OdDbObjectId id = openTableRecord(kR12RegApp, index);
-    OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
-    if (OdDbSymbolTableRecord* app = dynamic_cast<OdDbSymbolTableRecord*>(object.get()))
-      OdDbSymbolTableRecordImpl::getImpl(app)->setFlagBit(kR12PlaceholderMark, false);
-    return id;
-  });
+  OdResBufPtr chain =
+      convertR12XData(rawXData.data(), rawXData.size(), *this, m_codePage, m_database, [this](OdInt64 index) {
+        const OdDbObjectId id = openTableRecord(kR12RegApp, index);
+        OdDbObjectPtr object = id.fetchObject(OdDb::kForWrite);
+        if (OdDbSymbolTableRecord* app = dynamic_cast<OdDbSymbolTableRecord*>(object.get()))
+          OdDbSymbolTableRecordImpl::getImpl(app)->setFlagBit(kR12PlaceholderMark, false);
+        return id;
+      });
   if (!chain.isNull()) entity->replaceXData(chain.get());
 }
 
@@ -210,6 +202,18 @@ void OdDwgR12FileLoader::replaceProvisional(OdDbEntity* provisional, OdDbEntity*
 
 // -------------------------------------------------------------------------------------------------
 // Simple entities.
+
+// A 3DLINE is a LINE read with the marker set for that one record.
+void OdDwgR12FileLoader::readThreeDLine(OdR12DwgFiler& filer, OdDbEntityPtr& result) {
+  readingThreeDLine = true;
+  try {
+    readLine(filer, result);
+  } catch (...) {
+    readingThreeDLine = false;
+    throw;
+  }
+  readingThreeDLine = false;
+}
 
 void OdDwgR12FileLoader::readLine(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   OdDbLinePtr line = OdDbLine::createObject();

@@ -100,6 +100,7 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdDbEntityPtr makeProxyEntity(int type);
   OdGeVector3d readExtrusion(OdR12DwgFiler& filer, bool normalize);
   void readLine(OdR12DwgFiler& filer, OdDbEntityPtr& result);
+  void readThreeDLine(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readPoint(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readShape(OdR12DwgFiler& filer, OdDbEntityPtr& result);
   void readCircleOrArc(OdR12DwgFiler& filer, OdDbEntityPtr& result, bool arc);
