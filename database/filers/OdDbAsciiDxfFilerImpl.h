@@ -39,8 +39,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
 
   ODDB_DXF_WRITE_OPERATIONS(OVERRIDE)
 
-  OdUInt64 savedInt64() const override { return m_lineCounter; }
-  void saveInt64(OdUInt64 line) override { m_lineCounter = line; }
+  OdUInt64 lineNumber() const override { return m_lineCounter; }
+  void setLineNumber(OdUInt64 line) override { m_lineCounter = line; }
 
   // The current value as narrow text, caret escapes undone.
   void readAnsiString(OdAnsiString& value);

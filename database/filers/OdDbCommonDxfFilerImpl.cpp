@@ -174,7 +174,7 @@ int OdDbCommonDxfFilerImpl::peekRecordHandle(OdObjectHandle&, OdUInt64) { return
 OdDbCommonDxfFilerImpl::RecordPlace OdDbCommonDxfFilerImpl::beginRecord() {
   RecordPlace outer = m_record;
   outer.markerless = m_markerless;
-  m_record = RecordPlace{position(), savedInt64(), true, false};
+  m_record = RecordPlace{position(), lineNumber(), true, false};
   m_markerless = false;
   return outer;
 }
@@ -187,7 +187,7 @@ void OdDbCommonDxfFilerImpl::endRecord(const RecordPlace& outer) {
 bool OdDbCommonDxfFilerImpl::readAgainWithoutMarkers() {
   if (!m_record.known || m_markerless || !(atNextObjectStart() || atXdataStart())) return false;
   seekTo(static_cast<OdInt64>(m_record.start), OdStreamBuf::kSeekFromStart);
-  saveInt64(m_record.line);
+  setLineNumber(m_record.line);
   m_markerless = true;
   return true;
 }
@@ -217,7 +217,7 @@ bool odDbReadRecordAgainWithoutMarkers(OdDbDxfFiler* filer) {
 
 void OdDbCommonDxfFilerImpl::rewindToRecordGroups(bool entityPart) {
   seekTo(static_cast<OdInt64>(m_record.start), OdStreamBuf::kSeekFromStart);
-  saveInt64(m_record.line);
+  setLineNumber(m_record.line);
   for (;;) {
     const int code = nextGroupCode();
     // A marker the record does give (its entity's, when only its class's is missing) is passed over.
@@ -448,4 +448,23 @@ OdObjectHandle handleFromText(const OdString& text) {
     value = (value << 4) | static_cast<OdUInt64>(d);
   }
   return OdObjectHandle(value);
+}
+
+double readCheckedDouble(const OdUInt8*& cursor) {
+  double value;
+  std::memcpy(&value, cursor, sizeof value);
+  cursor += sizeof value;
+  OdUInt64 bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  const OdUInt64 exponent = (bits >> 52) & 0x7FF;
+  return exponent == 0 || exponent == 0x7FF ? 0.0 : value;
+}
+
+OdInt64 readInt64FromStream(OdStreamBuf* stream) {
+  if (!stream) throw OdError(eNullObjectPointer);
+  OdUInt8 bytes[8];
+  stream->readBytes(bytes, sizeof bytes);
+  OdInt64 value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
 }

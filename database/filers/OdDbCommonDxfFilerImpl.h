@@ -76,8 +76,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   virtual int peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound);
 
   // The ASCII filer's line counter; 0 and ignored here.
-  virtual OdUInt64 savedInt64() const { return 0; }
-  virtual void saveInt64(OdUInt64) {}
+  virtual OdUInt64 lineNumber() const { return 0; }
+  virtual void setLineNumber(OdUInt64) {}
 
   // The reals read from records' own groups (extended data apart) that were not finite since the
   // count was last taken; the loader leaves out an entity that holds one.
@@ -203,3 +203,9 @@ OdString odDbDxfRecordEndingAt(OdDbDxfFiler* filer, const OdString& recordName);
 
 // Handle text of either case to a handle; anything else gives handle 0.
 OdObjectHandle handleFromText(const OdString& text);
+
+// The 8 bytes at the cursor as a double, the cursor moved past them; zero, subnormals, infinities
+// and not-a-number give 0.0.
+double readCheckedDouble(const OdUInt8*& cursor);
+// 8 bytes of the stream as a 64-bit integer.
+OdInt64 readInt64FromStream(OdStreamBuf* stream);

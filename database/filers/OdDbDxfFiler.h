@@ -139,6 +139,9 @@ class OdDbDxfFiler : public OdDbFiler {
     return value;
   }
 
+  // A class's subclass marker: group 100 with its name.
+  void writeSubclassName(const OdString& className) { writeString(100, className); }
+
   void writeBinaryArray(int groupCode, const OdArray<OdUInt8>& bytes) {
     writeBinaryChunk(groupCode, bytes.getPtr(), bytes.size());
   }

@@ -667,16 +667,16 @@ void OdDbDxfLoader::readFile() {
   } supplyScope{filer};
   filer.supplyEndOfFile(true);
   filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(0);
+  filer.setLineNumber(0);
 
   // The version decides how everything else reads, so the HEADER section is scanned first.
   const OdUInt64 start = filer.position();
-  const OdUInt64 startLine = filer.savedInt64();
+  const OdUInt64 startLine = filer.lineNumber();
   OdInt32 version = kR12;
   OdUInt64 seed = 0, headerStart = 0, headerLine = 0;
   prescanHeader(version, seed, headerStart, headerLine);
   filer.seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(startLine);
+  filer.setLineNumber(startLine);
   if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
   setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
   if (emptyDatabase) seed = odDbFileHandleSeed(m_database, seed, OD_T("header variable $HANDSEED"));
@@ -695,12 +695,12 @@ void OdDbDxfLoader::readFile() {
     if (headerStart) {
       m_sectionName = OD_T("HEADER");
       filer.seekTo(static_cast<OdInt64>(headerStart), OdStreamBuf::kSeekFromStart);
-      filer.saveInt64(headerLine);
+      filer.setLineNumber(headerLine);
       try {
         readHeaderSection();
       } catch (const OdError&) {
         if (OdDbHostAppServices* host = hostOf(m_database))
-          host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.savedInt64())));
+          host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.lineNumber())));
         throw;
       }
       noteSectionEnd(OdString(OD_T("HEADER")));
@@ -734,7 +734,7 @@ void OdDbDxfLoader::readFile() {
                               OdString());
     } else {
       if (OdDbHostAppServices* host = hostOf(m_database))
-        host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.savedInt64())));
+        host->warnObject(host->formatCodeMessage(kMsgSyntaxError, static_cast<int>(filer.lineNumber())));
       throw;
     }
   }
@@ -919,7 +919,7 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
 OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.savedInt64();
+  const OdUInt64 line = filer.lineNumber();
   OdUInt64 found = 0;
   try {
     // A file without one mostly holds not even its name after here: its items are not read twice.
@@ -943,7 +943,7 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
                    OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(line);
+  filer.setLineNumber(line);
   return found;
 }
 
@@ -1100,7 +1100,7 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   if (filer.peekRecordHandle(handle, m_itemBound) >= 0) return handle;
   const RecordScope ahead(m_passingOver);
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.savedInt64();
+  const OdUInt64 line = filer.lineNumber();
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
     const int code = filer.nextGroupCode();
     if (code == 5 || code == 105) {
@@ -1109,7 +1109,7 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
     }
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(line);
+  filer.setLineNumber(line);
   return handle;
 }
 
@@ -1121,7 +1121,7 @@ OdObjectHandle OdDbDxfLoader::searchLaterHandle() {
   const OdDbCommonDxfFilerImpl::RecordPlace& place = filer.recordPlace();
   if (!place.known) return handle;
   filer.seekTo(static_cast<OdInt64>(place.start), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(place.line);
+  filer.setLineNumber(place.line);
   return searchR12Handle();
 }
 
@@ -1129,7 +1129,7 @@ OdString OdDbDxfLoader::searchR12BlockName(OdObjectHandle* owner) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   const RecordScope ahead(m_passingOver);
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.savedInt64();
+  const OdUInt64 line = filer.lineNumber();
   OdString name;
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atNextObjectStart(); ++guard) {
     const int code = filer.nextGroupCode();
@@ -1140,7 +1140,7 @@ OdString OdDbDxfLoader::searchR12BlockName(OdObjectHandle* owner) {
     if (!name.isEmpty()) break;
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  filer.saveInt64(line);
+  filer.setLineNumber(line);
   return name;
 }
 
@@ -1930,7 +1930,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   }
 
   const OdUInt64 at = filer.position();
-  const OdUInt64 line = filer.savedInt64();
+  const OdUInt64 line = filer.lineNumber();
   // An entity that holds a number that is not finite (its records that follow it, such as the
   // vertices of a polyline, count as its own) is left out whole, whatever its reader made of it.
   const OdUInt32 enclosingNotFinite = filer.takeNonFiniteReals();
@@ -1946,7 +1946,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
         stub->bindObject(proxy.get());
         object = proxy;
         filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-        filer.saveInt64(line);
+        filer.setLineNumber(line);
         filer.takeNonFiniteReals();
         result = object->readDxf(&filer);
       }
@@ -1994,7 +1994,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   const auto emptyAndUnnamed = [&] {
     if (isEntity(object.get()) || !stub->flagSet(OdDbIdStub::kHandleMade)) return false;
     filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-    filer.saveInt64(line);
+    filer.setLineNumber(line);
     return filer.atNextObjectStart();
   };
   if (leftOut || result != eOk) {

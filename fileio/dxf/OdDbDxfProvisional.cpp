@@ -106,7 +106,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   // The record's first group, also when the loader left one pending after looking for a handle.
   const bool placed = lines && lines->recordPlace().known;
   const OdUInt64 at = placed ? lines->recordPlace().start : filer->position();
-  const OdUInt64 line = placed ? lines->recordPlace().line : lines ? lines->savedInt64() : 0;
+  const OdUInt64 line = placed ? lines->recordPlace().line : lines ? lines->lineNumber() : 0;
 
   OdResult result = eOk;
   if (filer->fileVersion() < kFirstR13Version) {
@@ -121,7 +121,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
         filer->subclassMarkersMatched() - markers - (Impl::getImpl(this)->m_entityMarker ? 1 : 0);
     if (result == eOk && lines && classMarkers == 0 && (filer->atNextObjectStart() || filer->atXdataStart())) {
       filer->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-      lines->saveInt64(line);
+      lines->setLineNumber(line);
       result = readDxfFieldsR12(filer);
     }
   }
@@ -141,7 +141,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
     stub->bindObject(real.get());
   }
   filer->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-  if (lines) lines->saveInt64(line);
+  if (lines) lines->setLineNumber(line);
   return real->readDxf(filer);
 }
 

@@ -365,7 +365,7 @@ void dxfPrescanHeader(OdDbCommonDxfFilerImpl* filer, DxfHeaderScan& scan) {
       if (filer->nextGroupCode() != 2) return;
       if (filer->readString().compareIgnoringCase(OD_T("HEADER")) != 0) return;
       scan.headerStart = filer->position();
-      scan.headerLine = filer->savedInt64();
+      scan.headerLine = filer->lineNumber();
     } else if (code == 9) {
       OdString name = filer->readString();
       name.stripTrailingChar(OdChar(' '));

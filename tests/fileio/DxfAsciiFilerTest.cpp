@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "tests/support/DxfTestSupport.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dxf_ascii_filer_test {
@@ -54,7 +57,7 @@ TEST_F(DxfAsciiFilerTest, GroupCodeLines) {
     h.readFrom(bytes);
     if (c.code < 0) {
       EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eInvalidGroupCode) << c.file;
-      EXPECT_EQ(h.filer->savedInt64(), 1u) << c.file;
+      EXPECT_EQ(h.filer->lineNumber(), 1u) << c.file;
     } else {
       EXPECT_EQ(h.filer->nextGroupCode(), c.code) << c.file;
       EXPECT_EQ(h.filer->valueText(), c.value) << c.file;
@@ -76,7 +79,7 @@ TEST_F(DxfAsciiFilerTest, LineEndsGiveTheSameItems) {
     EXPECT_EQ(narrow(h.filer->readString()), "$ACADVER");
     EXPECT_EQ(h.filer->nextGroupCode(), 1);
     EXPECT_EQ(narrow(h.filer->readString()), "AC1015");
-    EXPECT_EQ(h.filer->savedInt64(), 8u);
+    EXPECT_EQ(h.filer->lineNumber(), 8u);
     EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << "no EOF group";
   }
   // LF LF ends two lines: an empty value, then SECTION is taken as a code line.
@@ -168,7 +171,7 @@ TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
         EXPECT_EQ(h.filer->valueText(), "next") << where;
         EXPECT_EQ(h.filer->nextGroupCode(), 3) << where;
         EXPECT_EQ(h.filer->valueText(), std::string(64, 'f')) << where;
-        EXPECT_EQ(h.filer->savedInt64(), 6u) << where;
+        EXPECT_EQ(h.filer->lineNumber(), 6u) << where;
       }
 }
 
@@ -198,7 +201,7 @@ TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
       EXPECT_EQ(static_cast<OdUInt64>(h.filer->readHandle()), 0x1Fu) << shift;
       EXPECT_EQ(h.filer->nextGroupCode(), 0) << shift;
       EXPECT_EQ(h.filer->valueText(), "EOF") << shift;
-      EXPECT_EQ(h.filer->savedInt64(), 14u) << shift;
+      EXPECT_EQ(h.filer->lineNumber(), 14u) << shift;
     }
 }
 
@@ -226,12 +229,12 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
   Ascii h;
   h.readFrom(bytes);
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
-  EXPECT_EQ(h.filer->savedInt64(), 4u);
+  EXPECT_EQ(h.filer->lineNumber(), 4u);
   EXPECT_EQ(h.filer->readInt16(), 5);
   h.filer->replayCurrentItem();
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
   EXPECT_TRUE(h.filer->atDataSectionEnd());  // 100 is pending now
-  EXPECT_EQ(h.filer->savedInt64(), 8u);
+  EXPECT_EQ(h.filer->lineNumber(), 8u);
   EXPECT_FALSE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbLine"))));
   EXPECT_TRUE(h.filer->isAtSubclassMarker(OdString(OD_T("AcDbEntity"))));
   EXPECT_TRUE(h.filer->atNextObjectStart());
@@ -240,9 +243,9 @@ TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
 
   // A seek back with the saved line number gives the same items again.
   h.filer->seekTo(0, 0);
-  h.filer->saveInt64(0);
+  h.filer->setLineNumber(0);
   EXPECT_EQ(h.filer->nextGroupCode(), 70);
-  EXPECT_EQ(h.filer->savedInt64(), 4u);
+  EXPECT_EQ(h.filer->lineNumber(), 4u);
 }
 
 TEST_F(DxfAsciiFilerTest, SubclassMarkersMatchWholeDecodedNames) {
@@ -735,6 +738,7 @@ TEST_F(DxfAsciiFilerTest, WrittenLines) {
   h.filer->writeAngle(50, kPi / 2);
   h.filer->writeDouble(50, kPi);
   h.filer->writeBinaryChunk(310, nullptr, 0);
+  h.filer->writeSubclassName(OdString(OD_T("AcDbEntity")));
   EXPECT_EQ(h.written(),
             " 90\r\n       -1\r\n"
             "290\r\n     1\r\n"
@@ -743,7 +747,28 @@ TEST_F(DxfAsciiFilerTest, WrittenLines) {
             "  1\r\na^Ib^ ^Jc\r\n"
             " 50\r\n90.0\r\n"
             " 50\r\n180.0\r\n"
-            "310\r\n\r\n");
+            "310\r\n\r\n"
+            "100\r\nAcDbEntity\r\n");
+}
+
+// The byte helpers of the readers of binary values: a double that is no finite number reads as 0.0.
+TEST_F(DxfAsciiFilerTest, CheckedDoublesAndStreamIntegers) {
+  const double values[] = {
+      2.5, 0.0, 4.9e-324, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -1e300};
+  const double read[] = {2.5, 0.0, 0.0, 0.0, 0.0, -1e300};
+  OdUInt8 bytes[sizeof values];
+  std::memcpy(bytes, values, sizeof values);
+  const OdUInt8* cursor = bytes;
+  for (double expected : read) EXPECT_EQ(readCheckedDouble(cursor), expected);
+  EXPECT_EQ(cursor, bytes + sizeof bytes);
+
+  const OdInt64 number = -0x123456789AB;
+  OdUInt8 raw[9];
+  std::memcpy(raw, &number, 8);
+  raw[8] = 7;
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(raw, sizeof raw);
+  EXPECT_EQ(readInt64FromStream(stream.get()), number);
+  EXPECT_NE(codeOf([&] { readInt64FromStream(stream.get()); }), eOk) << "one byte left";
 }
 
 // Narrow texts: caret escapes undone on the bytes of a pure-ASCII value (any version) or of any value

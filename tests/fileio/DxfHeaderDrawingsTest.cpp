@@ -57,7 +57,7 @@ HeaderResult readHeader(H& h, OdDbDatabase* db) {
   // As the loader does: the version is known before the values are read.
   h.controller->setFileVersion(static_cast<OdDb::DwgVersion>(result.scan.version), 0);
   h.filer->seekTo(static_cast<OdInt64>(result.scan.headerStart), 0);
-  h.filer->saveInt64(result.scan.headerLine);
+  h.filer->setLineNumber(result.scan.headerLine);
   DxfHeaderKeptValues kept;
   OdDbAuditInfo audit;
   dxfReadHeaderSection(h.filer.get(), db, kept, &audit);

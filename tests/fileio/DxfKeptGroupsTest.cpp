@@ -188,7 +188,7 @@ TEST_F(DxfKeptGroupsTest, ItemsAcrossTheEndOfTheReadBufferReadAsAnyOther) {
         if (group.first == 999) continue;
         ASSERT_EQ(h.filer->nextGroupCode(), group.first) << back << " " << group.second;
         ASSERT_EQ(std::string(h.filer->valueText()), group.second) << back;
-        ASSERT_EQ(h.filer->savedInt64(), lines) << back;
+        ASSERT_EQ(h.filer->lineNumber(), lines) << back;
       }
       EXPECT_EQ(h.filer->nextGroupCode(), 0);
       EXPECT_EQ(dbtest::narrow(h.filer->readString()), "EOF");
