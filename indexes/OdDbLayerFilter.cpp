@@ -16,18 +16,18 @@ namespace {
 
 const OdChar* const kMarker = OD_T("AcDbLayerFilter");
 
-class LayerFilterImpl : public OdDbFilterImpl {
+class OdDbLayerFilterImpl : public OdDbFilterImpl {
  public:
   OdArray<OdString> m_layerNames;
 };
 
-LayerFilterImpl* implOf(const OdDbLayerFilter* filter) {
-  return static_cast<LayerFilterImpl*>(OdDbObjectImpl::getImpl(filter));
+OdDbLayerFilterImpl* implOf(const OdDbLayerFilter* filter) {
+  return static_cast<OdDbLayerFilterImpl*>(OdDbObjectImpl::getImpl(filter));
 }
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbLayerFilter, LayerFilterImpl, OdDbFilter, OdDbFilter)
+ODDB_DEFINE_MEMBERS(OdDbLayerFilter, OdDbLayerFilterImpl, OdDbFilter, OdDbFilter)
 
 void OdDbLayerFilter::rxInit() {
   rxInitCheck(g_classDesc);

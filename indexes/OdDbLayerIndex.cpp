@@ -25,13 +25,13 @@ struct LayerEntry {
   OdDbObjectId idBufferId;
 };
 
-class LayerIndexImpl : public OdDbIndexImpl {
+class OdDbLayerIndexImpl : public OdDbIndexImpl {
  public:
   OdArray<LayerEntry> m_entries;
 };
 
-LayerIndexImpl* implOf(const OdDbLayerIndex* index) {
-  return static_cast<LayerIndexImpl*>(OdDbObjectImpl::getImpl(index));
+OdDbLayerIndexImpl* implOf(const OdDbLayerIndex* index) {
+  return static_cast<OdDbLayerIndexImpl*>(OdDbObjectImpl::getImpl(index));
 }
 
 bool carriesEntries(const OdDbFiler* filer) {
@@ -87,7 +87,7 @@ class LayerIndexIterator : public OdDbFilteredBlockIterator {
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbLayerIndex, LayerIndexImpl, OdDbIndex, OdDbIndex)
+ODDB_DEFINE_MEMBERS(OdDbLayerIndex, OdDbLayerIndexImpl, OdDbIndex, OdDbIndex)
 
 void OdDbLayerIndex::rxInit() {
   rxInitCheck(g_classDesc);
@@ -143,7 +143,7 @@ OdString OdDbLayerIndex::layerNameAt(OdUInt32 index) const {
 OdResult OdDbLayerIndex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbIndex::readDwgFields(filer);
   if (status != eOk) return status;
-  LayerIndexImpl* self = implOf(this);
+  OdDbLayerIndexImpl* self = implOf(this);
   self->m_entries.clear();
   if (!carriesEntries(filer)) return eOk;
   const OdUInt32 count = filed::readDwgItemCount(filer, kMinEntryBits);
@@ -161,7 +161,7 @@ OdResult OdDbLayerIndex::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbLayerIndex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbIndex::writeDwgFields(filer);
   if (!carriesEntries(filer)) return;
-  const LayerIndexImpl* self = implOf(this);
+  const OdDbLayerIndexImpl* self = implOf(this);
   filer->writeInt32(static_cast<OdInt32>(self->m_entries.size()));
   for (const LayerEntry& entry : self->m_entries) {
     filer->writeInt32(entry.value);
@@ -174,7 +174,7 @@ OdResult OdDbLayerIndex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbIndex::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  LayerIndexImpl* self = implOf(this);
+  OdDbLayerIndexImpl* self = implOf(this);
   self->m_entries.clear();
   LayerEntry current;
   while (!filer->atDataSectionEnd()) {

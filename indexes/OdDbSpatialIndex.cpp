@@ -15,7 +15,7 @@ const OdChar* const kMarker = OD_T("AcDbSpatialIndex");
 const OdChar* const kDataEnd = OD_T("END ACDBSPATIALINDEX BINARY DATA");
 constexpr OdUInt32 kChunkBytes = 127;
 
-class SpatialIndexImpl : public OdDbIndexImpl {
+class OdDbSpatialIndexImpl : public OdDbIndexImpl {
  public:
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
@@ -27,14 +27,14 @@ class SpatialIndexImpl : public OdDbIndexImpl {
   bool m_dropAfterLoad = false;
 };
 
-SpatialIndexImpl* implOf(const OdDbSpatialIndex* index) {
-  return static_cast<SpatialIndexImpl*>(OdDbObjectImpl::getImpl(index));
+OdDbSpatialIndexImpl* implOf(const OdDbSpatialIndex* index) {
+  return static_cast<OdDbSpatialIndexImpl*>(OdDbObjectImpl::getImpl(index));
 }
 
 // This system keeps no stored spatial index: it leaves its owner and is erased. The step runs
 // after the record is read, where the loader allows the owner to be opened; a failure leaves the
 // index in place and the load goes on.
-void SpatialIndexImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void OdDbSpatialIndexImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbIndexImpl::upgradeAfterLoad(object, format, version);
   if (!m_dropAfterLoad) return;
   m_dropAfterLoad = false;
@@ -49,7 +49,7 @@ void SpatialIndexImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbSpatialIndex, SpatialIndexImpl, OdDbIndex, OdDbIndex)
+ODDB_DEFINE_MEMBERS(OdDbSpatialIndex, OdDbSpatialIndexImpl, OdDbIndex, OdDbIndex)
 
 void OdDbSpatialIndex::rxInit() {
   rxInitCheck(g_classDesc);
@@ -92,7 +92,7 @@ OdArray<OdDbObjectId> OdDbSpatialIndex::entityIds() const {
 OdResult OdDbSpatialIndex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbIndex::readDwgFields(filer);
   if (status != eOk) return status;
-  SpatialIndexImpl* self = implOf(this);
+  OdDbSpatialIndexImpl* self = implOf(this);
   for (double& value : self->m_reals) value = filer->readDouble();
   const OdUInt32 bytes = filed::readDwgItemCount(filer, 8);
   self->m_binaryData.resize(bytes);
@@ -106,7 +106,7 @@ OdResult OdDbSpatialIndex::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSpatialIndex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbIndex::writeDwgFields(filer);
-  const SpatialIndexImpl* self = implOf(this);
+  const OdDbSpatialIndexImpl* self = implOf(this);
   for (double value : self->m_reals) filer->writeDouble(value);
   filer->writeInt32(static_cast<OdInt32>(self->m_binaryData.size()));
   if (!self->m_binaryData.isEmpty()) filer->writeBytes(self->m_binaryData.asArrayPtr(), self->m_binaryData.size());
@@ -117,7 +117,7 @@ OdResult OdDbSpatialIndex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbIndex::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  SpatialIndexImpl* self = implOf(this);
+  OdDbSpatialIndexImpl* self = implOf(this);
   auto nextIsEnd = [&] { return filer->atDataSectionEnd(); };
   for (double& value : self->m_reals) {
     if (nextIsEnd()) return eBadDxfSequence;
@@ -157,7 +157,7 @@ OdResult OdDbSpatialIndex::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSpatialIndex::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbIndex::writeDxfFields(filer);
-  const SpatialIndexImpl* self = implOf(this);
+  const OdDbSpatialIndexImpl* self = implOf(this);
   filer->writeString(100, OdString(kMarker));
   for (double value : self->m_reals) filer->writeDouble(40, value);
   filer->writeInt32(90, static_cast<OdInt32>(self->m_entityIds.size()));

@@ -48,17 +48,17 @@ struct DetailFields {
   OdInt32 m_extraFlag = 0;
 };
 
-class DetailViewStyleImpl : public OdDbModelDocViewStyleImpl {
+class OdDbDetailViewStyleImpl : public OdDbModelDocViewStyleImpl {
  public:
   void applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) override;
   DetailFields f;
 };
 
-DetailViewStyleImpl* implOf(const OdDbDetailViewStyle* style) {
-  return static_cast<DetailViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
+OdDbDetailViewStyleImpl* implOf(const OdDbDetailViewStyle* style) {
+  return static_cast<OdDbDetailViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
-void DetailViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) {
+void OdDbDetailViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) {
   OdDbModelDocViewStyleImpl::applyDefaults(style, database);
   const bool metric = database && database->getMEASUREMENT() == 1;
   const OdDbObjectId textStyle = odDbFirstTextStyleId(database);
@@ -93,7 +93,7 @@ OdDbObjectId odDbFirstTextStyleId(OdDbDatabase* database) {
   return it->isDone() ? OdDbObjectId() : it->currentId();
 }
 
-ODDB_DEFINE_MEMBERS(OdDbDetailViewStyle, DetailViewStyleImpl, OdDbModelDocViewStyle, OdDbModelDocViewStyle)
+ODDB_DEFINE_MEMBERS(OdDbDetailViewStyle, OdDbDetailViewStyleImpl, OdDbModelDocViewStyle, OdDbModelDocViewStyle)
 
 void OdDbDetailViewStyle::rxInit() {
   rxInitCheck(g_classDesc);
@@ -137,7 +137,7 @@ OdResult OdDbDetailViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbModelDocViewStyle::readDwgFields(filer);
   if (status != eOk) return status;
   if (filer->readInt16() != 0) return eMakeMeProxy;
-  DetailViewStyleImpl* self = implOf(this);
+  OdDbDetailViewStyleImpl* self = implOf(this);
   self->f.m_flags = filer->readInt32();
   self->f.m_identifierTextStyleId = filer->readHardPointerRef();
   self->f.m_identifierColor.readDwg(filer);
@@ -171,7 +171,7 @@ OdResult OdDbDetailViewStyle::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbDetailViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbModelDocViewStyle::writeDwgFields(filer);
-  const DetailViewStyleImpl* self = implOf(this);
+  const OdDbDetailViewStyleImpl* self = implOf(this);
   filer->writeInt16(0);
   filer->writeInt32(self->f.m_flags);
   filer->writeHardPointerRef(self->f.m_identifierTextStyleId);
@@ -250,7 +250,7 @@ OdResult OdDbDetailViewStyle::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbDetailViewStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbModelDocViewStyle::writeDxfFields(filer);
-  const DetailViewStyleImpl* self = implOf(this);
+  const OdDbDetailViewStyleImpl* self = implOf(this);
   const bool colors = filer->fileVersion() > OdDb::kDwgVersionR2000;
   auto color = [&](const OdCmColor& value) {
     if (colors) value.writeDxfGroups(filer);

@@ -19,14 +19,14 @@ namespace {
 const OdChar* const kMarker = OD_T("AcDbSectionManager");
 const OdChar* const kDictionaryName = OD_T("ACAD_SECTION_MANAGER");
 
-class SectionManagerImpl : public OdDbObjectImpl {
+class OdDbSectionManagerImpl : public OdDbObjectImpl {
  public:
   bool m_needsRebuild = true;
   OdArray<OdDbObjectId> m_sectionIds;
 };
 
-SectionManagerImpl* implOf(const OdDbSectionManager* object) {
-  return static_cast<SectionManagerImpl*>(OdDbObjectImpl::getImpl(object));
+OdDbSectionManagerImpl* implOf(const OdDbSectionManager* object) {
+  return static_cast<OdDbSectionManagerImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
 bool listed(const OdArray<OdDbObjectId>& ids, const OdDbObjectId& id) {
@@ -35,7 +35,7 @@ bool listed(const OdArray<OdDbObjectId>& ids, const OdDbObjectId& id) {
   return false;
 }
 
-void rebuild(SectionManagerImpl* self, OdDbDatabase* db) {
+void rebuild(OdDbSectionManagerImpl* self, OdDbDatabase* db) {
   self->m_needsRebuild = false;
   if (!db) return;
   OdDbSymbolTablePtr blocks = OdDbSymbolTablePtr::cast(db->idOfBlockTable().fetchObject().get());
@@ -53,7 +53,7 @@ void rebuild(SectionManagerImpl* self, OdDbDatabase* db) {
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbSectionManager, SectionManagerImpl, OdDbObject, OdDbObject)
+ODDB_DEFINE_MEMBERS(OdDbSectionManager, OdDbSectionManagerImpl, OdDbObject, OdDbObject)
 
 void OdDbSectionManager::rxInit() {
   rxInitCheck(g_classDesc);
@@ -93,7 +93,7 @@ OdArray<OdDbObjectId> OdDbSectionManager::sectionIds() const { return requireRea
 
 void OdDbSectionManager::rebuildIfNeeded() const {
   requireReadable();
-  SectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = implOf(this);
   if (self->m_needsRebuild) rebuild(self, residentDatabase());
 }
 
@@ -113,7 +113,7 @@ OdDbObjectId OdDbSectionManager::liveSectionId() const {
 void OdDbSectionManager::noteSection(OdDbSection* section) {
   if (!section) return;
   if (!isOpenForWrite()) upgradeToWrite();
-  SectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = implOf(this);
   const OdDbObjectId sectionId = section->ownId();
   if (section->notifyPendingFlagSet() || section->isNewOrChanged()) {
     if (self->m_needsRebuild) rebuild(self, residentDatabase());
@@ -141,7 +141,7 @@ void OdDbSectionManager::noteSection(OdDbSection* section) {
 OdResult OdDbSectionManager::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  SectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = implOf(this);
   self->m_needsRebuild = filer->readBool();
   self->m_sectionIds.clear();
   readIdArray(filer, self->m_sectionIds);
@@ -151,7 +151,7 @@ OdResult OdDbSectionManager::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbSectionManager::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
   rebuildIfNeeded();
-  const SectionManagerImpl* self = implOf(this);
+  const OdDbSectionManagerImpl* self = implOf(this);
   filer->writeBool(self->m_needsRebuild);
   writeLiveIdArray(filer, self->m_sectionIds);
 }
@@ -160,7 +160,7 @@ OdResult OdDbSectionManager::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  SectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = implOf(this);
   self->m_sectionIds.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -179,7 +179,7 @@ OdResult OdDbSectionManager::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSectionManager::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const SectionManagerImpl* self = implOf(this);
+  const OdDbSectionManagerImpl* self = implOf(this);
   filer->writeString(100, OdString(kMarker));
   filer->writeInt16(70, self->m_needsRebuild ? 1 : 0);
   filer->writeInt32(90, static_cast<OdInt32>(self->m_sectionIds.size()));

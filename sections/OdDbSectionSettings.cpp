@@ -85,9 +85,9 @@ constexpr DefaultCell kDefaults[] = {
     {1, 16, 0, 0, OD_T("SOLID"), 8, false, nullptr, -1, 0},
 };
 
-class SectionSettingsImpl : public OdDbObjectImpl {
+class OdDbSectionSettingsImpl : public OdDbObjectImpl {
  public:
-  SectionSettingsImpl() {
+  OdDbSectionSettingsImpl() {
     for (const DefaultCell& cell : kDefaults) {
       GeometrySettings& g = geometryFor(cell.type, cell.kind);
       g.setFlagWord(cell.flags);
@@ -116,8 +116,8 @@ class SectionSettingsImpl : public OdDbObjectImpl {
   std::map<OdInt32, TypeSettings> m_types;
 };
 
-SectionSettingsImpl* implOf(const OdDbSectionSettings* object) {
-  return static_cast<SectionSettingsImpl*>(OdDbObjectImpl::getImpl(object));
+OdDbSectionSettingsImpl* implOf(const OdDbSectionSettings* object) {
+  return static_cast<OdDbSectionSettingsImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
 // Lower bounds of the bit-coded records, so that a damaged count cannot run past the stream.
@@ -222,7 +222,7 @@ OdResult readTypeDxf(OdDbDxfFiler* filer, TypeSettings& t) {
   return eOk;
 }
 
-void storeType(SectionSettingsImpl* self, const TypeSettings& read) {
+void storeType(OdDbSectionSettingsImpl* self, const TypeSettings& read) {
   TypeSettings& target = self->typeFor(read.type);
   target.optionFlags = read.optionFlags;
   target.objectIds = read.objectIds;
@@ -237,7 +237,7 @@ void storeType(SectionSettingsImpl* self, const TypeSettings& read) {
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbSectionSettings, SectionSettingsImpl, OdDbObject, OdDbObject)
+ODDB_DEFINE_MEMBERS(OdDbSectionSettings, OdDbSectionSettingsImpl, OdDbObject, OdDbObject)
 
 void OdDbSectionSettings::rxInit() {
   rxInitCheck(g_classDesc);
@@ -309,7 +309,7 @@ OdArray<OdInt32> OdDbSectionSettings::storedKinds(OdInt32 type) const {
 OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  SectionSettingsImpl* self = implOf(this);
+  OdDbSectionSettingsImpl* self = implOf(this);
   self->m_currentType = filer->readInt32();
   const OdUInt32 typeCount = filed::readDwgItemCount(filer, kMinTypeRecordBits);
   for (OdUInt32 i = 0; i < typeCount; ++i) {
@@ -332,7 +332,7 @@ OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSectionSettings::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const SectionSettingsImpl* self = implOf(this);
+  const OdDbSectionSettingsImpl* self = implOf(this);
   filer->writeInt32(self->m_currentType);
   filer->writeInt32(static_cast<OdInt32>(self->m_types.size()));
   for (const auto& [type, t] : self->m_types) {
@@ -367,7 +367,7 @@ OdResult OdDbSectionSettings::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  SectionSettingsImpl* self = implOf(this);
+  OdDbSectionSettingsImpl* self = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 90: self->m_currentType = filer->readInt32(); break;
@@ -393,7 +393,7 @@ OdResult OdDbSectionSettings::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSectionSettings::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const SectionSettingsImpl* self = implOf(this);
+  const OdDbSectionSettingsImpl* self = implOf(this);
   filer->writeString(100, OdString(kMarker));
   filer->writeInt32(90, self->m_currentType);
   filer->writeInt32(91, static_cast<OdInt32>(self->m_types.size()));

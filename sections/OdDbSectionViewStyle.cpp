@@ -70,14 +70,14 @@ struct SectionViewFields {
   double m_lineDistanceB = 0.0;
 };
 
-class SectionViewStyleImpl : public OdDbModelDocViewStyleImpl {
+class OdDbSectionViewStyleImpl : public OdDbModelDocViewStyleImpl {
  public:
   void applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) override;
   SectionViewFields f;
 };
 
-SectionViewStyleImpl* implOf(const OdDbSectionViewStyle* style) {
-  return static_cast<SectionViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
+OdDbSectionViewStyleImpl* implOf(const OdDbSectionViewStyle* style) {
+  return static_cast<OdDbSectionViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
 // The first live linetype named exactly "PHANTOM2", else null.
@@ -91,7 +91,7 @@ OdDbObjectId phantomLinetype(OdDbDatabase* database) {
   return OdDbObjectId();
 }
 
-void SectionViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) {
+void OdDbSectionViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDatabase* database) {
   OdDbModelDocViewStyleImpl::applyDefaults(style, database);
   const bool metric = database && database->getMEASUREMENT() == 1;
   const OdDbObjectId textStyle = odDbFirstTextStyleId(database);
@@ -122,7 +122,7 @@ bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFi
 
 }  // namespace
 
-ODDB_DEFINE_MEMBERS(OdDbSectionViewStyle, SectionViewStyleImpl, OdDbModelDocViewStyle, OdDbModelDocViewStyle)
+ODDB_DEFINE_MEMBERS(OdDbSectionViewStyle, OdDbSectionViewStyleImpl, OdDbModelDocViewStyle, OdDbModelDocViewStyle)
 
 void OdDbSectionViewStyle::rxInit() {
   rxInitCheck(g_classDesc);

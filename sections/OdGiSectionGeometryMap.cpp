@@ -46,9 +46,9 @@ struct SectionRecord {
   OdMutexAux pathLock;
 };
 
-class SectionGeometryMapImpl : public OdGiSectionGeometryMap {
+class OdGiSectionGeometryMapImpl : public OdGiSectionGeometryMap {
  public:
-  explicit SectionGeometryMapImpl(OdGiIndirectEntityAccessor* accessor) : m_accessor(accessor) {}
+  explicit OdGiSectionGeometryMapImpl(OdGiIndirectEntityAccessor* accessor) : m_accessor(accessor) {}
 
   OdGiSectionGeometry* sectionGeometryFor(const OdGiDrawable* section, const OdGiPathNode* path,
                                           const OdGiDrawable* entity, const OdGeMatrix3d& transform) override {
@@ -126,7 +126,7 @@ class SectionGeometryMapImpl : public OdGiSectionGeometryMap {
 }  // namespace
 
 OdGiSectionGeometryMapPtr odGiNewSectionGeometryMap(OdGiIndirectEntityAccessor* accessor) {
-  return OdRxObjectImpl<SectionGeometryMapImpl, OdGiSectionGeometryMap>::createObject(accessor);
+  return OdRxObjectImpl<OdGiSectionGeometryMapImpl, OdGiSectionGeometryMap>::createObject(accessor);
 }
 
 void odGiRegisterSectionGeometryClasses() {

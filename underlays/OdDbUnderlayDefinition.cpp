@@ -87,17 +87,17 @@ class OdDbUnderlayDefinitionImpl : public OdDbObjectImpl {
 
 namespace {
 
-class DwfDefinitionImpl : public OdDbUnderlayDefinitionImpl {
+class OdDbDwfDefinitionImpl : public OdDbUnderlayDefinitionImpl {
  public:
   bool loadKindModuleOnce() override { return tryModuleOnce(g_dwfModuleTried, OdString(OD_T("DA_RazErezudir"))); }
 };
 
-class DgnDefinitionImpl : public OdDbUnderlayDefinitionImpl {
+class OdDbDgnDefinitionImpl : public OdDbUnderlayDefinitionImpl {
  public:
   bool loadKindModuleOnce() override { return tryModuleOnce(g_dgnModuleTried, OdString(OD_T("DO_ZavAvodevez"))); }
 };
 
-class PdfDefinitionImpl : public OdDbUnderlayDefinitionImpl {
+class OdDbPdfDefinitionImpl : public OdDbUnderlayDefinitionImpl {
  public:
   bool loadKindModuleOnce() override {
     {
@@ -149,9 +149,9 @@ OdDbUnderlayDefinition::OdDbUnderlayDefinition(OdDbObjectImpl* impl) : OdDbObjec
     return OdSmartPtr<Class>(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);      \
   }
 // clang-format on
-RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDwfDefinition, DwfDefinitionImpl)
-RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDgnDefinition, DgnDefinitionImpl)
-RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbPdfDefinition, PdfDefinitionImpl)
+RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDwfDefinition, OdDbDwfDefinitionImpl)
+RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDgnDefinition, OdDbDgnDefinitionImpl)
+RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbPdfDefinition, OdDbPdfDefinitionImpl)
 #undef RASTOVA_UNDERLAY_DEFINITION_KIND
 
 OdString OdDbUnderlayDefinition::definitionDictionaryName(const OdRxClass* definitionClass) {

@@ -47,9 +47,13 @@ constexpr OdUInt32 kChainGuard = 0x100000;
 
 Impl* implOf(const OdDbUnderlayReference* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
 
-class PdfReferenceImpl : public Impl {
+// The kinds differ only in the defaults of the PDF one.
+class OdDbDwfReferenceImpl : public Impl {};
+class OdDbDgnReferenceImpl : public Impl {};
+
+class OdDbPdfReferenceImpl : public Impl {
  public:
-  PdfReferenceImpl() : Impl(100, 0) {}
+  OdDbPdfReferenceImpl() : Impl(100, 0) {}
 };
 
 bool samePoint(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double tolerance) {
@@ -103,9 +107,9 @@ OdDbUnderlayReference::OdDbUnderlayReference(OdDbEntityImpl* impl) : OdDbEntity(
     return OdSmartPtr<Class>(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);  \
   }
 // clang-format on
-RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDwfReference, Impl)
-RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDgnReference, Impl)
-RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbPdfReference, PdfReferenceImpl)
+RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDwfReference, OdDbDwfReferenceImpl)
+RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDgnReference, OdDbDgnReferenceImpl)
+RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbPdfReference, OdDbPdfReferenceImpl)
 #undef RASTOVA_UNDERLAY_REFERENCE_KIND
 
 OdInt32 OdDbDwfReference::frameSetting(OdDbDatabase* database) const { return database->getDWFFRAME(); }
