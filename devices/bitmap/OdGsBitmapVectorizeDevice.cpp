@@ -1,8 +1,14 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
+#include "devices/gdi/ExGsHandleTable.h"
+#include "devices/gdi/OdGiSnapshotImageImpl.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiWindow.h"
 #include "gi/raster/OdGiRasterImageDesc.h"
 #include "gi/raster/OdRasterConvertPE.h"
 #include "gs/device/OdGsBaseModule.h"
@@ -36,13 +42,34 @@ class BitmapPictureImage : public OdGiRasterImage {
   OdSmartPtr<OdGsBitmapVectorizeDevice> m_device;
 };
 
+// The picture, or a cropped copy of it, for the snapshot routine.
+class BitmapSnapshotCallback : public OdGiSnapshotImageCallback {
+ public:
+  explicit BitmapSnapshotCallback(OdGsBitmapVectorizeDevice& device) : m_device(device) {}
+  OdSmartPtr<OdGiRasterImage> wholeImage(OdGsBaseVectorizeDevice&) override { return m_device.pictureImage(); }
+  OdSmartPtr<OdGiRasterImage> regionImage(OdGsBaseVectorizeDevice&, const OdGsDCRect& rect, bool partial) override {
+    if (m_device.outputWidth() == 0 || m_device.outputHeight() == 0) return OdSmartPtr<OdGiRasterImage>();
+    OdGiRasterImagePtr picture = m_device.pictureImage();
+    if (!partial) return picture;
+    return picture->croppedCopy(OdUInt32(rect.minX), OdUInt32(rect.minY), OdUInt32(rect.maxX - rect.minX),
+                                OdUInt32(rect.maxY - rect.minY));
+  }
+
+ private:
+  OdGsBitmapVectorizeDevice& m_device;
+};
+
 class BitmapModule : public OdGsBaseModule {
  protected:
-  OdRxObjectPtr createDeviceObject() override { return OdRxObjectPtr(OdRxObjectImpl<ExBitmapDevice>::createObject()); }
+  OdRxObjectPtr createDeviceObject() override {
+    return OdRxObjectPtr(OdRxObjectImpl<ExBitmap2ScreenDevice>::createObject());
+  }
   OdRxObjectPtr createViewObject() override {
     return OdRxObjectPtr(OdRxObjectImpl<OdGsBitmapVectorizeView>::createObject());
   }
-  OdRxObjectPtr createBitmapDeviceObject() override { return createDeviceObject(); }
+  OdRxObjectPtr createBitmapDeviceObject() override {
+    return OdRxObjectPtr(OdRxObjectImpl<ExBitmapDevice>::createObject());
+  }
   OdRxObjectPtr createBitmapViewObject() override { return createViewObject(); }
 };
 
@@ -64,6 +91,12 @@ OdGiRasterImagePtr OdGsBitmapVectorizeDevice::pictureImage() {
   return OdGiRasterImagePtr(image.get());
 }
 
+void OdGsBitmapVectorizeDevice::getSnapShot(OdGiRasterImagePtr& image, const OdGsDCRect& rect,
+                                            const OdGsViewImpl* view) {
+  BitmapSnapshotCallback callback(*this);
+  composeSnapshot(*this, callback, image, rect, view);
+}
+
 OdGsViewImplPtr OdGsBitmapVectorizeDevice::createView() {
   return OdGsViewImplPtr(OdRxObjectImpl<OdGsBitmapVectorizeView>::createObject().get());
 }
@@ -81,6 +114,68 @@ OdGiRasterImagePtr ExBitmapDevice::rasterImageForOutput() {
   target->m_paletteByteSize = OdUInt32(palette().size() * 4);
   return convertThroughRasterProcessor(picture.get(), false, 50.0, 50.0, 0.0, 0, false, false, false, target.get(),
                                        false);
+}
+
+ExBitmap2ScreenDevice::~ExBitmap2ScreenDevice() { detachDeviceContext(); }
+
+void ExBitmap2ScreenDevice::attachDeviceContext() {
+  if (windowHwnd && !windowHdc) {
+    if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd)) {
+      windowHdc = ExGsHandleTable::registerDc(window->getDC());
+      m_ownsWindowDc = true;
+    }
+  }
+  if (!ExGsHandleTable::dcOf(windowHdc)) throw OdError(eNotInitializedYet);
+}
+
+void ExBitmap2ScreenDevice::detachDeviceContext() {
+  if (!m_ownsWindowDc) return;
+  const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(windowHdc);
+  if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd); window && dc)
+    window->releaseDC(dc);
+  ExGsHandleTable::releaseId(windowHdc);
+  windowHdc = 0;
+  m_ownsWindowDc = false;
+}
+
+OdInt32 ExBitmap2ScreenDevice::effectiveDpi() const {
+  if (dpiOverride > 0) return dpiOverride;
+  auto smallerOf = [](const GdiDC& dc) {
+    return std::min(dc.deviceCaps(gdi::LOGPIXELSX), dc.deviceCaps(gdi::LOGPIXELSY));
+  };
+  if (const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(windowHdc)) return smallerOf(*dc);
+  if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd)) {
+    const std::shared_ptr<GdiDC> dc = window->getDC();
+    const OdInt32 dpi = smallerOf(*dc);
+    window->releaseDC(dc);
+    return dpi;
+  }
+  return 0;
+}
+
+void ExBitmap2ScreenDevice::updateDevice(OdGsDCRect* changed) {
+  OdGsBitmapVectorizeDevice::updateDevice(changed);
+  // A screen given only as a window is drawn into through the window's own context.
+  attachDeviceContext();
+  present();
+}
+
+void ExBitmap2ScreenDevice::present() {
+  const std::shared_ptr<GdiDC> target = ExGsHandleTable::dcOf(windowHdc);
+  const BitmapCanvas& picture = canvas();
+  if (!target || picture.width() <= 0 || picture.height() <= 0) return;
+  GdiBitmapInfo32 info;
+  info.header.width = picture.width();
+  info.header.height = picture.height();
+  info.header.planes = 1;
+  info.header.bitCount = 24;
+  const std::shared_ptr<GdiBitmap> section = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  if (!section) return;
+  // Both keep 24-bit rows padded to 4 bytes, bottom row first.
+  std::memcpy(section->bits(), picture.pixels().data(), std::size_t(picture.rowBytes()) * picture.height());
+  GdiMemoryDC memory;
+  memory.selectObject(section);
+  target->bitBlt(0, 0, picture.width(), picture.height(), &memory, 0, 0, gdi::SRCCOPY);
 }
 
 OdRxModule* createWinBitmapModule(const OdString& moduleName) { return new OdRxStaticModule<BitmapModule>(moduleName); }

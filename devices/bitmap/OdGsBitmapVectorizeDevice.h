@@ -6,6 +6,7 @@
 // them, come from the image device of devices/gdi.
 
 #include "devices/bitmap/BitmapCanvas.h"
+#include "devices/bitmap/ExBitmapDeviceProperties.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
@@ -23,6 +24,9 @@ class OdGsBitmapVectorizeDevice : public OdGsBaseVectorizeDevice {
 
   // The picture as a 24-bit image, bottom row first; it keeps the device alive.
   OdGiRasterImagePtr pictureImage();
+  // A copy of a device rectangle of the picture (with a view, within its viewport); OdError 5
+  // for an empty rectangle.
+  void getSnapShot(OdGiRasterImagePtr& image, const OdGsDCRect& rect, const OdGsViewImpl* view = nullptr);
 
   bool enableSoftwareHlr() const { return m_enableSoftwareHlr; }
   void setEnableSoftwareHlr(bool on) { m_enableSoftwareHlr = on; }
@@ -40,6 +44,8 @@ class OdGsBitmapVectorizeDevice : public OdGsBaseVectorizeDevice {
 // The device the bitmap export asks for: the picture is handed out as "RasterImage".
 class ExBitmapDevice : public OdGsBitmapVectorizeDevice {
  public:
+  OdRxDictionary* deviceProperties() override { return &m_properties; }
+  ExBitmapDeviceProperties& properties() { return m_properties; }
   OdInt32 bitsPerPixelOut() const { return m_bitsPerPixelOut; }
   void setBitsPerPixelOut(OdInt32 bits) { m_bitsPerPixelOut = bits; }
   // The picture itself at 24 bits or more; below, converted to that depth over the device palette
@@ -48,6 +54,32 @@ class ExBitmapDevice : public OdGsBitmapVectorizeDevice {
 
  private:
   OdInt32 m_bitsPerPixelOut = 24;
+  ExBitmapDeviceProperties m_properties{this};
+};
+
+// The same rendering, then the finished picture copied into the device context of "WindowHDC"
+// (one of the window of "WindowHWND" when no context was given).
+class ExBitmap2ScreenDevice : public OdGsBitmapVectorizeDevice {
+ public:
+  ~ExBitmap2ScreenDevice() override;
+  OdRxDictionary* deviceProperties() override { return &m_properties; }
+  void updateDevice(OdGsDCRect* changed) override;
+  // Takes the window's context when only a window was given; OdError 254 without either.
+  void attachDeviceContext();
+  // Gives back a context taken from the window.
+  void detachDeviceContext();
+  // The override, else the smaller of the context's (or window's) two resolutions; 0 without them.
+  OdInt32 effectiveDpi() const;
+
+  OdUInt32 windowHdc = 0;
+  OdUInt32 windowHwnd = 0;
+  OdInt32 dpiOverride = 0;
+
+ private:
+  void present();
+
+  bool m_ownsWindowDc = false;
+  ExBitmap2ScreenDeviceProperties m_properties{this};
 };
 
 // The entry function of the static module table for "WinBitmap.txv".

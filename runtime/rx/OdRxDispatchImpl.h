@@ -3,8 +3,12 @@
 // storing an entry reads or writes that property of this object. A key that is not in the map
 // (an index at or past the map's entry count) raises OdError 5.
 
+#include <utility>
+
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionaryIterator.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxPropDesc.h"
 
 template <class TBase = OdRxDictionary>
@@ -12,6 +16,26 @@ class OdRxDispatchImpl : public TBase {
  public:
   // The map from property name to descriptor, shared by every object of the class.
   virtual OdRxDictionaryPtr propertyMap() const = 0;
+  // Stores the class's descriptors into a new map, its base class's first.
+  virtual void fillPropertyMap(OdRxDictionary*) const {}
+
+  // Walks the map, giving each property's value (not its descriptor) under its name; it holds
+  // the object whose values it reads.
+  class Iterator : public OdRxDictionaryIterator {
+   public:
+    Iterator(const OdRxDispatchImpl* owner, OdRxDictionaryIteratorPtr entries)
+        : m_hold(const_cast<OdRxDispatchImpl*>(owner)), m_owner(owner), m_entries(std::move(entries)) {}
+    bool isDone() const override { return m_entries->isDone(); }
+    bool advance() override { return m_entries->advance(); }
+    OdUInt32 currentIndex() const override { return m_entries->currentIndex(); }
+    OdRxObjectPtr currentObject() const override { return m_owner->itemAtIndex(currentIndex()); }
+    OdString currentKey() const override { return m_owner->keyAtIndex(currentIndex()); }
+
+   private:
+    OdRxObjectPtr m_hold;
+    const OdRxDispatchImpl* m_owner;
+    OdRxDictionaryIteratorPtr m_entries;
+  };
 
   void reserveEntries(OdUInt32) override {}
   OdRxObjectPtr itemAtIndex(OdUInt32 index) const override { return descriptorAt(index)->readValue(this); }
@@ -36,7 +60,9 @@ class OdRxDispatchImpl : public TBase {
   OdString keyAtIndex(OdUInt32 index) const override { return propertyMap()->keyAtIndex(index); }
   OdUInt32 entryCount() const override { return propertyMap()->entryCount(); }
   OdRxDictionaryIteratorPtr createIterator(int kind = kRxIterByKey) const override {
-    return propertyMap()->createIterator(kind);
+    OdRxDictionaryIteratorPtr entries = propertyMap()->createIterator(kind);
+    if (entries.isNull()) return entries;
+    return OdRxObjectImpl<Iterator, OdRxDictionaryIterator>::createObject(this, entries);
   }
   bool isCaseSensitive() const override { return propertyMap()->isCaseSensitive(); }
 
