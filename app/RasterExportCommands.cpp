@@ -5,9 +5,13 @@
 #include "app/AppText.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutViews.h"
-#include "bridge/layout/OdLayoutZoom.h"
+#include "bridge/view/OdAbstractViewPE.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "geometry/bounds/OdGeBoundBlock3d.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbViewport.h"
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/core/DevicePalette.h"
 #include "devices/raster/ExRasterModule.h"
@@ -110,6 +114,31 @@ void viewBlock(OdGsDevice* device, OdGiContextForDbDatabase* context, OdDbDataba
   view->showBorder(false);
 }
 
+// The helper's view fitted, with a margin, to what the drawing object it shows draws: the active
+// viewport record of the model, else the overall viewport of the current layout.
+void fitToDrawnExtents(OdGsLayoutHelper* helper, OdDbDatabase* database) {
+  OdGsViewPtr view = helper->activeView();
+  if (view.isNull()) return;
+  OdDbObjectId viewportId;
+  if (database->getTILEMODE()) {
+    OdDbObjectPtr table = database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead);
+    OdSmartPtr<OdDbViewportTable> viewports = OdSmartPtr<OdDbViewportTable>::cast(table);
+    if (viewports.isNull()) throw OdError_NotThatKindOfClass(table->classDescriptor(), OdDbViewportTable::desc());
+    viewportId = viewports->activeRecordId();
+  } else {
+    OdDbObjectPtr object = database->layoutIdOfCurrentSpace().fetchObjectOrThrow(OdDb::kForRead);
+    OdDbLayoutPtr layout = OdDbLayoutPtr::cast(object);
+    if (layout.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbLayout::desc());
+    viewportId = layout->fetchOverallViewportId();
+  }
+  OdDbObjectPtr viewport = viewportId.fetchObjectOrThrow(OdDb::kForRead);
+  if (!database->getTILEMODE() && OdDbViewportPtr::cast(viewport).isNull())
+    throw OdError_NotThatKindOfClass(viewport->classDescriptor(), OdDbViewport::desc());
+  OdGeBoundBlock3d box;
+  if (viewExtensionOf(viewport.get())->computeExtentsWithViewports(viewport.get(), box))
+    viewExtensionOf(view.get())->fitViewToExtents(view.get(), &box, 1.02);
+}
+
 }  // namespace
 
 OdString _bmpout_cmd::commandGroupName() const { return OdString(kCommandGroup); }
@@ -159,6 +188,13 @@ void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
   if (area == 0 || area == 1) {
     helper = buildViewsForActiveLayout(device.get(), giContext.get());
     if (!helper.isNull()) device = OdGsDevicePtr(helper.get());
+    if (area == 1 && !helper.isNull()) {
+      try {
+        fitToDrawnExtents(helper.get(), database);
+      } catch (const OdError&) {
+        // A layout without a viewport object keeps its view.
+      }
+    }
   } else if (area == 2) {
     viewBlock(device.get(), giContext.get(), database, io);
   }
@@ -206,13 +242,6 @@ void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
   const OdGsDCRect rect{0, height, width, 0};
   device->setOutputRect(rect);
   device->assignBackdropColor(giContext->plotGenerationFlag() ? background : kBackdropGrey);
-  if (area == 1) {
-    try {
-      zoomLayoutToExtents(rect, device.get(), database, false);
-    } catch (const OdError&) {
-      // A layout without a viewport object keeps its view.
-    }
-  }
   // The software device's picture is sized to the output and filled with the backdrop before the
   // update (which the layout helper passes on to the device's own).
   if (softwareDevice && device.get() != bitmapDevice.get()) softwareDevice->clearBitmap();

@@ -7,6 +7,7 @@
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/pe/LinetypeData.h"
 #include "bridge/pe/OdDbTextIterator.h"
+#include "bridge/view/OdAbstractViewPE.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
@@ -70,6 +71,14 @@ struct SymbolTableIteratorWrapper : OdRxIterator {
   OdDbSymbolTableIteratorPtr m_iterator;
 };
 
+// The layout a view record names: the object its view information names, when that is a layout;
+// the null id otherwise.
+OdDbObjectId viewRecordLayoutId(OdDbViewTableRecord* view) {
+  const OdDbObjectId id = viewInfoObjectId(view);
+  if (id.isNull()) return id;
+  return OdDbLayoutPtr::cast(id.fetchObject(OdDb::kForRead, false)).isNull() ? OdDbObjectId() : id;
+}
+
 // The current annotation scale while model space shows its linetypes scaled by it; else 1.
 double annotationLinetypeScale(OdDbDatabase* db) {
   if (!db->getTILEMODE() || !db->getMSLTSCALE()) return 1.0;
@@ -120,12 +129,15 @@ void OdDbBaseDatabasePEImpl::collectNamedViews(OdRxObject* database, OdDbIdStub*
   for (OdDbSymbolTableIteratorPtr it = views->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
     OdDbViewTableRecordPtr view = OdDbViewTableRecordPtr::cast(it->openCurrent(OdDb::kForRead, false));
     if (view.isNull()) continue;
-    // View records keep no layout of their own here: model views belong to the model layout.
-    if (view->isPaperspaceView() || modelLayout != layoutId) continue;
+    // A view that names no layout of its own belongs to the model layout unless it is a paper one.
+    const bool belongs =
+        viewRecordLayoutId(view.get()).stub() == layoutId || (!view->isPaperspaceView() && modelLayout == layoutId);
+    if (!belongs) continue;
     names.append(view->recordName());
-    const OdGePoint3d t = view->fetchTarget();
-    const double w = view->fetchWidth();
-    const double h = view->fetchHeight();
+    OdAbstractViewPEPtr pe = viewExtensionOf(view.get());
+    const OdGePoint3d t = pe->fetchViewTarget(view.get());
+    const double w = pe->fetchFieldWidth(view.get());
+    const double h = pe->fetchFieldHeight(view.get());
     corners.append(OdGePoint3d(t.x + w / 2, t.y + h / 2, 0.0));
     corners.append(OdGePoint3d(t.x - w / 2, t.y - h / 2, 0.0));
   }

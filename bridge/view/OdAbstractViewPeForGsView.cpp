@@ -10,10 +10,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
 #include "database/nongraphical/OdDbDictionary.h"
-#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiContext.h"
-#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "render/OdDbVisualStyle.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_RTTI(OdAbstractViewPeForGsView, OdAbstractViewPE, OD_T("OdAbstractViewPeForGsView"))
@@ -35,9 +34,17 @@ OdDbObjectId visualStyleNamed(const OdRxObject* source, const OdChar* name) {
   return dictionary.isNull() ? OdDbObjectId() : dictionary->entryId(OdString(name));
 }
 
-// Render mode of the shade plot's visual style: no visual style class exists in this system, so no
-// id opens as one, which gives 6.
-int renderModeOfStyle(const OdDbObjectId&) { return 6; }
+// Render mode of the shade plot's visual style, by its kind; 6 for an id that opens as no visual
+// style.
+int renderModeOfStyle(const OdDbObjectId& id) {
+  OdDbObjectPtr object;
+  id.openObject(object, OdDb::kForRead);
+  OdSmartPtr<OdDbVisualStyle> style = OdSmartPtr<OdDbVisualStyle>::cast(object);
+  if (style.isNull()) return 6;
+  static const int kModes[] = {3, 5, 4, 6, 0, 1, 2};
+  const OdInt32 kind = style->styleKind();
+  return kind >= 0 && kind <= 6 ? kModes[kind] : 6;
+}
 
 // The render settings of a plotted source: true when they were set.
 bool applyShadePlot(const OdAbstractViewPE& e, OdRxObject* dest, const OdAbstractViewPE& s, const OdRxObject* source) {
@@ -154,13 +161,11 @@ int OdAbstractViewPeForGsView::fetchRenderMode(const OdRxObject* obj) const {
   const int style = gv(obj)->renderingStyle();
   return style >= 0 && style <= 6 ? style : 0;
 }
-void OdAbstractViewPeForGsView::assignVisualStyleId(OdRxObject* obj, const OdDbObjectId&) const {
-  // The graphics views of this system keep no visual style.
-  gv(obj);
+void OdAbstractViewPeForGsView::assignVisualStyleId(OdRxObject* obj, const OdDbObjectId& id) const {
+  gv(obj)->assignVisualStyleById(id.stub());
 }
 OdDbObjectId OdAbstractViewPeForGsView::fetchVisualStyleId(const OdRxObject* obj) const {
-  gv(obj);
-  return OdDbObjectId();
+  return OdDbObjectId(gv(obj)->visualStyleId());
 }
 void OdAbstractViewPeForGsView::assignFrozenLayers(OdRxObject* obj, const OdArray<OdDbObjectId>& layers) const {
   OdGsViewImplPtr view = gv(obj);
@@ -176,28 +181,7 @@ void OdAbstractViewPeForGsView::fetchUcsAxes(const OdRxObject*, OdGePoint3d& ori
 
 bool OdAbstractViewPeForGsView::computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const {
   OdGsViewImplPtr view = OdGsViewImplPtr::cast(obj);
-  if (view.isNull()) return false;
-  OdGiContext* context = view->drawingContext();
-  if (!context) context = &DummyContext::shared();
-  const OdGeMatrix3d toEye = view->worldToEyeTransform();
-  const bool plan = odview::keepsAxes(toEye);
-  OdGeExtents3d measured;
-  bool drawn = false;
-  for (const OdGsViewDrawableEntry& entry : view->rootDrawables()) {
-    OdSmartPtr<OdGiDrawable> drawable = view->openEntryDrawable(entry);
-    if (drawable.isNull()) continue;
-    // The entry is a space: its entities are the drawing's own.
-    const OdGiExpansionBudget::ItemsInside items;
-    if (plan ? odview::measureDrawable(context, drawable.get(), measured)
-             : odview::measureDrawableInEye(context, drawable.get(), toEye, measured))
-      drawn = true;
-  }
-  if (!drawn) return false;
-  if (plan)
-    odview::eyeBoxOf(measured, toEye, box);
-  else
-    box.set(measured.minPoint(), measured.maxPoint());
-  return true;
+  return !view.isNull() && view->collectViewExtents(box);
 }
 
 bool OdAbstractViewPeForGsView::computeExtentsWithViewports(const OdRxObject* obj, OdGeBoundBlock3d& box) const {

@@ -136,14 +136,10 @@ TEST_F(BitmapDevicePropertiesTest, WritesTakeTheirKindOfVariantAndFailuresChange
     int error;  // 0: taken
   };
   const Case cases[] = {
-      {OD_T("MaxRegenThreads"), OdVariant::kInt32, 8, 68},
-      {OD_T("MaxRegenThreads"), OdVariant::kInt16, 8, 0},
-      {OD_T("PrecisionMode"), OdVariant::kInt32, 1, 68},
-      {OD_T("PrecisionMode"), OdVariant::kBool, 1, 0},
-      {OD_T("EnableSoftwareHLR"), OdVariant::kInt16, 1, 68},
-      {OD_T("BitPerPixel"), OdVariant::kInt16, 8, 0},
-      {OD_T("BitPerPixel"), OdVariant::kBool, 1, 0},
-      {OD_T("NoSuchProperty"), OdVariant::kInt32, 1, 5},
+      {OD_T("MaxRegenThreads"), OdVariant::kInt32, 8, 68},   {OD_T("MaxRegenThreads"), OdVariant::kInt16, 8, 0},
+      {OD_T("PrecisionMode"), OdVariant::kInt32, 1, 68},     {OD_T("PrecisionMode"), OdVariant::kBool, 1, 0},
+      {OD_T("EnableSoftwareHLR"), OdVariant::kInt16, 1, 68}, {OD_T("BitPerPixel"), OdVariant::kInt16, 8, 0},
+      {OD_T("BitPerPixel"), OdVariant::kBool, 1, 0},         {OD_T("NoSuchProperty"), OdVariant::kInt32, 1, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(narrow(OdString(c.name)) + " " + std::to_string(c.type));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/pe/OdDbBaseDatabasePE.h"
@@ -16,7 +17,9 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdGiLinetypeDash.h"
@@ -172,6 +175,50 @@ TEST_F(ProtocolExtensions, NamedViewsOfTheModelLayoutWithTheirCorners) {
   corners.clear();
   m_pe->collectNamedViews(m_db.get(), layoutOf(m_db->idOfPaperSpace()).stub(), names, corners);
   EXPECT_TRUE(names.isEmpty());
+}
+
+// A view that names a layout in its view information belongs to that layout, paper view or not;
+// its corners are those of the view's centre, not of its stored target.
+TEST_F(ProtocolExtensions, NamedViewsThatNameTheirLayout) {
+  const OdDbObjectId paperLayout = layoutOf(m_db->idOfPaperSpace());
+  const OdDbObjectId modelLayout = layoutOf(m_db->idOfModelSpace());
+  auto addView = [&](const OdChar* name, bool paper, const OdDbObjectId& layout) {
+    OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
+    view->setIsPaperspaceView(paper);
+    view->setCenterPointValue(OdGeFlatPoint(3, 1));
+    view->setWidthValue(2.0);
+    view->setHeightValue(2.0);
+    addRecord(m_db->idOfViewTable(), view.get(), name);
+    if (layout.isNull()) return;
+    OdDbXrecordPtr info = viewInfoXrecord(view.get(), true);
+    OdResBufPtr head = OdResBuf::newWithObjectId(330, layout);
+    OdResBufPtr items;
+    info->itemChain(items, m_db.get());
+    head->linkNext(items);
+    info->replaceItems(head, m_db.get());
+  };
+  addView(OD_T("SheetView"), true, paperLayout);
+  addView(OD_T("ModelOnSheet"), false, paperLayout);
+  addView(OD_T("Plain"), false, OdDbObjectId());
+  // An object that is no layout names none: the view is the model's.
+  addView(OD_T("NamesAView"), false, m_db->idOfViewTable());
+  struct Case {
+    OdDbObjectId layout;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {{paperLayout, {"SheetView", "ModelOnSheet"}},
+                        {modelLayout, {"ModelOnSheet", "Plain", "NamesAView"}}};
+  for (const Case& c : cases) {
+    OdArray<OdString> names;
+    OdArray<OdGePoint3d> corners;
+    m_pe->collectNamedViews(m_db.get(), c.layout.stub(), names, corners);
+    std::vector<std::string> got;
+    for (const OdString& n : names) got.push_back(dbtest::narrow(n));
+    EXPECT_EQ(got, c.names);
+    ASSERT_EQ(corners.size(), 2 * names.size());
+    EXPECT_EQ(corners[0], OdGePoint3d(4, 2, 0));
+    EXPECT_EQ(corners[1], OdGePoint3d(2, 0, 0));
+  }
 }
 
 TEST_F(ProtocolExtensions, ContextsMadeForGraphicsFollowTheDatabase) {
