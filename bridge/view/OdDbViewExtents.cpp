@@ -1,10 +1,12 @@
-// Extents of what a drawing object's view shows: its space block drawn through an extents
-// vectorizer, in the view's eye frame, with the drawing limits when nothing is drawn.
+// Extents of what a drawing object's view shows: its space block measured in the eye frame of a
+// view made for the call with the object's view, or in a view's own frame for a zoom, with the
+// drawing limits when nothing is drawn.
 
 #include "bridge/view/OdViewExtentsRules.h"
 
 #include <cmath>
 
+#include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include "bridge/view/OdDbViewportDataImpl.h"
@@ -15,7 +17,11 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiModule.h"
-#include "gs/vectorizer/OdGiExtCalc.h"
+#include "gs/OdGsClientViewInfo.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
@@ -69,81 +75,9 @@ bool measureSpace(const OdGeMatrix3d& toEye, OdDbDatabase* db, bool paper, bool 
   return !(limitsEmptyIsFalse && low.isEqualTo(high));
 }
 
-// Measures under a transform: two opposite corners of a box that a drawable declares no longer
-// bound it once turned, its eight corners do.
-class TurnedExtCalc : public OdGiExtCalc {
- public:
-  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override {
-    OdGePoint3d corners[8];
-    for (int i = 0; i < 8; ++i)
-      corners[i].set((i & 1) ? maxPoint.x : minPoint.x, (i & 2) ? maxPoint.y : minPoint.y,
-                     (i & 4) ? maxPoint.z : minPoint.z);
-    drawPolylinePoints(8, corners, nullptr, -1);
-    OdGiExtCalc::declareDrawableBox(minPoint, maxPoint);
-  }
-};
-
-// The vectorizer's stages come from the graphics interface module, held for a measurement.
-struct GiModuleHold {
-  GiModuleHold() { loadGiModule(); }
-  ~GiModuleHold() { releaseGiModule(); }
-};
-
-bool takeMeasured(const OdGiExtCalc& calc, OdGeExtents3d& into) {
-  OdGeExtents3d drawn;
-  if (!calc.accumulatedExtents(drawn) || !drawn.isNonEmpty()) return false;
-  into.includeExtents(drawn);
-  return true;
-}
-
 }  // namespace
 
 namespace odview {
-
-bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExtents3d& world) {
-  if (!drawable) return false;
-  GiModuleHold hold;
-  OdStaticRxObject<OdGiExtCalc> calc;
-  calc.useGiContext(context);
-  calc.setSkipFrozenLayers(true);
-  calc.drawNestedDrawable(drawable);
-  return takeMeasured(calc, world);
-}
-
-bool measureDrawableInEye(OdGiContext* context, const OdGiDrawable* drawable, const OdGeMatrix3d& worldToEye,
-                          OdGeExtents3d& eye) {
-  if (!drawable) return false;
-  GiModuleHold hold;
-  OdStaticRxObject<TurnedExtCalc> calc;
-  calc.useGiContext(context);
-  calc.setSkipFrozenLayers(true);
-  calc.stackMatrix(worldToEye);
-  calc.drawNestedDrawable(drawable);
-  calc.unstackMatrix();
-  return takeMeasured(calc, eye);
-}
-
-bool keepsAxes(const OdGeMatrix3d& worldToEye) {
-  constexpr double kTolerance = 1e-10;
-  for (int column = 0; column < 3; ++column) {
-    int nonZero = 0;
-    for (int row = 0; row < 3; ++row)
-      if (std::fabs(worldToEye(row, column)) > kTolerance) ++nonZero;
-    if (nonZero != 1) return false;
-  }
-  return true;
-}
-
-void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBoundBlock3d& box) {
-  OdGeExtents3d eye;
-  const OdGePoint3d& a = world.minPoint();
-  const OdGePoint3d& b = world.maxPoint();
-  for (int i = 0; i < 8; ++i) {
-    const OdGePoint3d corner((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
-    eye.includePoint(OdGeMatrix3d::transformPoint(worldToEye, corner));
-  }
-  box.set(eye.minPoint(), eye.maxPoint());
-}
 
 bool addOtherViewports(const OdGeMatrix3d& toEye, const OdDbObject* object, OdGeBoundBlock3d& box) {
   OdDbViewportPtr self = OdDbViewportPtr::cast(object);
@@ -184,23 +118,82 @@ bool measureViewportIn(const OdDbObject* object, const OdGeMatrix3d& toEye, OdGe
 
 }  // namespace odview
 
+namespace {
+
+// The graphics module is held for a measurement through a view; the vectorizer's stages come from
+// the graphics interface module.
+struct GraphicsModulesHold {
+  GraphicsModulesHold() : gs(loadModuleByName(OdString(OD_T("TD_Gs.dll")))) { loadGiModule(); }
+  ~GraphicsModulesHold() { releaseGiModule(); }
+  OdRxModulePtr gs;
+};
+
+// What the drawing object's view shows, measured by a view made for the call: the view of the
+// registered view class, bound to a context over the drawing (no reactor), showing the space
+// block with the object's view. Without drawn extents, the limits of the space in the view's eye
+// frame; false then only when limitsEmptyIsFalse and they are one point.
+bool measureThroughTemporaryView(const OdDbObject* object, OdDbDatabase* db, bool paper, bool limitsEmptyIsFalse,
+                                 OdGeBoundBlock3d& box) {
+  const OdDbDatabasePtr holdDatabase(db);
+  GraphicsModulesHold modules;
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  const OdString className(OD_T("OdGsViewImpl"));
+  if (!classDictionary()->hasKey(className)) throw OdError(eNotInitializedYet);
+  OdRxObjectPtr made = createObjectByClassName(className);
+  OdGsViewImplPtr view = OdGsViewImplPtr::cast(made);
+  if (view.isNull()) throw OdError(eNotThatKindOfClass);
+  OdAbstractViewPEPtr viewPE = viewExtensionOf(view.get());
+  context.bindDatabase(db, false);
+  // Whatever happens, the view lets go of its drawable and the context before they go.
+  struct Release {
+    OdGsViewImpl& view;
+    OdGiContextForDbDatabase& context;
+    ~Release() {
+      view.detachAllDrawables();
+      view.assignDrawingContext(nullptr);
+      context.bindDatabase(nullptr, false);
+    }
+  } release{*view, context};
+  view->assignDrawingContext(&context);
+  OdGsClientViewInfo info;
+  info.viewportNumber = -1;
+  context.fillRecordFromDatabase(object->ownId().stub(), info);
+  view->attachToDevice(nullptr, &info);
+  {
+    OdDbObjectPtr block = (paper ? db->idOfPaperSpace() : db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForRead);
+    view->attachDrawable(OdGiDrawablePtr::cast(block).get(), nullptr);
+  }
+  viewPE->applyViewFrom(view.get(), object);
+  view->placeViewportFromInts(OdGsDCRect{0, 0, 1000, 1000});
+  if (view->collectViewExtents(box)) return true;
+  const OdGeFlatPoint low = paper ? db->getPLIMMIN() : db->getLIMMIN();
+  const OdGeFlatPoint high = paper ? db->getPLIMMAX() : db->getLIMMAX();
+  odview::eyeBoxOf(OdGeExtents3d(OdGePoint3d(low.x, low.y, 0.0), OdGePoint3d(high.x, high.y, 0.0)),
+                   view->worldToEyeTransform(), box);
+  return !(limitsEmptyIsFalse && low.isEqualTo(high));
+}
+
+}  // namespace
+
 bool OdDbAbstractViewportDataForDbViewport::computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const {
   OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
   OdDbDatabase* db = v->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
+  // An empty sheet whose limits were never set (one point) gives no extents, so that a zoom keeps
+  // the sheet's stored view rather than moving onto the paper's origin.
   const bool overall = v->isOverallViewport();
-  return measureSpace(worldToEyeTransform(obj), db, overall, overall, box);
+  return measureThroughTemporaryView(v.get(), db, overall, overall, box);
 }
 
 bool OdDbAbstractViewportDataForDbViewport::computeExtentsWithViewports(const OdRxObject* obj,
                                                                         OdGeBoundBlock3d& box) const {
-  OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
-  return odview::measureViewportIn(v.get(), worldToEyeTransform(obj), box);
+  if (!computeViewExtents(obj, box)) return false;
+  return odview::addOtherViewports(worldToEyeTransform(obj), odview::requireKind<OdDbViewport>(obj).get(), box);
 }
 
 bool OdDbAbstractViewportDataForDbVpTabRec::computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const {
   OdDbViewportTableRecordPtr r = odview::requireKind<OdDbViewportTableRecord>(obj);
   OdDbDatabase* db = r->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
-  return measureSpace(worldToEyeTransform(obj), db, false, true, box);
+  return measureThroughTemporaryView(r.get(), db, false, true, box);
 }

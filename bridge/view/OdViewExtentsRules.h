@@ -1,9 +1,10 @@
 #pragma once
-// Measuring what a view shows: the world box of drawables, and that box in a view's eye frame.
+// What a drawing object's view shows, measured in a view's eye frame.
 
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "gs/view/OdGsViewMeasure.h"
 
 class OdGiContext;
 class OdGiDrawable;
@@ -11,17 +12,6 @@ class OdDbObject;
 
 namespace odview {
 
-// Grows world by what the drawable draws through the context; false when it drew nothing.
-bool measureDrawable(OdGiContext* context, const OdGiDrawable* drawable, OdGeExtents3d& world);
-// Grows eye by what the drawable draws, each point taken into the eye frame as it is drawn: the
-// tight box of a view that looks at the world at a slant.
-bool measureDrawableInEye(OdGiContext* context, const OdGiDrawable* drawable, const OdGeMatrix3d& worldToEye,
-                          OdGeExtents3d& eye);
-// Whether the transform takes the world axes onto the eye axes, so that the eye box of a world box
-// is as tight as the world box.
-bool keepsAxes(const OdGeMatrix3d& worldToEye);
-// The world box in the eye frame, as a box when its edges stay parallel to the axes.
-void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBoundBlock3d& box);
 // The paper rectangles of the layout's other viewports, in the eye frame toEye, added to box when
 // viewport is its overall viewport (true: box holds the answer).
 bool addOtherViewports(const OdGeMatrix3d& toEye, const OdDbObject* viewport, OdGeBoundBlock3d& box);

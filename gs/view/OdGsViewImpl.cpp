@@ -18,15 +18,22 @@
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 
-ODRX_DEFINE_RTTI(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"))
+ODRX_DEFINE_MEMBERS(OdGsViewImpl, OdGsView, OD_T("OdGsViewImpl"), OdGsViewImpl::pseudoConstructor, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
+
+OdRxObjectPtr OdGsViewImpl::pseudoConstructor() {
+  return OdRxObjectImpl<OdGsBaseViewVectorizer, OdGsViewImpl>::createObject();
+}
 
 namespace {
 

@@ -55,6 +55,8 @@ struct OdGsViewDrawableEntry {
 class OdGsViewImpl : public OdGsView {
  public:
   ODRX_DECLARE_MEMBERS(OdGsViewImpl);
+  // The view a caller gets by the class's name: one that draws with its own vectorizer.
+  static OdRxObjectPtr pseudoConstructor();
 
   // State flags.
   enum : OdUInt32 {
@@ -178,6 +180,10 @@ class OdGsViewImpl : public OdGsView {
   // The depth range of the view's drawables along the view direction (eye z); false, the
   // arguments untouched, while the view knows no extents of its drawables.
   bool drawablesExtents(double& farthest, double& nearest) const;
+  // What the view's root drawables draw, measured through the view's drawing context (the
+  // default one without it) into block, in the view's eye coordinates; false when they draw
+  // nothing.
+  bool collectViewExtents(OdGeBoundBlock3d& block) const;
   // No view narrows the depth of its scene: the depth row of the eye-to-normalized transform stays
   // the one of the field.
   bool sceneDepthRange(double& farthest, double& nearest) const {

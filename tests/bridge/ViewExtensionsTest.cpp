@@ -7,6 +7,12 @@
 
 #include "bridge/view/OdAbstractViewPeForGsView.h"
 #include "bridge/view/OdBridgeViewExtensions.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "gs/device/OdGsBaseVectorizeView.h"
+#include "render/OdDbVisualStyle.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "hatch/OdDbHatch.h"
 #include "runtime/errors/OdError.h"
@@ -239,6 +245,46 @@ TEST_F(ViewExtensions, GraphicsViewAnswers) {
   EXPECT_THROW(gs->fetchViewTarget(activeRecord().get()), OdError_NotThatKindOfClass);
 }
 
+// A viewport plotted with the shade plot of a visual style gives a device view under plot
+// generation the render mode of the style's kind; outside plot generation its own render mode.
+TEST_F(ViewExtensions, ShadePlotOfAVisualStyleSetsTheRenderModeOfItsKind) {
+  struct Case {
+    int kind;
+    int mode;
+  };
+  const Case cases[] = {{0, 3}, {1, 5}, {2, 4}, {3, 6}, {4, 0}, {5, 1}, {6, 2}};
+  OdDbViewportPtr viewport = addFloatingViewport(4, 2);
+  viewport->setRenderModeChecked(1);
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  context.bindDatabase(m_db.get(), false);
+  loadGiModule();
+  OdSmartPtr<OdGsBaseViewVectorizer> view = OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject();
+  view->assignDrawingContext(&context);
+  OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdSmartPtr<OdDbVisualStyle> style = OdDbVisualStyle::newInstance();
+    ASSERT_TRUE(style->setStyleKind(c.kind));
+    const OdDbObjectId styleId = m_db->addObjectToDatabase(style.get());
+    plotDataOf(viewport.get())->assignShadePlot(viewport.get(), 4, styleId);
+    context.setPlotGenerationFlag(true);
+    gs->applyViewFrom(view.get(), viewport.get());
+    EXPECT_EQ(view->renderingStyle(), c.mode);
+    context.setPlotGenerationFlag(false);
+    gs->applyViewFrom(view.get(), viewport.get());
+    EXPECT_EQ(view->renderingStyle(), 1);
+  }
+  // An id that opens as no visual style gives the last mode.
+  plotDataOf(viewport.get())->assignShadePlot(viewport.get(), 4, viewport->ownId());
+  context.setPlotGenerationFlag(true);
+  gs->applyViewFrom(view.get(), viewport.get());
+  EXPECT_EQ(view->renderingStyle(), 6);
+  view->assignDrawingContext(nullptr);
+  view = nullptr;
+  releaseGiModule();
+  context.bindDatabase(nullptr, false);
+}
+
 TEST_F(ViewExtensions, ZoomToExtentsGivesDrawnExtents) {
   addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
   OdDbViewportTableRecordPtr record = activeRecord();
@@ -398,6 +444,25 @@ TEST_F(ViewExtensions, OverallViewportExtentsIncludeOtherViewports) {
   pe->computeViewExtents(floating.get(), floatingPlain);
   pe->computeExtentsWithViewports(floating.get(), floatingWith);
   EXPECT_TRUE(nearPoint(floatingPlain.lowCorner(), floatingWith.lowCorner()));
+}
+
+// The view that the drawing objects measure through is made by its class name, and draws through
+// the drawing context it is given.
+TEST_F(ViewExtensions, TheViewMadeByItsClassNameTakesADrawingContext) {
+  loadGiModule();
+  {
+    OdGsViewImplPtr view = OdGsViewImplPtr::cast(createObjectByClassName(OdString(OD_T("OdGsViewImpl"))));
+    ASSERT_FALSE(view.isNull());
+    OdStaticRxObject<OdGiContextForDbDatabase> context;
+    context.bindDatabase(m_db.get(), false);
+    view->assignDrawingContext(&context);
+    EXPECT_EQ(view->drawingContext(), &context);
+    OdGeBoundBlock3d box;
+    EXPECT_FALSE(view->collectViewExtents(box));
+    view->assignDrawingContext(nullptr);
+    context.bindDatabase(nullptr, false);
+  }
+  releaseGiModule();
 }
 
 // A view that looks at the world at a slant measures what it shows in its own frame: a line that
