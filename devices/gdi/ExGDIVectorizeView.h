@@ -2,6 +2,7 @@
 // The view of the GDI device: a view with its own vectorizer, whose output ends in the device's
 // geometry output and whose traits become the geometry's pens and brushes.
 
+#include "devices/gdi/GdiTransformStack.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -73,8 +74,11 @@ class ExGDIVectorizeView : public OdGsBaseVectorizeView {
   // GDI draws no shaded faces: styles above 2 are drawn as 1, and 2 only with the device's
   // "EnableSoftwareHLR".
   void setRenderingStyle(OdInt32 style) override;
+  // The transforms pushed while the view draws, over its base matrix.
+  TransformStack& transforms() { return m_transforms; }
 
  private:
   ExGsGDIVectorizeDevice* m_gdiDevice = nullptr;
+  TransformStack m_transforms;
   OdStaticRxObject<ExGDIVectorizer> m_vectorizer;
 };
