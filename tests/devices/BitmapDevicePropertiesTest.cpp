@@ -28,13 +28,16 @@ class BitmapDevicePropertiesTest : public gstest::GsTest {
  protected:
   void SetUp() override {
     GsTest::SetUp();
-    module = OdRxModulePtr(createWinBitmapModule(OdString(OD_T("WinBitmap.txv"))));
+    module = createWinBitmapModule(OdString(OD_T("WinBitmap.txv")));
+    module->addReference();
     gsModule = OdGsModulePtr::cast(module);
     ASSERT_FALSE(gsModule.isNull());
   }
   void TearDown() override {
     gsModule.releaseHeld();
-    module.releaseHeld();
+    // A static module outlives its last reference until it is deleted.
+    module->releaseReference();
+    module->deleteModule();
     GsTest::TearDown();
   }
   // A device with one view over the whole output, updated once.
@@ -78,7 +81,7 @@ class BitmapDevicePropertiesTest : public gstest::GsTest {
     for (const OdChar* c = s.c_str(); *c; ++c) out.push_back(char(*c));
     return out;
   }
-  OdRxModulePtr module;
+  OdRxModule* module = nullptr;
   OdGsModulePtr gsModule;
 };
 
