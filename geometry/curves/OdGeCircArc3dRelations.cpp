@@ -1,12 +1,15 @@
 // Circular arc 3d: nearest point to a plane, intersections, tangent lines, carrier plane, inside test.
 #include <cmath>
+#include <memory>
 
 #include "geometry/curves/OdGeCircArc3dImpl.h"
+#include "geometry/curves/OdGeEllipArc3dImpl.h"
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/curves/OdGeLinearEnt3d.h"
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePlaneImpl.h"
+#include "geometry/surfaces/OdGeSphereImpl.h"
 #include "platform/Turn.h"
 
 namespace {
@@ -14,27 +17,6 @@ OdGePoint3d footOn(const OdGePlanarEntImpl* plane, const OdGePoint3d& p) {
   OdGePoint3d foot = p;
   plane->footPointOf(p, foot, geDefaultTolerance);
   return foot;
-}
-
-// Points where the unbounded carrier line of the entity meets the sphere (centre, radius).
-int sphereLineCrossings(const OdGePoint3d& centre, double radius, const OdGeLinearEnt3dImpl* line,
-                        const OdGeTolerance& tol, OdGePoint3d& p1, OdGePoint3d& p2) {
-  const OdGeVector3d d = line->direction();
-  if (d.isNegligible(geDefaultTolerance)) return 0;
-  const OdGePoint3d base = line->basePoint();
-  const OdGePoint3d foot = base + d * (centre - base).dot(d);
-  const double dist = foot.distanceTo(centre);
-  const double r = std::fabs(radius);
-  if (dist > r + tol.pointTolerance) return 0;
-  const double h2 = r * r - dist * dist;
-  const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
-  if (h <= tol.pointTolerance) {
-    p1 = foot;
-    return 1;
-  }
-  p1 = foot - d * h;
-  p2 = foot + d * h;
-  return 2;
 }
 }  // namespace
 
@@ -179,9 +161,11 @@ bool OdGeCircArc3dImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& coun
                                       const OdGeTolerance& tol) const {
   count = 0;
   p1 = p2 = OdGePoint3d();
+  // The sphere of the circle meets the entity's unbounded carrier line; the circle keeps what lies on it.
+  const OdGeSphereImpl sphere(m_radius, m_center);
+  int found = 0;
   OdGePoint3d s1, s2;
-  const int found = sphereLineCrossings(m_center, m_radius, line, tol, s1, s2);
-  if (found == 0) return false;
+  if (!sphere.intersectWithLine(line, found, s1, s2, tol)) return false;
   if (isOn(s1, tol)) {
     p1 = s1;
     ++count;
@@ -199,52 +183,49 @@ bool OdGeCircArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, cons
                                                const OdGeTolerance& tol) const {
   count = 0;
   onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
-  // Seen edge-on the arc is a segment, not an ellipse.
-  if (projectionDir.isPerpendicularTo(m_normal, tol)) return false;
-  const OdGePlane viewPlane(OdGePoint3d(0, 0, 0), projectionDir);
+  // In the view frame the projection direction is the z axis.
+  const OdGePlane viewPlane(geOriginPoint, projectionDir);
   OdGeMatrix3d toView;
   toView.setToWorldToPlaneFrame(viewPlane);
+  OdGePlane carrier;
+  carrierPlane(carrier);
 
-  // The line's working segment from parameter 0 to parameter 1, flattened in the view frame.
-  const OdGePoint3d base = line.basePoint();
-  OdGePoint3d s = base, e = base + line.direction() * line.length(0.0, 1.0, tol.pointTolerance);
-  s.transformBy(toView);
-  e.transformBy(toView);
-  const double dx = e.x - s.x, dy = e.y - s.y;
-  const double dd = dx * dx + dy * dy;
-  if (!(dd > 0.0)) return false;
+  // The line's working segment, from its point at parameter 0 to its point at parameter 1.
+  const double span = line.length(0.0, 1.0, tol.pointTolerance);
+  OdGePoint3d segStart = line.basePoint();
+  OdGePoint3d segEnd = segStart + line.direction() * span;
+  segStart.transformBy(toView);
+  segEnd.transformBy(toView);
 
-  // The projected circle, c + r cos t u + r sin t w, meets the flattened line where
-  // A cos t + B sin t + C = 0 (cross products with the line's direction).
-  const OdGeVector3d u = m_refVec.normal(geDefaultTolerance);
-  const OdGeVector3d w = m_normal.crossProduct(m_refVec).normal(geDefaultTolerance);
-  OdGePoint3d c = m_center;
-  c.transformBy(toView);
-  OdGeVector3d uv = u, wv = w;
-  uv.transformBy(toView);
-  wv.transformBy(toView);
-  auto cross2 = [&](double x, double y) { return x * dy - y * dx; };
-  const double a = m_radius * cross2(uv.x, uv.y), b = m_radius * cross2(wv.x, wv.y);
-  const double k = cross2(c.x - s.x, c.y - s.y);
-  const double amplitude = std::hypot(a, b);
-  if (!(amplitude > 0.0)) return false;
-  const double q = -k / amplitude;
-  // Within the point tolerance of touching counts as touching.
-  const double slack = tol.pointTolerance * std::sqrt(dd) / amplitude;
-  if (std::fabs(q) > 1.0 + slack) return false;
-  const double phi = std::atan2(b, a);
-  const double half = std::acos(std::max(-1.0, std::min(1.0, q)));
-  const int roots = half * std::fabs(m_radius) > tol.pointTolerance ? 2 : 1;
-  for (int i = 0; i < roots; ++i) {
-    const double t = i == 0 ? phi + half : phi - half;
-    const OdGePoint3d z = m_center + (m_radius * std::cos(t)) * u + (m_radius * std::sin(t)) * w;
-    OdGePoint3d flat = z;
-    flat.transformBy(toView);
-    const double lineParam = ((flat.x - s.x) * dx + (flat.y - s.y) * dy) / dd;
-    const OdGePoint3d l = line.evalPoint(lineParam);
-    if (!isOn(z, tol) || !line.isOn(l, tol)) continue;
-    (count == 0 ? onArc1 : onArc2) = z;
-    (count == 0 ? onLine1 : onLine2) = l;
+  // The whole circle seen along the direction: an ellipse, or a segment when seen edge-on.
+  OdGeCircArc3dImpl seen(*this);
+  seen.transformBy(toView);
+  const OdGeEllipArc3dImpl working(seen.center(), seen.referenceVector(),
+                                   seen.referenceVector().crossProduct(seen.normal()), seen.radius(), seen.radius());
+  const OdGePlane ground;
+  std::unique_ptr<OdGeEntity3dImpl> shadow(working.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
+  if (!shadow || !shadow->matchesKind(OdGe::kEllipArc3d)) return false;
+  const auto* flatEllipse = static_cast<const OdGeEllipArc3dImpl*>(shadow.get());
+
+  segStart.z = 0.0;
+  segEnd.z = 0.0;
+  const OdGeLine3dImpl flatLine(segStart, segEnd);
+  int found = 0;
+  OdGePoint3d crossings[2];
+  flatEllipse->intersectWith(&flatLine, found, crossings[0], crossings[1], tol);
+
+  const OdGeMatrix3d back = toView.inverse();
+  for (int i = 0; i < found && i < 2; ++i) {
+    OdGePoint3d y = crossings[i];
+    y.transformBy(back);
+    OdGePoint3d moved;
+    if (carrier.projectAlong(y, projectionDir, moved, tol)) y = moved;
+    // Back on the circle: the point of the circle in the direction of y from the centre.
+    const OdGePoint3d onArc = m_center + (y - m_center).normal(geDefaultTolerance) * m_radius;
+    const OdGePoint3d onLine = line.evalPoint(flatLine.paramOf(crossings[i], tol));
+    if (!isOn(onArc, tol) || !line.isOn(onLine, tol)) continue;
+    (count == 0 ? onArc1 : onArc2) = onArc;
+    (count == 0 ? onLine1 : onLine2) = onLine;
     ++count;
   }
   return count >= 1;

@@ -569,7 +569,8 @@ bool OdGeEllipArc3dImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& cou
       m_minorAxis.isNegligible(tol) || !(std::fabs(m_minorRadius) > v))
     return false;
   OdGeEllipArc3dImpl e(*this);
-  OdGeLine3dImpl l(line->basePoint(), line->storedDirection());
+  // The unbounded carrier line, along the entity's unit direction.
+  OdGeLine3dImpl l(line->basePoint(), line->direction());
   OdGePlane h;
   carrierPlane(h);
   OdGeMatrix3d k;

@@ -145,8 +145,14 @@ TEST(GeCircArc3dRelationsTest, IntersectWithLinearEntity) {
     int count;
     OdGePoint3d p1, p2;
   } cases[] = {
+      // The crossing ahead along the line's direction comes first.
       {OdGeCircArc3dImpl(),
        new OdGeLine3dImpl(OdGePoint3d(0, 0.5, 0), OdGeVector3d(1, 0, 0)),
+       2,
+       {kHalfRoot3, 0.5, 0},
+       {-kHalfRoot3, 0.5, 0}},
+      {OdGeCircArc3dImpl(),
+       new OdGeLine3dImpl(OdGePoint3d(0, 0.5, 0), OdGeVector3d(-3, 0, 0)),
        2,
        {-kHalfRoot3, 0.5, 0},
        {kHalfRoot3, 0.5, 0}},
@@ -159,8 +165,8 @@ TEST(GeCircArc3dRelationsTest, IntersectWithLinearEntity) {
       {OdGeCircArc3dImpl(),
        new OdGeLineSeg3dImpl(OdGePoint3d(0, 0, 0), OdGePoint3d(0.1, 0, 0)),
        2,
-       {-1, 0, 0},
-       {1, 0, 0}},
+       {1, 0, 0},
+       {-1, 0, 0}},
   };
   for (const Case& c : cases) {
     int count = -1;

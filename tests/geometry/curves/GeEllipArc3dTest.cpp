@@ -399,6 +399,15 @@ TEST(GeEllipArc3dTest, IntersectWithLine) {
   flat.setMinorRadius(0.0);
   EXPECT_FALSE(flat.intersectWith(&vertical, count, p1, p2));
   EXPECT_EQ(count, 0);
+
+  // A very short segment stands for its whole carrier line, whatever its length: it is not taken
+  // for a line seen end-on.
+  const OdGeLineSeg3dImpl tiny(OdGePoint3d(0.5, 0, 0), OdGePoint3d(0.5 + 1e-11, 0, 0));
+  EXPECT_TRUE(e.intersectWith(&tiny, count, p1, p2));
+  ASSERT_EQ(count, 2);
+  const bool straight = p1.isEqualTo(OdGePoint3d(2, 0, 0), OdGeTolerance{1e-9, 1e-9});
+  expectNear(straight ? p1 : p2, OdGePoint3d(2, 0, 0));
+  expectNear(straight ? p2 : p1, OdGePoint3d(-2, 0, 0));
 }
 
 TEST(GeEllipArc3dTest, IntersectWithPlane) {
