@@ -298,9 +298,19 @@ TEST(GeCone, NegativeCosineIsInnerUntilFlipped) {
   OdGeCone c(-0.6, 0.8, OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), unbounded(), -kPi,
              kPi);
   EXPECT_FALSE(c.isOuterNormal());
+  EXPECT_FALSE(c.hasOuterNormal());
   c.flipNormal();
   EXPECT_TRUE(c.isOuterNormal());
+  EXPECT_TRUE(c.hasOuterNormal());
   EXPECT_NEAR(c.halfAngleTangent(), 0.8 / 0.6, 1e-15);
+  // The handle hands out the stored cosine and sine, signs kept, and the apex on their side.
+  double cosine = 0.0, sine = 0.0;
+  c.halfAngleCosSin(cosine, sine);
+  EXPECT_EQ(cosine, -0.6);
+  EXPECT_EQ(sine, 0.8);
+  expectNear(c.apexPoint(), OdGePoint3d(0, 0, 0.75));
+  expectNear(c.apexPoint(), c.apex());
+  EXPECT_NEAR(c.heightForParameter(2.0), -1.2, 1e-15);
   EXPECT_EQ(geNotImplementedTextOf([&] {
               int count;
               OdGePoint3d a, b;

@@ -153,6 +153,8 @@ std::vector<Case> polygonCases() {
       {"outer ring touching itself", {{{0, 0}, {2, 0}, {2, 2}, {4, 2}, {4, 4}, {2, 4}, {2, 2}, {0, 2}}}},
       {"star with a star hole", {star(7, 10, 6), star(5, 4, 2)}},
       {"repeated points", {{{0, 0}, {0, 0}, {3, 0}, {3, 3}, {3, 3}, {0, 3}, {0, 0}}}},
+      {"hole of two points is left out", {rect(0, 0, 10, 10), {{3, 3}, {6, 6}}}},
+      {"hole with a point repeated down to two", {rect(0, 0, 10, 10), {{3, 3}, {3, 3}, {6, 6}}}},
   };
 }
 
