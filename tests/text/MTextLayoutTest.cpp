@@ -65,6 +65,7 @@ TEST_F(MTextLayout, LinesBreakAtTheReferenceWidth) {
       {"between the words", u"aaaa bbbb", (one + two) / 2.0, 2},
       {"a tenth of the height never wraps", u"aaaa bbbb", kHeight / 10.0, 1},
       {"a word wider than the line overflows alone", u"aaaaaaaaaaaa b", one, 2},
+      {"a blank left alone after an overflow gives way", u"aaaaaaaaaaaa{\\C1; }bbbbbbbbbbbb", one, 2},
       {"paragraphs", u"aaaa\\Pbbbb", 0.0, 2},
       {"an empty paragraph between", u"aaaa\\P\\Pbbbb", 0.0, 3},
       {"a trailing paragraph end", u"aaaa\\P", 0.0, 1},
@@ -175,6 +176,34 @@ TEST_F(MTextLayout, TabsStopAtTheParagraphInterval) {
   const OdArray<MTextFragment>& f = fragments(m.get());
   ASSERT_EQ(f.size(), 2u);
   EXPECT_NEAR(f[1].location.x, 4.0 * kHeight, kHeight * 0.2);
+}
+
+// A tab whose stop lies beyond the line: after text it wraps with the word that follows it, which
+// starts the next line (where the tab, still beyond, goes); starting a line it goes at once.
+TEST_F(MTextLayout, ATabBeyondTheLineWrapsOrGoes) {
+  struct Case {
+    const char* name;
+    const char16_t* contents;
+    int lines;
+  };
+  const Case cases[] = {
+      {"after text", u"a\tb", 2},
+      {"starting the line", u"\tb", 1},
+      {"after text, alone: it goes on to the next line", u"a\t", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMTextPtr m = make(c.contents, 3.0 * kHeight);  // the first stop, four heights in, is beyond
+    EXPECT_EQ(lineCount(m.get()), c.lines);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_FALSE(f.isEmpty());
+    // The b starts its line: nothing of the tab is left in front of it.
+    for (const MTextFragment& piece : f) {
+      if (piece.text == OdString(u"b")) {
+        EXPECT_NEAR(piece.location.x, f[0].location.x, kHeight * 0.2);
+      }
+    }
+  }
 }
 
 TEST_F(MTextLayout, FragmentsLieInThePlaneOfTheText) {

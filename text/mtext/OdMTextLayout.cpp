@@ -178,6 +178,17 @@ void splitLongWord(Paragraph& para, Line& line, Word& word, double limit, double
   (void)para;
 }
 
+// True when the line holds one run of text and that text is blanks alone.
+bool blankOnly(const Line& line, const OdString& source) {
+  if (line.runs.size() != 1) return false;
+  const TextProps* r = line.runs.front();
+  if (!r->hasText() || r->stacked || r->tab) return false;
+  const OdString text = r->runText(source);
+  for (int i = 0; i < text.getLength(); ++i)
+    if (text.codeUnitAt(i) != u' ') return false;
+  return !text.isEmpty();
+}
+
 void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitContext& split) {
   const double W = params.referenceWidth, h = params.textHeight;
   const bool wrapping = W * 10.0 > h && W > 0.0;
@@ -195,8 +206,14 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
   };
   for (Word& w : para.words) {
     if (w.startsWithTab() && !placeTab(w, x, wrapping ? limit : 0.0, props, firstTab)) {
-      if (w.runs.size() == 1) continue;
-      w.runs.erase(w.runs.begin());
+      // Beyond the line: a tab that would start it goes; after text it takes its stop, and the
+      // word then wraps with it.
+      if (line.runs.empty()) {
+        if (w.runs.size() == 1) continue;
+        w.runs.erase(w.runs.begin());
+      } else {
+        placeTab(w, x, 0.0, props, firstTab);
+      }
     }
     measureWord(w);
     if (w.startsWithBreak()) {
@@ -225,6 +242,16 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
     }
     if (std::fabs(w.visible) <= kTol) {
       addWordToLine(line, w, x);
+      continue;
+    }
+    if (!para.lines.empty() && blankOnly(line, *split.source)) {
+      // A line of nothing but a blank, left after a word that overflowed: the word takes its place.
+      const double start = line.start;
+      line = Line();
+      line.start = start;
+      addWordToLine(line, w, x);
+      endLine();
+      x = 0.0;
       continue;
     }
     endLine();
