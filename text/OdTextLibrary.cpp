@@ -30,7 +30,10 @@ constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText), ODDB_
 // every other object on to them.
 OdDbEntityHooks g_previousHooks;
 OdDbEntityHooks g_textHooks;
-constexpr OdDbTextHooks kDecodingHooks = {decodeTextForStyleCodePage};
+OdString encodedForStyleCodePage(const OdString& text, OdDbDatabase* database, const OdDbObjectId& styleId) {
+  return OdString(encodeMTextForCodePages(text, database, styleId));
+}
+constexpr OdDbTextHooks kDecodingHooks = {decodeTextForStyleCodePage, encodedForStyleCodePage};
 
 OdDbObjectContextDataPtr contextDataOfTexts(const OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbObjectContextDataPtr data = textContextData(object, context);

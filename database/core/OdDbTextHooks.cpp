@@ -6,7 +6,7 @@ namespace {
 
 OdString keptAsRead(const OdString& text, OdDbDatabase*, const OdDbObjectId&) { return text; }
 
-constexpr OdDbTextHooks kWithoutText = {keptAsRead};
+constexpr OdDbTextHooks kWithoutText = {keptAsRead, keptAsRead};
 const OdDbTextHooks* g_hooks = &kWithoutText;
 
 }  // namespace

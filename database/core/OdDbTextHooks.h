@@ -11,6 +11,9 @@ struct OdDbTextHooks {
   // A text that an older file held in the drawing's code page, re-read in the code page of the
   // text style's font. Without the text library: the text unchanged.
   OdString (*decodeTextForStyleCodePage)(const OdString& text, OdDbDatabase* database, const OdDbObjectId& styleId);
+  // The reverse, for a file before Unicode: the text with each run in the code page of its font
+  // (the bytes carried as text of the drawing's code page). Without the text library: unchanged.
+  OdString (*encodeTextForStyleCodePage)(const OdString& text, OdDbDatabase* database, const OdDbObjectId& styleId);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -2,6 +2,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbTextHooks.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -96,6 +97,13 @@ void queueResolver(OdDbDxfFiler* filer, const OdDbObjectId& record, int mode, co
 
 // ---- DWG
 
+// DIMPOST and DIMAPOST in a file before Unicode: each run in the code page of the DIMTXSTY font,
+// as the readers of such files decode them.
+OdString postTextFor(const Impl* d, const OdString& text, int version) {
+  if (version >= OdDb::kDwgVersionR2007 || text.isEmpty()) return text;
+  return odDbTextHooks().encodeTextForStyleCodePage(text, d->m_pDatabase, d->m_DIMTXSTY);
+}
+
 void readDwgR14(Impl* d, OdDbDwgFiler* filer) {
   const OdUInt8 flags = filer->readUInt8();
   d->m_DIMTOL = asBool(flags & 0x80);
@@ -176,8 +184,8 @@ void writeDwgR14(const Impl* d, OdDbDwgFiler* filer) {
                       d->m_DIMTP, d->m_DIMTM, d->m_DIMTXT, d->m_DIMCEN, d->m_DIMTSZ, d->m_DIMALTF, d->m_DIMLFAC,
                       d->m_DIMTVP, d->m_DIMTFAC, d->m_DIMGAP})
     filer->writeDouble(real);
-  filer->writeString(d->m_DIMPOST);
-  filer->writeString(d->m_DIMAPOST);
+  filer->writeString(postTextFor(d, d->m_DIMPOST, filer->fileVersion()));
+  filer->writeString(postTextFor(d, d->m_DIMAPOST, filer->fileVersion()));
   const OdDbObjectId arrows[] = {d->m_DIMBLK, d->m_DIMBLK1, d->m_DIMBLK2};
   for (int i = 0; i < 3; ++i) {
     OdString name;
@@ -248,8 +256,8 @@ void readDwgR2000(Impl* d, OdDbDwgFiler* filer) {
 
 void writeDwgR2000(const Impl* d, OdDbDwgFiler* filer) {
   const int version = filer->fileVersion();
-  filer->writeString(d->m_DIMPOST);
-  filer->writeString(d->m_DIMAPOST);
+  filer->writeString(postTextFor(d, d->m_DIMPOST, filer->fileVersion()));
+  filer->writeString(postTextFor(d, d->m_DIMAPOST, filer->fileVersion()));
   for (double real : {d->m_DIMSCALE, d->m_DIMASZ, d->m_DIMEXO, d->m_DIMDLI, d->m_DIMEXE, d->m_DIMRND, d->m_DIMDLE,
                       d->m_DIMTP, d->m_DIMTM})
     filer->writeDouble(real);
@@ -634,8 +642,8 @@ void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
   const int version = filer->fileVersion();
   const bool bag = filer->kindOfFiler() == OdDbFiler::kBagFiler;
   if (version <= OdDb::kDwgVersionR14) {
-    filer->writeString(3, d->m_DIMPOST);
-    filer->writeString(4, d->m_DIMAPOST);
+    filer->writeString(3, postTextFor(d, d->m_DIMPOST, version));
+    filer->writeString(4, postTextFor(d, d->m_DIMAPOST, version));
     writeArrowNames(filer, d);
     writeOldGroups(filer, d);
     filer->writeInt16(179, d->m_DIMADEC);
@@ -659,8 +667,8 @@ void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
     filer->writeUInt8(288, d->m_DIMUPT);
     return;
   }
-  if (!d->m_DIMPOST.isEmpty()) filer->writeString(3, d->m_DIMPOST);
-  if (!d->m_DIMAPOST.isEmpty()) filer->writeString(4, d->m_DIMAPOST);
+  if (!d->m_DIMPOST.isEmpty()) filer->writeString(3, postTextFor(d, d->m_DIMPOST, version));
+  if (!d->m_DIMAPOST.isEmpty()) filer->writeString(4, postTextFor(d, d->m_DIMAPOST, version));
   if (bag) writeArrowNames(filer, d);
   writeRealUnlessDefault(filer, 40, d->m_DIMSCALE, 1.0);
   writeRealUnlessDefault(filer, 41, d->m_DIMASZ, 0.18);
@@ -743,8 +751,8 @@ void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
 void OdDbDimStyleTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   const Impl* d = readImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
-  filer->writeString(3, d->m_DIMPOST);
-  filer->writeString(4, d->m_DIMAPOST);
+  filer->writeString(3, postTextFor(d, d->m_DIMPOST, OdDb::kDwgVersionR12));
+  filer->writeString(4, postTextFor(d, d->m_DIMAPOST, OdDb::kDwgVersionR12));
   writeArrowNames(filer, d);
   writeOldGroups(filer, d);
 }

@@ -187,7 +187,8 @@ TEST_F(DimStyleRoundTripTest, VariablesComeBackFromEachOlderVersion) {
 }
 
 // Files before R2007 hold DIMPOST and DIMAPOST as bytes that the loader read in the drawing's code
-// page; they are text of the code page the DIMTXSTY font implies.
+// page; they are text of the code page the DIMTXSTY font implies. Saved to such a file the texts go
+// in that code page again, so the texts of a loaded drawing come back from a save and a load.
 TEST_F(DimStyleRoundTripTest, SuffixesAreReadInTheCodePageOfTheTextStyleFont) {
   ASSERT_EQ(m_db->getDWGCODEPAGE(), kCodePageAnsi1252);
   OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
@@ -209,8 +210,9 @@ TEST_F(DimStyleRoundTripTest, SuffixesAreReadInTheCodePageOfTheTextStyleFont) {
                         Case{OdDb::kDwgVersionR2004, true}, Case{OdDb::kDwgVersionR2007, false}}) {
     SCOPED_TRACE(c.version);
     d()->m_DIMTXSTY = styleId;
-    d()->m_DIMPOST = postAsRead;
-    d()->m_DIMAPOST = altAsRead;
+    // The texts a load of such a file leaves; a newer file is read as it is.
+    d()->m_DIMPOST = c.decoded ? OdString(u"<>\u3042") : postAsRead;
+    d()->m_DIMAPOST = c.decoded ? OdString(u"[]\u3044") : altAsRead;
     saveAndLoad(c.version);
     if (HasFatalFailure()) return;
     EXPECT_EQ(d()->m_DIMPOST, c.decoded ? OdString(u"<>\u3042") : postAsRead);
