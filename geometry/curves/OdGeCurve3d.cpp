@@ -3,6 +3,25 @@
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/curves/OdGeCurve3dImpl.h"
 #include "geometry/curves/OdGePointOnCurve3d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+
+namespace {
+// A public handle made for a curve implementation that a query made; it owns it.
+class AdoptedCurve3d : public OdGeCurve3d {
+ public:
+  explicit AdoptedCurve3d(OdGeCurve3dImpl* impl) { setImplPointer(impl); }
+};
+
+OdGeCurve3d* adoptCurve(OdGeCurve3dImpl* impl) {
+  if (!impl) return nullptr;
+  try {
+    return new AdoptedCurve3d(impl);
+  } catch (...) {
+    delete impl;
+    throw;
+  }
+}
+}  // namespace
 
 OdGeCurve3dImpl* OdGeCurve3d::curveImpl() const { return static_cast<OdGeCurve3dImpl*>(impl()); }
 
@@ -43,6 +62,32 @@ void OdGeCurve3d::getClosestPointTo(const OdGeCurve3d& other, OdGePointOnCurve3d
   self->getClosestPointTo(other, pointOnThis, pointOnOther, tol);
 }
 OdGeBoundBlock3d OdGeCurve3d::orthoBoundBlock() const { return curveImpl()->orthoBoundBlock(); }
+OdGeEntity3d* OdGeCurve3d::project(const OdGePlane& plane, const OdGeVector3d& direction,
+                                   const OdGeTolerance& tol) const {
+  OdGeEntity3dImpl* projected = curveImpl()->project(plane, direction, tol);
+  // A projected curve gets a curve handle, so that it can be used as one.
+  if (projected && projected->matchesKind(OdGe::kCurve3d)) return adoptCurve(static_cast<OdGeCurve3dImpl*>(projected));
+  return adoptImpl(projected);
+}
+void OdGeCurve3d::getSplitCurves(double param, OdGeCurve3d*& piece1, OdGeCurve3d*& piece2) const {
+  piece1 = piece2 = nullptr;
+  OdGeCurve3dImpl* head = nullptr;
+  OdGeCurve3dImpl* tail = nullptr;
+  curveImpl()->getSplitCurves(param, head, tail);
+  try {
+    piece1 = adoptCurve(head);
+  } catch (...) {
+    delete tail;
+    throw;
+  }
+  try {
+    piece2 = adoptCurve(tail);
+  } catch (...) {
+    delete piece1;
+    piece1 = nullptr;
+    throw;
+  }
+}
 double OdGeCurve3d::paramOf(const OdGePoint3d& point, const OdGeTolerance& tol) const {
   return curveImpl()->paramOf(point, tol);
 }

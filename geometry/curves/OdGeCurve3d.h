@@ -28,6 +28,10 @@ class OdGeCurve3d : public OdGeEntity3d {
   void getClosestPointTo(const OdGeCurve3d& other, OdGePointOnCurve3d& pointOnThis, OdGePointOnCurve3d& pointOnOther,
                          const OdGeTolerance& tol = geDefaultTolerance) const;
   OdGeBoundBlock3d orthoBoundBlock() const;
+  // The curve projected onto the plane along the direction: a new curve that the caller deletes, or
+  // null.
+  OdGeEntity3d* project(const OdGePlane& plane, const OdGeVector3d& direction,
+                        const OdGeTolerance& tol = geDefaultTolerance) const;
   double paramOf(const OdGePoint3d& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   using OdGeEntity3d::isOn;
   bool isOn(double param, const OdGeTolerance& tol = geDefaultTolerance) const;
@@ -40,6 +44,8 @@ class OdGeCurve3d : public OdGeEntity3d {
   double length(double fromParam, double toParam, double tol = 1e-10) const;
   double paramAtArc(double datumParam, double arcLength, bool positiveDirection = true, double tol = 1e-10) const;
   bool areaOf(double startParam, double endParam, double& value, const OdGeTolerance& tol = geDefaultTolerance) const;
+  // The curve cut at the parameter: each piece a new curve that the caller deletes, or null.
+  void getSplitCurves(double param, OdGeCurve3d*& piece1, OdGeCurve3d*& piece2) const;
   bool hasStartPoint(OdGePoint3d& point) const;
   bool hasEndPoint(OdGePoint3d& point) const;
   OdGePoint3d evalPoint(double param) const;

@@ -2,6 +2,7 @@
 
 #include "geometry/entity/OdError_GeNotImplemted.h"
 #include "geometry/entity/OdGeEntity2dImpl.h"
+#include "geometry/entity/OdGeEntity3d.h"
 #include "runtime/memory/OdAlloc.h"
 #include "runtime/errors/OdError.h"
 
@@ -57,7 +58,7 @@ OdGeEntity2d* OdGeEntity2d::adoptImpl(OdGeEntity2dImpl* newImpl) {
   return handle;
 }
 
-void* OdGeEntity2d::operator new(std::size_t size) { return kitAllocOrThrow(size); }
+void* OdGeEntity2d::operator new(std::size_t size) { return allocateOrThrow(size); }
 void OdGeEntity2d::operator delete(void* block) { freeMemory(block); }
 
 bool OdGeEntity2d::matchesKind(OdUInt32 kind) const { return impl()->matchesKind(kind); }

@@ -27,7 +27,9 @@ OdGeEntity3d* OdGeEntity3d::adoptImpl(OdGeEntity3dImpl* newImpl) {
   return handle;
 }
 
-void* OdGeEntity3d::operator new(std::size_t size) { return kitAllocOrThrow(size); }
+void* allocateOrThrow(std::size_t size) { return kitAllocOrThrow(size); }
+
+void* OdGeEntity3d::operator new(std::size_t size) { return allocateOrThrow(size); }
 void OdGeEntity3d::operator delete(void* block) { freeMemory(block); }
 
 bool OdGeEntity3d::matchesKind(OdUInt32 kind) const { return impl()->matchesKind(kind); }

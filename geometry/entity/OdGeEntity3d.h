@@ -9,6 +9,9 @@
 class OdGeEntity3dImpl;
 class OdGePlane;
 
+// Storage of the public geometry handles, from the memory hooks; std::bad_alloc when they give none.
+void* allocateOrThrow(std::size_t size);
+
 class OdGeEntity3d {
  public:
   ~OdGeEntity3d();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
@@ -125,6 +126,40 @@ TEST(GeEllipArc3dHandle, OrthogonalizedAxesKeepTheCurve) {
   flat.orthogonalizeAxes(geDefaultTolerance, status);
   EXPECT_EQ(status, 13);
   EXPECT_NE(geErrorCodeOf([&] { flat.orthogonalizeAxes(); }), -1);
+}
+
+// Projection and splitting through the public curve handle: the caller owns what comes back.
+TEST(GeEllipArc3dHandle, ProjectAndSplitThroughTheCurveHandle) {
+  const OdGeEllipArc3d e(OdGePoint3d(0, 0, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2.0, 1.0);
+  const OdGeCurve3d& curve = e;
+  const OdGePlane ground;
+  std::unique_ptr<OdGeEntity3d> flat(curve.project(ground, OdGeVector3d(0, 0, -1)));
+  ASSERT_TRUE(flat);
+  ASSERT_EQ(flat->entityKind(), OdGe::kEllipArc3d);
+  const OdGeCurve3d& shadow = static_cast<const OdGeCurve3d&>(*flat);
+  EXPECT_TRUE(shadow.isOn(OdGePoint3d(2, 0, 0)));
+  EXPECT_TRUE(shadow.isOn(OdGePoint3d(0, -1, 0)));
+
+  // Seen edge-on the ellipse is the segment between its silhouette points.
+  const OdGePlane side(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0));
+  std::unique_ptr<OdGeEntity3d> edge(curve.project(side, OdGeVector3d(0, 1, 0)));
+  ASSERT_TRUE(edge);
+  ASSERT_EQ(edge->entityKind(), OdGe::kLineSeg3d);
+  const OdGeCurve3d& seen = static_cast<const OdGeCurve3d&>(*edge);
+  EXPECT_TRUE(seen.isOn(OdGePoint3d(2, 0, 3)));
+  EXPECT_TRUE(seen.isOn(OdGePoint3d(-2, 0, 3)));
+
+  // Curves that do not project or split say which operation is missing.
+  const OdGeLineSeg3d seg(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  EXPECT_EQ(geNotImplementedTextOf([&] { delete seg.project(ground, OdGeVector3d(0, 0, -1)); }),
+            geNotImplementedText(u"OdGeCurve3dImpl::project", u"kLineSeg3d"));
+  OdGeLineSeg3d before;
+  OdGeCurve3d* head = &before;
+  OdGeCurve3d* tail = &before;
+  EXPECT_EQ(geNotImplementedTextOf([&] { seg.getSplitCurves(0.5, head, tail); }),
+            geNotImplementedText(u"OdGeCurve3dImpl::getSplitCurves", u"kLineSeg3d"));
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(tail, nullptr);
 }
 
 }  // namespace
