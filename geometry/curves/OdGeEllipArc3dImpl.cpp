@@ -537,6 +537,11 @@ int OdGeEllipArc3dImpl::tangentParallelParams(const OdGeVector3d& direction, OdG
   return 0;
 }
 
+void OdGeEllipArc3dImpl::axisExtremeParams(const OdGePlane& plane, OdGeDoubleArray& params) const {
+  // Where the tangent runs across the plane's normal the arc is at its extremes along it.
+  tangentParallelParams(plane.normal().crossProduct(normal()), params);
+}
+
 int OdGeEllipArc3dImpl::solveQuadratic(double a, double b, double c, double& root1, double& root2) {
   if (a == 0.0) {
     if (b == 0.0) return c == 0.0 ? -3 : -2;

@@ -109,6 +109,9 @@ class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
   // Parameters on the arc where the tangent is parallel to the direction; 147 when the
   // direction lies along the normal (nothing appended).
   int tangentParallelParams(const OdGeVector3d& direction, OdGeDoubleArray& params) const;
+  // Parameters on the arc of its extreme points along the plane's normal (a coordinate axis for the
+  // standard planes).
+  void axisExtremeParams(const OdGePlane& plane, OdGeDoubleArray& params) const;
   void addAxisExtremes(OdGeExtents3d& extents) const;
 
   // a x^2 + b x + c = 0. -3 every x, -2 none, -1 linear (root1), 0 complex (real, imaginary),

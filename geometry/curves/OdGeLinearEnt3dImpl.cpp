@@ -107,6 +107,15 @@ bool OdGeLinearEnt3dImpl::intersectWith(const OdGePlanarEntImpl* plane, OdGePoin
   return plane->intersectWith(this, point, tol);
 }
 
+namespace {
+// The meeting point of the carrier lines counts when each entity is an unbounded line or holds it.
+bool onBothLinearEntities(const OdGeLinearEnt3dImpl* a, const OdGeLinearEnt3dImpl* b, const OdGePoint3d& point,
+                          const OdGeTolerance& tol) {
+  const bool onA = a->entityKind() == OdGe::kLine3d || a->isOn(point, tol);
+  return onA && (b->entityKind() == OdGe::kLine3d || b->isOn(point, tol));
+}
+}  // namespace
+
 bool OdGeLinearEnt3dImpl::intersectWith(const OdGeLinearEnt3dImpl* other, OdGePoint3d& point,
                                         const OdGeTolerance& tol) const {
   if (isParallelTo(other, tol)) return false;
@@ -129,9 +138,7 @@ bool OdGeLinearEnt3dImpl::intersectWith(const OdGeLinearEnt3dImpl* other, OdGePo
   const double r = -otherBase.y / det;
   const double s = otherBase.x + otherDir.x * r;
   point = OdGeMatrix3d::transformPoint(frame, OdGePoint3d(s, 0.0, 0.0));
-  const bool onThis = entityKind() == OdGe::kLine3d || isOn(point, tol);
-  const bool onOther = other->entityKind() == OdGe::kLine3d || other->isOn(point, tol);
-  return onThis && onOther;
+  return onBothLinearEntities(this, other, point, tol);
 }
 
 bool OdGeLinearEnt3dImpl::isOn(const OdGePlanarEnt&, const OdGeTolerance&) const {

@@ -26,6 +26,10 @@ class OdGeNurbSurface : public OdGeSurface {
   int degreeInV() const;
   int numControlPointsInU() const;
   int numControlPointsInV() const;
+  // The same counts and grid under the names the point-set routines use.
+  int controlCountU() const { return numControlPointsInU(); }
+  int controlCountV() const { return numControlPointsInV(); }
+  OdGePoint3dArray& controlPointGrid(OdGePoint3dArray& points) const { return getControlPoints(points); }
   int numKnotsInU() const;
   int numKnotsInV() const;
   OdGeKnotSequence& getUKnots(OdGeKnotSequence& knots) const;

@@ -186,8 +186,8 @@ bool surfaceClosureFlags(const OdGeSurface& surface, OdUInt32& uFlags, OdUInt32&
     const OdGeNurbSurface& nurbs = static_cast<const OdGeNurbSurface&>(surface);
     OdGeDoubleArray weights;
     nurbs.getWeights(weights);
-    const int cu = nurbs.numControlPointsInU();
-    const int cv = nurbs.numControlPointsInV();
+    const int cu = nurbs.controlCountU();
+    const int cv = nurbs.controlCountV();
     // A weights array shorter than the control grid is not read past its end.
     if (!weights.isEmpty() && cu > 0 && cv > 0 &&
         static_cast<long long>(weights.length()) >= static_cast<long long>(cu) * cv) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/curves/OdGeCircArc3dImpl.h"
@@ -315,6 +316,29 @@ TEST(GeEllipArc3dTest, Extents) {
   OdGeDoubleArray params;
   EXPECT_EQ(flatEllipse().tangentParallelParams(geAxisZ, params), 147);
   EXPECT_EQ(params.size(), 0u);
+
+  // The extremes along each axis, as the standard planes' normals give them; the quarter arc holds
+  // only one of each pair, and nothing lies across the ellipse's own plane.
+  struct Extremes {
+    const char* name;
+    OdGeEllipArc3dImpl arc;
+    const OdGePlane* plane;
+    std::vector<double> params;
+  } extremes[] = {
+      {"along x", flatEllipse(), &planeYZConstant, {kPi, 0.0}},
+      {"along y", flatEllipse(), &planeZXConstant, {3 * kPi / 2, kPi / 2}},
+      {"along z", flatEllipse(), &planeXYConstant, {}},
+      {"quarter along y", flatEllipse(0, kPi / 2), &planeZXConstant, {kPi / 2}},
+  };
+  for (const Extremes& c : extremes) {
+    SCOPED_TRACE(c.name);
+    OdGeDoubleArray found;
+    found.append(-1.0);  // kept: the parameters are appended
+    c.arc.axisExtremeParams(*c.plane, found);
+    ASSERT_EQ(found.size(), c.params.size() + 1);
+    EXPECT_EQ(found[0], -1.0);
+    for (std::size_t i = 0; i < c.params.size(); ++i) EXPECT_NEAR(found[unsigned(i + 1)], c.params[i], 1e-12);
+  }
 }
 
 TEST(GeEllipArc3dTest, SolveQuadratic) {
