@@ -247,13 +247,13 @@ void WorldDrawBlockRef::drawAttribute(const OdGiDrawable* drawable) {
     ++m_attributeCell;
     m_attributePosition = 1;
   }
-  OdGsEntityNode* node = m_node.attributeNodeFor(drawable, m_attributePosition, m_attributeCell);
+  const int position = m_attributePosition;
+  OdGsEntityNode* node = m_node.attributeNodeFor(drawable, position, m_attributeCell);
   ++m_attributePosition;
   if (!node) return;
   OdGsRegenContext step(m_v, m_context.view, m_context.model, m_context.viewIndex, m_context.root);
   step.changedMask = m_context.changedMask;
-  node->regenerate(step);
-  accumulateChild(step, node, step.viewIndex, false);
+  m_node.regenerateAttribute(step, node, position);
   if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing()) {
     d->contentAwareness |= step.awareness;
     if (step.extents.isNonEmpty()) d->contentExtents.includeExtents(step.extents);

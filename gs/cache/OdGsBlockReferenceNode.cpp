@@ -10,6 +10,7 @@
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceDraw.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsReferenceImpl.h"
@@ -317,6 +318,17 @@ OdGsEntityNode* OdGsBlockReferenceNode::attributeNodeFor(std::vector<OdGsEntityN
 
 OdGsEntityNode* OdGsBlockReferenceNode::attributeNodeFor(const OdGiDrawable* drawable, int position, int cellIndex) {
   return attributeNodeFor(attributeChain(cellIndex), drawable, position);
+}
+
+void OdGsBlockReferenceNode::regenerateAttribute(OdGsRegenContext& step, OdGsEntityNode* node, int position) {
+  const OdGsHighlightBranch* branch = highlightBranch();
+  if (branch && branch->hasMarker(position)) {
+    OdGsHighlightingFlagScope on(step.vectorizer, true);
+    node->regenerate(step);
+  } else {
+    node->regenerate(step);
+  }
+  accumulateChild(step, node, step.viewIndex, false);
 }
 
 void OdGsBlockReferenceNode::invalidateUpwards(int depth) {

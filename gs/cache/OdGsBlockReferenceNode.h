@@ -92,6 +92,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   // hold it there; a new node replaces the rest of the chain.
   OdGsEntityNode* attributeNodeFor(std::vector<OdGsEntityNode*>& chain, const OdGiDrawable* drawable, int position);
   virtual OdGsEntityNode* attributeNodeFor(const OdGiDrawable* drawable, int position, int cellIndex);
+  // Draws the attribute node at a 1-based position: highlighted while the reference's branch
+  // names that position, so a highlighted attribute is drawn lit as it is played.
+  void regenerateAttribute(OdGsRegenContext& step, OdGsEntityNode* node, int position);
   // Marks the drawing invalid in every view, and so the references whose blocks hold this one.
   void invalidateUpwards(int depth = 0);
   // The drawables the node shows, the reference's own first, for selection.
@@ -134,7 +137,6 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   void releaseContents();
   void regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
                               const OdGiDrawable* block);
-  void regenerateAttribute(OdGsRegenContext& context, OdGsEntityNode* node, const OdGiDrawable* drawable);
   void deleteChain(std::vector<OdGsEntityNode*>& chain);
   static void gather(OdGsRegenContext& into, const OdGsRegenContext& step);
   static void noteLayers(Drawing& drawing, const OdGsEntityNode* node, OdInt32 viewIndex);

@@ -16,6 +16,7 @@
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -1047,6 +1048,55 @@ TEST_F(BlockCacheTest, AttributeNodesStayWhileTheAttributeListIsUnchanged) {
   }
   view->detachAllDrawables();
   view->assignDrawingContext(nullptr);
+}
+
+// An attribute draws lit while the reference's highlight branch names its position, and only then.
+class LitProbe : public Shape {
+ public:
+  mutable std::vector<bool> lit;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const auto* v = dynamic_cast<const OdGsBaseVectorizer*>(draw);
+    lit.push_back(v && v->isHighlighting());
+    return Shape::produceWorldGeometryImpl(draw);
+  }
+};
+
+TEST_F(BlockCacheTest, AnAttributeNamedByTheReferencesBranchDrawsLit) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<LitProbe> tag = OdRxObjectImpl<LitProbe>::createObject();
+  OdSmartPtr<LitProbe> label = OdRxObjectImpl<LitProbe>::createObject();
+  OdSmartPtr<Reference> r = reference(block.get(), placement(3, 3));
+  r->attributes = {tag.get(), label.get()};
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(r.get());
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsBlockReferenceNode* node = nodeOf(r.get());
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(tag->lit, std::vector<bool>{false});
+  ASSERT_EQ(label->lit, std::vector<bool>{false});
+  struct Case {
+    const char* what;
+    OdInt32 marker;
+    bool tagLit, labelLit;
+  };
+  for (const Case& c : {Case{"second named", 2, false, true}, Case{"first named", 1, true, false},
+                        Case{"none named", 9, false, false}}) {
+    SCOPED_TRACE(c.what);
+    node->assignHighlightBranch(makeHighlightBranchForDrawable(r.get(), c.marker));
+    tag->lit.clear();
+    label->lit.clear();
+    model->noteModified(r.get(), space.get());
+    device->updateDevice(nullptr);
+    ASSERT_EQ(nodeOf(r.get()), node);
+    EXPECT_EQ(tag->lit, std::vector<bool>{c.tagLit});
+    EXPECT_EQ(label->lit, std::vector<bool>{c.labelLit});
+  }
+  node->assignHighlightBranch(nullptr);
+  view->detachAllDrawables();
 }
 
 // A block reference whose block is already on the drawable path is its own indirect owner.
