@@ -25,7 +25,7 @@ ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice(ExGsDeviceProperties::Kind proper
 
 void ExGsGDIVectorizeDevice::updateDevice(OdGsDCRect* changed) {
   setStateFlags(kBlocksCached, blocksCache);
-  OdGsBaseVectorizeDevice::updateDevice(changed);
+  ExGsCompositeClientDevice<OdGsBaseVectorizeDevice>::updateDevice(changed);
 }
 
 OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
@@ -259,7 +259,7 @@ void ExGsGDIVectorizeDevice::presentViews() {
   if (!doubleBufferEnabled && !(stateFlags() & kAttachedToComposite)) invalidateEverything();
   beginDeviceDraw();
   try {
-    OdGsBaseVectorizeDevice::presentViews();
+    ExGsCompositeClientDevice<OdGsBaseVectorizeDevice>::presentViews();
   } catch (...) {
     endDeviceDraw();
     throw;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "devices/gdi/ExGiGDIGeometry.h"
+#include "devices/gdi/ExGsCompositeClientDevice.h"
 #include "devices/gdi/ExGsDeviceProperties.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/stages/OdGiPlotGenerator.h"
@@ -19,7 +20,7 @@ class GdiDC;
 class GdiMemoryDC;
 class GdiPalette;
 
-class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeometry {
+class ExGsGDIVectorizeDevice : public ExGsCompositeClientDevice<OdGsBaseVectorizeDevice>, public ExGiGDIGeometry {
  public:
   ExGsGDIVectorizeDevice();
   ~ExGsGDIVectorizeDevice() override;

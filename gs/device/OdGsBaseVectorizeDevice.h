@@ -26,6 +26,7 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
     kSecondPoolLimit = 0x4,
     kShapingCapability = 0x8,  // a capability of the devices of one kind: models are shared among them
     kBlocksCached = 0x40,  // block geometry is cached
+    kCompositeClientCapable = 0x100,  // the device can be drawn as a client of a composite device
     kAttachedToComposite = 0x200,  // the device draws as a client of a composite device
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
@@ -130,7 +131,7 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   // then every view not up to date plays it. Views that are not vectorize views are passed over.
   // A device that draws into a context of its own wraps the second half: it attaches the context
   // before the views play and lets go of it after.
-  void vectorizeViews();
+  virtual void vectorizeViews();
   virtual void presentViews();
   // The key by which a view orders root drawables of a drawing-order class; the class itself here.
   virtual OdInt32 drawingOrderKey(OdInt32 drawingOrderClass) const { return drawingOrderClass; }

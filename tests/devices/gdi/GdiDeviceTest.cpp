@@ -9,6 +9,7 @@
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "platform/gdi/GdiPalette.h"
 #include "tests/devices/gdi/GdiCanvas.h"
@@ -319,6 +320,62 @@ class Bar : public gstest::TestDrawable {
     return true;
   }
 };
+
+// A bar that counts its drawings.
+class CountedBar : public Bar {
+ public:
+  mutable int drawn = 0;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    return Bar::produceWorldGeometryImpl(draw);
+  }
+};
+
+// A device drawn as a client of a composite device: attached, the composite first has it
+// regenerate only (vectorize-only), then has it present what was regenerated; unattached it
+// does both in one update.
+TEST_F(GdiDeviceTest, ACompositeClientRegeneratesOrPresentsAsTheCompositeAsks) {
+  struct Step {
+    bool attached, vectorizeOnly;
+    int drawn;  // drawings of the bar so far
+    bool red;  // the bar shows on the target
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"unattached", {{false, false, 1, true}}},
+      {"attached, vectorize only, then present", {{true, true, 1, false}, {true, false, 1, true}}},
+      {"attached, present only", {{true, false, 0, false}}},
+      {"vectorize only is no matter unattached", {{false, true, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasDevice target(40, 40, 32);
+    EXPECT_TRUE(target.device->stateFlags() & OdGsBaseVectorizeDevice::kCompositeClientCapable);
+    EXPECT_EQ(target.device->clientFlags(), 0u);
+    OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+    OdGsViewPtr view = target.device->makeView(nullptr, nullptr);
+    target.device->adoptView(view.get());
+    target.device->setOutputRect({0, 40, 40, 0});
+    static_cast<OdGsViewImpl*>(view.get())
+        ->placeCamera(OdGePoint3d(0, 0, 5), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+    OdSmartPtr<CountedBar> bar = OdRxObjectImpl<CountedBar>::createObject();
+    view->attachDrawable(bar.get(), model.get());
+    for (const Step& step : c.steps) {
+      target.device->setStateFlags(OdGsBaseVectorizeDevice::kAttachedToComposite, step.attached);
+      target.device->setClientVectorizeOnly(step.vectorizeOnly);
+      target.device->updateDevice(nullptr);
+      EXPECT_EQ(bar->drawn, step.drawn);
+      int red = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) red += target.bitmap->pixel(x, y) == kRed;
+      EXPECT_EQ(red > 20, step.red) << red;
+    }
+    static_cast<OdGsViewImpl*>(view.get())->detachAllDrawables();
+  }
+}
 
 // With plot output the views end in the device's plot generator, which draws a plot style's
 // lineweight as a filled outline; without, the device has none.
