@@ -38,6 +38,14 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   // metafile, followed, when the traits are still to be recorded, by a request to apply the traits
   // again once the highlighting is set at display.
   void recordHighlightChange();
+  // A self-painting object (an embedded picture), unless the device draws selection: while
+  // recording it is kept as a record of its placement, otherwise painted at once through the
+  // device's geometry.
+  void drawOwnerDrawn(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                      const OdGiSelfGdiDrawable* object, bool dcAligned, bool allowClipping) override;
+  // The object painted at once at its device placement, for the view's viewport drawing.
+  void paintOwnerDrawn(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                       const OdGiSelfGdiDrawable* object, bool dcAligned);
   // The view's clip contours as integer device points, contour by contour; false for a view
   // without contours (its rectangle clips).
   static bool clipContoursOnDevice(const OdGsViewImpl& view, std::vector<int>& counts, std::vector<GdiPoint>& points);

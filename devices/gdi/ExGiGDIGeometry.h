@@ -17,6 +17,8 @@
 
 class GdiBitmap;
 class GdiDC;
+class OdGiCommonDraw;
+class OdGiSelfGdiDrawable;
 class OdGiTextStyle;
 
 class ExGiGDIGeometry : public OdGiGeometrySimplifier, public OdGiPlotGenerator::PolylineOut {
@@ -136,6 +138,19 @@ class ExGiGDIGeometry : public OdGiGeometrySimplifier, public OdGiPlotGenerator:
   // Spreads a width difference over the advances: an equal share each, the remainder one pixel
   // apiece from the first.
   static void distributeWidthDifference(std::int32_t* advances, std::size_t count, std::int32_t difference);
+
+  // An object that paints itself, placed by origin and the edge vectors u and v in device
+  // coordinates, painted into the attached context under a clip to its rectangle. A frame that
+  // must stay aligned to the device (dcAligned) and is turned paints nothing, nor does one whose
+  // corners lie beyond the 32-bit range.
+  void drawOwnerDrawn(const OdGiCommonDraw* drawObject, const OdGePoint3d& origin, const OdGeVector3d& u,
+                      const OdGeVector3d& v, const OdGiSelfGdiDrawable* object, bool dcAligned);
+  // The object painted into a bitmap of its rectangle (cut to the output rectangle) and copied
+  // into dc: large pictures for a metafile are painted at 2000 pixels and stretched, very large
+  // ones painted in tiles. False when no bitmap could be made (the object then paints straight
+  // into dc).
+  static bool renderSelfDrawableTiled(const GdiRect& rect, GdiDC& dc, const OdGiSelfGdiDrawable& object,
+                                      const OdGiCommonDraw* drawObject, const GdiRect& outputRect);
 
   // Device coordinates to GDI integers: half away from zero, clamped to the 32-bit range.
   static std::int32_t roundCoordinate(double value);

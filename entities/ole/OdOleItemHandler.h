@@ -21,6 +21,12 @@ class OdOleItemHandler : public OdGiSelfGdiDrawable {
 
   // Own operations, in their fixed order.
   virtual void paintIntoDc(void* deviceContext, OdInt32 left, OdInt32 top, OdInt32 right, OdInt32 bottom) const = 0;
+  // Painted as a self-drawing object (a frame without a picture of its item): as paintIntoDc.
+  void draw(const OdGiCommonDraw* drawObject, void* deviceContext, OdInt32 left, OdInt32 top, OdInt32 right,
+            OdInt32 bottom) const override {
+    (void)drawObject;
+    paintIntoDc(deviceContext, left, top, right, bottom);
+  }
   virtual void loadItem(OdStreamBuf* stream) = 0;
   virtual void saveItem(OdStreamBuf* stream) const = 0;
   virtual OdUInt32 itemDataSize() const = 0;

@@ -20,6 +20,7 @@ class OdGiContext;
 class OdGiBaseVectorizer;
 class OdGiLinetyper;
 class OdGiModelToViewProc;
+class OdGiSelfGdiDrawable;
 class OdGiXform;
 
 // Learns a layer's traits: the layer sets them on it through OdGiLayerTraits.
@@ -269,6 +270,12 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   void drawDeviceRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                         const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                         bool transparency, double brightness, double contrast, double fade);
+  // An object that paints itself on a device context, placed by origin and the edge vectors u and
+  // v in the drawable's coordinates. Only devices that paint with GDI draw it.
+  virtual void drawOwnerDrawn(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                              const OdGiSelfGdiDrawable* object, bool dcAligned, bool allowClipping) {
+    (void)origin, (void)u, (void)v, (void)object, (void)dcAligned, (void)allowClipping;
+  }
   // Where eye-coordinate geometry enters the chain now.
   OdGiConveyorGeometry& eyeGeometry() { return m_eyeEntry.geometry(); }
 

@@ -288,3 +288,9 @@ void OdGsViewportDrawAdapter::drawRasterInDeviceCoords(const OdGePoint3d& origin
                        OdGeMatrix3d::transformVector(toEye, v), image, boundaryCount, boundary, transparency,
                        brightness, contrast, fade);
 }
+
+void OdGsViewportDrawAdapter::drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u,
+                                                           const OdGeVector3d& v, const OdGiSelfGdiDrawable* drawable,
+                                                           bool dcAligned, bool allowClipping) {
+  m_g.drawOwnerDrawn(origin, u, v, drawable, dcAligned, allowClipping);
+}

@@ -102,6 +102,8 @@ class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeom
   void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                 const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                 bool transparency, double brightness, double contrast, double fade) override;
+  void drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                    const OdGiSelfGdiDrawable* drawable, bool dcAligned, bool allowClipping) override;
 
  private:
   OdGiWorldGeometry& geometry() const;

@@ -264,6 +264,8 @@ class OdGsViewImpl : public OdGsView {
   OdGeMatrix3d normalizedToDeviceTransform() const;
   OdGeMatrix3d combinedTransform() const;
   OdGeMatrix3d combinedTransformCopy() const { return combinedTransform(); }
+  // Whether any drawable is attached with a cache model.
+  bool hasCachedDrawables() const { return m_modelDrawableCount > 0; }
   OdGeMatrix3d eyeToDeviceTransform() const;
   // The device rotations by 0, 90, 180 and 270 degrees, shared by every view.
   static const OdGeMatrix3d* axisRotationMatrices();
