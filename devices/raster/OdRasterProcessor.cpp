@@ -303,7 +303,15 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
   }
   const int transparent = source->optionalColorValue();
   const bool direct = sameSize && !mirrorX && !mirrorY;
-  const bool alphaFromEntry = direct && trueColor && targetKind >= 3;
+  // Colours adjusted row by row read the palette's entries by its layout, with their alpha; every
+  // other path reads blue, green, red and keeps the pixel opaque.
+  int entryKind = 0;
+  if (direct && trueColor && adjusting && kind == kPaletted) {
+    if (isRgb24Layout(sourceLayout)) entryKind = 1;
+    if (isBgr24Layout(sourceLayout)) entryKind = 2;
+    if (isRgba32Layout(sourceLayout)) entryKind = 3;
+    if (isBgra32Layout(sourceLayout)) entryKind = 4;
+  }
   auto readPixel = [&](const OdUInt8* row, OdUInt32 x, OdUInt32& index) {
     Rgba c;
     switch (kind) {
@@ -311,8 +319,11 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
         index = packedIndex(row, x, sourceBits);
         if (index < sourceColors && entryBytes >= 3) {
           const OdUInt8* e = sourcePalette.data() + index * entryBytes;
-          c.b = e[0], c.g = e[1], c.r = e[2];
-          if (alphaFromEntry && entryBytes >= 4) c.a = e[3];
+          if (entryKind && entryBytes >= (entryKind >= 3 ? 4u : 3u)) {
+            c = readByKind(e, entryKind);
+          } else {
+            c.b = e[0], c.g = e[1], c.r = e[2];
+          }
         }
         if (int(index) == transparent) c.a = 0;
         break;
@@ -367,7 +378,10 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
   return OdGiRasterImagePtr(result.get());
 }
 
+ODRX_DEFINE_RTTI(OdRasterConvertPEImpl, OdRasterConvertPE, OD_T("OdRasterConvertPEImpl"))
+
 void OdRasterProcessingServicesImpl::initializeModule() {
+  OdRasterConvertPEImpl::rxInit();
   m_converter = OdRxObjectImpl<OdRasterConvertPEImpl, OdRasterConvertPE>::createObject();
   OdGiRasterImage::desc()->addExtension(OdRasterConvertPE::desc(), m_converter.get());
 }
@@ -376,6 +390,7 @@ void OdRasterProcessingServicesImpl::uninitializeModule() {
   // The image classes may be gone already when the run time stops.
   if (OdGiRasterImage::desc() && OdRasterConvertPE::desc())
     OdGiRasterImage::desc()->removeExtension(OdRasterConvertPE::desc());
+  OdRasterConvertPEImpl::rxUninit();
   m_converter.releaseHeld();
 }
 

@@ -55,6 +55,10 @@ class OdRasterImageImpl : public OdGiRasterImageStoredParams {
 
 class OdRasterConvertPEImpl : public OdRasterConvertPE {
  public:
+  // Registered while the module is loaded: OdError 312 when registered already, 254 when retired
+  // while not registered.
+  ODRX_DECLARE_MEMBERS(OdRasterConvertPEImpl);
+
   // Arguments: source, true-colour output, brightness, contrast, fade, fade colour (red in the low
   // byte), mirror in x, mirror in y, a reserved flag (OdError 3 when set), target description,
   // premultiply alpha. Answers the source itself when nothing would change.

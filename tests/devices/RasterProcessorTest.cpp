@@ -9,6 +9,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "tests/gs/GsTestSupport.h"
 
 namespace devices_raster_processor_test {
 
@@ -142,11 +143,15 @@ TEST(RasterProcessorTest, PalettesAreCarriedOrMatched) {
   carried->copyPalette(palette.data());
   EXPECT_GT(palette[0], 0);  // black made brighter
 
-  // Colour values: each index becomes its palette colour, with the entry's alpha.
+  // Colour values: each index becomes its palette colour, opaque; adjusted row by row, the entries
+  // are read by the palette's layout with their alpha.
   auto colours = describe(4, 1, 32, kBgra32);
   OdGiRasterImagePtr expanded =
       converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, colours.get(), false);
-  EXPECT_EQ(firstRow(expanded, 8), (std::vector<OdUInt8>{255, 255, 255, 128, 0, 0, 0, 255}));
+  EXPECT_EQ(firstRow(expanded, 8), (std::vector<OdUInt8>{255, 255, 255, 255, 0, 0, 0, 255}));
+  OdGiRasterImagePtr adjusted =
+      converter.convertImage(source.get(), true, 50, 50, 10, 0, false, false, false, colours.get(), false);
+  EXPECT_EQ(firstRow(adjusted, 8), (std::vector<OdUInt8>{230, 230, 230, 128, 0, 0, 0, 255}));
 
   // A target palette: every pixel becomes its nearest entry (red in the low byte).
   const std::vector<OdUInt8> reds = {0, 0, 0, 0, 200, 0, 0, 0, 0, 0, 250, 0};
@@ -164,6 +169,50 @@ TEST(RasterProcessorTest, PremultipliedAlphaScalesTheColours) {
   OdGiRasterImagePtr out =
       converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, target.get(), true);
   EXPECT_EQ(firstRow(out, 8), (std::vector<OdUInt8>{0, 0, 0, 0, 100, 150, 200, 255}));
+}
+
+class RasterProcessorModuleTest : public gstest::GsTest {};
+
+// The module registers its conversion class while it is loaded and attaches the conversion to the
+// image class; a second start while the class stands is refused (312), a second stop too (254).
+TEST_F(RasterProcessorModuleTest, TheConversionClassStandsWhileTheModuleIsLoaded) {
+  OdRxModule* module = createRasterProcessorModule(OdString(OD_T("RasterProcessor")));
+  OdRxModule* second = createRasterProcessorModule(OdString(OD_T("RasterProcessor")));
+  module->addReference();
+  second->addReference();
+  // Another test may have loaded the module through the module table: it stays loaded.
+  const bool loaded = OdRasterConvertPEImpl::desc() != nullptr;
+  if (!loaded) module->initializeModule();
+  ASSERT_NE(OdRasterConvertPEImpl::desc(), nullptr);
+  EXPECT_EQ(OdRasterConvertPEImpl::desc()->className(), OdString(OD_T("OdRasterConvertPEImpl")));
+  EXPECT_EQ(OdRasterConvertPEImpl::desc()->parentClass(), OdRasterConvertPE::desc());
+  EXPECT_NE(OdGiRasterImage::desc()->extensionFor(OdRasterConvertPE::desc()).get(), nullptr);
+  try {
+    second->initializeModule();
+    ADD_FAILURE() << "a second start was taken";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eExtendedError);
+  }
+  if (loaded) {
+    for (OdRxModule* m : {module, second}) {
+      m->releaseReference();
+      m->deleteModule();
+    }
+    return;
+  }
+  module->uninitializeModule();
+  EXPECT_EQ(OdRasterConvertPEImpl::desc(), nullptr);
+  EXPECT_EQ(OdGiRasterImage::desc()->extensionFor(OdRasterConvertPE::desc()).get(), nullptr);
+  try {
+    module->uninitializeModule();
+    ADD_FAILURE() << "a second stop was taken";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotInitializedYet);
+  }
+  for (OdRxModule* m : {module, second}) {
+    m->releaseReference();
+    m->deleteModule();
+  }
 }
 
 }  // namespace
