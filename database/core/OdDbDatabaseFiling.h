@@ -73,6 +73,14 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
     OdArray<OdUInt8> png;
   };
   PreviewImages& previewImages();
+  // What the end of the last read recorded: the last entity of model space that is not erased
+  // (null when it holds none), the id of model space and the next free handle at that point.
+  struct LoadEnd {
+    OdDbObjectId lastModelSpaceEntity;
+    OdDbObjectId modelSpace;
+    OdUInt64 nextFreeHandle = 0;
+  };
+  const LoadEnd& loadEnd() const;
 
   // The header variables section (R13 and later); see OdDbDatabaseDwgHeader.
   OdResult readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames);

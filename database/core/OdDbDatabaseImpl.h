@@ -282,6 +282,7 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   OdRxObjectPtr m_filerController;
   OdSecurityParams m_securityParams;
   PreviewImages m_previewImages;
+  LoadEnd m_loadEnd;
 
   // Cached root-object ids.
   OdDbObjectId m_namedObjectsDictionaryId;

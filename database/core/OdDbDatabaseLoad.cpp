@@ -23,6 +23,7 @@
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -99,10 +100,32 @@ void takeBackParkedHeaderVariables(OdDbDatabase* database, const OdDbLoadHandove
 // What every drawing the engine reads holds, whatever wrote it: a scale list, the default
 // materials and the standard visual styles, added where the file lacks them. A drawing whose
 // dictionaries refuse them is read as it is; their lookups try again when they are asked for.
+// The drawing as the read leaves it, before the default materials and visual styles are made: the
+// last entity of model space, model space and the next free handle.
+void recordLoadEnd(OdDbDatabase* database) {
+  OdDbDatabaseImpl* impl = database->impl();
+  OdDbDatabaseFiling::LoadEnd& end = impl->m_loadEnd;
+  end = OdDbDatabaseFiling::LoadEnd{};
+  end.modelSpace = database->idOfModelSpace();
+  end.nextFreeHandle = impl->nextFreeHandle();
+  try {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::tryCast(end.modelSpace.fetchObject().get());
+    if (space.isNull()) return;
+    OdDbObjectIteratorPtr it = space->makeEntityIterator(false, true, false);
+    if (!it.isNull() && !it->isAtEnd()) end.lastModelSpaceEntity = it->currentId();
+  } catch (const OdError&) {
+    // A model space that does not open holds no entity to record.
+  }
+}
+
 void ensureLoadedDrawingContents(OdDbDatabase* database) {
   OdDbUndoSuppressionGuard noUndo(database);
   try {
     database->idOfScaleListDictionary(true);
+  } catch (const OdError&) {
+  }
+  recordLoadEnd(database);
+  try {
     database->ensureDefaultMaterials();
     database->ensureStandardVisualStyles();
   } catch (const OdError&) {

@@ -111,6 +111,7 @@ void OdDbDatabaseFiling::completeStandardObjects(OdDbDatabase* database, OdDbAud
   OdDbDatabaseImpl::completeStandardObjects(database, auditInfo, flag);
 }
 OdDbDatabaseFiling::PreviewImages& OdDbDatabaseFiling::previewImages() { return implOf(this)->m_previewImages; }
+const OdDbDatabaseFiling::LoadEnd& OdDbDatabaseFiling::loadEnd() const { return implOf(this)->m_loadEnd; }
 OdResult OdDbDatabaseFiling::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   return implOf(this)->readDwgHeaderVariables(filer, blockNames);
 }

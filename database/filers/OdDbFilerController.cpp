@@ -68,6 +68,14 @@ void OdDbFilerController::takeDatabaseState() {
   // A save writes the database's current version pair.
   if (m_database) m_version = static_cast<OdDb::DwgVersion>(m_database->currentFileVersion(&m_maintenanceVersion));
   clearLoadMarks();
+  if (!m_database) return;
+  OdString name;
+  try {
+    if (m_stream) name = m_stream->streamName();
+  } catch (const OdError&) {
+    // A memory stream has no name.
+  }
+  startProgress(hostServicesFor(m_database).formatCodeMessage(eMsgSavingToLs, name));
 }
 
 void OdDbFilerController::endOperation() { stopProgress(); }

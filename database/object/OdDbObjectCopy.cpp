@@ -201,6 +201,10 @@ OdDbObjectPtr OdDbObject::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
 }
 
 OdDbObjectPtr OdDbObject::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
+  // This kind of copy leaves what paper space holds behind.
+  if (idMap.cloneContext() == 3 && m_pImpl->m_pDatabase && !m_pImpl->m_id.isNull() &&
+      m_pImpl->ownerIdFromStub() == m_pImpl->m_pDatabase->idOfPaperSpace())
+    return OdDbObjectPtr();
   requireReadable();
   if (alreadyCopied(this, idMap)) return OdDbObjectPtr();
   OdDbDatabase* destination = idMap.destinationDatabase();

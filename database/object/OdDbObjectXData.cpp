@@ -3,6 +3,7 @@
 #include "database/object/OdDbObjectXData.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "database/object/OdAuditInfo.h"
@@ -11,6 +12,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbObject.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/xdata/OdDbXDataBlock.h"
 #include "database/xdata/OdDbXDataEntry.h"
@@ -20,6 +22,8 @@
 #include "database/xdata/OdXDataIterator.h"
 #include "database/xdata/OdXDataIteratorImpl.h"
 #include "database/xdata/OdXDataLookups.h"
+#include "database/tables/OdDbRegAppTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -85,6 +89,56 @@ void reportFinding(OdDbAuditInfo* audit, const OdDbObject* object, const OdStrin
 // "Set to %g" with 0: the value a bad real or coordinate gets.
 void reportSetToZero(OdDbAuditInfo* audit, const OdDbObject* object, const OdString& value, OdDbHostAppServices& host) {
   audit->reportObjectError(object, value, message(host, 497), host.formatCodeMessage(static_cast<OdResult>(502), 0.0));
+}
+
+// The registered application of an entry, when the entry names one that the table holds under
+// that name: the entry's application is then valid.
+OdSmartPtr<OdDbRegAppTableRecord> validApplication(const OdDbObjectId& appId, OdDbSymbolTable* table) {
+  if (appId.isNull() || !table) return OdSmartPtr<OdDbRegAppTableRecord>();
+  OdDbObjectPtr object;
+  if (appId.openObject(object, OdDb::kForRead) != eOk) return OdSmartPtr<OdDbRegAppTableRecord>();
+  OdSmartPtr<OdDbRegAppTableRecord> record = OdSmartPtr<OdDbRegAppTableRecord>::cast(object.get());
+  if (record.isNull() || table->lookupId(record->recordName()) != appId) return OdSmartPtr<OdDbRegAppTableRecord>();
+  return record;
+}
+
+// The name an entry's application is reported under: its record's name, else the name of the id's
+// handle, else the entry's own name.
+OdString applicationNameForReport(const OdDbObjectId& appId, const OdString& entryName) {
+  OdDbObjectPtr object;
+  if (!appId.isNull() && appId.openObject(object, OdDb::kForRead, true) == eOk) {
+    OdSmartPtr<OdDbRegAppTableRecord> record = OdSmartPtr<OdDbRegAppTableRecord>::cast(object.get());
+    if (!record.isNull() && !record->recordName().isEmpty()) return record->recordName();
+  }
+  if (!appId.isNull()) {
+    OdString name(OD_T("_APP"));
+    name += handleToText(appId.handleValue());
+    return name;
+  }
+  return entryName;
+}
+
+// Makes the application of an entry keyed by id valid again: an erased record is unerased; else the
+// table's record of the name is taken, or a new one is made, under the entry's own id when that id
+// holds no object. The id the entry is then to name.
+OdDbObjectId restoreApplication(const OdDbObjectId& appId, const OdString& name, OdDbSymbolTable* table) {
+  OdDbObjectPtr object;
+  if (!appId.isNull() && appId.openObject(object, OdDb::kForWrite, true) == eOk) {
+    OdSmartPtr<OdDbRegAppTableRecord> record = OdSmartPtr<OdDbRegAppTableRecord>::cast(object.get());
+    if (!record.isNull() && record->isErasedChecked() && record->setErasedState(false) == eOk &&
+        table->lookupId(record->recordName()) == appId)
+      return appId;
+  }
+  const OdDbObjectId held = table->lookupId(name);
+  if (!held.isNull() && !held.isErasedOrMissing()) return held;
+  OdDbRegAppTableRecordPtr record = OdDbRegAppTableRecord::newInstance();
+  record->setRecordName(name);
+  // An id that holds no object, nor one still on the file, takes the new record under its handle.
+  const OdDbIdStub* stub = appId.stub();
+  if (stub && !stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPermErased) &&
+      stub->database() == table->residentDatabase())
+    OdDbObjectId(appId).bindObject(record.get());
+  return table->addRecord(record.get());
 }
 
 }  // namespace
@@ -217,9 +271,10 @@ OdResult OdDbObject::readDwgXData(OdDbDwgFiler* filer) {
         // An application the file does not define: reported, and the data kept under a stub of its
         // handle so that nothing is lost.
         OdDbHostAppServices& host = hostServicesFor(database);
+        const OdString handleText = handleToText(handle);
         OdString appName(OD_T("_APP"));
-        appName += handleToText(handle);
-        const OdString value = host.formatCodeMessage(static_cast<OdResult>(539), appName);
+        appName += handleText;
+        const OdString value = host.formatCodeMessage(static_cast<OdResult>(539), handleText);
         odDbNoteObjectRepair(database, this, kReferenceRepaired, odDbRepairDetail(value, message(host, 515)));
         if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
           reportFinding(audit, this, value, 497, 515, host);
@@ -233,7 +288,17 @@ OdResult OdDbObject::readDwgXData(OdDbDwgFiler* filer) {
           warning += message(host, 497);
           host.warnObject(warning);
         }
-        if (database && !handle.isNull()) appId = OdXDataLookups::idOfHandle(database, handle, true);
+        // The data goes under a registered application of that name, made when the drawing has none;
+        // a drawing whose table cannot take it keeps the data under a stub of the handle.
+        if (database) {
+          try {
+            OdXDataLookups::registerApp(database, appName);
+            appId = OdXDataLookups::regAppId(database, appName);
+          } catch (const OdError&) {
+            appId = OdDbObjectId();
+          }
+        }
+        if (appId.isNull() && database && !handle.isNull()) appId = OdXDataLookups::idOfHandle(database, handle, true);
       }
       if (!checkXDataSize(size, filer, this)) {
         std::vector<OdUInt8> skipped(size);
@@ -527,11 +592,42 @@ void OdDbObjectImpl::auditXData(OdDbAuditInfo* audit) {
   OdDbObjectPtr self;
   if (!m_id.isNull()) m_id.openObject(self, OdDb::kForRead, true);
   int errors = 0;
+  OdDbSymbolTablePtr table;
+  if (m_pDatabase) {
+    OdDbObjectPtr object;
+    if (m_pDatabase->idOfRegAppTable().openObject(object, OdDb::kForWrite) == eOk)
+      table = OdDbSymbolTablePtr::cast(object.get());
+  }
   OdDbXDataBlock& block = *m_pXData;
   OdUInt32 offset = 0;
   OdUInt32 at = 0;
   OdDbXDataEntry entry;
   while (block.nextEntry(offset, entry)) {
+    if (table) {
+      const bool keyedById = !entry.m_appId.isNull();
+      const OdDbObjectId appId = keyedById ? entry.m_appId : OdXDataLookups::regAppId(m_pDatabase, entry.m_appName);
+      if (validApplication(appId, table.get()).isNull()) {
+        const OdString name = applicationNameForReport(appId, entry.m_appName);
+        reportFinding(audit, self, host.formatCodeMessage(static_cast<OdResult>(539), name), 497, 515, host);
+        ++errors;
+        if (fixing && !keyedById) {
+          // Entries of resident objects keep their names as keys here: the data stays, under a
+          // record of its name.
+          restoreApplication(OdDbObjectId(), entry.m_appName, table.get());
+        } else if (fixing) {
+          const OdDbObjectId restored = restoreApplication(appId, name, table.get());
+          if (restored != appId) {
+            OdBinaryData data;
+            data.resize(entry.m_dataLength);
+            if (entry.m_dataLength)
+              std::memcpy(data.asArrayPtr(), block.m_bytes.getPtr() + entry.m_dataOffset, entry.m_dataLength);
+            block.replaceEntryAt(at, name, restored, data, m_pDatabase);
+            OdUInt32 again = at;
+            block.nextEntry(again, entry);
+          }
+        }
+      }
+    }
     bool invalid = false;
     int depth = 0;
     OdXDataIteratorPtr items = entry.newIterator(1);

@@ -121,6 +121,8 @@ void OdDwgFileWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, 
   struct Detach {
     OdDwgFileWriter& writer;
     ~Detach() {
+      writer.endOperation();
+      writer.attachStream(nullptr);
       writer.m_database = nullptr;
       writer.m_file = nullptr;
       writer.m_ids.clear();
@@ -136,6 +138,8 @@ void OdDwgFileWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, 
   setTextCodePage(database->getDWGCODEPAGE());
   // The header and the objects in the form of the version, from the newest in memory.
   prepareDatabaseForSave(database, version, 0);
+  attachStream(stream);
+  takeDatabaseState();
   setFileVersion(version, maintenanceOf(version));
   gatherObjects();
   writeContainer();

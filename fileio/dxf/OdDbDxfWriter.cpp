@@ -109,6 +109,7 @@ void OdDbDxfWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, Od
   struct Detach {
     OdDbDxfWriter& writer;
     ~Detach() {
+      writer.endOperation();
       writer.m_collectOwned = false;
       writer.m_owned.clear();
       writer.attachStream(nullptr);
@@ -127,6 +128,10 @@ void OdDbDxfWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, Od
   setFileVersion(version, 0);
   // The header and the objects in the form of the version, from the newest in memory.
   prepareDatabaseForSave(database, version, 1);
+  // The meter names the file written, not the scratch stream the sections gather in.
+  attachStream(stream);
+  takeDatabaseState();
+  attachStream(m_scratch.get());
   setFileVersion(version, 0);
   if (version > OdDb::kDwgVersionR12) registerObjectClasses();
 

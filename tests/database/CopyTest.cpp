@@ -228,6 +228,33 @@ TEST_F(CopyTest, WblockCopyLandsInTheDestinationOnce) {
   EXPECT_TRUE(source->makeWblockCopy(*map, true).isNull());
 }
 
+// A copy of clone context 3 leaves the objects that paper space owns behind; other contexts, and
+// other owners, are copied.
+TEST_F(CopyTest, WblockCopyOfContextThreeLeavesPaperSpaceBehind) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  ASSERT_FALSE(db->idOfPaperSpace().isNull());
+  const struct {
+    const char* what;
+    OdInt32 context;
+    bool inPaperSpace;
+    bool copied;
+  } cases[] = {{"context 3, paper space", 3, true, false},
+               {"context 3, model space", 3, false, true},
+               {"context 1, paper space", 1, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId sourceId = addProbe(db, 5);
+    sourceId.stub()->setOwnerId(c.inPaperSpace ? db->idOfPaperSpace() : db->idOfModelSpace());
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(db, m_other, c.context, 1, 0);
+    probe::ProbeObjectPtr source = open(sourceId);
+    OdDbObjectPtr copy = source->makeWblockCopy(*map, true);
+    EXPECT_EQ(!copy.isNull(), c.copied);
+    OdDbIdMapPair pair(sourceId);
+    EXPECT_EQ(map->lookUpPair(pair), c.copied);
+  }
+}
+
 TEST_F(CopyTest, CopiesNeedADestinationDatabase) {
   const OdDbObjectId sourceId = addProbe(5);
   OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(nullptr, nullptr, 1, 1, 0);

@@ -19,10 +19,13 @@
 #include "database/xdata/OdDbXDataEntry.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataIterator.h"
+#include "database/xdata/OdXDataLookups.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 namespace database_x_data_test {
 
@@ -801,6 +804,96 @@ TEST_F(XDataDatabaseTest, ResidentObjectsKeepTheirDataAndCheckHandles) {
   OdDbObjectImpl::getImpl(object)->auditXData(&audit);
   EXPECT_EQ(audit.foundErrorTotal(), 1);
   EXPECT_EQ(describeChain(object->xDataFor(OdString())), "1001=APP;1005=0;1070=2;");
+}
+
+// A DWG file whose extended data names an application handle the file does not define keeps the
+// data under a registered application named "_APP" and the handle's text, made once.
+TEST_F(XDataDatabaseTest, UndefinedApplicationHandlesGetARegisteredApplication) {
+  OdDbDatabasePtr database = dbtest::newDatabase();
+  ASSERT_FALSE(database.isNull());
+  database->createInitialContents(0);
+  OdBinaryData item;
+  newXDataIterator(item, true, 1)->writeResBuf(OdResBuf::newWithInt16(1070, 5));
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    auto file = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+    file->setDatabase(database.get());
+    file->writeInt16(OdInt16(item.length()));
+    file->writeHandle(OdObjectHandle(0x7FFF2A));
+    file->writeBytes(item.getPtr(), item.length());
+    file->writeInt16(0);
+    file->rewind();
+    OdDbObjectPtr object = newObject();
+    ASSERT_FALSE(database->addObjectToDatabase(object).isNull());
+    EXPECT_EQ(object->readDwgXData(file), eOk);
+    EXPECT_EQ(describeChain(object->xDataFor(OdString(OD_T("_APP7FFF2A")))), "1001=_APP7FFF2A;1070=5;");
+    const OdDbObjectId app = OdXDataLookups::regAppId(database.get(), OdString(OD_T("_APP7FFF2A")));
+    ASSERT_FALSE(app.isNull());
+    EXPECT_NE(OdUInt64(app.handleValue()), OdUInt64(0x7FFF2A));
+  }
+}
+
+// The audit checks each entry's application against the registered application table; when fixing,
+// an application the table lacks is registered again and the data stays. Entries stored by name
+// keep the name; entries read from a file by handle name the record's handle.
+TEST_F(XDataDatabaseTest, AuditChecksEachApplicationAgainstTheTable) {
+  const struct {
+    const char* what;
+    bool fromFile;
+    bool dropApp;
+    bool fix;
+    int found;
+    const char* after;  // "#" stands for the dropped record's handle
+  } cases[] = {
+      {"registered application", false, false, true, 0, "1001=APP;1070=2;"},
+      {"stored by name, record gone, fixed", false, true, true, 1, "1001=APP;1070=2;"},
+      {"stored by name, record gone, reported", false, true, false, 1, "1001=APP;1070=2;"},
+      {"read by handle, registered", true, false, true, 0, "1001=APP;1070=2;"},
+      {"read by handle, record gone, fixed", true, true, true, 1, "1001=_APP#;1070=2;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr database = dbtest::newDatabase();
+    ASSERT_FALSE(database.isNull());
+    database->createInitialContents(0);
+    OdXDataLookups::registerApp(database.get(), OdString(OD_T("APP")));
+    const OdDbObjectId app = OdXDataLookups::regAppId(database.get(), OdString(OD_T("APP")));
+    ASSERT_FALSE(app.isNull());
+    OdDbObjectPtr object = newObject();
+    ASSERT_FALSE(database->addObjectToDatabase(object).isNull());
+    if (c.fromFile) {
+      OdBinaryData item;
+      newXDataIterator(item, true, 1)->writeResBuf(OdResBuf::newWithInt16(1070, 2));
+      auto file = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+      file->setDatabase(database.get());
+      file->writeInt16(OdInt16(item.length()));
+      file->writeHandle(app.handleValue());
+      file->writeBytes(item.getPtr(), item.length());
+      file->writeInt16(0);
+      file->rewind();
+      ASSERT_EQ(object->readDwgXData(file), eOk);
+    } else {
+      object->replaceXData(chainOf({text(1001, u"APP"), OdResBuf::newWithInt16(1070, 2)}));
+    }
+    if (c.dropApp) {
+      // Without undo an erased record leaves the drawing for good.
+      OdDbObjectPtr record = app.fetchObject(OdDb::kForWrite);
+      ASSERT_FALSE(record.isNull());
+      ASSERT_EQ(record->setErasedState(true), eOk);
+    }
+    OdDbAuditInfo audit(c.fix);
+    OdDbObjectImpl::getImpl(object)->auditXData(&audit);
+    EXPECT_EQ(audit.foundErrorTotal(), c.found);
+    EXPECT_EQ(audit.fixedErrorTotal(), c.fix ? c.found : 0);
+    std::string after = c.after;
+    if (const auto at = after.find('#'); at != std::string::npos)
+      after.replace(at, 1, dbtest::narrow(handleToText(app.handleValue())));
+    EXPECT_EQ(describeChain(OdDbObjectImpl::getImpl(object)->xDataForApp(OdString(), 1)), after);
+    // A second audit finds nothing once the first fixed it.
+    OdDbAuditInfo again(true);
+    OdDbObjectImpl::getImpl(object)->auditXData(&again);
+    EXPECT_EQ(again.foundErrorTotal(), c.fix ? 0 : c.found);
+  }
 }
 
 }  // namespace

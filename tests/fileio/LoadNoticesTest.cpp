@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventReactor.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "entities/curves/OdDbLine.h"
 #include "entities/wipeout/OdDbWipeout.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
@@ -204,6 +207,54 @@ TEST_F(LoadedDrawingContents, TheRecomposeRecordOfASaveIsGoneOnceTheDrawingIsRea
   EXPECT_TRUE(named->entryId(name).isNull());
   EXPECT_EQ(dbtest::writeDrawingBytes(db.get(), 1, OdDb::kDwgVersionR2013).find("ACDB_RECOMPOSE_DATA"),
             std::string::npos);
+}
+
+// The end of a read records the last entity of model space, model space and the next free handle,
+// before the read adds the default materials and visual styles a file lacks.
+TEST_F(LoadedDrawingContents, TheEndOfTheReadRecordsModelSpacesLastEntityAndTheNextHandle) {
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+    int lines;
+  } cases[] = {{"R2000 DWG", 0, OdDb::kDwgVersionR2000, 2},
+               {"R14 DWG", 0, OdDb::kDwgVersionR14, 3},
+               {"R12 DXF, empty model space", 1, OdDb::kDwgVersionR12, 0},
+               {"R2013 DWG", 0, OdDb::kDwgVersionR2013, 1},
+               {"R2000 DXF", 1, OdDb::kDwgVersionR2000, 2},
+               {"R2013 DWG, empty model space", 0, OdDb::kDwgVersionR2013, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbDatabasePtr source = dbtest::newDatabase();
+    source->createInitialContents(0);
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecord::tryCast(source->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(space.isNull());
+    OdUInt64 lastHandle = 0;
+    for (int i = 0; i < c.lines; ++i) {
+      OdDbLinePtr line = OdDbLine::createObject();
+      line->assignEndPoint(OdGePoint3d(i + 1.0, 0.0, 0.0));
+      lastHandle = OdUInt64(space->addEntity(line.get()).handleValue());
+    }
+    space = nullptr;
+    OdDbDatabasePtr db = readBack(dbtest::writeDrawingBytes(source.get(), c.kind, c.version));
+    OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(db.get());
+    const OdDbDatabaseFiling::LoadEnd& end = filing->loadEnd();
+    EXPECT_EQ(end.modelSpace, db->idOfModelSpace());
+    if (c.lines == 0) {
+      EXPECT_TRUE(end.lastModelSpaceEntity.isNull());
+    } else {
+      ASSERT_FALSE(end.lastModelSpaceEntity.isNull());
+      EXPECT_EQ(OdUInt64(end.lastModelSpaceEntity.handleValue()), lastHandle);
+    }
+    EXPECT_GT(end.nextFreeHandle, lastHandle);
+    // An R12 file holds no materials or visual styles: they are made after the record.
+    if (c.version == OdDb::kDwgVersionR12) {
+      EXPECT_LT(end.nextFreeHandle, filing->nextFreeHandle());
+    } else {
+      EXPECT_LE(end.nextFreeHandle, filing->nextFreeHandle());
+    }
+  }
 }
 
 }  // namespace fileio_load_notices_test

@@ -13,6 +13,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdStubBTree.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "runtime/streams/OdMemoryStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
 
@@ -173,6 +174,42 @@ TEST_F(LoadProgressTest, AuditStepsOncePerObjectAudited) {
   EXPECT_GT(auditing->steps, 10);
   EXPECT_EQ(m_host.meter.stepsOutside, 0);
   EXPECT_EQ(m_host.dropped, m_host.given);
+}
+
+// A save shows "Saving to" with the name of the stream it writes, over the drawing's object ids,
+// and gives the meter back; the written file reads back.
+TEST_F(LoadProgressTest, SaveShowsTheStreamItWrites) {
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+  } cases[] = {{"R2000 DWG", 0, OdDb::kDwgVersionR2000},
+               {"R2013 DWG", 0, OdDb::kDwgVersionCurrent},
+               {"R2013 DXF", 1, OdDb::kDwgVersionCurrent},
+               {"R2007 binary DXF", 2, OdDb::kDwgVersionR2007}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_db = m_host.newDatabase(true, 1);
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
+    m_host.meter.runs.clear();
+    m_host.given = m_host.dropped = 0;
+    OdMemoryStreamPtr file = OdMemoryStream::createWithPageSize(1 << 16);
+    m_db->writeDrawingStream(file.get(), c.kind, c.version, OdString());
+    const MeterRun* saving = m_host.meter.find("Saving to " + narrow(file->streamName()) + " ...");
+    ASSERT_NE(saving, nullptr);
+    EXPECT_TRUE(saving->ended);
+    // A save to an older version may write a copy of the drawing: the limit counts its ids.
+    EXPECT_GT(saving->limit, 0);
+    if (c.version == OdDb::kDwgVersionCurrent) {
+      EXPECT_EQ(saving->limit, idCount());
+    }
+    EXPECT_GE(m_host.given, 1);
+    EXPECT_EQ(m_host.dropped, m_host.given);
+    file->rewind();
+    OdDbDatabasePtr back = dbtest::newDatabase();
+    back->readDrawingStream(file.get(), false, nullptr, OdString());
+    EXPECT_FALSE(back->idOfModelSpace().isNull());
+  }
 }
 
 }  // namespace fileio_load_progress_test
