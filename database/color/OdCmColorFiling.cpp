@@ -6,6 +6,8 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/object/OdDbObject.h"
 #include "database/core/OdDbLoadRepair.h"
 
 namespace {
@@ -15,6 +17,15 @@ constexpr int kTrueColorGroup = 420;
 constexpr int kNameGroup = 430;
 constexpr OdUInt8 kHasColorName = 1;
 constexpr OdUInt8 kHasBookName = 2;
+
+// The object a DWG loader's record stream is reading, for which a bad index of the record is
+// reported; null for other filers.
+OdDbObjectPtr objectBeingRead(OdDbFiler* filer) {
+  if (!filer || filer->kindOfFiler() != OdDbFiler::kFileFiler || !filer->attachedController()) return OdDbObjectPtr();
+  const OdRxClass* streamClass = OdDwgFileSplitStream::desc();
+  if (!streamClass || !filer->supportsInterface(streamClass)) return OdDbObjectPtr();
+  return static_cast<const OdDwgFileSplitStream*>(filer)->objectId().fetchObject(OdDb::kForRead, true);
+}
 
 }  // namespace
 
@@ -86,6 +97,11 @@ void OdCmColor::writeDxfGroups(OdDbDxfFiler* filer, int baseCode) const {
 
 void auditColorIndex(OdInt16& index, OdDbFiler* filer, OdDbObject* object) {
   if (index >= 0 && index <= 257) return;
+  OdDbObjectPtr beingRead;
+  if (!object) {
+    beingRead = objectBeingRead(filer);
+    object = beingRead.get();
+  }
   const OdDbDatabase* database = filer ? filer->targetDatabase() : nullptr;
   OdDbHostAppServices& host = hostServicesFor(database);
   const OdString valueText = host.formatCodeMessage(static_cast<OdResult>(521), int(index));

@@ -9,11 +9,14 @@
 #include "EntityTestSupport.h"
 #include "database/entity/OdDbEntityFiling.h"
 #include "database/entity/OdDbEntityLookups.h"
+#include "database/color/OdCmColor.h"
+#include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "tests/support/TestText.h"
 
 namespace database_entity_dwg_fields_test {
 
@@ -23,6 +26,7 @@ using entitytest::PlainEntity;
 namespace {
 
 using Filer = OdSmartPtr<OdDbRecordingDwgFiler>;
+using dbtest::narrow;
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -488,6 +492,40 @@ TEST_F(EntityDwgFieldsTest, LoadedVectorsAreMadeUnitAndTheChangeReported) {
   normalizeLoadedVector(result, OdGeVector3d(0, 0, 0), nullptr, id);
   EXPECT_EQ(result, OdGeVector3d(0, 0, 1));
   ASSERT_EQ(m_host.texts.size(), 1u);
+}
+
+// A bad colour index in a record that a DWG loader's stream reads is reported for the object
+// being read, and becomes ByLayer; a stream reading no object names none.
+TEST_F(EntityDwgFieldsTest, ABadColourIndexNamesTheObjectBeingRead) {
+  struct LoadController : public OdDbFilerController {
+    OdDbObjectPtr readOneObject(OdUInt64) override { return OdDbObjectPtr(); }
+  };
+  OdSmartPtr<LoadController> controller = OdRxObjectImpl<LoadController>::createObject();
+  controller->attachDatabase(m_db.get(), nullptr);
+  controller->setFileVersion(OdDb::kDwgVersionR2000, 0);
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named);
+    OdStaticRxObject<OdDwgFileSplitStream> out;
+    out.beginObjectWrite(controller.get());
+    out.useSeparateHandleStream(true);
+    out.writeObjectType(0x22);
+    out.writeInt16(300);
+    const OdBinaryData record = out.detachBuffer();
+    OdStaticRxObject<OdDwgFileSplitStream> in;
+    in.openObjectBuffer(record, controller.get());
+    ASSERT_EQ(in.readObjectType(), 0x22);
+    in.splitAtDataEnd();
+    if (named) in.setObjectId(entity->ownId());
+    m_host.texts.clear();
+    OdCmColor color;
+    color.setColorIndexValue(3);
+    color.readDwg(&in);
+    EXPECT_TRUE(color.isByLayerColor());
+    ASSERT_EQ(m_host.texts.size(), 1u);
+    const std::string expected = named ? narrow(describeObject(entity.get())) + ": Color index 300" : "Color index 300";
+    EXPECT_EQ(narrow(m_host.texts[0]), expected);
+  }
 }
 
 }  // namespace database_entity_dwg_fields_test
