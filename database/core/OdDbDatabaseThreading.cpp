@@ -98,6 +98,8 @@ bool OdDbDatabaseImpl::switchThreadingMode(OdDbDatabase* db, OdInt32 mode) {
   const OdInt32 previous = impl->m_multiThreadingMode;
   impl->m_multiThreadingMode = mode;
   if (mode == 1) {
+    // Threads share the objects: what a partial load left on the file is read first.
+    if (!impl->filerController().isNull()) db->completeLoadFromController();
     if (!impl->m_lockPool) impl->m_lockPool = new OdDbStubLockTable();
   } else if (mode == 0 && previous == 1) {
     delete impl->m_lockPool;

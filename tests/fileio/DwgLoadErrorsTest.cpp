@@ -375,6 +375,22 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
   EXPECT_EQ(pendingCount(db.get()), 0);
 }
 
+// Sharing a partially loaded drawing between threads reads the rest of it first.
+TEST_F(DwgLoadErrorsTest, ThreadingModeOneCompletesAPartialLoad) {
+  Bytes bytes;
+  if (!readDrawing("2000_Line.dwg", bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  db->readDrawingStream(stream.get(), true, nullptr, OdString());
+  ASSERT_FALSE(OdDbDatabaseFiling::of(db)->filerController().isNull());
+  ASSERT_GT(pendingCount(db.get()), 0);
+  db->integerDatabaseOp(1);
+  EXPECT_TRUE(OdDbDatabaseFiling::of(db)->filerController().isNull());
+  EXPECT_EQ(pendingCount(db.get()), 0);
+  EXPECT_FALSE(db->idOfModelSpace().isErasedOrMissing());
+  db->integerDatabaseOp(0);
+}
+
 }  // namespace
 
 }  // namespace fileio_dwg_load_errors_test
