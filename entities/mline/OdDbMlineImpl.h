@@ -78,7 +78,7 @@ class OdDbMlineImpl : public OdDbEntityImpl {
   OdGePoint3d m_basePoint;
   OdGeVector3d m_normal = OdGeVector3d(0.0, 0.0, 1.0);
   OdInt16 m_flags = 0;
-  OdUInt8 m_justification = 0;
+  OdUInt8 m_justification = 1;  // zero: the reference line runs through the style's zero offset
   OdUInt8 m_elementCount = 0;
   OdArray<OdDbMlineVertex> m_vertices;
   OdDbObjectId m_styleId;

@@ -208,6 +208,19 @@ TEST_F(MlineFilingTest, DxfGroupsInOrderAndBack) {
   EXPECT_EQ(old->log().size(), 0u);
 }
 
+// A new multiline has zero justification, scale 1, no vertices and no style; its justification
+// offset is then 0 whatever the style's elements.
+TEST_F(MlineFilingTest, ANewMultilineHasZeroJustification) {
+  OdDbMlinePtr mline = OdDbMline::createObject();
+  m_db->addObjectToDatabase(mline.get(), OdDbDatabaseCachedIds::of(m_db)->modelSpaceId());
+  OdDbMlineImpl* self = OdDbMlineImpl::getImpl(mline.get());
+  EXPECT_EQ(self->m_justification, OdDbMline::kZero);
+  EXPECT_EQ(self->m_scale, 1.0);
+  EXPECT_TRUE(self->m_vertices.isEmpty());
+  EXPECT_TRUE(self->m_styleId.isNull());
+  EXPECT_EQ(self->justificationOffset(), 0.0);
+}
+
 TEST_F(MlineFilingTest, DxfGroupsOutOfOrderOrShortAreReadSafely) {
   OdSmartPtr<OdDbRecordingDxfFiler> filer = dxfFiler();
   OdDbMlinePtr source = makeMline();
