@@ -24,6 +24,8 @@ class OdDbVertexImpl : public OdDbEntityImpl {
 
 class OdDb3dPolylineVertexImpl : public OdDbVertexImpl {
  public:
+  // A 3D polyline's vertex carries the 3D polyline vertex flag from the start.
+  OdDb3dPolylineVertexImpl() { m_flags = 0x20; }
   static OdDb3dPolylineVertexImpl* getImpl(const OdDb3dPolylineVertex* vertex) {
     return static_cast<OdDb3dPolylineVertexImpl*>(OdDbObjectImpl::getImpl(vertex));
   }

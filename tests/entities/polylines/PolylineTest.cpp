@@ -22,6 +22,7 @@
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/polylines/OdDbPolylineImpl.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/polylines/OdDbHeavyPolylineImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/color/OdCmColor.h"
@@ -443,6 +444,13 @@ TEST_F(Polylines, ThreeDPolylineQueries) {
   EXPECT_EQ(OdDb3dPolyline::createObject()->paramForPoint(OdGePoint3d(), param), eNullExtents);
   OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertex::createObject();
   EXPECT_THROW(v->assignVertexType(3), OdError);
+}
+
+// A new vertex of a 3D polyline carries the 3D polyline vertex flag, one of a polyface mesh its two
+// mesh flags.
+TEST_F(Polylines, NewVerticesCarryTheFlagsOfTheirKind) {
+  EXPECT_EQ(OdDb3dPolylineVertex::createObject()->fetchFlags(), 0x20);
+  EXPECT_EQ(OdDbPolyFaceMeshVertex::createObject()->fetchFlags(), 0xC0);
 }
 
 // ----- Files --------------------------------------------------------------------------------
