@@ -1,4 +1,5 @@
 #include "geometry/curves/OdGeCurve2dImpl.h"
+#include "geometry/curves/OdGePolyline2dImpl.h"
 
 #include <cmath>
 
@@ -168,6 +169,7 @@ double OdGeCurve2dImpl::length(double tol) const {
   OdGeParamInterval interval(kWorkTolerance);
   getInterval(interval);
   if (!interval.hasBothBounds()) {
+    // Reported as code 3 through the error hook, raised as this operation's missing answer.
     notImplemented("OdGeCurve2dImpl::length");
     return 0.0;
   }
@@ -212,8 +214,8 @@ double OdGeCurve2dImpl::paramAtArc(double datum, double arcLength, bool forward,
 
 bool OdGeCurve2dImpl::areaOf(double start, double end, double& value, const OdGeTolerance& tol) const {
   const double t = tol.pointTolerance;
-  OdGeFlatPointArray points;
-  if (!approximate(*this, t, points)) return false;
+  // The polyline through the curve's samples answers; an unbounded curve reports 5 and has none.
+  OdGePolyline2dImpl approximation(this, t);
   if (std::fabs(start - end) > t) {
     if (isClosed(tol)) {
       OdGeParamInterval interval(kWorkTolerance);
@@ -223,20 +225,8 @@ bool OdGeCurve2dImpl::areaOf(double start, double end, double& value, const OdGe
       if (std::fabs(start - interval.lowerLimit()) <= t) start = interval.lowerLimit();
     }
   }
-  if (std::fabs(start - end) > t) {
-    // What a part of the range should measure is not settled; only the whole chain is answered.
-    return false;
-  }
-  // The area enclosed by the whole chain, closed by its last chord.
-  double twice = 0.0;
-  const unsigned n = points.length();
-  for (unsigned i = 0; i < n; ++i) {
-    const OdGeFlatPoint& a = points[i];
-    const OdGeFlatPoint& b = points[(i + 1) % n];
-    twice += a.x * b.y - b.x * a.y;
-  }
-  value = std::fabs(twice) / 2.0;
-  return n > 2;
+  if (std::fabs(start - end) <= t) end = start;
+  return approximation.areaOf(start, end, value, tol);
 }
 
 bool OdGeCurve2dImpl::isDegenerate(int&, const OdGeTolerance&) const {

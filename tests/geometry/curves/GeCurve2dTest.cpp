@@ -1,10 +1,12 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "geometry/entity/OdError_GeNotImplemted.h"
 #include "geometry/bounds/OdGeBoundBlock2d.h"
 #include "geometry/curves/OdGeCurve2dImpl.h"
+#include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/curves/OdGeLine2d.h"
 #include "geometry/curves/OdGeLine2dImpl.h"
 #include "geometry/curves/OdGePointOnCurve2d.h"
@@ -201,6 +203,14 @@ TEST(GeCurve2dBaseTest, LengthAndClosure) {
 
   SquarePathImpl endless(4, false);
   EXPECT_EQ(notImplementedText([&] { endless.length(); }), expectedText(u"OdGeCurve2dImpl::length", u"kCurve2d"));
+  // The error hook hears code 3 first; a hook that raises nothing leaves the length 0.
+  static std::vector<OdInt32> heard;
+  heard.clear();
+  auto* const saved = OdGeGlobalHooks::reportError;
+  OdGeGlobalHooks::reportError = [](OdInt32 code) { heard.push_back(code); };
+  EXPECT_EQ(endless.length(), 0.0);
+  OdGeGlobalHooks::reportError = saved;
+  EXPECT_EQ(heard, std::vector<OdInt32>{3});
 }
 
 TEST(GeCurve2dBaseTest, PointTestFillsParameter) {
@@ -232,8 +242,12 @@ TEST(GeCurve2dBaseTest, AreaOfWholeRange) {
   value = 0.0;
   EXPECT_TRUE(closed.areaOf(2.0, 2.0, value, geDefaultTolerance));
   EXPECT_NEAR(value, 1.0, 1e-12);
-  // A part of the range is not answered.
-  EXPECT_FALSE(SquarePathImpl(3).areaOf(0.5, 2.0, value, geDefaultTolerance));
+  // A part of the range is the area closed by the approximation's part: (0.5,0), (1,0), (1,1).
+  value = 0.0;
+  EXPECT_TRUE(SquarePathImpl(3).areaOf(0.5, 2.0, value, geDefaultTolerance));
+  EXPECT_NEAR(value, 0.25, 1e-12);
+  // A range the approximation cannot take is not answered.
+  EXPECT_FALSE(SquarePathImpl(3).areaOf(2.0, 0.5, value, geDefaultTolerance));
   SquarePathImpl endless(4, false);
   EXPECT_EQ(geErrorCodeOf([&] { endless.areaOf(0, 0, value, geDefaultTolerance); }), eInvalidInput);
 }
