@@ -542,19 +542,6 @@ void replayReferenceTranslation(OdDbObject* object, OdDbDwgFiler* undoFiler) {
   impl->setFlags(Impl::kGraphicsChanged, graphicsChanged);
 }
 
-// The object that handed its id over is made again from the record and takes the id back.
-void replayIdentityHandBack(OdDbObject* current, OdDbDwgFiler* undoFiler) {
-  OdRxClass* cls = static_cast<OdRxClass*>(undoFiler->readAddress());
-  if (!cls) throw OdError(eNullObjectPointer);
-  OdRxObjectPtr created = cls->createInstance();
-  OdDbObjectPtr restored = OdDbObject::castFromRx(created.heldObject());
-  if (restored.isNull()) throw OdError_NotThatKindOfClass(cls, OdDbObject::desc());
-  current->transferIdentityTo(restored.get(), false, false);
-  // The object read back records nothing of its own while it is being rebuilt.
-  restored->suppressUndo(true);
-  restored->readXDataFromDwg(undoFiler);
-}
-
 }  // namespace
 
 void OdDbObject::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) {
@@ -595,7 +582,7 @@ void OdDbObject::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass
       writeSubObjectUndoHead();
       break;
     case kUndoXlate: replayReferenceTranslation(this, undoFiler); break;
-    case kUndoIdentityHandBack: replayIdentityHandBack(this, undoFiler); break;
+    case kUndoIdentityHandBack: OdDbCoreLink::replayIdentityHandBack(this, undoFiler); break;
     default: break;
   }
 }

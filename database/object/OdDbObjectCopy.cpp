@@ -11,6 +11,7 @@
 #include "database/object/OdDbObjectCoreLink.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectReactor.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/entity/OdDbContextDataHolder.h"
 #include "database/blocks/OdEntityContainer.h"
@@ -337,7 +338,10 @@ void OdDbObject::transferIdentityTo(OdDbObject* newObject, bool moveXData, bool 
     recorder->writeAddress(OdDbObject::desc());
     recorder->writeInt16(kUndoIdentityHandBack);
     recorder->writeAddress(classDescriptor());
+    // A proxy is made again as the class it stands for; an owner of entities gets its list back.
+    if (OdProxyStuff* stuff = impl->proxyStuffPart()) recorder->writeAddress(stuff->m_realClass.get());
     writeXDataForRegApps(recorder);
+    if (const OdEntityContainer* container = impl->entityContainerPart()) container->writeDwgIdsPlain(recorder);
   }
 
   identityHandOverHook(newObject);
@@ -476,4 +480,22 @@ void OdDbObject::swapIdentityWith(const OdDbObjectId& otherId, bool swapXData, b
 
   other = nullptr;
   keepThis = nullptr;
+}
+
+void OdDbCoreLink::replayIdentityHandBack(OdDbObject* current, OdDbDwgFiler* undoFiler) {
+  OdRxClass* cls = static_cast<OdRxClass*>(undoFiler->readAddress());
+  if (!cls) throw OdError(eNullObjectPointer);
+  OdRxObjectPtr created = cls->createInstance();
+  OdDbObjectPtr restored = OdDbObject::castFromRx(created.heldObject());
+  if (restored.isNull()) throw OdError_NotThatKindOfClass(cls, OdDbObject::desc());
+  Impl* restoredImpl = Impl::getImpl(restored.get());
+  if (OdProxyStuff* stuff = restoredImpl->proxyStuffPart())
+    stuff->m_realClass = static_cast<OdRxClass*>(undoFiler->readAddress());
+  current->transferIdentityTo(restored.get(), false, false);
+  // The object read back records nothing of its own while it is being rebuilt.
+  restored->suppressUndo(true);
+  restored->readXDataFromDwg(undoFiler);
+  if (OdEntityContainer* container = restoredImpl->entityContainerPart()) container->readDwgIdsPlain(undoFiler);
+  // What it owns names it as owner again.
+  reOwnObjectsOf(restored.get(), restoredImpl->m_id, restoredImpl->m_pDatabase);
 }

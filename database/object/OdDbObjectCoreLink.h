@@ -28,6 +28,9 @@ inline bool deferredReleaseOn(const OdDbDatabase* database) {
   return impl && impl->deferredRelease();
 }
 OdDbStubLockTable* stubLockPool(OdDbDatabase* database);
+// The undo record of an identity hand-over played back: the old object made again from the record
+// takes its id back (OdDbObjectCopy.cpp, beside the record's writer).
+void replayIdentityHandBack(OdDbObject* current, class OdDbDwgFiler* undoFiler);
 // An object of the database changed (see OdDbDatabaseImpl::changeCount).
 inline void noteChange(OdDbDatabase* database) {
   if (OdDbDatabaseImpl* impl = databaseImpl(database)) impl->noteChange();

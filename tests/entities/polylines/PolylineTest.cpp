@@ -25,6 +25,8 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/polylines/OdDbHeavyPolylineImpl.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/blocks/OdEntityContainer.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -451,6 +453,39 @@ TEST_F(Polylines, ThreeDPolylineQueries) {
 TEST_F(Polylines, NewVerticesCarryTheFlagsOfTheirKind) {
   EXPECT_EQ(OdDb3dPolylineVertex::createObject()->fetchFlags(), 0x20);
   EXPECT_EQ(OdDbPolyFaceMeshVertex::createObject()->fetchFlags(), 0xC0);
+}
+
+// Undoing the hand-over of a polyline's id gives the id back to a polyline with its vertices, which
+// name it as their owner again.
+TEST_F(Polylines, UndoOfAnIdentityHandOverGivesThePolylineBackWithItsVertices) {
+  OdDb2dPolylinePtr source = heavy(kLineThenArc, false);
+  const OdDbObjectId id = append(modelSpaceId(), source.get());
+  std::vector<OdDbObjectId> vertexIds;
+  for (OdDbObjectIteratorPtr it =
+           OdDbObjectImpl::getImpl(source.get())->entityContainerPart()->createEntityIterator(true, true);
+       !it->isAtEnd(); it->stepOnce())
+    vertexIds.push_back(it->currentId());
+  ASSERT_EQ(vertexIds.size(), 4u);
+  source = nullptr;
+  m_db->finishUndoStep();
+  {
+    OdDbObjectPtr old = id.fetchObjectOrThrow(OdDb::kForWrite);
+    OdDbLinePtr line = OdDbLine::createObject();
+    old->transferIdentityTo(line.get(), false, false);
+  }
+  EXPECT_EQ(id.fetchObjectOrThrow(OdDb::kForRead)->classDescriptor(), OdDbLine::desc());
+  EXPECT_TRUE(vertexIds[1].stub()->ownerId().isNull());
+  m_db->undoLastStep();
+  OdDbObjectPtr back = id.fetchObjectOrThrow(OdDb::kForRead);
+  ASSERT_EQ(back->classDescriptor(), OdDb2dPolyline::desc());
+  std::vector<OdDbObjectId> backIds;
+  for (OdDbObjectIteratorPtr it =
+           OdDbObjectImpl::getImpl(back.get())->entityContainerPart()->createEntityIterator(true, true);
+       !it->isAtEnd(); it->stepOnce())
+    backIds.push_back(it->currentId());
+  EXPECT_EQ(backIds, vertexIds);
+  for (const OdDbObjectId& v : vertexIds) EXPECT_EQ(v.stub()->ownerId(), id);
+  EXPECT_EQ(pltest::vertexPositions(OdDb2dPolylinePtr(back).get()).size(), 3u);
 }
 
 // ----- Files --------------------------------------------------------------------------------
