@@ -178,6 +178,24 @@ TEST_F(MTextLayout, TabsStopAtTheParagraphInterval) {
   EXPECT_NEAR(f[1].location.x, 4.0 * kHeight, kHeight * 0.2);
 }
 
+// An empty paragraph between two others is a line of the text's height, under either line
+// spacing rule: its break stands as tall as the text it is in.
+TEST_F(MTextLayout, AnEmptyParagraphIsALineOfTheTextHeight) {
+  for (int rule : {1, 2}) {
+    SCOPED_TRACE(rule);
+    OdDbMTextPtr two = make(u"aaaa\\Pbbbb"), three = make(u"aaaa\\P\\Pbbbb");
+    two->setLineGapRule(rule);
+    three->setLineGapRule(rule);
+    EXPECT_NEAR(three->measuredHeight() - two->measuredHeight(), 5.0 * kHeight / 3.0, 0.05 * kHeight);
+    // So is the empty last line that a trailing line feed gives (the first line's depth below its
+    // base line aside).
+    OdDbMTextPtr one = make(u"aaaa"), fed = make(u"aaaa\n");
+    one->setLineGapRule(rule);
+    fed->setLineGapRule(rule);
+    EXPECT_NEAR(fed->measuredHeight() - one->measuredHeight(), 5.0 * kHeight / 3.0, 0.1 * kHeight);
+  }
+}
+
 // A tab whose stop lies beyond the line: after text it wraps with the word that follows it, which
 // starts the next line (where the tab, still beyond, goes); starting a line it goes at once.
 TEST_F(MTextLayout, ATabBeyondTheLineWrapsOrGoes) {

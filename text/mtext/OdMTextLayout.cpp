@@ -84,13 +84,15 @@ void addRunToLine(Line& line, TextProps* r) {
   if (r->hasText()) {
     if (!r->stacked) line.lowest = std::min(line.lowest, r->boxMin.y);
     line.trailingBlank = r->width - r->boxMax.x;
-    if (r->boxMax.y > line.ascent) line.ascentHeight = h;
-    line.ascent = std::max({line.ascent, h, r->boxMax.y});
-    if (r->stacked)
-      line.visibleEnd = line.width + r->inkWidth;
-    else if (std::fabs(r->width - r->trailingBlankWidth) > kTol)
-      line.visibleEnd = line.width + r->boxMax.x;
   }
+  // Every run that stays raises the line to its height, a break or a tab too: an empty line of a
+  // paragraph is as tall as the text it stands in.
+  if (r->boxMax.y > line.ascent) line.ascentHeight = h;
+  line.ascent = std::max({line.ascent, h, r->boxMax.y});
+  if (r->stacked)
+    line.visibleEnd = line.width + r->inkWidth;
+  else if (std::fabs(r->width - r->trailingBlankWidth) > kTol)
+    line.visibleEnd = line.width + r->boxMax.x;
   line.width += r->width;
   line.runs.push_back(r);
 }
@@ -176,6 +178,13 @@ void splitLongWord(Paragraph& para, Line& line, Word& word, double limit, double
   measureWord(current);
   addWordToLine(line, current, x);
   (void)para;
+}
+
+// True when a run of the word stays on a line (addRunToLine keeps it).
+bool bringsRuns(const Word& w) {
+  for (const TextProps* r : w.runs)
+    if (r->hasText() || r->breakAfter || r->tab || r->paragraphEnd || r->columnBreak) return true;
+  return false;
 }
 
 // True when the line holds one run of text and that text is blanks alone.
@@ -265,10 +274,18 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
   }
   if (!line.runs.empty())
     para.lines.push_back(line);
-  else if (!para.words.empty() && !para.words.back().runs.empty()) {
-    const TextProps* last = para.words.back().runs.front();
-    if (last->breakAfter && !last->paragraphEnd && !last->columnBreak && para.words.back().runs.size() == 1)
-      para.lines.push_back(line);
+  else {
+    // A trailing line break gives an empty last line, as tall as its break. The parser's closing
+    // run after it brings nothing to a line and is passed over.
+    for (auto it = para.words.rbegin(); it != para.words.rend(); ++it) {
+      if (!bringsRuns(*it)) continue;
+      const TextProps* first = it->runs.front();
+      if (first->breakAfter && !first->paragraphEnd && !first->columnBreak && it->runs.size() == 1) {
+        addWordToLine(line, *it, x);
+        para.lines.push_back(line);
+      }
+      break;
+    }
   }
   if (!para.lines.empty()) para.lines.back().lastOfParagraph = true;
 }
