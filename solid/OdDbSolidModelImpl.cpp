@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
@@ -17,6 +18,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "database/nongraphical/OdDbDataStorage.h"
+#include "database/xdata/OdResBuf.h"
 #include "solid/OdGeomGrabber.h"
 #include "solid/OdModelerService.h"
 #include "solid/OdSolidModelEdges.h"
@@ -393,10 +395,91 @@ void OdDbSolidModelImpl::writeDxfModelerFields(OdDbDxfFiler* filer) const {
 
 // ---- saving and loading
 
+namespace {
+
+const OdChar* const kChangeGuidApp = OD_T("ACAD_OBJECT_CHANGE_GUID");
+
+// Files older than R2013 have no field for the change GUID: it travels as the application's
+// extended data, appended after whatever the object holds of it already.
+void parkChangeGuid(OdDbObject* object, bool flag, const OdModelerGuid& guid) {
+  OdDbDatabase* database = object->residentDatabase();
+  if (!database) return;
+  const OdString app(kChangeGuidApp);
+  database->addRegAppIfMissing(app);
+  OdResBufPtr chain = object->xDataFor(app);
+  if (chain.isNull()) chain = OdResBuf::newWithString(1001, app);
+  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+  last = last->linkNext(OdResBuf::newWithInt16(1070, flag ? 1 : 0).get());
+  last = last->linkNext(OdResBuf::newWithInt32(1071, static_cast<OdInt32>(guid.data1)).get());
+  last = last->linkNext(OdResBuf::newWithInt16(1070, static_cast<OdInt16>(guid.data2)).get());
+  last = last->linkNext(OdResBuf::newWithInt16(1070, static_cast<OdInt16>(guid.data3)).get());
+  for (OdUInt8 b : guid.data4) last = last->linkNext(OdResBuf::newWithInt16(1070, b).get());
+  object->upgradeToWrite();
+  object->replaceXData(chain.get());
+}
+
+// Takes off the twelve groups parkChangeGuid appended (with the application's data when nothing
+// else is left of it).
+void unparkChangeGuid(OdDbObject* object) {
+  OdResBufPtr chain = object->xDataFor(OdString(kChangeGuidApp));
+  if (chain.isNull()) return;
+  std::vector<OdResBufPtr> groups;
+  for (OdResBufPtr at = chain; !at.isNull(); at = at->next()) groups.push_back(at);
+  // The surfaces' saved-by marker may follow them.
+  size_t end = groups.size();
+  if (end >= 2 && groups[end - 2]->typeCode() == 1000 && groups[end - 1]->typeCode() == 1070 &&
+      groups[end - 2]->stringValue() == OdString(OD_T("AcDbSavedByObjectVersion")))
+    end -= 2;
+  if (end < 13) return;
+  for (size_t i = end - 12; i < end; ++i)
+    if (groups[i]->typeCode() != (i == end - 11 ? 1071 : 1070)) return;
+  groups[end - 13]->linkNext(end < groups.size() ? groups[end].get() : nullptr);
+  object->upgradeToWrite();
+  object->replaceXData(chain.get());
+}
+
+// Takes back what parkChangeGuid wrote and removes the application's extended data; false when
+// the object holds none.
+bool takeParkedChangeGuid(OdDbObject* object, bool& flag, OdModelerGuid& guid) {
+  const OdString app(kChangeGuidApp);
+  OdResBufPtr chain = object->xDataFor(app);
+  if (chain.isNull()) return false;
+  OdResBufPtr item = chain->next();
+  // Each value is taken from the next group there is; a short chain leaves the rest zero.
+  auto next = [&item]() {
+    const OdResBufPtr at = item;
+    if (!at.isNull()) item = at->next();
+    return at;
+  };
+  // A group of another kind than written reads as zero.
+  auto word16 = [](const OdResBufPtr& at) -> OdUInt16 {
+    return at.isNull() || at->typeCode() != 1070 ? 0 : static_cast<OdUInt16>(at->int16Value());
+  };
+  flag = word16(next()) != 0;
+  const OdResBufPtr first = next();
+  guid.data1 = first.isNull() || first->typeCode() != 1071 ? 0 : static_cast<OdUInt32>(first->int32Value());
+  guid.data2 = word16(next());
+  guid.data3 = word16(next());
+  for (OdUInt8& b : guid.data4) b = static_cast<OdUInt8>(word16(next()));
+  chain->linkNext(nullptr);
+  object->upgradeToWrite();
+  object->replaceXData(chain.get());
+  return true;
+}
+
+}  // namespace
+
 void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbModelerGeometryImpl::downgradeForSave(object, format, version);
   if (m_modelInStorage) takeModelFromStorage(object);
-  if (version < 30 || !object) return;
+  if (!object) return;
+  if (m_changeGuidParked) unparkChangeGuid(object);
+  m_changeGuidParked = false;
+  if (version >= 19 && version < 30) {
+    parkChangeGuid(object, m_changeGuidFlag, m_changeGuid);
+    m_changeGuidParked = true;
+  }
+  if (version < 30) return;
   OdDbDatabase* database = object->residentDatabase();
   if (!database) return;
   OdUInt64 handle = 0;
@@ -414,6 +497,11 @@ void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int ve
 
 void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbModelerGeometryImpl::upgradeAfterLoad(object, format, version);
+  m_changeGuidParked = false;
+  if (version < 30 && object && !takeParkedChangeGuid(object, m_changeGuidFlag, m_changeGuid)) {
+    m_changeGuid = OdModelerGuid();
+    m_changeGuidFlag = false;
+  }
   if (version >= 30 && m_modelInStorage) takeModelFromStorage(object);
   leaveOutUnusableBody(object);
 }

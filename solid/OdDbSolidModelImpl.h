@@ -229,6 +229,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdInt32 m_changeGuidTail = 0;
   bool m_changeGuidFlag = false;
   OdModelerGuid m_changeGuid;
+  // Whether the last save step appended the change GUID to the extended data, where the saved
+  // object keeps it in memory: the next save step takes it off first.
+  bool m_changeGuidParked = false;
   OdArray<OdModelerLinkedEntry, OdObjectsAllocator<OdModelerLinkedEntry>> m_linkedEntries;
   bool m_modelStreamFlag = true;
   OdInt32 m_modificationCount = 0;

@@ -83,6 +83,9 @@ class OdDbSweepBasedSurfaceImpl : public OdDbSurfaceImpl {
   void downgradeForSave(OdDbObject* object, int format, int version) override;
   void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
   OdDbSweepParams m_sweepParams;
+  // Whether the last save step left its marker in the extended data, where the saved object keeps
+  // it in memory.
+  bool m_savedByParked = false;
 };
 
 class OdDbExtrudedSurfaceImpl : public OdDbSweepBasedSurfaceImpl {

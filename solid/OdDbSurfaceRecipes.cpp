@@ -168,32 +168,49 @@ void OdDbSweepParams::writeDxf(OdDbDxfFiler* filer) const {
 
 // ---- the saved-by marker of the extruded and swept surfaces
 
-void OdDbSweepBasedSurfaceImpl::downgradeForSave(OdDbObject* object, int format, int version) {
-  OdDbSurfaceImpl::downgradeForSave(object, format, version);
-  if (!object || version < 17 || version > 25) return;
-  OdResBufPtr chain = xDataForApp(OdString(), 0);
-  // Items need an application to belong to; without extended data there is none to extend.
-  if (chain.isNull()) return;
-  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
-  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
-  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
-  storeXData(chain.get(), 0x4000, true);
-}
+namespace {
 
-void OdDbSweepBasedSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
-  OdDbSurfaceImpl::upgradeAfterLoad(object, format, version);
-  if (!object || version > 25) return;
-  OdResBufPtr chain = xDataForApp(OdString(), 0);
-  if (chain.isNull()) return;
+// Cuts the first marker after the chain's first item out, with the 1070 after it; false when
+// there is none.
+bool cutSavedByMarker(const OdResBufPtr& chain) {
   for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
     OdResBufPtr item = before->next();
     if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
     OdResBufPtr after = item->next();
     if (!after.isNull() && after->typeCode() == 1070) after = after->next();
     before->linkNext(after.get());
-    storeXData(chain.get(), 0x4000, true);
-    return;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+void OdDbSweepBasedSurfaceImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  const bool parked = m_savedByParked;
+  m_savedByParked = false;
+  OdDbSurfaceImpl::downgradeForSave(object, format, version);
+  if (!object) return;
+  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  // The marker an earlier save left on the object in memory goes first: one save, one marker.
+  if (parked && !chain.isNull() && cutSavedByMarker(chain)) storeXData(chain.get(), 0x4000, true);
+  if (version < 17 || version > 25) return;
+  // Items need an application to belong to; without extended data there is none to extend.
+  if (chain.isNull()) return;
+  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
+  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
+  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  storeXData(chain.get(), 0x4000, true);
+  m_savedByParked = true;
+}
+
+void OdDbSweepBasedSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  m_savedByParked = false;
+  OdDbSurfaceImpl::upgradeAfterLoad(object, format, version);
+  if (!object || version > 25) return;
+  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  if (chain.isNull()) return;
+  if (cutSavedByMarker(chain)) storeXData(chain.get(), 0x4000, true);
 }
 
 // ---- lofted surface

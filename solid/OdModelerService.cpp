@@ -392,6 +392,8 @@ OdResult OdModelerGeometryOnDemand::readModel(OdStreamBuf* stream, OdUInt32* typ
 OdResult OdModelerGeometryOnDemand::writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool option) {
   if (!stream) return eOk;
   if (option == m_readOption) {
+    // Asked as a read without a stream with option 1 would ask: the option of later reads is 1.
+    m_readOption = true;
     const OdUInt32 stored = m_storedTypeVersion;
     const OdUInt32 kind = typeAndVersion & kModelKindMask;
     const OdUInt32 version = typeAndVersion & kModelVersionMask;

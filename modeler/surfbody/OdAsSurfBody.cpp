@@ -348,6 +348,11 @@ void OdAsSurfBody::writeDxf(OdDbDxfFiler* filer) const {
   for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
     const int code = item->typeCode();
     const int type = dxfGroupCodeValueType(code);
+    // The bag marks where the extended data begins; the file's groups of it follow the fields.
+    if (code == -3) {
+      filer->beginItems();
+      continue;
+    }
     if (type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId) {
       filer->writeObjectId(code, item->objectIdValue(database));
     } else if (type == OdDxfCode::kInteger64) {

@@ -9,6 +9,7 @@
 
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbEntity.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
