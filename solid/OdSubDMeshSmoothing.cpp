@@ -15,6 +15,71 @@ OdInt32 SubDEdgeList::findEdge(OdInt32 a, OdInt32 b, OdInt32 start) const {
   return -1;
 }
 
+bool SubDEdgeList::creaseOfEdge(OdInt32 a, OdInt32 b, double& crease, OdInt32& pairPosition) const {
+  const OdInt32 e = findEdge(a, b);
+  if (e < 0) return false;
+  crease = static_cast<OdUInt32>(e) < creases.size() ? creases[e] : 0.0;
+  pairPosition = 2 * e;
+  return true;
+}
+
+namespace {
+
+template <class T>
+void appendCopy(OdArray<T>& values, const T& fallback, OdUInt32 parent) {
+  if (values.isEmpty()) return;
+  while (values.size() <= parent) values.push_back(fallback);
+  const T copy = values[parent];
+  values.push_back(copy);
+}
+
+template <class T>
+void dropFront(OdArray<T>& values, OdUInt32 count) {
+  if (values.isEmpty()) return;
+  if (count >= values.size()) {
+    values.clear();
+    return;
+  }
+  values.removeRange(0, count - 1);
+}
+
+}  // namespace
+
+void SubDFaceTraits::copyEntry(OdUInt32 parent) {
+  appendCopy(markers, defaultMarker, parent);
+  appendCopy(colors, defaultColor, parent);
+  appendCopy(materials, defaultMaterial, parent);
+  appendCopy(transparencies, defaultTransparency, parent);
+}
+
+void SubDFaceTraits::dropParents() {
+  if (parentCount == 0) return;
+  dropFront(markers, parentCount);
+  dropFront(colors, parentCount);
+  dropFront(materials, parentCount);
+  dropFront(transparencies, parentCount);
+  parentCount = 0;
+}
+
+bool findSideInFaces(const OdArray<OdInt32>& faceList, OdInt32 a, OdInt32 b, OdInt32 startFace, OdInt32& faceCounter,
+                     OdUInt32& position) {
+  OdInt32 face = 0;
+  for (OdUInt32 at = 0; at < faceList.size(); ++face) {
+    const OdInt32 n = faceList[at];
+    if (n < 1 || static_cast<OdUInt64>(n) > faceList.size() - at - 1) throw OdError(eInvalidIndex);
+    if (face >= startFace) {
+      for (OdInt32 k = 0; k < n; ++k)
+        if (faceList[at + 1 + k] == a && faceList[at + 1 + (k + 1) % n] == b) {
+          position = at + 1 + static_cast<OdUInt32>(k);
+          return true;
+        }
+      ++faceCounter;
+    }
+    at += static_cast<OdUInt32>(n) + 1;
+  }
+  return false;
+}
+
 namespace {
 
 OdUInt64 pairKey(OdInt32 a, OdInt32 b) {
@@ -27,14 +92,13 @@ struct Face {
 };
 
 template <class T>
-void copyEntries(OdArray<T>& values, const T& fallback, const std::vector<OdUInt32>& parentOfQuad, OdUInt32 parents) {
+void fitToParents(OdArray<T>& values, const T& fallback, OdUInt32 parents) {
   if (values.isEmpty()) return;
   while (values.size() < parents) values.push_back(fallback);
-  OdArray<T> out;
-  out.reserve(static_cast<OdUInt32>(parentOfQuad.size()));
-  for (OdUInt32 parent : parentOfQuad) out.push_back(values[parent]);
-  values = out;
+  if (values.size() > parents) values.resize(parents);
 }
+
+}  // namespace
 
 void subdivideOnce(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList, const SubDEdgeList& edges,
                    OdGePoint3dArray& verticesOut, OdArray<OdInt32>& faceListOut, SubDEdgeList& edgesOut,
@@ -214,15 +278,16 @@ void subdivideOnce(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& fac
         edgesOut.numbers.push_back(number[t]);
       }
     }
+  // Each array that holds entries holds one per parent first, so that the new ones follow them.
   const OdUInt32 parents = static_cast<OdUInt32>(F);
-  copyEntries(traits.markers, traits.defaultMarker, parentOfQuad, parents);
-  copyEntries(traits.colors, traits.defaultColor, parentOfQuad, parents);
-  copyEntries(traits.materials, traits.defaultMaterial, parentOfQuad, parents);
-  copyEntries(traits.transparencies, traits.defaultTransparency, parentOfQuad, parents);
-  traits.parentCount = 0;
+  fitToParents(traits.markers, traits.defaultMarker, parents);
+  fitToParents(traits.colors, traits.defaultColor, parents);
+  fitToParents(traits.materials, traits.defaultMaterial, parents);
+  fitToParents(traits.transparencies, traits.defaultTransparency, parents);
+  for (OdUInt32 parent : parentOfQuad) traits.copyEntry(parent);
+  traits.parentCount = parents;
+  traits.dropParents();
 }
-
-}  // namespace
 
 bool subdivideMesh(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& faceList, const SubDEdgeList& edges,
                    OdGePoint3dArray& verticesOut, OdArray<OdInt32>& faceListOut, SubDEdgeList& edgesOut,

@@ -236,6 +236,74 @@ TEST_F(SubDMeshTest, EdgesAreFoundEitherWayRound) {
   EXPECT_EQ(list.findEdge(0, 3, first + 1), -1);
 }
 
+// The crease of an edge and the sides of the faces are found by their vertices, as a step sees
+// them: an edge either way round, a side only in its own direction and from the face asked for.
+TEST_F(SubDMeshTest, CreasesAndSidesAreFoundByTheirVertices) {
+  SubDEdgeList list;
+  list.pairs = ints({0, 1, 1, 2, 2, 0});
+  list.creases.push_back(0.0);
+  list.creases.push_back(2.5);
+  double crease = -7.0;
+  OdInt32 position = -1;
+  ASSERT_TRUE(list.creaseOfEdge(2, 1, crease, position));
+  EXPECT_EQ(crease, 2.5);
+  EXPECT_EQ(position, 2);
+  // A pair without a crease of its own is smooth.
+  ASSERT_TRUE(list.creaseOfEdge(0, 2, crease, position));
+  EXPECT_EQ(crease, 0.0);
+  EXPECT_EQ(position, 4);
+  EXPECT_FALSE(list.creaseOfEdge(0, 3, crease, position));
+
+  const OdArray<OdInt32> faces = ints({3, 0, 1, 2, 4, 2, 1, 3, 4, 3, 1, 2, 5});
+  struct Case {
+    OdInt32 a, b, start;
+    bool found;
+    OdUInt32 position;
+    OdInt32 passed;  // faces counted from the start
+  };
+  for (const Case c : {Case{0, 1, 0, true, 1, 0}, Case{1, 2, 1, true, 10, 1}, Case{2, 1, 0, true, 5, 1},
+                       Case{2, 0, 0, true, 3, 0}, Case{0, 1, 1, false, 0, 2}, Case{1, 0, 0, false, 0, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.a << "->" << c.b << " from " << c.start);
+    OdInt32 passed = 0;
+    OdUInt32 at = 0;
+    EXPECT_EQ(findSideInFaces(faces, c.a, c.b, c.start, passed, at), c.found);
+    if (c.found) {
+      EXPECT_EQ(at, c.position);
+    }
+    EXPECT_EQ(passed, c.passed);
+  }
+  OdInt32 passed = 0;
+  OdUInt32 at = 0;
+  EXPECT_THROW(findSideInFaces(ints({3, 0, 1, 2, 6, 1}), 5, 6, 0, passed, at), OdError);
+}
+
+// Every new face carries its parent's traits; an array shorter than the faces is grown with its
+// default first, an empty one stays empty.
+TEST_F(SubDMeshTest, FaceTraitsFollowTheirParents) {
+  const OdGePoint3dArray v = points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}});
+  const OdArray<OdInt32> f = ints({4, 0, 1, 2, 3, 3, 1, 4, 2});
+  SubDFaceTraits traits;
+  traits.defaultMarker = 5;
+  traits.defaultTransparency = 77;
+  traits.markers = ints({7, 9});
+  traits.transparencies.push_back(11);
+  SubDEdgeList edges;
+  OdGePoint3dArray v1, v2;
+  OdArray<OdInt32> f1, f2;
+  SubDEdgeList e1, e2;
+  subdivideOnce(v, f, edges, v1, f1, e1, traits);
+  EXPECT_EQ(vec(traits.markers), vec(ints({7, 7, 7, 7, 9, 9, 9})));
+  EXPECT_EQ(std::vector<OdUInt32>(traits.transparencies.begin(), traits.transparencies.end()),
+            (std::vector<OdUInt32>{11, 11, 11, 11, 77, 77, 77}));
+  EXPECT_TRUE(traits.colors.isEmpty());
+  EXPECT_TRUE(traits.materials.isEmpty());
+  EXPECT_EQ(traits.parentCount, 0u);
+  subdivideOnce(v1, f1, e1, v2, f2, e2, traits);
+  ASSERT_EQ(traits.markers.size(), 28u);
+  EXPECT_EQ(std::count(traits.markers.begin(), traits.markers.end(), 7), 16);
+  EXPECT_EQ(traits.markers[27], 9);
+}
+
 // The face list's vertex total counts every face's corners; a mesh without vertices has none.
 TEST_F(SubDMeshTest, FaceListVertexTotalAddsTheCorners) {
   OdDbSubDMeshImpl impl;
