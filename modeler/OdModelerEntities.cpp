@@ -12,6 +12,8 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/curves/OdDbSpline.h"
 #include "entities/planar/OdDbPoint.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/object/OdDbObjectId.h"
 #include "solid/OdDbBody.h"
 #include "solid/OdDbRegion.h"
 #include "solid/OdDbSurface.h"
@@ -268,6 +270,46 @@ OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 ma
     }
     return eOk;
   });
+}
+
+namespace {
+
+// The path's owner is opened only to be tested: 21 without ids, 5 when it does not open,
+// OdError_NotThatKindOfClass when it is no entity.
+OdResult checkPathOwner(const OdBrSubentPath& path) {
+  if (path.ids.isEmpty()) return eNullObjectId;
+  OdDbObjectPtr object;
+  if (path.ids.last().openObject(object, OdDb::kForRead) != eOk || object.isNull()) return eInvalidInput;
+  if (OdDbEntityPtr::cast(object).isNull())
+    throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+  return eOk;
+}
+
+}  // namespace
+
+OdResult OdModelerGeometryNRImpl::bindBrEntityToPath(OdBrEntity& entity, const OdBrSubentPath& path) const {
+  OdInt32 kind = 0;
+  if (dynamic_cast<OdBrFace*>(&entity))
+    kind = 1;
+  else if (dynamic_cast<OdBrEdge*>(&entity))
+    kind = 2;
+  else if (dynamic_cast<OdBrVertex*>(&entity))
+    kind = 3;
+  else
+    return eNotApplicable;
+  if (const OdResult owner = checkPathOwner(path); owner != eOk) return owner;
+  if (path.kind != kind) return eWrongSubentityType;
+  if (path.index == 0) return eInvalidIndex;
+  if (!m_model) return eInvalidInput;
+  OdBrBrep brep;
+  fillBrep(brep);
+  return entity.bindToPath(brep, path) == 0 ? eOk : eInvalidInput;
+}
+
+OdResult OdModelerGeometryNRImpl::bindBrEntityToPath(OdBrBrep& brep, const OdBrSubentPath& path) const {
+  if (const OdResult owner = checkPathOwner(path); owner != eOk) return owner;
+  if (path.kind != 0) return eWrongSubentityType;
+  return fillBrep(brep) ? eOk : eInvalidInput;
 }
 
 OdResult OdModelerGeometryNRImpl::gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const {

@@ -8,6 +8,8 @@
 #include "acis/file/File.h"
 #include "acis/file/ModelFailure.h"
 #include "acis/topology/Topology.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxModule.h"
 #include "database/color/OdCmColor.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
@@ -442,7 +444,15 @@ OdResult OdModelerGeometryNRImpl::flushCaches() {
 
 // ---- the drawing body
 
-OdModelerGeometryImpl::OdModelerGeometryImpl() : m_renderer(new OdBrepRendererImpl()) {
+OdOwningModuleHold::OdOwningModuleHold(const OdRxClass* cls) : m_module(cls ? cls->owningModule() : nullptr) {
+  if (m_module) m_module->addReference();
+}
+
+OdOwningModuleHold::~OdOwningModuleHold() {
+  if (m_module) m_module->releaseReference();
+}
+
+OdModelerGeometryImpl::OdModelerGeometryImpl() : m_moduleHold(desc()), m_renderer(new OdBrepRendererImpl()) {
   m_renderer->attachSettings(&modelerRenderSettings());
 }
 

@@ -13,6 +13,22 @@ class File;
 }
 
 class OdIBrFile;
+class OdRxClass;
+class OdRxModule;
+
+// A reference on the module that owns the class, held while the holder lives: the module is not
+// unloaded under an object made of its classes.
+class OdOwningModuleHold {
+ public:
+  explicit OdOwningModuleHold(const OdRxClass* cls);
+  ~OdOwningModuleHold();
+  OdOwningModuleHold(const OdOwningModuleHold&) = delete;
+  OdOwningModuleHold& operator=(const OdOwningModuleHold&) = delete;
+  OdRxModule* module() const { return m_module; }
+
+ private:
+  OdRxModule* m_module = nullptr;
+};
 
 class OdModelerGeometryNRImpl : public OdModelerGeometry {
  public:
@@ -40,6 +56,12 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   virtual OdResult subentPathsByGsMarker(OdInt32 kind, OdInt32 marker, const OdArray<OdDbObjectId>& ids,
                                          OdArray<OdBrSubentPath>& paths) const;
   virtual OdResult gsMarkersOfSubentity(const OdBrSubentPath& path, OdArray<OdInt32>& markers) const;
+  // Binds the access object to the sub-entity of the path, whose last id is the entity that owns
+  // the body: a face, edge or vertex to kinds 1, 2 or 3 (index 0 is 28), the brep to kind 0, any
+  // other kind 189; another access object 4, no ids 21, an id that does not open 5,
+  // OdError_NotThatKindOfClass for an object that is no entity; 5 when the binding fails.
+  OdResult bindBrEntityToPath(OdBrEntity& entity, const OdBrSubentPath& path) const;
+  OdResult bindBrEntityToPath(OdBrBrep& brep, const OdBrSubentPath& path) const;
   // The same two through the entities' interface: a marker or index beyond 32 bits names nothing.
   // Paths are appended only when the whole answer is 0.
   OdResult subentPathsAtMarker(OdInt32 subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
@@ -147,6 +169,7 @@ class OdModelerGeometryImpl : public OdModelerGeometryNRImpl {
 
  private:
   bool prepareRenderer();
+  OdOwningModuleHold m_moduleHold;
   std::unique_ptr<OdBrepRendererImpl> m_renderer;
   OdBrBrep m_cachedBrep;
 };

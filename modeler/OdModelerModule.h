@@ -3,6 +3,7 @@
 // creator's class under "OdModelerGeometryCreator".
 
 #include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "modeler/OdModelerGeometryImpl.h"
 #include "runtime/rx/OdRxModule.h"
 
 class OdDbEntity;
@@ -42,7 +43,12 @@ class OdModelerGeometryCreatorImpl : public OdModelerGeometryCreator {
 class OdModelerGeometryCreatorABImpl : public OdModelerGeometryCreatorImpl {
  public:
   ODRX_DECLARE_MEMBERS(OdModelerGeometryCreatorABImpl);
+  OdModelerGeometryCreatorABImpl() : m_moduleHold(desc()) {}
   OdModelerGeometryPtr createModelerGeometry() override;
+  OdRxModule* owningModuleHeld() const { return m_moduleHold.module(); }
+
+ private:
+  OdOwningModuleHold m_moduleHold;
 };
 
 // The static module table's entry for "ModelerGeometry".

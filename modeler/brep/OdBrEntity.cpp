@@ -3,6 +3,7 @@
 #include "modeler/OdModelerGeometryImpl.h"
 
 #include "geometry/curves/OdGeCurve3d.h"
+#include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "runtime/errors/OdErrorContext.h"
@@ -95,6 +96,20 @@ int OdBrFace::surfaceKindCode(int& kind) const {
 }
 
 bool OdBrFace::agreesWithSurface() const { return faceRecord()->orientationAgreesWithSurface(); }
+
+int OdBrFace::fillSurface(OdGeSurface& surface) const {
+  std::unique_ptr<OdGeSurface> own(surfaceCopy());
+  // Planes and cones come bounded by the face's ranges: the caller's object takes the surface.
+  if (own && own->type() == OdGe::kExternalBoundedSurface && surface.type() != OdGe::kExternalBoundedSurface) {
+    OdGeSurface* base = nullptr;
+    static_cast<const OdGeExternalBoundedSurface&>(*own).getBaseSurface(base);
+    own.reset(base);
+  }
+  // A surface of another kind would leave the caller's object of one class holding another.
+  if (!own || own->type() != surface.type()) return kBrErrorWrongKind;
+  static_cast<OdGeEntity3d&>(surface) = *own;
+  return 0;
+}
 
 bool OdBrFace::fetchColor(OdUInt32& rawColor) const {
   OdIBrFace* face = faceRecord();

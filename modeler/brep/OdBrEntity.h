@@ -81,6 +81,9 @@ class OdBrFace : public OdBrEntity {
   // 0 and the kind, or 121 without a surface.
   int surfaceKindCode(int& kind) const;
   bool agreesWithSurface() const;
+  // Fills the caller's surface, of the kind of the face's surface, with it: 0, or 121 when the face
+  // has no surface or one of another kind.
+  int fillSurface(OdGeSurface& surface) const;
   // The raw colour word: a true colour, else an index of 256 or less.
   bool fetchColor(OdUInt32& rawColor) const;
   bool fetchMaterial(OdUInt64& material) const;

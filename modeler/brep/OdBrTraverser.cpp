@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "geometry/curves/OdGeCurve2d.h"
 #include "geometry/curves/OdGeCurve3d.h"
 
 namespace {
@@ -188,6 +189,15 @@ OdGeCurve2d* OdBrLoopEdgeTraverser::parameterCurveCopy() const {
   OdIBrLoop* loop = loopRecord();
   if (!coedge || !loop || !coedge->edge()) return nullptr;
   return loop->pcurveAsGe(coedge->edge());
+}
+
+int OdBrLoopEdgeTraverser::fillParameterCurve(OdGeCurve2d& curve) const {
+  const std::unique_ptr<OdGeCurve2d> own(parameterCurveCopy());
+  if (!own) return kBrErrorNoParamCurve;
+  // A curve of another kind would leave the caller's object of one class holding another.
+  if (own->entityKind() != curve.entityKind()) return kBrErrorWrongKind;
+  static_cast<OdGeEntity2d&>(curve) = *own;
+  return 0;
 }
 
 int OdBrLoopVertexTraverser::attachToLoop(const OdBrLoop& loop) {

@@ -106,6 +106,9 @@ class OdBrLoopEdgeTraverser : public OdBrTraverser {
   OdGeCurve3d* orientedCurveCopy() const;
   // A new parameter-space curve of the coedge, or null (147 in the answer code).
   OdGeCurve2d* parameterCurveCopy() const;
+  // Fills the caller's curve, of the kind of the coedge's parameter curve, with it: 0, 147 when
+  // the coedge has none, 121 when it is of another kind.
+  int fillParameterCurve(OdGeCurve2d& curve) const;
   OdIBrCoedge* currentCoedge() const;
   OdIBrLoop* loopRecord() const;
 };

@@ -175,4 +175,72 @@ TEST_F(CreatorStreamTest, EntitiesWriteTheirModelsWithTheirColoursAndUnits) {
   EXPECT_EQ(m_creator->writeEntitiesToStream(none, nullptr, kModelSatKind, true), eInvalidInput);
 }
 
+// Access objects bind to the sub-entities of the entity a path names, each kind to its own.
+TEST_F(CreatorStreamTest, AccessObjectsBindToTheSubentitiesOfAPath) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  OdDb3dSolidPtr solid = OdDb3dSolid::createObject();
+  solid->makeBox(1, 2, 3);
+  const OdDbObjectId solidId = space->addEntity(solid.get());
+  const auto* body = dynamic_cast<const OdModelerGeometryNRImpl*>(solid->modelerGeometry());
+  ASSERT_NE(body, nullptr);
+  solid = nullptr;
+  enum Access { kFace, kEdge, kVertex, kLoop, kBrep };
+  struct Case {
+    const char* what;
+    Access access;
+    int kind, index;
+    bool withId;
+    OdResult result;
+  };
+  const Case cases[] = {
+      {"face", kFace, 1, 1, true, eOk},
+      {"edge", kEdge, 2, 12, true, eOk},
+      {"vertex", kVertex, 3, 8, true, eOk},
+      {"brep", kBrep, 0, 0, true, eOk},
+      {"face as edge", kFace, 2, 1, true, eWrongSubentityType},
+      {"brep as face", kBrep, 1, 1, true, eWrongSubentityType},
+      {"edge 0", kEdge, 2, 0, true, eInvalidIndex},
+      {"edge past the model", kEdge, 2, 13, true, eInvalidInput},
+      {"loop", kLoop, 1, 1, true, eNotApplicable},
+      {"no ids", kFace, 1, 1, false, eNullObjectId},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdBrSubentPath path;
+    if (c.withId) path.ids.append(solidId);
+    path.kind = c.kind;
+    path.index = c.index;
+    OdBrFace face;
+    OdBrEdge edge;
+    OdBrVertex vertex;
+    OdBrLoop loop;
+    OdBrBrep brep;
+    OdBrEntity* entity = c.access == kFace     ? static_cast<OdBrEntity*>(&face)
+                         : c.access == kEdge   ? static_cast<OdBrEntity*>(&edge)
+                         : c.access == kVertex ? static_cast<OdBrEntity*>(&vertex)
+                                               : static_cast<OdBrEntity*>(&loop);
+    const OdResult result =
+        c.access == kBrep ? body->bindBrEntityToPath(brep, path) : body->bindBrEntityToPath(*entity, path);
+    EXPECT_EQ(result, c.result);
+    if (result == eOk && c.access != kBrep) {
+      EXPECT_FALSE(entity->isUnbound());
+      EXPECT_EQ(entity->path()->size(), 1u);
+    }
+    if (result == eOk && c.access == kBrep) {
+      EXPECT_EQ(brep.model(), body);
+    }
+  }
+  // The last id must open, and as an entity.
+  OdBrSubentPath path;
+  path.kind = 1;
+  path.index = 1;
+  path.ids.append(OdDbObjectId());
+  OdBrFace face;
+  EXPECT_EQ(body->bindBrEntityToPath(face, path), eInvalidInput);
+  path.ids[0] = db->idOfLayerZero();
+  EXPECT_THROW(body->bindBrEntityToPath(face, path), OdError);
+}
+
 }  // namespace modeler_creator_stream_test

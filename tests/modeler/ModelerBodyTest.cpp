@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "acis/file/File.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/surfaces/OdGeCylinder.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "modeler/OdModelerModule.h"
 #include "modeler/brep/OdBrTraverser.h"
@@ -392,3 +394,71 @@ TEST(BrepTraversers, WalksFromOneAnotherKeepTheOwnerPath) {
 }
 
 }  // namespace modeler_traverser_paths_test
+
+namespace modeler_brep_face_surface_test {
+
+using namespace modelertest;
+
+// A face fills a surface of its own kind, and refuses one of another; an empty face has nothing
+// to give and says so with B-rep error 3021.
+TEST(BrepFaces, FillTheSurfaceOfTheirKind) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 2, 3);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrSubentPath path;
+  path.kind = 1;
+  path.index = 1;
+  OdBrFace face;
+  ASSERT_EQ(face.bindToPath(brep, path), 0);
+  int kind = 0;
+  ASSERT_EQ(face.surfaceKindCode(kind), 0);
+  ASSERT_EQ(kind, static_cast<int>(OdGe::kPlane));
+  OdGePlane plane(OdGePoint3d(5, 5, 5), OdGeVector3d(1, 2, 3) / std::sqrt(14.0));
+  ASSERT_EQ(face.fillSurface(plane), 0);
+  // The face's corners lie on the plane it filled.
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.attachToFace(face), 0);
+  OdBrLoopVertexTraverser corners;
+  ASSERT_EQ(corners.attachToLoop(loops.currentLoop()), 0);
+  int on = 0;
+  for (; !corners.atEnd(); corners.advance()) on += plane.isOn(corners.currentVertex().position());
+  EXPECT_EQ(on, 4);
+  EXPECT_FALSE(plane.isOn(OdGePoint3d(5, 5, 5)));
+  OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), OdGeParamInterval(0.0, 1.0),
+                        0.0, 1.0);
+  EXPECT_EQ(face.fillSurface(cylinder), kBrErrorWrongKind);
+  EXPECT_EQ(cylinder.type(), static_cast<OdUInt32>(OdGe::kCylinder));
+
+  OdBrFace empty;
+  EXPECT_TRUE(empty.isUnbound());
+  try {
+    empty.fillSurface(plane);
+    ADD_FAILURE() << "no error";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eInvalidInput);
+    EXPECT_NE(error.fullDescription().indexOfText(OD_T("BREP error 3021")), -1);
+  }
+}
+
+// A coedge without a parameter curve says 147 and leaves the caller's curve as it was.
+TEST(BrepFaces, CoedgesWithoutParameterCurvesSaySo) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeBox(1, 2, 3);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.attachToFace(faces.currentFace()), 0);
+  OdBrLoopEdgeTraverser edges;
+  ASSERT_EQ(edges.attachToLoop(loops.currentLoop()), 0);
+  ASSERT_EQ(edges.parameterCurveCopy(), nullptr);
+  OdGeLineSeg2d line(OdGeFlatPoint(1, 2), OdGeFlatPoint(3, 4));
+  EXPECT_EQ(edges.fillParameterCurve(line), kBrErrorNoParamCurve);
+  EXPECT_EQ(line.evalPoint(0.0).x, 1.0);
+  OdBrLoopEdgeTraverser unattached;
+  EXPECT_THROW(unattached.fillParameterCurve(line), OdError);
+}
+
+}  // namespace modeler_brep_face_surface_test

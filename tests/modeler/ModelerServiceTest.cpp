@@ -98,6 +98,30 @@ TEST_F(ModelerServiceTest, WorkersLoadTheModuleWithoutAMainThreadWay) {
   EXPECT_NE(obtainModelerCreatorClass(), nullptr);
 }
 
+// The creator and every body it makes hold the module: it is not unloaded under them.
+TEST_F(ModelerServiceTest, CreatorsAndBodiesKeepTheModuleLoaded) {
+  start(kWithModeler);
+  OdRxClass* creatorClass = obtainModelerCreatorClass();
+  ASSERT_NE(creatorClass, nullptr);
+  OdRxModulePtr held = dynamicLinker()->moduleByName(OdString(OD_T("ModelerGeometry")));
+  ASSERT_FALSE(held.isNull());
+  // The linker keeps the module while it is loaded, whoever refers to it.
+  OdRxModule* module = held.get();
+  const OdInt32 before = module->referenceCount();
+  OdModelerGeometryCreatorPtr creator = OdModelerGeometryCreatorPtr::cast(creatorClass->createInstance());
+  ASSERT_FALSE(creator.isNull());
+  EXPECT_EQ(module->referenceCount(), before + 1);
+  OdModelerGeometryPtr body = creator->createModelerGeometry();
+  ASSERT_FALSE(body.isNull());
+  EXPECT_EQ(module->referenceCount(), before + 2);
+  creator = nullptr;
+  held = nullptr;
+  EXPECT_EQ(module->referenceCount(), before);
+  EXPECT_FALSE(dynamicLinker()->dropModule(OdString(OD_T("ModelerGeometry"))));
+  body = nullptr;
+  EXPECT_EQ(module->referenceCount(), before - 1);
+}
+
 TEST_F(ModelerServiceTest, WithoutTheModuleNothingIsFound) {
   start(kWithoutModeler);
   EXPECT_EQ(obtainModelerCreatorClass(), nullptr);
