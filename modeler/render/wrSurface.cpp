@@ -532,7 +532,8 @@ bool wrFaceNormalReversed(const wrSurface& surface) {
   if (s.isKindOf(OdGe::kSphere)) return r != static_cast<const OdGeSphere&>(s).isOuterNormal();
   if (s.isKindOf(OdGe::kCylinder)) return r != static_cast<const OdGeCylinder&>(s).isOuterNormal();
   if (s.isKindOf(OdGe::kTorus)) return r != static_cast<const OdGeTorus&>(s).hasOuterNormal();
-  if (s.isKindOf(OdGe::kNurbSurface) || s.isKindOf(OdGe::kExternalBoundedSurface)) return r;
+  if (s.isKindOf(OdGe::kNurbSurface) || s.isKindOf(OdGe::kExternalBoundedSurface) || s.isKindOf(OdGe::kExternalSurface))
+    return r;
   return !r;
 }
 

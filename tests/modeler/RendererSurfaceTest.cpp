@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/curves/OdGeCurve2d.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/surfaces/OdGeCone.h"
 #include "geometry/surfaces/OdGeCylinder.h"
@@ -371,6 +377,117 @@ TEST(FaceTable, FacesAtTheirPositions) {
   wrFaceTable empty;
   empty.build(OdBrBrep(), &settings);
   EXPECT_EQ(empty.size(), 0u);
+}
+
+// The period of closed curve kinds, and shifts of a parameter range by whole periods toward an
+// interval.
+TEST(FaceCurves, PeriodsAndShifts) {
+  const double turn = 2.0 * 3.14159265358979323846;
+  // Closed circular arcs by their closedness; the model's elliptical arcs by their angle.
+  const OdGeCircArc3d circle(OdGePoint3d(), OdGeVector3d(0, 0, 1), 2.0);
+  const OdGeEllipArc3d arc(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2.0, 1.0, 0.0, 1.0);
+  const OdGeCircArc3d openArc(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 2.0, 0.0, 1.0);
+  const OdGeLineSeg3d line(OdGePoint3d(), OdGePoint3d(1, 0, 0));
+  double period = -7.0;
+  EXPECT_TRUE(wrCurvePeriod(circle, &period));
+  EXPECT_EQ(period, turn);
+  period = -7.0;
+  // An arc's parameter is an angle, whatever its extent.
+  EXPECT_TRUE(wrCurvePeriod(arc, &period));
+  EXPECT_EQ(period, turn);
+  period = -7.0;
+  EXPECT_FALSE(wrCurvePeriod(openArc, &period));
+  EXPECT_FALSE(wrCurvePeriod(line, &period));
+  EXPECT_EQ(period, -7.0);
+
+  struct Case {
+    double lo, hi, period, s, e, s2, e2;
+  };
+  const Case cases[] = {
+      {0.0, turn, turn, 7.0, 8.0, 7.0 - turn, 8.0 - turn},  // above: down by one period
+      {0.0, 10.0, 10.0, -3.0, -1.0, 7.0, 9.0},  // below: up
+      {0.0, 10.0, 10.0, 1.0, 2.0, 1.0, 2.0},  // inside: unchanged
+      {0.0, 10.0, 1e-11, -3.0, -1.0, -3.0, -1.0},  // no period
+      {0.0, 10.0, 10.0, 10.00000001, 11.0, 0.00000001, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " " << c.e);
+    const OdGeParamInterval range(c.lo, c.hi, 1e-12);
+    double s = c.s, e = c.e;
+    wrShiftIntoInterval(range, c.period, s, e);
+    EXPECT_NEAR(s, c.s2, 1e-12);
+    EXPECT_NEAR(e, c.e2, 1e-12);
+    EXPECT_NEAR(wrShiftAmount(range, c.period, c.s, c.e), c.s - c.s2, 1e-12);
+  }
+}
+
+// The envelope tests of a point: closed directions always pass; a box corner needs a surface closed
+// both ways.
+TEST(FaceCurves, EnvelopeAndBoxCorners) {
+  const OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                              OdGeParamInterval(0.0, 2.0), 0.0, 1.0);
+  OdGeParamInterval u(1e-12), v(1e-12);
+  cylinder.getEnvelope(u, v);
+  ASSERT_TRUE(u.hasBothBounds() && v.hasBothBounds());
+  const OdGeFlatPoint middle(0.5 * (u.lowerLimit() + u.upperLimit()), 0.5 * (v.lowerLimit() + v.upperLimit()));
+  EXPECT_TRUE(wrInsideEnvelope(cylinder, middle));
+  EXPECT_TRUE(wrInsideEnvelope(cylinder, OdGeFlatPoint(u.upperLimit() + 1e-9, middle.y)));
+  EXPECT_FALSE(wrInsideEnvelope(cylinder, OdGeFlatPoint(u.upperLimit() + 1e-6, middle.y)));
+  EXPECT_FALSE(wrInsideEnvelope(cylinder, OdGeFlatPoint(middle.x, v.lowerLimit() - 1e-6)));
+  EXPECT_FALSE(wrOnBoxCorner(cylinder, OdGeFlatPoint(u.lowerLimit(), v.lowerLimit()), 1e-8));
+
+  const OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  ASSERT_TRUE(torus.isClosedInU() && torus.isClosedInV());
+  torus.getEnvelope(u, v);
+  EXPECT_TRUE(wrInsideEnvelope(torus, OdGeFlatPoint(u.upperLimit() + 5.0, v.lowerLimit() - 5.0)));
+  EXPECT_TRUE(wrOnBoxCorner(torus, OdGeFlatPoint(u.lowerLimit(), v.upperLimit() + 1e-9), 1e-8));
+  EXPECT_FALSE(wrOnBoxCorner(torus, OdGeFlatPoint(0.5 * (u.lowerLimit() + u.upperLimit()), v.upperLimit()), 1e-8));
+}
+
+// Edge parameter ranges run from the start vertex to the end: a closed circular edge over one
+// turn, a straight edge between its ends. Coedges without parameter curves do not pass, and leave
+// the error code alone.
+TEST(FaceCurves, EdgeRangesAndParameterCurves) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeFrustum(4, 1, 1, 1);
+  OdBrBrep brep;
+  ASSERT_TRUE(body->fillBrep(brep));
+  OdBrBrepEdgeTraverser edges;
+  ASSERT_EQ(edges.attachToBrep(brep), 0);
+  int circles = 0;
+  for (; !edges.atEnd(); edges.advance()) {
+    const OdBrEdge edge = edges.currentEdge();
+    std::unique_ptr<OdGeCurve3d> curve(edge.curveCopy());
+    ASSERT_TRUE(curve);
+    double t0 = 0.0, t1 = 0.0;
+    ASSERT_TRUE(wrEdgeParamRange(edge, *curve, t0, t1));
+    OdGePoint3d start, end;
+    ASSERT_TRUE(wrEdgeEndPoints(edge, &start, &end));
+    if (edge.curveKindCode() == OdGe::kEllipArc3d && start.isEqualTo(end)) {
+      ++circles;
+      EXPECT_NEAR(t1 - t0, 2.0 * 3.14159265358979323846, 1e-9);
+      EXPECT_GE(t0, 0.0);
+    } else {
+      EXPECT_LT(t0, t1);
+    }
+  }
+  EXPECT_EQ(circles, 2);
+  OdSmartPtr<OdModelerGeometryImpl> box = newBody();
+  box->makeBox(1, 2, 3);
+  ASSERT_TRUE(box->fillBrep(brep));
+  OdBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  const std::unique_ptr<OdGeSurface> surface(faces.currentFace().surfaceCopy());
+  ASSERT_TRUE(surface);
+  EXPECT_FALSE(wrFaceParamCurvesOk(faces.currentFace(), *surface));
+  OdBrFaceLoopTraverser loops;
+  ASSERT_EQ(loops.attachToFace(faces.currentFace()), 0);
+  OdBrLoopEdgeTraverser along;
+  ASSERT_EQ(along.attachToLoop(loops.currentLoop()), 0);
+  std::unique_ptr<OdGeCurve2d> paramCurve;
+  int error = 77;
+  EXPECT_FALSE(wrCoedgeParamCurveOk(along, along.currentEdge(), nullptr, *surface, paramCurve, &error));
+  EXPECT_EQ(error, 77);
 }
 
 // The edge-use cache over a box's loops: a shared edge is stored on its first use, found on its
