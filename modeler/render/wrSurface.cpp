@@ -316,6 +316,14 @@ class wrNurbSurface : public wrGeSurfaceImpl<OdGeNurbSurface> {
     if (r.wanted) return wantedCount(geSurface().isClosedInV(), r.countV);
     return surface().numControlPointsInV() == 2 ? 0 : requestCount(r.countV);
   }
+  // The wire option asks for the shared projection; otherwise the surface's own search, which
+  // looks for the nearest points and curves when the point search misses.
+  OdGeFlatPoint parameterOf(const OdGePoint3d& point, const OdGeTolerance& tol) const override {
+    if (settings && settings->wireOption) return wrSurface::parameterOf(point, tol);
+    OdGeFlatPoint p = surface().paramOfNearest(point, tol);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p.x = -HUGE_VAL;
+    return p;
+  }
   // A vertex at a collapsed boundary: the whole boundary, run in the sense of the face.
   void vertexLoopPoints(const OdGePoint3d& point, std::vector<OdGeFlatPoint>* out, const wrIsolineRequest*) override {
     if (!out) return;

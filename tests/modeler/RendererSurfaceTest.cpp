@@ -379,6 +379,32 @@ TEST(FaceTable, FacesAtTheirPositions) {
   EXPECT_EQ(empty.size(), 0u);
 }
 
+// A NURBS face's parameter of a point comes from the surface's own nearest-point search, or from
+// the shared projection when the wire option asks for it.
+TEST(RendererSurface, NurbsParametersFollowTheWireOption) {
+  const OdGePoint3d corners[2][2] = {{OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0)},
+                                     {OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 1)}};
+  const OdGeNurbSurface patch = bilinearPatch(corners);
+  const OdGeTolerance tol(1e-4, 1e-4);
+  for (const OdUInt8 option : {0, 1}) {
+    SCOPED_TRACE(int(option));
+    wrRenderSettings settings;
+    settings.wireOption = option;
+    const std::unique_ptr<wrSurface> w = wrap(patch, &settings);
+    ASSERT_TRUE(w);
+    for (const OdGePoint3d& point : {OdGePoint3d(0.25, 0.5, 0.125), OdGePoint3d(0.2, 0.8, 3.0)}) {
+      const OdGeFlatPoint expected = option ? patch.paramOf(point, tol) : patch.paramOfNearest(point, tol);
+      const OdGeFlatPoint got = w->parameterOf(point, tol);
+      EXPECT_EQ(got.x, expected.x);
+      EXPECT_EQ(got.y, expected.y);
+    }
+    // A point on the surface comes back at its own parameters either way.
+    const OdGeFlatPoint on = w->parameterOf(patch.evalPoint(OdGeFlatPoint(0.25, 0.75)), tol);
+    EXPECT_NEAR(on.x, 0.25, 1e-6);
+    EXPECT_NEAR(on.y, 0.75, 1e-6);
+  }
+}
+
 // The period of closed curve kinds, and shifts of a parameter range by whole periods toward an
 // interval.
 TEST(FaceCurves, PeriodsAndShifts) {
