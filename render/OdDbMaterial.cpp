@@ -68,6 +68,10 @@ class MaterialImpl : public OdDbObjectImpl {
   OdInt32 m_globalIllumination = 3;
   OdInt32 m_finalGather = 3;
   bool m_advanced = false;
+  // Handed to the drawing traits; no record carries them.
+  OdGiMaterialMapData m_normalMap;
+  OdInt32 m_normalMapMethod = 0;
+  double m_normalMapStrength = 1.0;
   // The maps as the records carry them, and as the accessors and the drawing use them.
   OdGiMaterialMapData m_filed[kChannels];
   OdGiMaterialMapData m_live[kChannels];
@@ -1008,6 +1012,149 @@ void OdDbMaterial::setMap(int channel, const OdGiMaterialMapData& map) {
   MaterialImpl* self = implOf(this);
   self->m_live[channel] = map;
   self->m_filed[channel] = self->m_live[channel];
+}
+
+// ---- the operations by their record names
+
+OdResult OdDbMaterial::assignName(const OdString& name) { return setName(name); }
+OdString OdDbMaterial::entryName() const { return name(); }
+void OdDbMaterial::assignDescription(const OdString& description) { setDescription(description); }
+OdString OdDbMaterial::descriptionText() const { return description(); }
+void OdDbMaterial::assignAmbient(const OdGiMaterialColor& color) { setAmbient(color); }
+void OdDbMaterial::fetchAmbient(OdGiMaterialColor& color) const { color = ambient(); }
+
+void OdDbMaterial::assignDiffuse(const OdGiMaterialColor& color, const OdGiMaterialMapData& map) {
+  setDiffuse(color);
+  setMap(kDiffuse, map);
+}
+
+void OdDbMaterial::fetchDiffuse(OdGiMaterialColor& color, OdGiMaterialMapData& map) const {
+  color = diffuse();
+  map = this->map(kDiffuse);
+}
+
+void OdDbMaterial::assignSpecular(const OdGiMaterialColor& color, const OdGiMaterialMapData& map, double gloss) {
+  setSpecular(color);
+  setMap(kSpecular, map);
+  setGlossFactor(gloss);
+}
+
+void OdDbMaterial::fetchSpecular(OdGiMaterialColor& color, OdGiMaterialMapData& map, double& gloss) const {
+  color = specular();
+  map = this->map(kSpecular);
+  gloss = glossFactor();
+}
+
+void OdDbMaterial::assignReflection(const OdGiMaterialMapData& map) { setMap(kReflection, map); }
+void OdDbMaterial::fetchReflection(OdGiMaterialMapData& map) const { map = this->map(kReflection); }
+
+void OdDbMaterial::assignOpacity(double percentage, const OdGiMaterialMapData& map) {
+  setMap(kOpacity, map);
+  setOpacityPercentage(percentage);
+}
+
+void OdDbMaterial::fetchOpacity(double& percentage, OdGiMaterialMapData& map) const {
+  percentage = opacityPercentage();
+  map = this->map(kOpacity);
+}
+
+void OdDbMaterial::assignBump(const OdGiMaterialMapData& map) { setMap(kBump, map); }
+void OdDbMaterial::fetchBump(OdGiMaterialMapData& map) const { map = this->map(kBump); }
+
+void OdDbMaterial::assignRefraction(double index, const OdGiMaterialMapData& map) {
+  setMap(kRefraction, map);
+  setRefractionIndex(index);
+}
+
+void OdDbMaterial::fetchRefraction(double& index, OdGiMaterialMapData& map) const {
+  index = refractionIndex();
+  map = this->map(kRefraction);
+}
+
+// clang-format off
+#define OD_MATERIAL_NAMED(TYPE, NAME, MEMBER, ADVANCED) \
+  TYPE OdDbMaterial::fetch##NAME() const {               \
+    requireReadable();                                   \
+    return implOf(this)->MEMBER;                         \
+  }                                                      \
+  void OdDbMaterial::assign##NAME(TYPE value) {          \
+    requireWritable();                                   \
+    implOf(this)->MEMBER = value;                        \
+    if (ADVANCED) implOf(this)->m_advanced = true;       \
+  }
+OD_MATERIAL_NAMED(double, Translucence, m_translucence, false)
+OD_MATERIAL_NAMED(double, SelfIllumination, m_selfIllumination, false)
+OD_MATERIAL_NAMED(double, Reflectivity, m_reflectivity, false)
+OD_MATERIAL_NAMED(OdInt32, Mode, m_mode, false)
+OD_MATERIAL_NAMED(OdInt32, ChannelFlags, m_channelFlags, false)
+OD_MATERIAL_NAMED(OdInt32, IlluminationModel, m_illuminationModel, false)
+OD_MATERIAL_NAMED(double, ColorBleedScale, m_colorBleed, true)
+OD_MATERIAL_NAMED(double, IndirectBumpScale, m_indirectBump, true)
+OD_MATERIAL_NAMED(double, ReflectanceScale, m_reflectance, true)
+OD_MATERIAL_NAMED(double, TransmittanceScale, m_transmittance, true)
+OD_MATERIAL_NAMED(bool, TwoSided, m_twoSided, true)
+OD_MATERIAL_NAMED(OdInt32, LuminanceMode, m_luminanceMode, true)
+OD_MATERIAL_NAMED(double, Luminance, m_luminance, true)
+OD_MATERIAL_NAMED(double, GlossFactor, m_gloss, false)
+OD_MATERIAL_NAMED(bool, Anonymous, m_anonymous, true)
+OD_MATERIAL_NAMED(OdInt32, GlobalIllumination, m_globalIllumination, true)
+OD_MATERIAL_NAMED(OdInt32, FinalGather, m_finalGather, true)
+#undef OD_MATERIAL_NAMED
+// clang-format on
+
+void OdDbMaterial::fetchNormalMap(OdGiMaterialMapData& map, OdInt32& method, double& strength) const {
+  requireReadable();
+  const MaterialImpl* self = implOf(this);
+  map = self->m_normalMap;
+  method = self->m_normalMapMethod;
+  strength = self->m_normalMapStrength;
+}
+
+void OdDbMaterial::assignNormalMap(const OdGiMaterialMapData&, OdInt32, double) { requireWritable(); }
+
+OdUInt32 OdDbMaterial::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  requireReadable();
+  OdUInt32 flags = OdDbObject::setDrawTraitsImpl(traits);
+  if (OdDbDatabase* db = residentDatabase()) {
+    const OdDbObjectId id = ownId();
+    if (id == db->idOfByBlockMaterial())
+      flags |= 0x8000;
+    else
+      flags &= ~0x8000u;
+    if (id == db->idOfByLayerMaterial())
+      flags |= 0x10000;
+    else
+      flags &= ~0x10000u;
+  }
+  if (!traits) return flags;
+  OdSmartPtr<OdGiMaterialTraits> material(
+      static_cast<OdGiMaterialTraits*>(traits->queryInterface(OdGiMaterialTraits::desc())), kOdAdopt);
+  if (material.isNull()) return flags;
+  const MaterialImpl* self = implOf(this);
+  material->assignAmbientColor(self->m_ambient);
+  material->assignDiffuse(self->m_diffuse, self->m_live[kDiffuse]);
+  material->assignSpecular(self->m_specular, self->m_live[kSpecular], self->m_gloss);
+  material->assignReflectionMap(self->m_live[kReflection]);
+  material->assignOpacity(self->m_opacity, self->m_live[kOpacity]);
+  material->assignBumpMap(self->m_live[kBump]);
+  material->assignRefraction(self->m_refractionIndex, self->m_live[kRefraction]);
+  material->assignFactorA(self->m_translucence);
+  material->assignFactorB(self->m_selfIllumination);
+  material->assignFactorC(self->m_reflectivity);
+  material->assignModeA(self->m_illuminationModel);
+  material->assignModeB(self->m_channelFlags);
+  material->assignModeC(self->m_mode);
+  material->assignScaleA(self->m_colorBleed);
+  material->assignScaleB(self->m_indirectBump);
+  material->assignScaleC(self->m_reflectance);
+  material->assignScaleD(self->m_transmittance);
+  material->assignSwitchA(self->m_twoSided);
+  material->assignModeD(self->m_luminanceMode);
+  material->assignFactorD(self->m_luminance);
+  material->assignNormalMap(self->m_normalMap, self->m_normalMapMethod, self->m_normalMapStrength);
+  material->assignModeE(self->m_globalIllumination);
+  material->assignModeF(self->m_finalGather);
+  return flags;
 }
 
 OdResult OdDbMaterial::eraseRequestHook(bool erasing) {

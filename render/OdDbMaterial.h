@@ -73,6 +73,69 @@ class OdDbMaterial : public OdDbObject {
   void setFinalGather(OdInt32 value);
   bool hasAdvancedData() const;
 
+  // The operations by their record names: colours and maps pass through the caller's records (the
+  // getters give the live maps; the map setters set the live and the filed map); the setters of
+  // the advanced values set the advanced-data flag.
+  OdResult assignName(const OdString& name);
+  OdString entryName() const;
+  void assignDescription(const OdString& description);
+  OdString descriptionText() const;
+  void assignAmbient(const OdGiMaterialColor& color);
+  void fetchAmbient(OdGiMaterialColor& color) const;
+  void assignDiffuse(const OdGiMaterialColor& color, const OdGiMaterialMapData& map);
+  void fetchDiffuse(OdGiMaterialColor& color, OdGiMaterialMapData& map) const;
+  void assignSpecular(const OdGiMaterialColor& color, const OdGiMaterialMapData& map, double gloss);
+  void fetchSpecular(OdGiMaterialColor& color, OdGiMaterialMapData& map, double& gloss) const;
+  void assignReflection(const OdGiMaterialMapData& map);
+  void fetchReflection(OdGiMaterialMapData& map) const;
+  void assignOpacity(double percentage, const OdGiMaterialMapData& map);
+  void fetchOpacity(double& percentage, OdGiMaterialMapData& map) const;
+  void assignBump(const OdGiMaterialMapData& map);
+  void fetchBump(OdGiMaterialMapData& map) const;
+  void assignRefraction(double index, const OdGiMaterialMapData& map);
+  void fetchRefraction(double& index, OdGiMaterialMapData& map) const;
+  double fetchTranslucence() const;
+  void assignTranslucence(double value);
+  double fetchSelfIllumination() const;
+  void assignSelfIllumination(double value);
+  double fetchReflectivity() const;
+  void assignReflectivity(double value);
+  OdInt32 fetchMode() const;
+  void assignMode(OdInt32 value);
+  OdInt32 fetchChannelFlags() const;
+  void assignChannelFlags(OdInt32 value);
+  OdInt32 fetchIlluminationModel() const;
+  void assignIlluminationModel(OdInt32 value);
+  double fetchColorBleedScale() const;
+  void assignColorBleedScale(double value);
+  double fetchIndirectBumpScale() const;
+  void assignIndirectBumpScale(double value);
+  double fetchReflectanceScale() const;
+  void assignReflectanceScale(double value);
+  double fetchTransmittanceScale() const;
+  void assignTransmittanceScale(double value);
+  bool fetchTwoSided() const;
+  void assignTwoSided(bool value);
+  OdInt32 fetchLuminanceMode() const;
+  void assignLuminanceMode(OdInt32 value);
+  double fetchLuminance() const;
+  void assignLuminance(double value);
+  double fetchGlossFactor() const;
+  void assignGlossFactor(double value);
+  // The normal map with its method and strength; the setter checks write access and keeps the
+  // defaults (no record carries them).
+  void fetchNormalMap(OdGiMaterialMapData& map, OdInt32& method, double& strength) const;
+  void assignNormalMap(const OdGiMaterialMapData& map, OdInt32 method, double strength);
+  bool fetchAnonymous() const;
+  void assignAnonymous(bool value);
+  OdInt32 fetchGlobalIllumination() const;
+  void assignGlobalIllumination(OdInt32 value);
+  OdInt32 fetchFinalGather() const;
+  void assignFinalGather(OdInt32 value);
+
+  // Hands the material to material traits; 0x8000 for the drawing's "ByBlock" material, 0x10000
+  // for its "ByLayer" one.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   // Erasing the drawing's current material (CMATERIAL) is refused with eObjectCanTBeErased.
   OdResult eraseRequestHook(bool erasing) override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;

@@ -8,6 +8,7 @@
 
 #include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/OdGiWoodTexture.h"
+#include "gs/vectorizer/OdGiMaterialTraitsTaker.h"
 #include "render/OdDbMaterial.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -173,12 +174,77 @@ TEST_F(MaterialObjectTest, AdvancedSettersMarkTheMaterial) {
       {"translucence", [](OdDbMaterial* m) { m->setTranslucence(0.5); }, false},
       {"gloss", [](OdDbMaterial* m) { m->setGlossFactor(0.1); }, false},
       {"map", [](OdDbMaterial* m) { m->setMap(OdDbMaterial::kBump, OdGiMaterialMapData()); }, false},
+      {"indirect bump", [](OdDbMaterial* m) { m->assignIndirectBumpScale(20.0); }, true},
+      {"reflectance", [](OdDbMaterial* m) { m->assignReflectanceScale(20.0); }, true},
+      {"transmittance", [](OdDbMaterial* m) { m->assignTransmittanceScale(20.0); }, true},
+      {"luminance mode", [](OdDbMaterial* m) { m->assignLuminanceMode(1); }, true},
+      {"global illumination", [](OdDbMaterial* m) { m->assignGlobalIllumination(1); }, true},
+      {"self-illumination", [](OdDbMaterial* m) { m->assignSelfIllumination(0.5); }, false},
+      {"bump map", [](OdDbMaterial* m) { m->assignBump(OdGiMaterialMapData()); }, false},
+      {"normal map", [](OdDbMaterial* m) { m->assignNormalMap(OdGiMaterialMapData(), 2, 0.5); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMaterialPtr material = make();
     c.set(material.get());
     EXPECT_EQ(material->hasAdvancedData(), c.marks);
+  }
+}
+
+// What a material hands to material traits, in their slots; the drawing's "ByBlock" and "ByLayer"
+// materials say which they are in the attribute flags.
+TEST_F(MaterialObjectTest, HandsItsValuesToTheDrawingTraits) {
+  OdDbMaterialPtr material = make();
+  OdGiMaterialColor diffuse;
+  diffuse.method = 1;
+  diffuse.color = OdCmRawColor(0xC2102030u);
+  OdGiMaterialMapData bump;
+  bump.fileName = OdString("bump.png");
+  bump.blendFactor = 0.25;
+  material->assignDiffuse(diffuse, bump);
+  material->assignBump(bump);
+  material->assignOpacity(0.4, OdGiMaterialMapData());
+  material->assignTranslucence(0.3);
+  material->assignSelfIllumination(0.2);
+  material->assignIlluminationModel(1);
+  material->assignChannelFlags(5);
+  material->assignTransmittanceScale(60.0);
+  material->assignTwoSided(false);
+  material->assignFinalGather(2);
+  // The normal map keeps its defaults: no record carries it.
+  material->assignNormalMap(bump, 3, 0.5);
+  OdGiMaterialTraitsTaker taker;
+  EXPECT_EQ(material->setDrawTraits(&taker), 0u);
+  const OdGiMaterialTraitsData& data = taker.data();
+  EXPECT_EQ(data.diffuse.color.rawValue(), 0xC2102030u);
+  EXPECT_EQ(data.diffuseMap.fileName, OdString("bump.png"));
+  EXPECT_EQ(data.bumpMap.blendFactor, 0.25);
+  EXPECT_EQ(data.opacity, 0.4);
+  EXPECT_EQ(data.factors[0], 0.3);
+  EXPECT_EQ(data.factors[1], 0.2);
+  EXPECT_EQ(data.modes[0], 1);
+  EXPECT_EQ(data.modes[1], 5);
+  EXPECT_EQ(data.scales[3], 60.0);
+  EXPECT_FALSE(data.switchA);
+  EXPECT_EQ(data.modeF, 2);
+  EXPECT_EQ(data.normalMapMethod, 0);
+  EXPECT_EQ(data.normalMapStrength, 1.0);
+  EXPECT_TRUE(data.normalMap.fileName.isEmpty());
+
+  OdGiMaterialColor color;
+  OdGiMaterialMapData map;
+  material->fetchDiffuse(color, map);
+  EXPECT_EQ(color.color.rawValue(), 0xC2102030u);
+  EXPECT_EQ(map.fileName, OdString("bump.png"));
+
+  struct Case {
+    OdDbObjectId id;
+    OdUInt32 flags;
+  };
+  for (const Case c : {Case{m_db->idOfByBlockMaterial(), 0x8000u}, Case{m_db->idOfByLayerMaterial(), 0x10000u},
+                       Case{m_db->idOfGlobalMaterial(), 0u}}) {
+    OdGiMaterialTraitsTaker plain;
+    EXPECT_EQ(OdDbMaterialPtr::cast(c.id.fetchObject(OdDb::kForRead))->setDrawTraits(&plain), c.flags);
   }
 }
 
