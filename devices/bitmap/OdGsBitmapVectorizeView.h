@@ -21,6 +21,10 @@ class BitmapVectorizer : public OdGsBaseVectorizer {
  public:
   void bindBitmapView(OdGsBitmapVectorizeView* view) { m_bitmapView = view; }
   void traitsChangedNotice() override;
+  // A self-painting object (in styles below 2): painted with GDI into a small bitmap of the part
+  // of it the view and the device show, which is then drawn as a raster image in its place.
+  void drawOwnerDrawn(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                      const OdGiSelfGdiDrawable* object, bool dcAligned, bool allowClipping) override;
   // The clip of this view on the device before its drawables, the whole picture after them.
   void viewPass() override;
 

@@ -10,6 +10,12 @@
 #include "devices/bitmap/OdGsBitmapVectorizeDevice.h"
 #include "devices/bitmap/OdGsBitmapVectorizeView.h"
 #include "devices/raster/OdRasterProcessor.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "platform/gdi/GdiDC.h"
+#include "platform/gdi/GdiBrush.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiSelfGdiDrawable.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "tests/gs/GsTestSupport.h"
 
@@ -298,6 +304,113 @@ TEST_F(BitmapDeviceTest, LowerDepthsAreConvertedOverTheDevicePalette) {
   inside.transformBy(view->combinedTransform());
   EXPECT_EQ(rows[std::size_t(kHeight - std::lround(inside.y)) * rowBytes + std::size_t(std::lround(inside.x))], 1);
   registerStaticModuleTable(previous);
+}
+
+// Paints the upper half of its rectangle red and the lower half blue, a little beyond it too.
+class TwoToned : public OdGiSelfGdiDrawable {
+ public:
+  mutable int painted = 0;
+  void draw(const OdGiCommonDraw*, void* deviceContext, OdInt32 left, OdInt32 top, OdInt32 right,
+            OdInt32 bottom) const override {
+    ++painted;
+    auto* dc = static_cast<GdiDC*>(deviceContext);
+    const OdInt32 middle = (top + bottom) / 2;
+    dc->fillRect(GdiRect{left - 5, top - 5, right + 5, middle}, GdiBrush::createSolid(0x0000FF));
+    dc->fillRect(GdiRect{left - 5, middle, right + 5, bottom + 5}, GdiBrush::createSolid(0xFF0000));
+  }
+};
+
+class PaintedFrame : public gstest::TestDrawable {
+ public:
+  const OdGiSelfGdiDrawable* painter = nullptr;
+  OdGePoint3d origin;
+  OdGeVector3d u, v;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    draw->viewportGeometry()->drawOwnerDrawnInDeviceCoords(origin, u, v, painter, true, false);
+  }
+};
+
+// A self-painting object lands in its place the right way up, cut to the view's field; the
+// hidden-line and shaded styles paint none.
+TEST_F(BitmapDeviceTest, ASelfPaintingObjectIsPaintedInItsPlace) {
+  struct Case {
+    const char* what;
+    OdGePoint3d origin;
+    double width;
+    OdInt32 style;
+    bool paints;
+    bool turned = false;
+  };
+  const Case cases[] = {
+      {"inside", {-6, -2, 0}, 8, 0, true},
+      {"half beyond the field", {4, -2, 0}, 12, 0, true},
+      {"hidden lines", {-6, -2, 0}, 8, 2, false},
+      {"shaded, kept as wires", {-6, -2, 0}, 8, 3, true},
+      {"turned, half beyond the field", {4, -2, 0}, 12, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    OdGsBitmapVectorizeView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, kHeight, kWidth, 0});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10, 0);
+    device->setEnableSoftwareHlr(true);
+    view->setRenderingStyle(c.style);
+    OdStaticRxObject<TwoToned> painter;
+    OdSmartPtr<PaintedFrame> frame = OdRxObjectImpl<PaintedFrame>::createObject();
+    frame->painter = &painter;
+    frame->origin = c.origin;
+    frame->u = OdGeVector3d(c.width, 0, 0);
+    frame->v = OdGeVector3d(0, 4, 0);
+    if (c.turned) {
+      const double s = std::sqrt(0.5);
+      frame->u = OdGeVector3d(c.width * s, c.width * s, 0);
+      frame->v = OdGeVector3d(-4 * s, 4 * s, 0);
+    }
+    view->attachDrawable(frame.get(), nullptr);
+    device->updateDevice(nullptr);
+    // Rows of the buffer count from the bottom of the picture.
+    int reds = 0, blues = 0, lowestRed = kHeight, highestBlue = -1, outside = 0;
+    // The device box of the frame's corners.
+    OdGePoint3d lo(1e9, 1e9, 0), hi(-1e9, -1e9, 0);
+    for (const OdGePoint3d& corner :
+         {c.origin, c.origin + frame->u, c.origin + frame->v, c.origin + frame->u + frame->v}) {
+      OdGePoint3d d = corner;
+      d.transformBy(view->combinedTransform());
+      lo.x = std::min(lo.x, d.x), lo.y = std::min(lo.y, d.y), hi.x = std::max(hi.x, d.x), hi.y = std::max(hi.y, d.y);
+    }
+    for (int row = 0; row < kHeight; ++row)
+      for (int x = 0; x < kWidth; ++x) {
+        const OdUInt8* p = device->canvas().pixelAt(x, row);
+        const bool isRed = p[0] == 0 && p[1] == 0 && p[2] == 255, isBlue = p[0] == 255 && p[1] == 0 && p[2] == 0;
+        if (!isRed && !isBlue) continue;
+        const double dy = kHeight - row;
+        if (x < std::min(lo.x, hi.x) - 1 || x > std::max(lo.x, hi.x) + 1 || dy < std::min(lo.y, hi.y) - 1 ||
+            dy > std::max(lo.y, hi.y) + 1)
+          ++outside;
+        if (isRed) ++reds, lowestRed = std::min(lowestRed, row);
+        if (isBlue) ++blues, highestBlue = std::max(highestBlue, row);
+      }
+    EXPECT_EQ(outside, 0);
+    if (!c.paints) {
+      EXPECT_EQ(painter.painted, 0);
+      EXPECT_EQ(reds + blues, 0);
+      continue;
+    }
+    EXPECT_GE(painter.painted, 1);
+    if (c.turned) {
+      EXPECT_GT(reds + blues, 500);
+      continue;
+    }
+    // The visible part of 8 x 4 units at 10 pixels a unit, half red above, half blue below.
+    const double visibleWidth = std::min(c.origin.x + c.width, 10.0) - c.origin.x;
+    EXPECT_NEAR(reds, visibleWidth * 10 * 20, visibleWidth * 10 * 2);
+    EXPECT_NEAR(blues, visibleWidth * 10 * 20, visibleWidth * 10 * 2);
+    EXPECT_GT(lowestRed, highestBlue);
+  }
 }
 
 }  // namespace
