@@ -54,6 +54,9 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   bool loadKeepsLayoutViewportLists() const;
   bool loadBindsBlockLinksAsRead() const;
   void setLoadFacts(bool keepsLayoutViewportLists, bool bindsBlockLinksAsRead);
+  // The viewport entity header record of the viewport an R12 file names active; null when none.
+  OdDbObjectId activeViewportEntityHeaderId() const;
+  void setActiveViewportEntityHeaderId(const OdDbObjectId& id);
   // Whether a reader may mark the stubs whose links it settles as it reads (OdDbLinksAsRead): for
   // the first reader that asks, so that no mark of an earlier load stands.
   bool takeLinkSettling();

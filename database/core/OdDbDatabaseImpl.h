@@ -333,6 +333,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   // Facts of the last load's handover (OdDbDatabaseFiling::setLoadFacts).
   bool m_loadKeepsLayoutViewportLists = true;
   bool m_loadBindsBlockLinksAsRead = true;
+  // The viewport entity header record of the active viewport (OdDbDatabaseFiling).
+  OdDbObjectId m_activeViewportEntityHeaderId;
   // A reader marked stubs whose links it settled (OdDbDatabaseFiling::takeLinkSettling).
   bool m_linkSettlingTaken = false;
   HeaderStringSet m_headerStrings;

@@ -97,6 +97,12 @@ void OdDbDatabaseFiling::setLoadFacts(bool keepsLayoutViewportLists, bool bindsB
   implOf(this)->m_loadKeepsLayoutViewportLists = keepsLayoutViewportLists;
   implOf(this)->m_loadBindsBlockLinksAsRead = bindsBlockLinksAsRead;
 }
+OdDbObjectId OdDbDatabaseFiling::activeViewportEntityHeaderId() const {
+  return implOf(this)->m_activeViewportEntityHeaderId;
+}
+void OdDbDatabaseFiling::setActiveViewportEntityHeaderId(const OdDbObjectId& id) {
+  implOf(this)->m_activeViewportEntityHeaderId = id;
+}
 bool OdDbDatabaseFiling::takeLinkSettling() { return !std::exchange(implOf(this)->m_linkSettlingTaken, true); }
 void OdDbDatabaseFiling::setBeingLoaded(bool loading) { implOf(this)->setBeingLoaded(loading); }
 void OdDbDatabaseFiling::setFileName(const OdString& name) { implOf(this)->m_fileName = name; }

@@ -39,6 +39,7 @@
 #include "database/tables/OdDbVXTableRecord.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "layouts/OdDbViewport.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "text/attributes/OdDbAttribute.h"
@@ -900,6 +901,57 @@ TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {
   EXPECT_TRUE(readHeader->isOn());
 }
 
+// The header's active viewport number names a viewport; its header record becomes the drawing's
+// active one, and a writer numbering the viewports again gives that viewport the active number.
+TEST_F(DwgR12WritersTest, ActiveViewportHeaderRecordReadsBackAndIsWrittenActive) {
+  OdDbDatabasePtr source = dbtest::newDatabase();
+  R12WriterState state;
+  std::vector<Bytes> headerRecords, viewportRecords;
+  for (int i = 0; i < 2; ++i) {
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    viewport->setCenterPointValue(OdGePoint3d(5.0 * i, 5, 0));
+    viewport->setWidthValue(4.0);
+    viewport->setHeightValue(3.0);
+    source->addObjectToDatabase(viewport.get());
+    OdDbVXTableRecordPtr header = OdDbVXTableRecord::newInstance();
+    header->setViewportId(viewport->ownId());
+    headerRecords.push_back(tableRecordOf(state, kR12Vx, header.get()));
+    viewportRecords.push_back(recordOf(state, viewport.get()));
+  }
+  ASSERT_EQ(state.viewportAddressPlaces.size(), 2u);
+  for (OdUInt16 active : {0, 1, 2}) {
+    SCOPED_TRACE(active);
+    Builder builder;
+    builder.tables = {{Builder::kVxEntry, headerRecords}};
+    builder.entities = viewportRecords;
+    builder.headerWords = {{Builder::kActiveViewportNumber, active}};
+    builder.build();
+    for (size_t i = 0; i < 2; ++i) {
+      size_t address = builder.entitiesAt;
+      for (size_t j = 0; j < i; ++j) address += viewportRecords[j].size();
+      r12test::set32(builder.tables[0].records[i], state.viewportAddressPlaces[i].second,
+                     static_cast<OdUInt32>(address));
+    }
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 2u);
+    const OdDbObjectId activeId = OdDbDatabaseFiling::of(db)->activeViewportEntityHeaderId();
+    if (active == 0) {
+      EXPECT_TRUE(activeId.isNull());
+    } else {
+      OdDbObjectPtr object = activeId.fetchObject(OdDb::kForRead);
+      const OdDbVXTableRecord* record = dynamic_cast<const OdDbVXTableRecord*>(object.get());
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->viewportId(), entities[active - 1]->ownId());
+    }
+    // Written again: the active viewport takes the active number; without one, the first does.
+    R12WriterState again;
+    again.database = db;
+    for (const OdDbObjectPtr& entity : entities) recordOf(again, static_cast<OdDbEntity*>(entity.get()));
+    EXPECT_EQ(again.activeViewportNumber, active == 0 ? 1 : active);
+  }
+}
+
 TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
   polyline->assignDefaultStartWidth(0.5);
@@ -931,6 +983,38 @@ TEST_F(DwgR12WritersTest, PolylineWithItsVerticesReadsBack) {
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 0.5);
   EXPECT_EQ(vertices[1]->fetchEndWidth(), 1.0);
   EXPECT_EQ(vertices[1]->fetchPosition().x, 4.0);
+}
+
+// A 3D polyline's spline fit lives in its flags and its curve type: both are written and read back.
+TEST_F(DwgR12WritersTest, SplineFitOf3dPolylineReadsBack) {
+  const OdGePoint3d corners[3] = {{0, 0, 0}, {2, 3, 1}, {5, 0, 2}};
+  for (int kind : {0, 1, 2}) {
+    SCOPED_TRACE(kind);
+    OdDb3dPolylinePtr polyline = OdDb3dPolyline::createObject();
+    for (const OdGePoint3d& corner : corners) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+      vertex->assignPosition(corner);
+      polyline->appendVertexEntity(vertex.get());
+    }
+    ASSERT_EQ(polyline->convertToPolyType(kind), eOk);
+    ASSERT_EQ(polyline->fetchSplineKind(), kind);
+    R12WriterState state;
+    Builder builder;
+    builder.entities.push_back(recordOf(state, polyline.get()));
+    for (const OdGePoint3d& corner : corners) {
+      OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+      vertex->assignPosition(corner);
+      builder.entities.push_back(recordOf(state, vertex.get()));
+    }
+    builder.entities.push_back(recordOf(state, OdDbSequenceEnd::createObject().get()));
+    load(builder.build());
+    const std::vector<OdDbObjectPtr> entities = modelEntities();
+    ASSERT_EQ(entities.size(), 1u);
+    OdDb3dPolyline* read = dynamic_cast<OdDb3dPolyline*>(entities[0].get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->fetchSplineKind(), kind);
+    EXPECT_EQ(read->fetchFlags() & 0x04, kind ? 0x04 : 0);
+  }
 }
 
 TEST_F(DwgR12WritersTest, MeshesReadBackWithTheirVerticesAndFaces) {

@@ -108,6 +108,8 @@ struct Builder {
   std::vector<Bytes> extras;
   OdUInt32 layerCountOverride = 0;
   bool extrasStartZero = false;
+  // Further 16-bit header values, by their offset.
+  std::vector<std::pair<size_t, OdUInt16>> headerWords;
 
   static constexpr size_t kHeaderSize = 1727;
   static constexpr OdUInt16 kLayerRecordSize = 1 + 32 + 2 + 2 + 2 + 2;
@@ -115,6 +117,7 @@ struct Builder {
   // Header offsets of table entries that only some tests fill.
   static constexpr size_t kDimStyleEntry = 1314;
   static constexpr size_t kVxEntry = 1695;
+  static constexpr size_t kActiveViewportNumber = 1589;
 
   // Offsets into the built file, known after build().
   size_t entitiesAt = 0, extrasAt = 0, layersAt = 0;
@@ -188,6 +191,7 @@ struct Builder {
       set32(b, t.entryAt + 6, static_cast<OdUInt32>(tablesAt[i]));
     }
 
+    for (const auto& word : headerWords) set16(b, word.first, word.second);
     OdUInt16 crc = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, b.data(), 1725) ^ 0x6718);
     if (corruptHeaderCrc) crc ^= 1;
     set16(b, 1725, crc);

@@ -633,9 +633,14 @@ void OdDwgR12FileLoader::readPolyline(OdR12DwgFiler& f, OdDbEntityPtr& result) {
     return;
   }
   if (flags & 0x08) {
+    // The flags and the curve type go through its R12 DXF reader: a spline fit keeps its kind.
     OdDb3dPolylinePtr poly3d = OdDb3dPolyline::createObject();
     replaceProvisional(polyline.get(), poly3d.get());
-    if (flags & 1) poly3d->setPolylineClosed();
+    OdBagFilerPtr groups = createBagFiler();
+    groups->setChain(m_database, m_fileVersion, nullptr);
+    groups->writeInt16(70, flags);
+    if (curveType) groups->writeInt16(75, curveType);
+    readGroupsInto(poly3d.get(), groups.get());
     m_complexKind = 2;
     result = poly3d;
     return;
@@ -775,6 +780,8 @@ void OdDwgR12FileLoader::readViewport(OdR12DwgFiler& f, OdDbEntityPtr& result) {
   }
   record->setRecordName(number == 1 ? OdString(OD_T("1")) : OdString());
   record->setViewportId(viewport->ownId());
+  if (number == activeViewportNumber && m_database)
+    OdDbDatabaseFiling::of(m_database)->setActiveViewportEntityHeaderId(record->ownId());
   if (OdDbSymbolTableRecordImpl::getImpl(record.get())->flagBit(0x01))
     viewport->switchOn();
   else

@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbBagFiler.h"
@@ -380,6 +381,11 @@ void write3dPolyline(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* en
   const OdDb3dPolyline* polyline = static_cast<const OdDb3dPolyline*>(entity);
   s.optionWord |= 1;
   out.writeUInt8(static_cast<OdUInt8>(polyline->fetchFlags() | 0x08));
+  const int splineKind = polyline->fetchSplineKind();
+  if (s.version > 11 && splineKind != 0) {
+    s.optionWord |= 0x100;
+    out.writeInt16(splineKind == 1 ? 5 : 6);
+  }
   s.subEntitiesFollow = true;
 }
 
@@ -547,8 +553,18 @@ void writeViewport(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* enti
   if (s.viewportsWritten < 0x7FFF) ++s.viewportsWritten;
   const OdInt16 number = static_cast<OdInt16>(s.viewportsWritten);
   out.writeInt16(number);
-  // The database names no active viewport entity header: the first viewport written is the active one.
-  if (s.activeViewportNumber == 0) s.activeViewportNumber = number;
+  if (s.activeViewportNumber != 0) return;
+  // The viewport whose header record the database names active; without one, the first written.
+  OdDbDatabase* database = s.database ? s.database : entity->residentDatabase();
+  const OdDbObjectId active =
+      database ? OdDbDatabaseFiling::of(database)->activeViewportEntityHeaderId() : OdDbObjectId();
+  bool isActive = active.isNull();
+  if (!isActive) {
+    OdDbObjectPtr object = active.fetchObject(OdDb::kForRead);
+    const OdDbVXTableRecord* record = dynamic_cast<const OdDbVXTableRecord*>(object.get());
+    isActive = !record || record->viewportId() == viewport->ownId();
+  }
+  if (isActive) s.activeViewportNumber = number;
 }
 
 // Sorted by class name; the kinds whose classes this system lacks have no callback here.
