@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "database/object/OdDbObjectImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -401,9 +402,10 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       copy->assignOwnerId(newOwner);
     else if (isBlockMarker(copy.get()) || (ownerCopiedHere && OdDbEntity::desc() &&
                                            copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
-                                           !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))
+                                           OdDbObjectImpl::getImpl(ownerObject.get())->entityContainerPart()))
       // A block's begin and end markers belong to the record, not to its entity list; the entities
-      // of a block copied here are already in the copied record's list.
+      // of a block, an insert's attributes and a polyline's vertices copied here are already in the
+      // copied owner's list.
       copy->assignOwnerId(newOwner);
     else
       copy->attachToOwnerAfterCopy(pair, ownerObject.get(), idMap);

@@ -366,3 +366,11 @@ void OdDbConnectionPoints::writeDxfLinks(OdDbDxfFiler* filer, int firstIntCode, 
     filer->writeString(firstStringCode + static_cast<int>(i), m_points[i].linkedName);
   }
 }
+
+void OdDbEvalExpr::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) {
+  if (owner && !OdDbEvalGraphPtr::cast(owner).isNull()) {
+    assignOwnerId(owner->ownId());
+    return;
+  }
+  OdDbObject::attachToOwnerAfterCopy(idPair, owner, idMap);
+}

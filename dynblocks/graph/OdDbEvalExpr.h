@@ -61,6 +61,9 @@ class OdDbEvalExpr : public OdDbObject {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // A copy made with its graph belongs to the graph's copy, which already refers to it: it is in
+  // no container to be put into.
+  void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap) override;
 
  protected:
   ~OdDbEvalExpr() override = default;

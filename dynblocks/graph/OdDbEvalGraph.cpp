@@ -2,6 +2,8 @@
 
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/filers/OdDbUndoFiler.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -722,5 +724,22 @@ void OdDbEvalGraph::writeDxfFields(OdDbDxfFiler* filer) const {
     filer->writeInt32(92, edge.prevOut);
     filer->writeInt32(92, edge.nextOut);
     filer->writeInt32(92, edge.partner);
+  }
+}
+
+void OdDbEvalGraph::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) {
+  if (recordClass != desc()) {
+    OdDbObject::applyUndoRecord(undoFiler, recordClass);
+    return;
+  }
+  if (undoFiler->readInt16() != 1) return;
+  if (OdDbDatabase* database = residentDatabase())
+    OdDbDatabaseImpl::getImpl(database)->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+  const void* context = undoFiler->readAddress();
+  requireWritable(false, true);
+  if (OdDbDwgFiler* recorder = undoRecorderFor()) {
+    recorder->writeAddress(desc());
+    recorder->writeInt16(1);
+    recorder->writeAddress(context);
   }
 }

@@ -106,6 +106,9 @@ class OdDbEvalGraph : public OdDbObject {
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
+  // The graph's own record (opcode 1, written by an evaluation's commit) is written again as it is
+  // replayed; nothing of the graph changes.
+  void applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass) override;
 
  protected:
   ~OdDbEvalGraph() override = default;

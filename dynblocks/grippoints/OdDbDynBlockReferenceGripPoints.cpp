@@ -205,7 +205,7 @@ OdResult runGripEvaluation(OdDbBlockRepresentationContext* context, OdInt32 node
   OdDbEvalContextPtr evaluation = OdDbEvalContext::createObject();
   evaluation->insertPair(OdDbEvalContextPair(OdString(kOdDbEnhancedBlockEvaluateKey), context));
   if (!graph->runGraph(evaluation.get())) return eInvalidInput;
-  if (!odDbRunPendingArrayActions(graph.get(), activated, evaluation.get())) return eInvalidInput;
+  if (!runPendingArrayActions(graph.get(), activated, evaluation.get())) return eInvalidInput;
   context->commitEvaluation();
   return eOk;
 }

@@ -1,12 +1,19 @@
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
 #include "dynblocks/representation/OdDbBlockRepresentationData.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/object/OdDbObjectIteratorImpl.h"
+#include "database/core/OdDbObjectDuplication.h"
+#include "database/filers/OdDbUndoFiler.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -90,23 +97,104 @@ OdDbBlockRepresentationContext* storedContext(const OdDbBlockReference* referenc
       OdDbBlockReferenceImpl::getImpl(reference)->m_derivedObject.get());
 }
 
-// A copy of every entity of the source block, in order, in a new anonymous block of the same table.
-OdDbObjectId copyBlock(OdDbBlockTableRecord* source) {
+// A deep copy of the block under its owner, as an anonymous block: a named block is called "*U"
+// while it is copied, so that the copy is anonymous, and gets its name back after, also when the
+// copy fails.
+OdDbObjectId copyBlock(const OdDbObjectId& sourceId) {
+  OdSmartPtr<OdDbBlockTableRecord> source = castOrThrow<OdDbBlockTableRecord>(sourceId.fetchObjectOrThrow());
   OdDbDatabase* database = source->residentDatabase();
   if (!database) throw OdError(eNotApplicable);
-  OdSmartPtr<OdDbBlockTable> table =
-      castOrThrow<OdDbBlockTable>(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
-  OdSmartPtr<OdDbBlockTableRecord> copy = OdDbBlockTableRecord::newInstance();
-  copy->setRecordName(OdString(OD_T("*U")));
-  const OdDbObjectId copyId = table->addRecord(copy.get());
-  OdSmartPtr<OdDbObjectIterator> it = source->makeEntityIterator();
-  for (; !it->isAtEnd(); it->stepOnce()) {
-    OdDbObjectPtr entity = it->openCurrent();
-    if (entity.isNull()) continue;
-    OdSmartPtr<OdDbEntity> clone = castOrThrow<OdDbEntity>(OdDbObjectPtr::cast(entity->cloneObject().get()));
-    odDbAppendEntityCopy(copy.get(), clone.get());
+  const OdString oldName = source->recordName();
+  const OdDbObjectId ownerId = source->recordedOwnerId();
+  source = nullptr;
+  const bool renamed = oldName.isEmpty() || oldName.codeUnitAt(0) != u'*';
+  const auto rename = [&](const OdString& name) {
+    castOrThrow<OdDbBlockTableRecord>(sourceId.fetchObjectOrThrow(OdDb::kForWrite))->setRecordName(name);
+  };
+  if (renamed) rename(OdString(OD_T("*U")));
+  OdDbIdMapPair pair(sourceId);
+  try {
+    OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+    OdArray<OdDbObjectId> ids;
+    ids.push_back(sourceId);
+    odDbDuplicateObjects(database, ids, ownerId, *map, false);
+    map->lookUpPair(pair);
+  } catch (const OdError&) {
+    if (renamed) rename(oldName);
+    throw;
   }
-  return copyId;
+  if (renamed) rename(oldName);
+  if (pair.value.isNull()) throw OdError(eNotApplicable);
+  return pair.value;
+}
+
+// The attributes whose position is locked stand where the block's definitions of their tags put
+// them, pairing the i-th definition of a tag with the i-th attribute of that tag.
+void updateLockedAttributes(OdDbBlockReference* reference) {
+  std::map<OdString, std::vector<OdSmartPtr<OdDbAttribute>>> attributes;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdSmartPtr<OdDbAttribute> attribute = OdSmartPtr<OdDbAttribute>::cast(it->openCurrent().get());
+    if (!attribute.isNull()) attributes[attribute->tag()].push_back(attribute);
+  }
+  if (attributes.empty()) return;
+  OdSmartPtr<OdDbBlockTableRecord> block =
+      castOrThrow<OdDbBlockTableRecord>(reference->fetchBlockRecordId().fetchObject());
+  if (block.isNull()) return;
+  std::map<OdString, std::vector<OdSmartPtr<OdDbAttributeDefinition>>> definitions;
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdSmartPtr<OdDbAttributeDefinition> definition = OdSmartPtr<OdDbAttributeDefinition>::cast(it->openCurrent().get());
+    if (!definition.isNull()) definitions[definition->tag()].push_back(definition);
+  }
+  const OdGeMatrix3d transform = reference->blockTransform();
+  for (auto& [tag, tagged] : attributes) {
+    const auto found = definitions.find(tag);
+    if (found == definitions.end()) continue;
+    for (size_t i = 0; i < tagged.size() && i < found->second.size(); ++i) {
+      if (!tagged[i]->lockPositionInBlock()) continue;
+      const OdDbAttributeDefinition* definition = found->second[i].get();
+      OdSmartPtr<OdDbAttribute> attribute = tagged[i];
+      if (attribute->isInDatabase()) attribute->upgradeToWrite();
+      OdGePoint3d position = definition->basePoint();
+      OdGePoint3d alignment = definition->justifyPoint();
+      position.transformBy(transform);
+      alignment.transformBy(transform);
+      attribute->setBasePoint(position);
+      attribute->setJustifyPoint(alignment);
+      attribute->setVisibilityState(definition->effectiveVisibility());
+    }
+  }
+}
+
+// A base point parameter off the origin moves the block's contents and the graph back by it and
+// the reference forward by the same amount, so that nothing moves on the drawing.
+void applyRebasePoint(OdDbBlockTableRecord* block, OdDbBlockReference* reference, OdDbEvalGraph* graph) {
+  OdArray<OdInt32> ids;
+  graph->collectNodeIds(ids);
+  for (OdInt32 id : ids) {
+    OdSmartPtr<OdDbBlockBasepointParameter> base =
+        OdSmartPtr<OdDbBlockBasepointParameter>::cast(graph->nodeExpression(id).get());
+    if (base.isNull()) continue;
+    const OdGePoint3d p = base->rebasePoint();
+    if (p.isEqualTo(OdGePoint3d())) continue;
+    const OdGeMatrix3d back = OdGeMatrix3d::makeTranslationMatrix(OdGePoint3d() - p);
+    if (block)
+      for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+        if (OdSmartPtr<OdDbEntity> entity = OdSmartPtr<OdDbEntity>::cast(it->openCurrent(OdDb::kForWrite).get());
+            !entity.isNull())
+          entity->applyTransform(back);
+    for (OdInt32 other : ids) {
+      OdDbBlockElementPtr element = OdDbBlockElementPtr::cast(graph->nodeExpression(other, OdDb::kForWrite).get());
+      if (element.isNull()) continue;
+      element->transformElementBy(back);
+      element->onEvaluationEnd(false);
+    }
+    if (!reference) continue;
+    OdGeMatrix3d rotationScale = reference->blockTransform();
+    rotationScale.setTranslation(OdGeVector3d());
+    OdGePoint3d moved = p;
+    moved.transformBy(rotationScale);
+    reference->assignPosition(reference->fetchPosition() + (moved - OdGePoint3d()));
+  }
 }
 
 }  // namespace
@@ -260,13 +348,14 @@ void OdDbBlockRepresentationContext::prepareEvaluation() {
   }
   if (!isPrivate) {
     OdSmartPtr<OdDbBlockReference> reference = castOrThrow<OdDbBlockReference>(referenceId.fetchObjectOrThrow());
-    OdSmartPtr<OdDbBlockTableRecord> current =
-        castOrThrow<OdDbBlockTableRecord>(reference->fetchBlockRecordId().fetchObjectOrThrow());
-    representationBlockId = copyBlock(current.get());
+    const OdDbObjectId currentId = reference->fetchBlockRecordId();
+    reference = nullptr;
+    representationBlockId = copyBlock(currentId);
     OdSmartPtr<OdDbBlockTableRecord> copy =
         castOrThrow<OdDbBlockTableRecord>(representationBlockId.fetchObjectOrThrow(OdDb::kForWrite));
-    odDbStripDynamicData(copy.get());
-    odDbWriteRepresentationTag(copy.get(), definitionBlockId.handleValue());
+    stripDynamicData(copy.get());
+    writeRepresentationTag(copy.get(), definitionBlockId.handleValue());
+    copy = nullptr;
     reference = castOrThrow<OdDbBlockReference>(referenceId.fetchObjectOrThrow(OdDb::kForWrite));
     reference->assignBlockRecord(representationBlockId);
   }
@@ -275,11 +364,28 @@ void OdDbBlockRepresentationContext::prepareEvaluation() {
 
 void OdDbBlockRepresentationContext::eraseArrayCopies() {
   OdSmartPtr<OdDbBlockTableRecord> block = representationBlock();
-  if (block.isNull() || !block->isInDatabase()) return;
+  if (block.isNull()) return;
+  const bool resident = block->isInDatabase();
+  if (resident) block->upgradeToWrite();
+  std::vector<OdDbObjectPtr> copies;
   for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr entity = it->openCurrent();
     if (entity.isNull() || !(hasXDataOf(entity.get(), kArrayTag) || hasXDataOf(entity.get(), kArrayEditTag))) continue;
-    it->openCurrent(OdDb::kForWrite)->setErasedState(true);
+    if (resident)
+      it->openCurrent(OdDb::kForWrite)->setErasedState(true);
+    else
+      copies.push_back(entity);
+  }
+  // A block outside the drawing holds its entities itself: they leave its list.
+  OdEntityContainer* list = copies.empty() ? nullptr : OdDbObjectImpl::getImpl(block.get())->entityContainerPart();
+  for (const OdDbObjectPtr& copy : copies) {
+    if (!list) break;
+    if (list->holdsIds()) {
+      list->removeSubEntityId(copy->ownId());
+    } else {
+      list->removeSubEntityId(entityListSlotOf(copy.get()));
+      copy->releaseReference();
+    }
   }
 }
 
@@ -316,40 +422,31 @@ bool OdDbBlockRepresentationContext::mapEntities(const OdArray<OdDbObjectId>& id
 }
 
 void OdDbBlockRepresentationContext::commitEvaluation() {
-  if (referenceId.isNull() && !nonResidentReference) return;
+  if (referenceId.isNull()) return;
   makeWorkingGraph(nullptr);
   if (m_workingGraph.isNull()) return;
-  if (!referenceId.isNull()) {
+  {
     OdSmartPtr<OdDbBlockReference> reference =
         castOrThrow<OdDbBlockReference>(referenceId.fetchObjectOrThrow(OdDb::kForWrite));
+    reference->requireWritable(true);
+    OdDbBlockReference* target = nonResidentReference ? nonResidentReference : reference.get();
+    updateLockedAttributes(target);
+    if (OdSmartPtr<OdDbBlockTableRecord> own =
+            castOrThrow<OdDbBlockTableRecord>(reference->fetchBlockRecordId().fetchObject(OdDb::kForWrite));
+        !own.isNull())
+      own->requireWritable(true);
     OdSmartPtr<OdDbBlockTableRecord> block = representationBlock();
-    // The contents move back by a rebase point and the reference forward by the same amount.
-    OdArray<OdInt32> ids;
-    m_workingGraph->collectNodeIds(ids);
-    for (OdInt32 id : ids) {
-      OdSmartPtr<OdDbBlockBasepointParameter> base =
-          OdSmartPtr<OdDbBlockBasepointParameter>::cast(m_workingGraph->nodeExpression(id).get());
-      if (base.isNull()) continue;
-      const OdGePoint3d p = base->rebasePoint();
-      if (p.isEqualTo(OdGePoint3d())) continue;
-      const OdGeMatrix3d back = OdGeMatrix3d::makeTranslationMatrix(OdGePoint3d() - p);
-      if (!block.isNull())
-        for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
-          if (OdSmartPtr<OdDbEntity> entity = OdSmartPtr<OdDbEntity>::cast(it->openCurrent(OdDb::kForWrite).get());
-              !entity.isNull())
-            entity->applyTransform(back);
-      for (OdInt32 other : ids) {
-        OdDbBlockElementPtr element =
-            OdDbBlockElementPtr::cast(m_workingGraph->nodeExpression(other, OdDb::kForWrite).get());
-        if (element.isNull()) continue;
-        element->transformElementBy(back);
-        element->onEvaluationEnd(false);
-      }
-      OdGeMatrix3d rotationScale = reference->blockTransform();
-      rotationScale.setTranslation(OdGeVector3d());
-      OdGePoint3d moved = p;
-      moved.transformBy(rotationScale);
-      reference->assignPosition(reference->fetchPosition() + (moved - OdGePoint3d()));
+    if (!block.isNull() && block->isInDatabase()) block->upgradeToWrite();
+    applyRebasePoint(block.get(), target, m_workingGraph.get());
+  }
+  // The definition's graph changes with every evaluation; its undo record only marks the step.
+  if (OdSmartPtr<OdDbEvalGraph> definition = castOrThrow<OdDbEvalGraph>(definitionGraphId.fetchObject(OdDb::kForWrite));
+      !definition.isNull()) {
+    definition->requireWritable(false, true);
+    if (OdDbDwgFiler* recorder = definition->undoRecorderFor()) {
+      recorder->writeAddress(OdDbEvalGraph::desc());
+      recorder->writeInt16(1);
+      recorder->writeAddress(this);
     }
   }
   if (instanceDataDictionaryId.isNull()) return;
@@ -398,7 +495,7 @@ void OdDbBlockRepresentationContext::recordHistory(const OdString& name, const O
 // ---------------------------------------------------------------------------------------------
 // Block record helpers.
 
-void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle) {
+void writeRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle) {
   if (OdDbDatabase* database = block->residentDatabase()) OdXDataLookups::registerApp(database, OdString(kRepBTag));
   OdResBufPtr chain = OdResBuf::newWithString(1001, OdString(kRepBTag));
   chain->linkNext(OdResBuf::newWithInt16(1070, 1).get())
@@ -408,7 +505,7 @@ void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandl
   block->replaceXData(chain.get());
 }
 
-void odDbStripDynamicData(OdDbBlockTableRecord* block) {
+void stripDynamicData(OdDbBlockTableRecord* block) {
   std::vector<OdDbObjectId> references;
   block->collectBlockReferenceIds(references, true);
   for (const OdDbObjectId& id : references) OdDbBlockTableRecord::removeBlockReferenceId(block, id);
@@ -422,15 +519,14 @@ void odDbStripDynamicData(OdDbBlockTableRecord* block) {
     block->replaceXData(OdResBuf::newWithString(1001, OdString(app)).get());
 }
 
-bool odDbHasTrueNameData(const OdDbObjectId& blockId) {
+bool hasTrueNameData(const OdDbObjectId& blockId) {
   OdDbObjectPtr block = blockId.fetchObject();
   if (block.isNull()) return false;
   return hasXDataOf(block.get(), OD_T("AcDbDynamicBlockTrueName")) ||
          hasXDataOf(block.get(), OD_T("AcDbDynamicBlockTrueName2"));
 }
 
-bool odDbRunPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated,
-                                const OdDbEvalContext* context) {
+bool runPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated, const OdDbEvalContext* context) {
   if (!graph) return true;
   OdArray<OdInt32> ids;
   graph->collectNodeIds(ids);

@@ -52,14 +52,14 @@ class OdDbBlockRepresentationContext : public OdRxObject {
 using OdDbBlockRepresentationContextPtr = OdSmartPtr<OdDbBlockRepresentationContext>;
 
 // Block record helpers shared with the dynamic block reference.
-void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle);
-void odDbStripDynamicData(OdDbBlockTableRecord* block);
-bool odDbHasTrueNameData(const OdDbObjectId& blockId);
+void writeRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandle& definitionHandle);
+void stripDynamicData(OdDbBlockTableRecord* block);
+bool hasTrueNameData(const OdDbObjectId& blockId);
 // Appends a copy made by cloneObject to a block of the drawing, with the sub-entities the copy
 // holds (a nested reference's attributes, a polyline's vertices) made part of the drawing too.
 void odDbAppendEntityCopy(OdDbBlockTableRecord* block, OdDbEntity* copy);
-bool odDbRunPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated,
-                                const class OdDbEvalContext* context);
+bool runPendingArrayActions(OdDbEvalGraph* graph, const OdArray<OdInt32>& activated,
+                            const class OdDbEvalContext* context);
 
 void odDbRegisterRepresentationClasses();
 void odDbUnregisterRepresentationClasses();

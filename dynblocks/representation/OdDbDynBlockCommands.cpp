@@ -239,7 +239,7 @@ void PrintDynamicBlockNamesCmd::runCommand(OdEdCommandContext* context) {
   if (table.isNull()) throw OdError(eNotApplicable);
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
     OdSmartPtr<OdDbBlockTableRecord> block = OdSmartPtr<OdDbBlockTableRecord>::cast(it->openCurrent().get());
-    if (block.isNull() || !block->isAnonymous() || !odDbHasTrueNameData(block->ownId())) continue;
+    if (block.isNull() || !block->isAnonymous() || !hasTrueNameData(block->ownId())) continue;
     // A block that carries only the second form of the data is named by that one.
     OdResBufPtr data = block->xDataFor(OdString(u"AcDbDynamicBlockTrueName"));
     if (data.isNull()) data = block->xDataFor(OdString(u"AcDbDynamicBlockTrueName2"));

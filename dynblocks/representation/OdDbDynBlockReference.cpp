@@ -65,7 +65,7 @@ OdDbDynBlockReference::OdDbDynBlockReference(OdDbBlockReference* reference) : m_
   if (!reference->isInDatabase()) m_data->heldReference = reference;
   const OdDbObjectId blockId = reference->fetchBlockRecordId();
   if (blockId.isNull()) return;
-  if (odDbHasTrueNameData(blockId)) {
+  if (hasTrueNameData(blockId)) {
     m_data->definitionBlockId = blockId;
     return;
   }
@@ -76,7 +76,7 @@ OdDbDynBlockReference::OdDbDynBlockReference(OdDbBlockReference* reference) : m_
   OdResBufPtr last = OdResBuf::lastInChain(tag.get());
   if (last->typeCode() != 1005) return;
   const OdDbObjectId definition = OdXDataLookups::idOfHandle(blockId.databasePtr(), last->handleFieldValue(), false);
-  if (definition.isNull() || !odDbHasTrueNameData(definition)) return;
+  if (definition.isNull() || !hasTrueNameData(definition)) return;
   m_data->anonymousBlockId = blockId;
   m_data->definitionBlockId = definition;
 }
@@ -146,7 +146,7 @@ bool OdDbDynBlockReference::convertToStaticBlock(const OdString& newName) {
   if (block.isNull()) return false;
   block->replaceXData(OdResBuf::newWithString(1001, OdString(OD_T("AcDbBlockRepBTag"))).get());
   block->setRecordName(newName);
-  odDbStripDynamicData(block.get());
+  stripDynamicData(block.get());
   const OdDbObjectId blockId = block->ownId();
   block = nullptr;
   m_data->definitionBlockId = OdDbObjectId();
@@ -196,7 +196,7 @@ bool OdDbDynBlockReferenceProperty::setValue(const OdResBuf* value) {
   OdDbEvalContextPtr evaluation = OdDbEvalContext::createObject();
   evaluation->insertPair(OdDbEvalContextPair(OdString(kOdDbEnhancedBlockEvaluateKey), context.get()));
   bool ok = graph->runGraph(evaluation.get());
-  ok = odDbRunPendingArrayActions(graph.get(), activated, evaluation.get()) && ok;
+  ok = runPendingArrayActions(graph.get(), activated, evaluation.get()) && ok;
   context->commitEvaluation();
   if (parameter->requiresFollowUpUpdate()) context->recordHistory(m_description.displayName, value, parameter.get());
   return ok;

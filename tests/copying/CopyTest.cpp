@@ -16,6 +16,11 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "tests/xref/XrefFixtures.h"
 #include "copying/OdDbObjectCopying.h"
+#include "database/blocks/OdEntityContainer.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
+#include "text/attributes/OdDbAttribute.h"
 
 namespace xref_CopyTest {
 
@@ -148,6 +153,66 @@ TEST_F(Copying, WithinOneDrawingMakesNewEntitiesOnTheSameLayers) {
   EXPECT_NE(copy->ownId(), original->ownId());
   EXPECT_EQ(copy->fetchLayerId(), original->fetchLayerId());
   EXPECT_EQ(blockNamed(m_source.get(), "DOOR")->ownId(), m_doorId);
+}
+
+// A block copied within its drawing brings the entities its entities own: an insert's attributes
+// and a polyline's vertices stay with the copies of their owners.
+TEST_F(Copying, ABlockCopiedWithinItsDrawingKeepsWhatItsEntitiesOwn) {
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(m_source->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr frame = OdDbBlockTableRecord::newInstance();
+  frame->setRecordName(OdString("*U"));
+  const OdDbObjectId frameId = blocks->addRecord(frame.get());
+  blocks = nullptr;
+  OdDbBlockReferencePtr insert = OdDbBlockReference::newInstance();
+  insert->assignBlockRecord(m_doorId);
+  frame->addEntity(insert.get());
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString("SIZE"));
+  attribute->setPlainString(OdString("M8"));
+  insert->addAttribute(attribute.get());
+  OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
+  frame->addEntity(polyline.get());
+  for (double x : {0.0, 4.0}) {
+    OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(x, 1, 0));
+    polyline->appendVertexEntity(vertex.get());
+  }
+  attribute = nullptr;
+  insert = nullptr;
+  polyline = nullptr;
+  frame = nullptr;
+
+  OdArray<OdDbObjectId> ids;
+  ids.push_back(frameId);
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  duplicateObjects(m_source.get(), ids, m_source->idOfBlockTable(), *map);
+  OdDbIdMapPair pair(frameId);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  ASSERT_FALSE(pair.value.isNull());
+  ASSERT_NE(pair.value, frameId);
+  OdDbBlockTableRecordPtr copy = OdDbBlockTableRecord::castOrThrow(pair.value.fetchObjectOrThrow().get());
+  std::vector<std::string> seen;
+  for (OdDbObjectIteratorPtr it = copy->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr entity = it->openCurrent();
+    ASSERT_EQ(entity->recordedOwnerId(), copy->ownId());
+    if (OdDbBlockReference* reference = dynamic_cast<OdDbBlockReference*>(entity.get())) {
+      for (OdDbObjectIteratorPtr a = reference->makeAttributeIterator(); !a->isAtEnd(); a->stepOnce()) {
+        OdDbObjectPtr owned = a->openCurrent();
+        EXPECT_EQ(owned->recordedOwnerId(), reference->ownId());
+        seen.push_back("attribute " + dbtest::narrow(static_cast<OdDbAttribute*>(owned.get())->plainString()));
+      }
+    } else if (OdDb2dPolyline* copiedPolyline = dynamic_cast<OdDb2dPolyline*>(entity.get())) {
+      OdEntityContainer* vertices = OdDbObjectImpl::getImpl(copiedPolyline)->entityContainerPart();
+      ASSERT_NE(vertices, nullptr);
+      for (OdDbObjectIteratorPtr v = vertices->createEntityIterator(); !v->isAtEnd(); v->stepOnce()) {
+        OdDbObjectPtr owned = v->openCurrent();
+        EXPECT_EQ(owned->recordedOwnerId(), copiedPolyline->ownId());
+        seen.push_back("vertex " + std::to_string(static_cast<OdDb2dVertex*>(owned.get())->fetchPosition().x));
+      }
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"attribute M8", "vertex 0.000000", "vertex 4.000000"}));
 }
 
 TEST_F(Copying, RefusesBadRequestsWithTheirCodes) {

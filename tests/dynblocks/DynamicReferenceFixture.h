@@ -99,7 +99,7 @@ class DynamicReferenceFixture : public DynBlocksFixture {
       copy->assignEndPoint(source->fetchEndPoint());
       representation->addEntity(copy.get());
     }
-    odDbWriteRepresentationTag(representation.get(), m_definitionId.handleValue());
+    writeRepresentationTag(representation.get(), m_definitionId.handleValue());
     OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
     reference->assignBlockRecord(m_representationId);
     m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "text/attributes/OdDbAttribute.h"
@@ -445,6 +446,86 @@ TEST_F(DynamicReferenceTest, AReferenceOfTheDefinitionItselfGetsABlockOfItsOwn) 
   EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(13, 0, 0), OdGeTolerance(1e-9, 1e-9))) << shown[1].start.x;
   EXPECT_EQ(open<OdDbLine>(a)->fetchEndPoint(), OdGePoint3d(10, 0, 0));
   EXPECT_EQ(open<OdDbLine>(b)->fetchStartPoint(), OdGePoint3d(10, 0, 0));
+}
+
+// The block a reference of the definition gets is a copy of the definition as a whole: its base
+// point too, so that nothing moves. Attributes whose position is locked then stand where the
+// definitions of their tags put them; an unlocked one stays where it was put.
+TEST_F(DynamicReferenceTest, TheCopiedBlockKeepsItsBaseAndLockedAttributesFollowTheirDefinitions) {
+  addLine(OdGePoint3d(5, 0, 0), OdGePoint3d(15, 0, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(15, 0, 0), OdGePoint3d(15, 5, 0));
+  {
+    OdSmartPtr<OdDbBlockTableRecord> definition = open<OdDbBlockTableRecord>(m_definitionId, OdDb::kForWrite);
+    OdDbBlockTableRecordImpl::getImpl(definition.get())->m_origin = OdGePoint3d(5, 0, 0);
+    for (const char* tag : {"LOCKED", "FREE"}) {
+      OdDbAttributeDefinitionPtr attdef = OdDbAttributeDefinition::createObject();
+      attdef->setTag(OdString(tag));
+      attdef->setBasePoint(OdGePoint3d(7, 3, 0));
+      definition->addEntity(attdef.get());
+    }
+  }
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({b}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  reference->assignPosition(OdGePoint3d(100, 0, 0));
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  for (const char* tag : {"LOCKED", "FREE"}) {
+    OdDbAttributePtr attribute = OdDbAttribute::createObject();
+    attribute->setTag(OdString(tag));
+    attribute->setBasePoint(OdGePoint3d(0, 50, 0));
+    attribute->setLockPositionInBlock(std::string(tag) == "LOCKED");
+    reference->addAttribute(attribute.get());
+  }
+  reference = nullptr;
+
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 13.0).get()));
+  reference = open<OdDbBlockReference>(m_referenceId);
+  const OdDbObjectId inserted = reference->fetchBlockRecordId();
+  ASSERT_NE(inserted, m_definitionId);
+  EXPECT_EQ(open<OdDbBlockTableRecord>(inserted)->fetchOrigin(), OdGePoint3d(5, 0, 0));
+  EXPECT_EQ(open<OdDbBlockTableRecord>(m_definitionId)->recordName(), OdString(OD_T("DOOR")));
+  // The first line still starts at the reference's position.
+  OdGePoint3d start = shownLines().front().start;
+  start.transformBy(reference->blockTransform());
+  EXPECT_TRUE(start.isEqualTo(OdGePoint3d(100, 0, 0))) << start.x;
+  std::vector<OdGePoint3d> positions;
+  for (OdDbObjectIteratorPtr it = reference->makeAttributeIterator(); !it->isAtEnd(); it->stepOnce())
+    positions.push_back(OdDbAttributePtr::cast(it->openCurrent().get())->basePoint());
+  ASSERT_EQ(positions.size(), 2u);
+  EXPECT_TRUE(positions[0].isEqualTo(OdGePoint3d(102, 3, 0))) << positions[0].x << " " << positions[0].y;
+  EXPECT_EQ(positions[1], OdGePoint3d(0, 50, 0));
+}
+
+// A change is one undo step: undone, the reference inserts the definition again and shows its
+// lines as they were; redone, it has its own block with the change.
+TEST_F(DynamicReferenceTest, AChangeUndoesAndRedoesAsOneStep) {
+  addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));
+  const OdInt32 width = addWidth();
+  auto move = make<OdDbBlockMoveAction>();
+  move->setSelectionSet(idsOf({b}));
+  linkDeltas(move.get(), width);
+  m_graph->linkNodes(width, addNode(move));
+  OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
+  reference->assignBlockRecord(m_definitionId);
+  m_referenceId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(reference.get());
+  reference = nullptr;
+  OdDbDynBlockReferencePropertyPtr p = property("Width");
+  m_db->finishUndoStep();
+
+  ASSERT_TRUE(p->setValue(OdResBuf::newWithDouble(40, 13.0).get()));
+  const OdDbObjectId copied = open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId();
+  ASSERT_NE(copied, m_definitionId);
+  m_db->undoLastStep();
+  EXPECT_EQ(open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId(), m_definitionId);
+  EXPECT_EQ(shownLines()[1].start, OdGePoint3d(10, 0, 0));
+  m_db->redoLastStep();
+  EXPECT_EQ(open<OdDbBlockReference>(m_referenceId)->fetchBlockRecordId(), copied);
+  EXPECT_TRUE(shownLines()[1].start.isEqualTo(OdGePoint3d(13, 0, 0), OdGeTolerance(1e-9, 1e-9)));
 }
 
 TEST_F(DynamicReferenceTest, OrdinaryBlocksAreNotDynamic) {
