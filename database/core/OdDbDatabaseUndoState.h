@@ -20,6 +20,8 @@ class OdDbDatabaseUndoState {
   void setUndoGroupOpen(bool open);
   // Whether the last write check opened an undo record for its caller.
   void setUndoRecordOpen(bool open);
+  // Marks the drawing changed: the next recording write check records even at a saved depth.
+  void forceNextRecord();
 
  protected:
   // Only the database's implementation is one.

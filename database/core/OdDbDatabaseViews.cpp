@@ -161,6 +161,9 @@ OdDbUndoFiler* OdDbDatabaseUndoState::undoRecorder(OdDbDatabase* database, bool 
 }
 void OdDbDatabaseUndoState::suspendUndo(bool suspend) { implOf(this)->suspendUndo(suspend); }
 bool OdDbDatabaseUndoState::undoSuspended() const { return implOf(this)->undoSuspended(); }
+void OdDbDatabaseUndoState::forceNextRecord() {
+  implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+}
 void OdDbDatabaseUndoState::setUndoRecordOpen(bool open) {
   implOf(this)->setUndoStateBit(OdDbDatabaseImpl::kUndoRecordOpen, open);
 }

@@ -163,8 +163,7 @@ OdDbBlockGripPtr Impl::openGrip(OdDb::OpenMode mode) const {
 void Impl::updateDerivedValues() {
   OdDbBlockGripPtr grip = openGrip(OdDb::kForRead);
   if (grip.isNull()) return;
-  const OdGeVector3d offset = grip->location() - m_definitionPoint;
-  grip->setPosition(m_updatedPoint + offset);
+  grip->setPosition(m_updatedPoint + grip->offsetFromDefinition());
 }
 
 bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {

@@ -178,8 +178,7 @@ void Impl::updateDerivedValues() {
     if (node.isNull()) continue;
     OdDbBlockGripPtr grip = OdDbBlockGripPtr::cast(node.get());
     if (grip.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockGrip::desc());
-    const OdGeVector3d offset = grip->location() - corner(i, m_basePoint, m_endPoint);
-    grip->setPosition(corner(i, m_updatedBasePoint, m_updatedEndPoint) + offset);
+    grip->setPosition(corner(i, m_updatedBasePoint, m_updatedEndPoint) + grip->offsetFromDefinition());
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbObjectDuplication.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/xdata/OdXDataLookups.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
@@ -1096,14 +1098,44 @@ const OdChar* const kArrayTag = OD_T("AcDbBlockArrayActionTag");
 const OdDbConnectionPointSpec kArrayLinks[] = {
     {OD_T("Base"), 10}, {OD_T("End"), 10}, {OD_T("UpdatedBase"), 10}, {OD_T("UpdatedEnd"), 10}};
 
-// Copies of the entities displaced by the offset, tagged so that the next evaluation finds them.
+// The mark that makes a copy one of the array's, for the next evaluation to take away.
+void tagCopy(OdDbEntity* entity) {
+  OdResBufPtr tag = OdResBuf::newWithString(1001, OdString(kArrayTag));
+  tag->linkNext(OdResBuf::newWithInt16(1070, 1).get());
+  entity->replaceXData(tag.get());
+}
+
+void translateEntities(const OdArray<OdSmartPtr<OdDbEntity>>& entities, const OdGeVector3d& offset) {
+  const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(offset);
+  for (const OdSmartPtr<OdDbEntity>& entity : entities)
+    if (!entity.isNull()) entity->applyTransform(move);
+}
+
+// Copies of the entities displaced by the offset, tagged so that the next evaluation finds them:
+// a block of the drawing gets deep copies, with what the entities own.
 void copyEntities(OdDbBlockRepresentationContext* context, const OdArray<OdSmartPtr<OdDbEntity>>& entities,
                   const OdGeVector3d& offset) {
   OdSmartPtr<OdDbBlockTableRecord> block = context->representationBlock();
   if (block.isNull()) return;
-  if (block->isInDatabase())
-    block = OdSmartPtr<OdDbBlockTableRecord>::cast(block->ownId().fetchObjectOrThrow(OdDb::kForWrite).get());
   const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(offset);
+  if (block->isInDatabase()) {
+    OdArray<OdDbObjectId> ids;
+    for (const OdSmartPtr<OdDbEntity>& entity : entities)
+      if (!entity.isNull()) ids.push_back(entity->ownId());
+    if (ids.isEmpty()) return;
+    OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+    odDbDuplicateObjects(block->residentDatabase(), ids, block->ownId(), *map, false);
+    for (const OdDbObjectId& id : ids) {
+      OdDbIdMapPair pair(id);
+      if (!map->lookUpPair(pair) || pair.value.isNull()) continue;
+      OdDbObjectPtr object = pair.value.fetchObjectOrThrow(OdDb::kForWrite);
+      OdSmartPtr<OdDbEntity> copy = OdSmartPtr<OdDbEntity>::cast(object.get());
+      if (copy.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
+      copy->applyTransform(move);
+      tagCopy(copy.get());
+    }
+    return;
+  }
   for (const OdSmartPtr<OdDbEntity>& entity : entities) {
     if (entity.isNull()) continue;
     OdRxObjectPtr clone = entity->cloneObject();
@@ -1111,10 +1143,8 @@ void copyEntities(OdDbBlockRepresentationContext* context, const OdArray<OdSmart
     if (copy.isNull())
       throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), OdDbEntity::desc());
     copy->applyTransform(move);
+    tagCopy(copy.get());
     odDbAppendEntityCopy(block.get(), copy.get());
-    OdResBufPtr tag = OdResBuf::newWithString(1001, OdString(kArrayTag));
-    tag->linkNext(OdResBuf::newWithInt16(1070, 1).get());
-    copy->replaceXData(tag.get());
   }
 }
 
@@ -1163,10 +1193,7 @@ bool OdDbBlockArrayActionImpl::evaluate(const OdDbEvalContext* context) {
     for (OdInt64 i = 1; i < count; ++i) offsets.push_back(step * static_cast<double>(i));
   }
   // The sources follow the base point, and the copies are placed from there.
-  const OdGeMatrix3d follow =
-      OdGeMatrix3d::makeTranslationMatrix(parameter->updatedBasePoint() - parameter->currentBasePoint());
-  for (const OdSmartPtr<OdDbEntity>& entity : entities)
-    if (!entity.isNull()) entity->applyTransform(follow);
+  translateEntities(entities, parameter->updatedBasePoint() - parameter->currentBasePoint());
   if (OdDbDatabase* database = m_element ? m_element->residentDatabase() : nullptr)
     OdXDataLookups::registerApp(database, OdString(kArrayTag));
   for (const OdGeVector3d& offset : offsets) copyEntities(representation, entities, offset);

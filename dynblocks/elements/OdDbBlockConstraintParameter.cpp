@@ -10,10 +10,12 @@ using AngularImpl = OdDbBlockAngularConstraintParameterImpl;
 ODDB_DEFINE_MEMBERS(OdDbBlockConstraintParameter, ConstraintImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
 ODDB_DEFINE_MEMBERS(OdDbBlockLinearConstraintParameter, ConstraintImpl, OdDbBlockConstraintParameter,
                     OdDbBlockConstraintParameter)
-#define ODDYN_DEFINE_LINEAR(Name) \
-  ODDB_DEFINE_MEMBERS(Name, ConstraintImpl, OdDbBlockLinearConstraintParameter, OdDbBlockLinearConstraintParameter)
-#define ODDYN_DEFINE_RADIAL(Name) \
-  ODDB_DEFINE_MEMBERS(Name, ConstraintImpl, OdDbBlockConstraintParameter, OdDbBlockConstraintParameter)
+#define ODDYN_DEFINE_LINEAR(Name)                                                                       \
+  ODDB_DEFINE_MEMBERS(Name, OdDbBlockLinearConstraintParameterImpl, OdDbBlockLinearConstraintParameter, \
+                      OdDbBlockLinearConstraintParameter)
+#define ODDYN_DEFINE_RADIAL(Name)                                                                 \
+  ODDB_DEFINE_MEMBERS(Name, OdDbBlockLinearConstraintParameterImpl, OdDbBlockConstraintParameter, \
+                      OdDbBlockConstraintParameter)
 ODDYN_LINEAR_CONSTRAINT_CLASSES(ODDYN_DEFINE_LINEAR)
 ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_DEFINE_RADIAL)
 #undef ODDYN_DEFINE_LINEAR

@@ -15,6 +15,9 @@ class OdDbBlockConstraintParameterImpl : public OdDbBlock2PtParameterImpl {
   double m_constraintValue = 0.0;
 };
 
+// The implementation of the horizontal, vertical, aligned, diametric and radial kinds.
+class OdDbBlockLinearConstraintParameterImpl : public OdDbBlockConstraintParameterImpl {};
+
 class OdDbBlockAngularConstraintParameterImpl : public OdDbBlockConstraintParameterImpl {
  public:
   OdGePoint3d m_firstPoint;

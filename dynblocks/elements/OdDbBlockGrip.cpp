@@ -3,6 +3,8 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "dynblocks/elements/OdDbBlock1PtParameter.h"
+#include "dynblocks/elements/OdDbBlock2PtParameter.h"
 #include "dynblocks/elements/OdDbDynBlockClassGlue.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "runtime/errors/OdError.h"
@@ -14,10 +16,8 @@ ODDYN_DEFINE_REGISTRATION(OdDbBlockGrip, OdDbBlockElement, OD_T("AcDbBlockGrip")
 #define ODDYN_DEFINE_SIMPLE_GRIP(Name) ODDB_DEFINE_MEMBERS(Name, OdDbBlockGripImpl, OdDbBlockGrip, OdDbBlockGrip)
 ODDYN_SIMPLE_GRIPS(ODDYN_DEFINE_SIMPLE_GRIP)
 #undef ODDYN_DEFINE_SIMPLE_GRIP
-#define ODDYN_DEFINE_ORIENTED_GRIP(Name) \
-  ODDB_DEFINE_MEMBERS(Name, OdDbBlockOrientedGripImpl, OdDbBlockGrip, OdDbBlockGrip)
-ODDYN_ORIENTED_GRIPS(ODDYN_DEFINE_ORIENTED_GRIP)
-#undef ODDYN_DEFINE_ORIENTED_GRIP
+ODDB_DEFINE_MEMBERS(OdDbBlockLinearGrip, OdDbBlockLinearGripImpl, OdDbBlockGrip, OdDbBlockGrip)
+ODDB_DEFINE_MEMBERS(OdDbBlockAlignmentGrip, OdDbBlockAlignmentGripImpl, OdDbBlockGrip, OdDbBlockGrip)
 
 ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockXYGrip, OdDbBlockGrip, OD_T("AcDbBlockXYGrip"), OD_T("BLOCKXYGRIP"))
 ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockPolarGrip, OdDbBlockGrip, OD_T("AcDbBlockPolarGrip"), OD_T("BLOCKPOLARGRIP"))
@@ -117,6 +117,26 @@ int OdDbBlockGrip::gripIndex() const {
   if (parameter.isNull()) return 4;
   return parameter->gripIndexOf(nodeId());
 }
+
+OdGePoint3d OdDbBlockGrip::definitionPosition() const {
+  OdDbBlockParameterPtr parameter = owningParameter(OdDb::kForRead);
+  if (parameter.isNull()) return OdGePoint3d();
+  if (OdDbBlock1PtParameterPtr one = OdDbBlock1PtParameterPtr::cast(parameter.get()); !one.isNull())
+    return static_cast<const OdDbBlock1PtParameterImpl*>(OdDbObjectImpl::getImpl(one.get()))->m_definitionPoint;
+  OdDbBlock2PtParameterPtr two = OdDbBlock2PtParameterPtr::cast(parameter.get());
+  if (two.isNull()) throw OdError_NotThatKindOfClass(parameter->classDescriptor(), OdDbBlock2PtParameter::desc());
+  const OdGePoint3d base = two->basePoint();
+  const OdGePoint3d end = two->endPoint();
+  switch (parameter->gripIndexOf(nodeId())) {
+    case 0: return base;
+    case 1: return end;
+    case 2: return OdGePoint3d(base.x, end.y, base.z);
+    case 3: return OdGePoint3d(end.x, base.y, base.z);
+    default: return OdGePoint3d();
+  }
+}
+
+OdGeVector3d OdDbBlockGrip::offsetFromDefinition() const { return location() - definitionPosition(); }
 
 OdResult OdDbBlockGrip::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockElement::readDwgFields(filer);

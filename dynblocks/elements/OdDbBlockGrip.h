@@ -25,6 +25,8 @@ class OdDbBlockOrientedGripImpl : public OdDbBlockGripImpl {
  public:
   OdGeVector3d m_orientation;
 };
+class OdDbBlockLinearGripImpl : public OdDbBlockOrientedGripImpl {};
+class OdDbBlockAlignmentGripImpl : public OdDbBlockOrientedGripImpl {};
 
 class OdDbBlockGrip : public OdDbBlockElement {
  public:
@@ -48,6 +50,12 @@ class OdDbBlockGrip : public OdDbBlockElement {
   OdDbBlockParameterPtr owningParameter(OdDb::OpenMode mode = OdDb::kForRead) const;
   // 4 when the grip has no parameter or the parameter does not list it.
   int gripIndex() const;
+  // The point of the owning parameter's definition the grip stands for (the origin without a
+  // parameter): a one-point parameter's point, or the base, the end or a corner of the box of a
+  // two-point parameter's points. OdError_NotThatKindOfClass for a parameter of another kind.
+  OdGePoint3d definitionPosition() const;
+  // How far the grip stands from that point; a parameter placing the grip keeps it.
+  OdGeVector3d offsetFromDefinition() const;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

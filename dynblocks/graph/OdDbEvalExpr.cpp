@@ -76,6 +76,8 @@ void OdDbEvalExpr::onEdgeAdd(OdInt32, OdInt32, bool) {}
 void OdDbEvalExpr::onGraphMoveIn(OdDbEvalGraph* graph) { impl(this)->m_owningGraph = graph; }
 void OdDbEvalExpr::onGraphCopyIn(OdDbEvalGraph* graph) { impl(this)->m_owningGraph = graph; }
 bool OdDbEvalExpr::eligibilityQuery() const { return true; }
+void OdDbEvalExpr::reservedGraphNotice(const void*) {}
+void OdDbEvalExpr::reservedHook(const void*) {}
 void OdDbEvalExpr::onEvaluationStart(bool) {}
 void OdDbEvalExpr::onEvaluationEnd(bool) {}
 void OdDbEvalExpr::onEvaluationAbort(bool) {}
@@ -257,6 +259,7 @@ void OdDbEvalConnectable::connectionNames(OdArray<OdString>&) const {}
 bool OdDbEvalConnectable::hasConnectionNamed(const OdString&) const { return false; }
 bool OdDbEvalConnectable::connectionTypeOf(const OdString&, OdInt32&) const { return false; }
 OdResBufPtr OdDbEvalConnectable::connectionValue(const OdString&) const { return OdResBufPtr(); }
+bool OdDbEvalConnectable::reservedConnectionQuery(const OdString&, const OdString&) const { return false; }
 bool OdDbEvalConnectable::connectTo(const OdString&, OdInt32, const OdString&) { return false; }
 bool OdDbEvalConnectable::disconnectFrom(const OdString&, OdInt32, const OdString&) { return false; }
 bool OdDbEvalConnectable::isConnectionCompatible(const OdString&, OdInt32, const OdString&) const { return false; }

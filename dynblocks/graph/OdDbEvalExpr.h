@@ -39,9 +39,13 @@ class OdDbEvalExpr : public OdDbObject {
   virtual void onAdjacentNodeRemove(OdInt32 removedNodeId);
   virtual void onAdjacentEdgeRemove(OdInt32 otherNodeId);
   virtual void onEdgeAdd(OdInt32 fromNodeId, OdInt32 toNodeId, bool flag);
+  // Kept in the order of the operations; nothing sends it and it does nothing.
+  virtual void reservedGraphNotice(const void* argument);
   virtual void onGraphMoveIn(OdDbEvalGraph* graph);
   virtual void onGraphCopyIn(OdDbEvalGraph* graph);
   virtual bool eligibilityQuery() const;
+  // Kept in the order of the operations; nothing calls it and it does nothing.
+  virtual void reservedHook(const void* argument);
   virtual void onEvaluationStart(bool flag);
   virtual void onEvaluationEnd(bool flag);
   virtual void onEvaluationAbort(bool flag);
@@ -84,6 +88,8 @@ class OdDbEvalConnectable : public OdDbEvalExpr {
   virtual bool hasConnectionNamed(const OdString& name) const;
   virtual bool connectionTypeOf(const OdString& name, OdInt32& type) const;
   virtual OdResBufPtr connectionValue(const OdString& name) const;
+  // Kept in the order of the operations: false, and no class answers otherwise.
+  virtual bool reservedConnectionQuery(const OdString& name, const OdString& otherName) const;
   virtual bool connectTo(const OdString& name, OdInt32 otherNodeId, const OdString& otherName);
   virtual bool disconnectFrom(const OdString& name, OdInt32 otherNodeId, const OdString& otherName);
   virtual bool isConnectionCompatible(const OdString& name, OdInt32 otherNodeId, const OdString& otherName) const;

@@ -2,7 +2,7 @@
 
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbDatabaseImpl.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -733,8 +733,7 @@ void OdDbEvalGraph::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCl
     return;
   }
   if (undoFiler->readInt16() != 1) return;
-  if (OdDbDatabase* database = residentDatabase())
-    OdDbDatabaseImpl::getImpl(database)->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+  if (OdDbDatabase* database = residentDatabase()) OdDbDatabaseUndoState::of(database)->forceNextRecord();
   const void* context = undoFiler->readAddress();
   requireWritable(false, true);
   if (OdDbDwgFiler* recorder = undoRecorderFor()) {

@@ -5,7 +5,7 @@
 #include "database/object/OdObjectWithImpl.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockRepresentationData, OdDbBlockRepresentationDataImpl, OdDbObject, OdDbObject)
-ODDB_DEFINE_MEMBERS(OdDbDynamicBlockPurgePreventer, OdDbBlockRepresentationDataImpl, OdDbBlockRepresentationData,
+ODDB_DEFINE_MEMBERS(OdDbDynamicBlockPurgePreventer, OdDbDynamicBlockPurgePreventerImpl, OdDbBlockRepresentationData,
                     OdDbBlockRepresentationData)
 
 namespace {

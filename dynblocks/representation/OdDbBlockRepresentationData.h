@@ -14,6 +14,9 @@ class OdDbBlockRepresentationDataImpl : public OdDbObjectImpl {
   OdRxObjectPtr m_cachedObject;
 };
 
+// The purge preventer's implementation: the same fields.
+class OdDbDynamicBlockPurgePreventerImpl : public OdDbBlockRepresentationDataImpl {};
+
 class OdDbBlockRepresentationData : public OdDbObject {
  public:
   ODDB_DECLARE_MEMBERS(OdDbBlockRepresentationData);

@@ -199,6 +199,52 @@ TEST_F(DynamicReferenceGripsTest, OrdinaryReferencesOfferTheInsertionPointAndThe
   }
 }
 
+// A grip stands for a point of its parameter's definition: a one-point parameter's point, or the
+// base, the end or a corner of the box of a two-point parameter; without a parameter, the origin.
+// Its offset from that point is what a placement keeps.
+TEST_F(DynamicReferenceGripsTest, GripsKnowThePointTheyStandForAndTheirOffsetFromIt) {
+  OdSmartPtr<OdDbBlockLinearParameter> width = make<OdDbBlockLinearParameter>();
+  width->setDefinitionPoints(OdGePoint3d(1, 2, 0), OdGePoint3d(11, 6, 0));
+  const OdInt32 widthId = addNode(width);
+  struct Case {
+    OdGePoint3d location, standsFor;
+  };
+  const Case corners[4] = {{OdGePoint3d(1.5, 2, 0), OdGePoint3d(1, 2, 0)},
+                           {OdGePoint3d(11, 7, 0), OdGePoint3d(11, 6, 0)},
+                           {OdGePoint3d(1, 6, 0), OdGePoint3d(1, 6, 0)},
+                           {OdGePoint3d(12, 1, 0), OdGePoint3d(11, 2, 0)}};
+  std::vector<OdSmartPtr<OdDbBlockGrip>> grips;
+  for (int slot = 0; slot < 4; ++slot) {
+    auto grip = make<OdDbBlockXYGrip>();
+    grip->setLocation(corners[slot].location);
+    const OdInt32 gripId = addNode(grip);
+    width->setGripNodeId(slot, gripId);
+    m_graph->linkNodes(gripId, widthId);
+    grips.push_back(grip);
+  }
+  auto point = make<OdDbBlockPointParameter>();
+  point->setDefinitionPoint(OdGePoint3d(4, 4, 0));
+  const OdInt32 pointId = addNode(point);
+  auto pointGrip = make<OdDbBlockXYGrip>();
+  pointGrip->setLocation(OdGePoint3d(5, 4, 0));
+  const OdInt32 pointGripId = addNode(pointGrip);
+  point->setGripNodeId(pointGripId);
+  m_graph->linkNodes(pointGripId, pointId);
+  auto loose = make<OdDbBlockXYGrip>();
+  loose->setLocation(OdGePoint3d(3, 3, 0));
+  addNode(loose);
+
+  for (int slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(grips[slot]->definitionPosition(), corners[slot].standsFor);
+    EXPECT_EQ(grips[slot]->offsetFromDefinition(), corners[slot].location - corners[slot].standsFor);
+  }
+  EXPECT_EQ(pointGrip->definitionPosition(), OdGePoint3d(4, 4, 0));
+  EXPECT_EQ(pointGrip->offsetFromDefinition(), OdGeVector3d(1, 0, 0));
+  EXPECT_EQ(loose->definitionPosition(), OdGePoint3d());
+  EXPECT_EQ(loose->offsetFromDefinition(), OdGeVector3d(3, 3, 0));
+}
+
 TEST_F(DynamicReferenceGripsTest, DynamicGripsThatDriveSomethingAreOfferedAndReshapeTheReference) {
   const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));

@@ -279,6 +279,44 @@ TEST_F(DynamicReferenceTest, ArraysCopyAlongTheParameterAndStayBounded) {
   EXPECT_EQ(shownLines().size(), 1u);
 }
 
+// The copies of an array are whole copies: each takes its own copy of what the entity owns, here
+// an extension dictionary holding an xrecord.
+TEST_F(DynamicReferenceTest, ArrayCopiesTakeCopiesOfWhatTheirEntitiesOwn) {
+  const OdDbObjectId post = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 2, 0));
+  const OdInt32 width = addWidth();
+  auto array = make<OdDbBlockArrayAction>();
+  array->setSelectionSet(idsOf({post}));
+  array->setSpacings(0, 4);
+  m_graph->linkNodes(width, addNode(array));
+  insert();
+  {
+    // The representation's own copy of the post carries the data.
+    OdSmartPtr<OdDbBlockTableRecord> block = open<OdDbBlockTableRecord>(m_representationId);
+    OdDbObjectPtr first = block->makeEntityIterator()->openCurrent(OdDb::kForWrite);
+    first->ensureExtensionDictionary();
+    OdDbXrecordPtr note = OdDbXrecord::createObject();
+    note->replaceItems(OdResBuf::newWithInt16(70, 7).get());
+    open<OdDbDictionary>(first->extensionDictionaryId(), OdDb::kForWrite)->putEntry(OdString(OD_T("NOTE")), note.get());
+  }
+  ASSERT_TRUE(property("Width")->setValue(OdResBuf::newWithDouble(40, 8.0).get()));
+  std::vector<OdDbObjectId> dictionaries;
+  OdSmartPtr<OdDbBlockReference> reference = open<OdDbBlockReference>(m_referenceId);
+  for (OdSmartPtr<OdDbObjectIterator> it =
+           open<OdDbBlockTableRecord>(reference->fetchBlockRecordId())->makeEntityIterator();
+       !it->isAtEnd(); it->stepOnce()) {
+    OdDbObjectPtr entity = it->openCurrent();
+    const OdDbObjectId dictionaryId = entity->extensionDictionaryId();
+    ASSERT_FALSE(dictionaryId.isNull());
+    OdSmartPtr<OdDbDictionary> dictionary = open<OdDbDictionary>(dictionaryId);
+    EXPECT_EQ(dictionary->recordedOwnerId(), entity->ownId());
+    OdDbXrecordPtr note = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("NOTE"))).get());
+    ASSERT_FALSE(note.isNull());
+    dictionaries.push_back(dictionaryId);
+  }
+  ASSERT_EQ(dictionaries.size(), 2u);
+  EXPECT_NE(dictionaries[0], dictionaries[1]);
+}
+
 TEST_F(DynamicReferenceTest, LookupsWriteTheMatchingRowIntoTheOtherParameters) {
   const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
   auto size = make<OdDbBlockLookUpParameter>();
