@@ -5,6 +5,8 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbLayoutHooks.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutActivation.h"
@@ -44,6 +46,17 @@ void restoreCurrentViewport(OdDbDatabase*, const OdDbObjectId& viewportId) {
   layout->makeViewportCurrent(viewportId);
 }
 
+// A layout of the dictionary that names the block already stands for it: the relinking after the
+// load links the two, and no second layout is made.
+OdDbObjectId createLayoutForBlock(OdDbDatabase* database, const OdString& name, const OdDbObjectId& blockId) {
+  if (OdDbDictionaryPtr dictionary = odDbOpenLayoutDictionary(database, true, OdDb::kForRead); !dictionary.isNull())
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbLayoutPtr layout = OdDbLayout::tryCast(it->openEntryObject().get());
+      if (!layout.isNull() && layout->fetchBlockRecordId() == blockId) return layout->ownId();
+    }
+  return makeBoundLayout(database, name, blockId)->ownId();
+}
+
 OdDbObjectId currentViewportId(OdDbDatabase* database) {
   OdDbLayoutPtr layout = OdDbLayoutPtr::cast(database->layoutIdOfCurrentSpace().fetchObject(OdDb::kForRead));
   return layout.isNull() ? OdDbObjectId() : layout->currentViewportId();
@@ -63,7 +76,8 @@ constexpr OdDbLayoutHooks kHooks = {activateLayout,
                                     ensureViewSun,
                                     odDbRebuildVxTable,
                                     odDbSwitchViewportByVxRecord,
-                                    odDbTakeLayoutsOutForOldDxf};
+                                    odDbTakeLayoutsOutForOldDxf,
+                                    createLayoutForBlock};
 
 void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }
 void unregisterLayoutClasses() { unregisterBuiltinClasses(kLayoutClasses); }

@@ -21,12 +21,13 @@ void noSun(OdDbObject*) {}
 void noViewportsForVx(OdDbDatabase*) {}
 void noViewportToSwitch(const OdDbObjectId&, bool) {}
 void noLayoutsToTakeOut(OdDbDatabase*) {}
+OdDbObjectId createWithoutLayouts(OdDbDatabase*, const OdString&, const OdDbObjectId&) { withoutLayouts(); }
 
 constexpr OdDbLayoutHooks kWithoutLayouts = {
     activateWithoutLayouts, addWithoutLayouts,   renameWithoutLayouts, deleteWithoutLayouts,
     nothingToRelink,        noDefaultLayouts,    noValidator,          noViewportScale,
     noViewportToScale,      noViewportToRestore, noCurrentViewport,    noSun,
-    noViewportsForVx,       noViewportToSwitch,  noLayoutsToTakeOut};
+    noViewportsForVx,       noViewportToSwitch,  noLayoutsToTakeOut,   createWithoutLayouts};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

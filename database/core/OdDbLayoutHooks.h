@@ -44,6 +44,8 @@ struct OdDbLayoutHooks {
   // Before a DXF save to AC1014 or older that keeps round-trip data: every layout leaves the
   // layout dictionary, and the blocks of layouts other than the two spaces are erased.
   void (*takeLayoutsOutForOldDxf)(OdDbDatabase* database);
+  // A layout of the name for a paper-space block that has none, as a recovery repairs it; its id.
+  OdDbObjectId (*createLayoutForBlock)(OdDbDatabase* database, const OdString& name, const OdDbObjectId& blockId);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

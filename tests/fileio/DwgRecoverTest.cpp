@@ -29,6 +29,8 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/strings/OdAnsiString.h"
@@ -744,6 +746,40 @@ TEST_F(DwgRecoverDamageTest, LostRootObjectsAreMadeAgain) {
   OdSmartPtr<OdDbSymbolTable> layers = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
   ASSERT_FALSE(layers.isNull());
   EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
+}
+
+// A paper-space block whose layout record was lost gets a layout again, in the layout dictionary.
+TEST_F(DwgRecoverDamageTest, APaperSpaceBlockWhoseLayoutIsLostGetsANewOne) {
+  Bytes bytes;
+  if (!readCorpus("example_2000.dwg", bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  const auto secondPaperBlock = [](OdDbDatabase* db) {
+    OdSmartPtr<OdDbSymbolTable> blocks = OdSmartPtr<OdDbSymbolTable>::cast(db->idOfBlockTable().fetchObject());
+    for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(it->currentId().fetchObject());
+      if (!block.isNull() && block->ownId() != db->idOfPaperSpace() &&
+          block->recordName().leading(12).compareWith(OD_T("*Paper_Space")) == 0)
+        return block;
+    }
+    return OdDbBlockTableRecordPtr();
+  };
+  OdDbDatabasePtr sound = read(bytes, nullptr);
+  OdDbBlockTableRecordPtr block = secondPaperBlock(sound.get());
+  ASSERT_FALSE(block.isNull());
+  const OdUInt64 layout = OdUInt64(block->fetchLayoutId().handleValue());
+  ASSERT_NE(layout, 0u);
+  block = nullptr;
+  sound = nullptr;
+
+  recoverAndCompare("example_2000.dwg", damageRecord(bytes, layout, true), false);
+  block = secondPaperBlock(m_db.get());
+  ASSERT_FALSE(block.isNull());
+  const OdDbObjectId madeId = block->fetchLayoutId();
+  ASSERT_FALSE(madeId.isNull());
+  EXPECT_NE(OdUInt64(madeId.handleValue()), layout);
+  OdSmartPtr<OdDbDictionary> layouts = OdSmartPtr<OdDbDictionary>::cast(m_db->idOfLayoutDictionary().fetchObject());
+  ASSERT_FALSE(layouts.isNull());
+  EXPECT_TRUE(layouts->hasId(madeId));
+  EXPECT_EQ(dbtest::narrow(layouts->nameOf(madeId)).rfind("Layout", 0), 0u) << dbtest::narrow(layouts->nameOf(madeId));
 }
 
 // An unsigned MC number.

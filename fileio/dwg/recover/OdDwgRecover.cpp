@@ -9,6 +9,9 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdEntityContainerChainLinks.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbLayoutHooks.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/header/OdDbHeaderRoundTrip.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -17,6 +20,8 @@
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdObjRecoverResolver.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
@@ -88,10 +93,10 @@ void OdDwgRecover::runLoad() {
       // A sound file gives every object of its map, as the ordinary load does.
       loadRemainingObjects();
     } else {
-      // The layouts of the model and current paper space are made again by the steps after the
-      // load; one for each further paper-space block would be made by the layout manager, which
-      // lies above the loaders.
+      // A paper-space block left without a layout gets one; the layouts and their blocks are linked
+      // again by the steps after the load, as after every reader.
       attachOrphanEntities();
+      if (m_version >= OdDb::kDwgVersionAC1500) createPaperSpaceLayouts();
     }
     resolveMissingReferences();
   } catch (const OdError&) {
@@ -113,6 +118,35 @@ void OdDwgRecover::runLoad() {
     reportFinding(message(eMsgDatabaseHeaderHasErrors), message(eMsgSkip));
   }
   reportSummary();
+}
+
+void OdDwgRecover::createPaperSpaceLayouts() {
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  OdRxClass* layoutClass = classes.isNull()
+                               ? nullptr
+                               : static_cast<OdRxClass*>(classes->itemByKey(OdString(OD_T("AcDbLayout"))).heldObject());
+  const OdDbObjectId currentPaper = m_database->idOfPaperSpace();
+  for (const OdDbObjectId& id : m_paperSpaceBlocks) {
+    OdDbObjectPtr object = id.fetchObject();
+    OdDbBlockTableRecord* block = dynamic_cast<OdDbBlockTableRecord*>(object.get());
+    if (!block || id == currentPaper) continue;
+    OdDbObjectPtr dictionaryObject = m_database->idOfLayoutDictionary(true).fetchObjectOrThrow();
+    OdDbDictionary* dictionary = dynamic_cast<OdDbDictionary*>(dictionaryObject.get());
+    if (!dictionary) throw OdError_NotThatKindOfClass(dictionaryObject->classDescriptor(), OdDbDictionary::desc());
+    const OdDbObjectId layoutId = block->fetchLayoutId();
+    OdDbObjectPtr layout = layoutId.fetchObject();
+    if (!layout.isNull() && layoutClass && layout->classDescriptor()->isDerivedFromClass(layoutClass) &&
+        dictionary->hasId(layoutId))
+      continue;
+    int number = static_cast<int>(dictionary->entryCount());
+    OdString name = message(eMsgLayoutD, number);
+    while (dictionary->hasName(name)) name = message(eMsgLayoutD, ++number);
+    object = nullptr;
+    dictionaryObject = nullptr;
+    layout = nullptr;
+    odDbLayoutHooks().createLayoutForBlock(m_database, name, id);
+  }
+  m_paperSpaceBlocks.clear();
 }
 
 void OdDwgRecover::reportSummary() {

@@ -76,6 +76,9 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void recoverDefaultRecords();
   // Replaces the records of the row that carry another record class than the row's.
   void checkRecordClasses(int row);
+  // After errors in an R2000 or later file: each paper-space block but the current one that no
+  // layout of the layout dictionary stands for gets a new layout "Layout<n>".
+  void createPaperSpaceLayouts();
 
   // The row of the root table whose records are of exactly this class, or -1.
   static int rootTableRowOfRecordClass(const OdRxClass* cls);
@@ -159,6 +162,8 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   SectionLocators m_secondHeader;
   bool m_mapRebuilt = false;
   OdArray<OdDbObjectId> m_missingReferences;
+  // The paper-space blocks of an R2000 or later file as they are read, for the layout repair.
+  OdArray<OdDbObjectId> m_paperSpaceBlocks;
   bool m_conversionSuppressed = false;
 };
 

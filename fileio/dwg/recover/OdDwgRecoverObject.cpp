@@ -318,4 +318,6 @@ void OdDwgRecover::checkRootRecord(OdDbObject* object) {
       m_auditInfo->reportObjectError(object, message(eMsgOwnerIdLs, describeObjectId(owner)), tableText, tableText);
     OdDbObjectImpl::getImpl(object)->storeInOwnerRecord(tableId);
   }
+  if (m_version >= OdDb::kDwgVersionAC1500 && blockTable && name.leading(12).compareWith(OD_T("*Paper_Space")) == 0)
+    m_paperSpaceBlocks.append(recordId);
 }
