@@ -1,6 +1,8 @@
 // The single-line text measured, aligned and drawn in a shape font of the test data.
 
 #include <cmath>
+#include <cstdio>
+#include <numbers>
 #include <vector>
 
 #include "TextTestSupport.h"
@@ -619,6 +621,49 @@ TEST_F(TextDraw, StackedRunsMeasureAndSplit) {
       EXPECT_NEAR(lower.location.x + m[9], 10, 1e-9);
     }
   }
+}
+
+// A TrueType font measures its runs upright: a slanted diagonal stack leaves its numerator the
+// room of the whole slant, so the denominator sits that much further right than upright.
+TEST_F(TextDraw, ASlantedDiagonalStackLeavesRoomForItsNumeratorsSlant) {
+  OdGiTextStyle trueType = m_style;
+  trueType.assignTrueTypeDescriptor(OdString(u"Arial"), false, false, 0, 34);
+  trueType.loadFonts(m_db.get());
+  if (!trueType.font() || trueType.font()->isShapeFont()) {
+    std::printf("no TrueType font for Arial; test skipped\n");
+    return;
+  }
+  const double h = 2.5, slant = 15.0 * std::numbers::pi / 180.0;
+  const auto split = [&](double angle, TextProps& upper, TextProps& lower) {
+    OdGiTextStyle style = trueType;
+    style.assignSlantAngle(angle);
+    std::vector<TextProps> runs = runsOf(style, u"\\S1#2;", m_db);
+    ASSERT_FALSE(runs.empty());
+    TextProps& stack = runs[0];
+    ASSERT_TRUE(stack.stacked);
+    stack.measure(OdString(u"\\S1#2;"), m_db);
+    stack.location.set(10, 20, 0);
+    stack.splitStack(upper, lower);
+  };
+  // The ink of each part, measured alone in the slanted style.
+  const auto ink = [&](const char16_t* text, double& minX, double& maxX) {
+    TextProps run;
+    run.style = trueType;
+    run.style.assignSlantAngle(slant);
+    run.textStart = 0;
+    run.textLength = 1;
+    run.measure(OdString(text), m_db);
+    minX = run.boxMin.x;
+    maxX = run.boxMax.x;
+  };
+  double upperMin = 0.0, upperMax = 0.0, lowerMin = 0.0, lowerMax = 0.0;
+  ink(u"1", upperMin, upperMax);
+  ink(u"2", lowerMin, lowerMax);
+  TextProps upper, lower;
+  split(slant, upper, lower);
+  EXPECT_NEAR(upper.location.x, 10.0 - upperMin, 1e-9);
+  // The denominator's ink starts a third of the height and the slant right of the numerator's.
+  EXPECT_NEAR(lower.location.x + lowerMin, upper.location.x + upperMax + h / 3.0 + std::tan(slant) * h, 1e-9);
 }
 
 class AnnotativeTextDraw : public TextDraw {

@@ -240,9 +240,10 @@ void TextProps::measureStack(OdDbDatabase* database) {
   double* m = stack.stackMetrics;
   double& reserved = stack.reserved;
   // The parts are measured as plain runs over the run's own text.
-  const auto part = [&](const OdString& s) {
+  const auto part = [&](const OdString& s, bool upright = false) {
     TextProps plain;
     plain.style = style;
+    if (upright) plain.style.assignSlantAngle(0.0);
     plain.text = s;
     plain.ownText = true;
     plain.textStart = 0;
@@ -297,7 +298,8 @@ void TextProps::measureStack(OdDbDatabase* database) {
       width = std::fabs(o) + larger;
       m[kStackInk] = inkWidth = larger;
     } else if (slanted) {
-      const double widerMaxX = upperWider ? m[kUpperMaxX] : lowerMaxX;
+      // The wider part as it stands upright.
+      const double widerMaxX = part(upperWider ? upperText : lowerText, true).boxMax.x;
       width = o >= 0.0 ? widerMaxX - boxMin.x
                        : std::max(m[kUpperWidth], m[kLowerWidth]) + std::fabs(o) -
                              std::min(m[kUpperMinX], m[kLowerMinX]) - (boxMax.x - widerMaxX);
@@ -311,6 +313,12 @@ void TextProps::measureStack(OdDbDatabase* database) {
     m[kStackInk] = inkWidth = m[kUpperWidth] + m[kLowerInk];
     width = m[kUpperWidth] + m[kLowerWidth];
     if (slanted) {
+      if (!shape) {
+        // Measured upright, the parts lean by their overhangs, the numerator by the whole slant.
+        m[kUpperMinX] += up.decoration[kLeftOverhang];
+        m[kLowerMinX] += low.decoration[kLeftOverhang];
+        if (o >= 0.0) m[kUpperMaxX] += o;
+      }
       const double upperSpan = m[kUpperMaxX] - m[kUpperMinX], lowerSpan = lowerMaxX - m[kLowerMinX];
       if (!shape) {
         width = o >= 0.0 ? 1.4 * h / 12.0 + (o + lowerSpan) + h / 3.0 + upperSpan
