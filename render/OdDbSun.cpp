@@ -244,6 +244,32 @@ bool OdDbSun::isDaylightSaving() const {
   return implOf(this)->m_daylightSaving;
 }
 
+void OdDbSun::assignDaylightSaving(bool on) {
+  requireWritable();
+  implOf(this)->m_daylightSaving = on;
+}
+
+bool OdDbSun::fetchOnState() const { return isOn(); }
+void OdDbSun::assignOnState(bool on) { setOn(on); }
+double OdDbSun::fetchIntensity() const { return intensity(); }
+void OdDbSun::assignIntensity(double value) { setIntensity(value); }
+OdCmColor OdDbSun::fetchColour() const { return sunColor(); }
+void OdDbSun::assignColour(const OdCmColor& color) { setSunColor(color); }
+OdGiShadowParameters OdDbSun::fetchShadowSettings() const { return shadowParameters(); }
+void OdDbSun::assignShadowSettings(const OdGiShadowParameters& parameters) { setShadowParameters(parameters); }
+void OdDbSun::assignDateTime(const OdJulianDateTime& localTime) { setDateTime(localTime); }
+OdJulianDateTime OdDbSun::fetchDateTime() const { return dateTime(); }
+bool OdDbSun::fetchDaylightSaving() const { return isDaylightSaving(); }
+OdResult OdDbSun::assignAzimuth(double degrees) { return setAzimuth(degrees); }
+double OdDbSun::fetchAzimuth() const { return azimuth(); }
+OdResult OdDbSun::assignAltitude(double degrees) { return setAltitude(degrees); }
+double OdDbSun::fetchAltitude() const { return altitude(); }
+OdGeVector3d OdDbSun::fetchDirection() const { return sunDirection(); }
+void OdDbSun::assignDirection(const OdGeVector3d& direction) { setSunDirection(direction); }
+void OdDbSun::storeSkyValues(const OdGiSkyParameters& values) { setSkyParameters(values); }
+void OdDbSun::loadSkyValues(OdGiSkyParameters& values) const { skyParameters(values); }
+OdUInt32 OdDbSun::applyLightTraits(OdGiDrawableTraits* traits) const { return setDrawTraitsImpl(traits); }
+
 double OdDbSun::azimuth() const {
   requireReadable();
   refreshPosition(this, implOf(this));

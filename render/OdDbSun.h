@@ -51,6 +51,31 @@ class OdDbSun : public OdDbObject {
   void setSkyParameters(const OdGiSkyParameters& values);
   void skyParameters(OdGiSkyParameters& values) const;
 
+  // The operations by their record names, as above; the daylight-saving flag is one of the
+  // position's inputs.
+  bool fetchOnState() const;
+  void assignOnState(bool on);
+  double fetchIntensity() const;
+  void assignIntensity(double intensity);
+  OdCmColor fetchColour() const;
+  void assignColour(const OdCmColor& color);
+  OdGiShadowParameters fetchShadowSettings() const;
+  void assignShadowSettings(const OdGiShadowParameters& parameters);
+  void assignDateTime(const OdJulianDateTime& localTime);
+  OdJulianDateTime fetchDateTime() const;
+  void assignDaylightSaving(bool on);
+  bool fetchDaylightSaving() const;
+  OdResult assignAzimuth(double degrees);
+  double fetchAzimuth() const;
+  OdResult assignAltitude(double degrees);
+  double fetchAltitude() const;
+  OdGeVector3d fetchDirection() const;
+  void assignDirection(const OdGeVector3d& direction);
+  void storeSkyValues(const OdGiSkyParameters& values);
+  void loadSkyValues(OdGiSkyParameters& values) const;
+  // The light values into standard (and distant) light traits; 0.
+  OdUInt32 applyLightTraits(OdGiDrawableTraits* traits) const;
+
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -129,6 +129,12 @@ TEST_F(SunObjectTest, PositionFollowsItsInputs) {
   sun->setSunDirection(OdGeVector3d(0.0, 0.0, 2.0));
   EXPECT_EQ(sun->sunDirection(), OdGeVector3d(0.0, 0.0, 2.0));
   EXPECT_NEAR(sun->altitude(), 90.0, 1e-9);
+  // Daylight saving is an input too: a set azimuth holds until it changes.
+  ASSERT_EQ(sun->assignAzimuth(-40.0), eOk);
+  EXPECT_EQ(sun->fetchAzimuth(), -40.0);
+  sun->assignDaylightSaving(!sun->fetchDaylightSaving());
+  EXPECT_NE(sun->fetchAzimuth(), -40.0);
+  EXPECT_TRUE(sun->fetchDaylightSaving());
   // Not in a drawing: no place to work it out for.
   OdDbSunPtr loose = OdDbSun::newInstance();
   EXPECT_EQ(dbtest::codeOf([&] { loose->azimuth(); }), eNoDatabase);
