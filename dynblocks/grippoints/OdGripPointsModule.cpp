@@ -690,34 +690,41 @@ OdGripPointsModule::~OdGripPointsModule() { delete m_extensions; }
 void OdGripPointsModule::initializeModule() { startModule(); }
 void OdGripPointsModule::uninitializeModule() { stopModule(); }
 
-// The attach order; the stop detaches in its own order.
+// The attach order.
 // clang-format off
-#define ODGRIP_ATTACHED(X)                         \
-  X(OdDbEntity, entity)                            \
-  X(OdDbLine, line)                                \
-  X(OdDbMline, mline)                              \
-  X(OdDbArc, arc)                                  \
-  X(OdDbPolyline, polyline)                        \
-  X(OdDbBlockReference, blockReference)            \
-  X(OdDbMLeader, mleader)                          \
-  X(OdDbTrace, trace)                              \
-  X(OdDbSolid, solid)                              \
-  X(OdDbPolygonMesh, polygonMesh)                  \
-  X(OdDbRotatedDimension, rotatedDimension)        \
-  X(OdDbAlignedDimension, alignedDimension)        \
-  X(OdDbRadialDimension, radialDimension)          \
-  X(OdDbDiametricDimension, diametricDimension)    \
-  X(OdDbRadialDimensionLarge, largeRadialDimension)          \
+#define ODGRIP_ATTACHED(X)                                   \
+  X(OdDbEntity, entity)                                      \
+  X(OdDbLine, line)                                          \
+  X(OdDbMline, mline)                                        \
+  X(OdDbArc, arc)                                            \
+  X(OdDbPolyline, polyline)                                  \
+  X(OdDbRotatedDimension, rotatedDimension)                  \
+  X(OdDbAlignedDimension, alignedDimension)                  \
+  X(OdDbRadialDimension, radialDimension)                    \
+  X(OdDbDiametricDimension, diametricDimension)              \
   X(OdDb3PointAngularDimension, threePointAngularDimension)  \
   X(OdDbOrdinateDimension, ordinateDimension)                \
   X(OdDb2LineAngularDimension, twoLineAngularDimension)      \
   X(OdDbArcDimension, arcDimension)                          \
+  X(OdDbRadialDimensionLarge, largeRadialDimension)          \
+  X(OdDbBlockReference, blockReference)                      \
+  X(OdDbMLeader, mleader)                                    \
+  X(OdDbPolygonMesh, polygonMesh)                            \
   X(OdDbPdfReference, pdfUnderlay)                           \
   X(OdDbViewport, viewport)                                  \
   X(OdDb2dPolyline, polyline2d)                              \
   X(OdDbRasterImage, rasterImage)                            \
+  X(OdDbTrace, trace)                                        \
+  X(OdDbSolid, solid)                                        \
   X(OdDb3dPolyline, polyline3d)                              \
   X(OdDbCamera, camera)
+// The detach order.
+#define ODGRIP_DETACHED(X)                                   \
+  X(OdDbCamera) X(OdDb3dPolyline) X(OdDbSolid) X(OdDbTrace) X(OdDbViewport) X(OdDbPdfReference) X(OdDbPolyline) \
+  X(OdDbLine) X(OdDbMline) X(OdDbArc) X(OdDbEntity) X(OdDbRotatedDimension) X(OdDbAlignedDimension)             \
+  X(OdDbRadialDimension) X(OdDbDiametricDimension) X(OdDb3PointAngularDimension) X(OdDbOrdinateDimension)      \
+  X(OdDb2LineAngularDimension) X(OdDbArcDimension) X(OdDbRadialDimensionLarge) X(OdDbBlockReference)           \
+  X(OdDbMLeader) X(OdDbPolygonMesh) X(OdDb2dPolyline) X(OdDbRasterImage)
 // clang-format on
 
 void OdGripPointsModule::startModule() {
@@ -732,9 +739,9 @@ void OdGripPointsModule::startModule() {
 
 void OdGripPointsModule::stopModule() {
   if (OdDbGripPointsPE::desc()) {
-#define DETACH(Class, member) \
+#define DETACH(Class) \
   if (Class::desc()) Class::desc()->removeExtension(OdDbGripPointsPE::desc());
-    ODGRIP_ATTACHED(DETACH)
+    ODGRIP_DETACHED(DETACH)
 #undef DETACH
   }
   if (m_heldModule) m_heldModule->releaseReference();

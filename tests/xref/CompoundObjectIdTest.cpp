@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbIdMapping.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -87,6 +92,37 @@ TEST_F(CompoundIds, APathAcrossTwoDrawings) {
   wrong.append(e);
   path->setFromFullPath(wrong, nullptr);
   EXPECT_THROW(path->pathTransform(transform), OdError);
+}
+
+// Through an annotative reference the path goes where the current annotation scale places the
+// block: the file's reference keeps (20, 20) for 1:1 and (70, 20) for 1:2, the current scale.
+TEST_F(CompoundIds, APathThroughAnAnnotativeReferenceTakesTheCurrentScalesPlace) {
+  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/entities/annotative_reference_scales.dxf", std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  std::string bytes = read.str();
+  ASSERT_FALSE(bytes.empty());
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+  ASSERT_FALSE(db.isNull());
+  OdDbObjectId referenceId, leafId;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::castOrThrow(db->idOfModelSpace().fetchObjectOrThrow().get());
+  for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+    OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(it->openCurrent().get());
+    if (reference.isNull()) continue;
+    referenceId = reference->ownId();
+    OdDbBlockTableRecordPtr block =
+        OdDbBlockTableRecord::castOrThrow(reference->fetchBlockRecordId().fetchObjectOrThrow().get());
+    leafId = block->makeEntityIterator()->currentId();
+  }
+  ASSERT_FALSE(referenceId.isNull());
+  OdSmartPtr<OdDbImpBlockRefPathObjectId> path = PathId::createObject();
+  OdArray<OdDbObjectId> references;
+  references.append(referenceId);
+  path->setLeafWithPath(leafId, references, nullptr);
+  OdGeMatrix3d transform;
+  path->pathTransform(transform);
+  const OdGePoint3d origin = OdGePoint3d().transformBy(transform);
+  EXPECT_TRUE(origin.isEqualTo(OdGePoint3d(70, 20, 0))) << origin.x << "," << origin.y;
 }
 
 TEST_F(CompoundIds, FilesRemappingAndSharing) {
