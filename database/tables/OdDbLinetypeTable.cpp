@@ -347,3 +347,19 @@ void OdDbLinetypeTable::writeDxf(OdDbDxfFiler* filer) const {
   }
   filer->writeString(0, OdString(OD_T("ENDTAB")));
 }
+
+OdDbObjectId recreateMissingLinetype(OdDbAuditInfo* auditInfo, OdDbHostAppServices* host, bool fix,
+                                     OdDbLinetypeTable* table, const OdString& name, const OdString& description) {
+  if (auditInfo) {
+    OdDbHostAppServices& messages = host ? *host : hostServicesFor(table ? table->residentDatabase() : nullptr);
+    auditInfo->countFoundErrors(1);
+    auditInfo->reportObjectError(table, messages.formatCodeMessage(eMsgLineTypeLsMissing, name),
+                                 messages.formatCodeMessage(eMsgInvalid), messages.formatCodeMessage(eMsgCreated));
+    if (fix) auditInfo->countFixedErrors(1);
+  }
+  if (!fix || !table) return OdDbObjectId();
+  OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
+  record->setRecordName(name);
+  record->setDescription(description);
+  return table->addRecord(record.get());
+}

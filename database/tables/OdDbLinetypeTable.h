@@ -41,3 +41,12 @@ class OdDbLinetypeTable : public OdDbSymbolTable {
  protected:
   ~OdDbLinetypeTable() override = default;
 };
+
+class OdDbAuditInfo;
+class OdDbHostAppServices;
+
+// A linetype the audit of the drawing's root objects finds missing: with audit information it is
+// counted and reported for the table ("LineType %ls missing", "Created"); when fixing it is made
+// with the name and description and added to the table, and its id is answered; else the null id.
+OdDbObjectId recreateMissingLinetype(OdDbAuditInfo* auditInfo, OdDbHostAppServices* host, bool fix,
+                                     OdDbLinetypeTable* table, const OdString& name, const OdString& description);

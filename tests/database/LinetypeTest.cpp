@@ -866,4 +866,39 @@ TEST_F(LinetypeAnnotationScaleTest, LinetypeScaleFollowsTheCurrentAnnotationScal
   }
 }
 
+// A linetype the root objects' audit finds missing is counted and reported for the table; when
+// fixing it is made with its name and description.
+TEST_F(LinetypeTest, AMissingLinetypeIsReportedAndRecreatedWhenFixing) {
+  const struct {
+    const char* what;
+    bool audited;
+    bool fix;
+    int found;
+    int fixed;
+    bool made;
+  } cases[] = {{"audited and fixed", true, true, 1, 1, true},
+               {"audited only", true, false, 1, 0, false},
+               {"fixed without audit information", false, true, 0, 0, true}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdString name(OdString(OD_T("GONE")) + OdString(std::to_string(++n).c_str()));
+    RecordingAudit audit(c.fix);
+    const OdDbObjectId made = recreateMissingLinetype(c.audited ? &audit : nullptr, m_db->appServices(), c.fix,
+                                                      m_table.get(), name, OdString(OD_T("Solid line")));
+    EXPECT_EQ(audit.foundErrorTotal(), c.found);
+    EXPECT_EQ(audit.fixedErrorTotal(), c.fixed);
+    if (c.audited) {
+      ASSERT_EQ(audit.reports.size(), 1u);
+      EXPECT_EQ(audit.reports[0], "LineType " + narrow(name) + " missing | Invalid | Created");
+    }
+    EXPECT_EQ(!made.isNull(), c.made);
+    EXPECT_EQ(m_table->lookupId(name), made);
+    if (c.made) {
+      OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecordPtr(made.fetchObjectOrThrow(OdDb::kForRead));
+      EXPECT_EQ(narrow(record->description()), "Solid line");
+    }
+  }
+}
+
 }  // namespace database_linetype_test
