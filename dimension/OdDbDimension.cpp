@@ -444,8 +444,7 @@ void OdDbDimension::notificationHookE(const OdDbObject* object) {
   if (object->changedByUndo()) return;
   OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(object);
   if (style.isNull() || !dimStyleModifiedFlagOf(style.get())) return;
-  OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
-  if (!watcher.isNull()) watcher->modified(this, object);
+  notifyWatcherChanged(this, object);
 }
 
 bool OdDbDimension::isConstraintDimension() const {

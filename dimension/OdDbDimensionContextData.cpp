@@ -35,8 +35,8 @@
   }
 // clang-format on
 
-ODDB_DIM_CONTEXT_MEMBERS(OdDbDimensionObjectContextData, OdDbObjectContextData, "AcDbDimensionObjectContextData",
-                         "ACDB_DIMENSIONOBJECTCONTEXTDATA_CLASS")
+ODDB_DIM_CONTEXT_MEMBERS(OdDbDimensionObjectContextData, OdDbAnnotScaleObjectContextData,
+                         "AcDbDimensionObjectContextData", "ACDB_DIMENSIONOBJECTCONTEXTDATA_CLASS")
 ODDB_DIM_CONTEXT_MEMBERS(OdDbAlignedDimensionObjectContextData, OdDbDimensionObjectContextData,
                          "AcDbAlignedDimensionObjectContextData", "ACDB_ALDIMOBJECTCONTEXTDATA_CLASS")
 ODDB_DIM_CONTEXT_MEMBERS(OdDbAngularDimensionObjectContextData, OdDbDimensionObjectContextData,

@@ -20,7 +20,7 @@ enum OdDbDimContextOverride : OdUInt8 {
   kDimContextDimtmove = 0x10
 };
 
-class OdDbDimensionObjectContextData : public OdDbObjectContextData {
+class OdDbDimensionObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbDimensionObjectContextData);
 

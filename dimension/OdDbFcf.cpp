@@ -490,8 +490,7 @@ void OdDbFcf::notificationHookE(const OdDbObject* object) {
   OdDbDatabase* database = impl->m_pDatabase;
   if (database && (database->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
   if (object->changedByUndo()) return;
-  OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
-  if (!watcher.isNull()) watcher->modified(this, object);
+  notifyWatcherChanged(this, object);
 }
 
 // ---------------------------------------------------------------------------------------------

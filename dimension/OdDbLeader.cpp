@@ -286,8 +286,7 @@ void OdDbLeader::notificationHookL(const OdDbObject* object) {
   const Impl* impl = implOf(this);
   if (!object || impl->m_annotationId.isNull() || object->ownId() != impl->m_annotationId) return;
   if (!noticesApply(impl, object)) return;
-  OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this);
-  if (!watcher.isNull()) watcher->modified(this, object);
+  notifyWatcherChanged(this, object);
 }
 
 void OdDbLeader::notificationHookB(const OdDbObject* object, bool erased) {

@@ -10,11 +10,11 @@
 #include "dimension/OdDbLeader.h"
 #include "runtime/errors/OdError.h"
 
-ODRX_DEFINE_MEMBERS(OdDbLeaderObjectContextData, OdDbObjectContextData, OD_T("AcDbLeaderObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbLeaderObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbLeaderObjectContextData"),
                     odDbNewContextRecord<OdDbLeaderObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_LEADEROBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)
-ODRX_DEFINE_MEMBERS(OdDbFcfObjectContextData, OdDbObjectContextData, OD_T("AcDbFcfObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbFcfObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbFcfObjectContextData"),
                     odDbNewContextRecord<OdDbFcfObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_FCFOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

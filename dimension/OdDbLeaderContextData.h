@@ -12,7 +12,7 @@
 class OdDbLeader;
 class OdDbFcf;
 
-class OdDbLeaderObjectContextData : public OdDbObjectContextData {
+class OdDbLeaderObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbLeaderObjectContextData);
 
@@ -68,7 +68,7 @@ class OdDbLeaderObjectContextData : public OdDbObjectContextData {
 
 using OdDbLeaderObjectContextDataPtr = OdSmartPtr<OdDbLeaderObjectContextData>;
 
-class OdDbFcfObjectContextData : public OdDbObjectContextData {
+class OdDbFcfObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbFcfObjectContextData);
 

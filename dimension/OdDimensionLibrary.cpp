@@ -1,5 +1,6 @@
 #include "dimension/OdDimensionLibrary.h"
 
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbClassRegistration.h"
@@ -110,6 +111,9 @@ void odDbRegisterDimensionLibrary() {
   OdDbDimension::rxInit();
   registerBuiltinClasses(kDimensionClasses);
   registerBuiltinClasses(kAnnotationClasses);
+  // Every kind of dimension finds the extension of the dimension class.
+  for (OdRxClass* kind : {OdDbDimension::desc(), OdDbFcf::desc(), OdDbLeader::desc()})
+    odDbAttachAnnotativePE(kind, &odDbAnnotativeEntityPE());
   OdDbArcDimension::rxInit();
   OdDbRadialDimensionLarge::rxInit();
   OdDbDimensionRecomputePE::rxInit();
@@ -140,6 +144,7 @@ void odDbUnregisterDimensionLibrary() {
   OdDbDimensionRecomputePE::rxUninit();
   OdDbRadialDimensionLarge::rxUninit();
   OdDbArcDimension::rxUninit();
+  for (OdRxClass* kind : {OdDbLeader::desc(), OdDbFcf::desc(), OdDbDimension::desc()}) odDbDetachAnnotativePE(kind);
   unregisterBuiltinClasses(kAnnotationClasses);
   unregisterBuiltinClasses(kDimensionClasses);
   OdDbDimension::rxUninit();

@@ -11,7 +11,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 
-ODRX_DEFINE_MEMBERS(OdDbHatchScaleContextData, OdDbObjectContextData, OD_T("AcDbHatchScaleContextData"),
+ODRX_DEFINE_MEMBERS(OdDbHatchScaleContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbHatchScaleContextData"),
                     odDbNewContextRecord<OdDbHatchScaleContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_HATCHSCALECONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

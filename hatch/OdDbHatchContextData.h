@@ -11,7 +11,7 @@
 
 class OdGeMatrix3d;
 
-class OdDbHatchScaleContextData : public OdDbObjectContextData {
+class OdDbHatchScaleContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbHatchScaleContextData);
 

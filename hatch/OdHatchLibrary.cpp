@@ -1,5 +1,6 @@
 #include "hatch/OdHatchLibrary.h"
 
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
@@ -67,6 +68,7 @@ OdDbEntityPtr arcAreaFill(const OdGeVector3d& normal, const OdGePoint3d& center,
 
 void odDbRegisterHatchLibrary() {
   registerBuiltinClasses(kHatchClasses);
+  odDbAttachAnnotativePE(OdDbHatch::desc(), &odDbAnnotativeEntityPE());
   OdDbHatchPE::rxInit();
   OdDbMPolygon::rxInit();
   HatchXDataFiler::rxInit();
@@ -86,5 +88,6 @@ void odDbUnregisterHatchLibrary() {
   HatchXDataFiler::rxUninit();
   OdDbMPolygon::rxUninit();
   OdDbHatchPE::rxUninit();
+  odDbDetachAnnotativePE(OdDbHatch::desc());
   unregisterBuiltinClasses(kHatchClasses);
 }

@@ -19,7 +19,7 @@
 
 ODDB_DEFINE_MEMBERS(OdDbMLeader, OdDbMLeaderImpl, OdDbEntity, OdDbEntity)
 
-ODRX_DEFINE_MEMBERS(OdDbMLeaderObjectContextData, OdDbObjectContextData, OD_T("AcDbMLeaderObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbMLeaderObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbMLeaderObjectContextData"),
                     odDbNewContextRecord<OdDbMLeaderObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_MLEADEROBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

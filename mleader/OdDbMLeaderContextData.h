@@ -5,7 +5,7 @@
 #include "database/entity/OdDbContextDataObject.h"
 #include "mleader/OdDbMLeaderImpl.h"
 
-class OdDbMLeaderObjectContextData : public OdDbObjectContextData {
+class OdDbMLeaderObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbMLeaderObjectContextData);
 

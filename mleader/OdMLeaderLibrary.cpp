@@ -1,5 +1,6 @@
 #include "mleader/OdMLeaderLibrary.h"
 
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/header/OdDbDefaultStyles.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -25,17 +26,31 @@ OdDbObjectContextDataPtr contextDataOfMLeaders(const OdDbObject* object, const O
   return OdDbObjectContextDataPtr(data.get());
 }
 
-bool setAnnotativeOfMLeaders(OdDbObject* object, bool flag, OdResult& result) {
-  OdDbMLeader* leader = dynamic_cast<OdDbMLeader*>(object);
-  if (!leader) return g_previousHooks.setOwnAnnotative && g_previousHooks.setOwnAnnotative(object, flag, result);
-  leader->applyAnnotativeFlag(flag);
-  result = eOk;
-  return true;
-}
+// A multileader keeps its annotative state itself and has no secondary flag.
+class OdDbAnnotativeMLeaderPEImpl : public OdDbAnnotativeObjectPE {
+ public:
+  bool isAnnotative(const OdDbObject* object) const override {
+    return object && OdDbObjectImpl::getImpl(object)->isAnnotativeImpl();
+  }
+  OdResult setAnnotative(OdDbObject* object, bool flag) override {
+    OdDbMLeader* leader = dynamic_cast<OdDbMLeader*>(object);
+    if (!leader) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbMLeader::desc());
+    leader->applyAnnotativeFlag(flag);
+    return eOk;
+  }
+  OdResult unsupportedFlagQuery(const OdDbObject*, bool& flag) const override {
+    flag = false;
+    return eNotImplementedYet;
+  }
+  bool fetchSecondaryFlag(const OdDbObject*) const override { return false; }
+  OdResult assignSecondaryFlag(OdDbObject*, bool) override { return eNotImplementedYet; }
+  OdResult unsupportedOperation(OdDbObject*) override { return eNotImplementedYet; }
+  virtual bool oneArgumentQuery(const OdDbObject*) const { return false; }
+};
 
-bool keepsOwnAnnotativeOfMLeaders(const OdDbObject* object) {
-  if (dynamic_cast<const OdDbMLeader*>(object)) return true;
-  return g_previousHooks.keepsOwnAnnotative && g_previousHooks.keepsOwnAnnotative(object);
+OdStaticRxObject<OdDbAnnotativeMLeaderPEImpl>& mleaderAnnotativePE() {
+  static OdStaticRxObject<OdDbAnnotativeMLeaderPEImpl> extension;
+  return extension;
 }
 
 OdDbObjectId makeDefaultMLeaderStyle(OdDbDatabase* database, OdDbDictionary* styles, const OdString& name) {
@@ -51,11 +66,10 @@ void odDbRegisterMLeaderLibrary() {
   OdDbMLeaderStyle::rxInit();
   OdDbMLeaderObjectContextData::rxInit();
   OdDbMLeader::rxInit();
+  odDbAttachAnnotativePE(OdDbMLeader::desc(), &mleaderAnnotativePE());
   g_previousHooks = odDbEntityHooks();
   g_mleaderHooks = g_previousHooks;
   g_mleaderHooks.referenceContextData = contextDataOfMLeaders;
-  g_mleaderHooks.setOwnAnnotative = setAnnotativeOfMLeaders;
-  g_mleaderHooks.keepsOwnAnnotative = keepsOwnAnnotativeOfMLeaders;
   odDbInstallEntityHooks(&g_mleaderHooks);
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, makeDefaultMLeaderStyle);
 }
@@ -63,6 +77,7 @@ void odDbRegisterMLeaderLibrary() {
 void odDbUnregisterMLeaderLibrary() {
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, nullptr);
   odDbInstallEntityHooks(&g_previousHooks);
+  odDbDetachAnnotativePE(OdDbMLeader::desc());
   OdDbMLeader::rxUninit();
   OdDbMLeaderObjectContextData::rxUninit();
   OdDbMLeaderStyle::rxUninit();

@@ -4,6 +4,7 @@
 
 #include "database/core/OdDbTextHooks.h"
 #include "database/entity/OdDbContextDataStore.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "text/arctext/OdDbArcAlignedText.h"
@@ -92,6 +93,15 @@ bool refreshAttributeMText(OdDbEntity* entity) {
 
 void registerTextClasses() { registerBuiltinClasses(kTextClasses); }
 void unregisterTextClasses() { unregisterBuiltinClasses(kTextClasses); }
+// Attributes find the extension of single-line texts.
+void attachAnnotativeExtensions() {
+  odDbAttachAnnotativePE(OdDbMText::desc(), &odDbAnnotativeEntityPE());
+  odDbAttachAnnotativePE(OdDbText::desc(), &odDbAnnotativeEntityPE());
+}
+void detachAnnotativeExtensions() {
+  odDbDetachAnnotativePE(OdDbText::desc());
+  odDbDetachAnnotativePE(OdDbMText::desc());
+}
 void installEntityHooks() {
   g_previousHooks = odDbEntityHooks();
   g_textHooks = g_previousHooks;
@@ -111,6 +121,7 @@ constexpr OdRxRegistrationPair kTextLibrary[] = {
     {acquireRootModule, releaseRootModule},
     {odFieldEvaluatorModuleInit, odFieldEvaluatorModuleUninit},
     {registerTextClasses, unregisterTextClasses},
+    {attachAnnotativeExtensions, detachAnnotativeExtensions},
     {odDbRegisterTextContextDataClasses, odDbUnregisterTextContextDataClasses},
     ODRX_CLASS_REGISTRATION(OdDbArcAlignedText),
     ODRX_CLASS_REGISTRATION(RText),

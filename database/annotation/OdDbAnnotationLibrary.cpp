@@ -2,12 +2,34 @@
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "database/entity/OdDbObjectContextManager.h"
 #include "runtime/rx/OdRxRegistrationPair.h"
 #include "runtime/rx/RxInit.h"
 
 namespace {
+
+// The records that only carry the annotative setting. Every entity answers through the entity
+// extension: an entity of a kind the libraries above do not name can still be recomposed from
+// per-scale copies of an older file, and so hold context data.
+void attachStyleExtensions() {
+  odDbAttachAnnotativePE(OdDbEntity::desc(), &odDbAnnotativeEntityPE());
+  for (OdRxClass* kind :
+       {OdDbDimStyleTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbBlockTableRecord::desc()})
+    odDbAttachAnnotativePE(kind, &odDbAnnotativeStylePE());
+}
+
+void detachStyleExtensions() {
+  for (OdRxClass* kind :
+       {OdDbBlockTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbDimStyleTableRecord::desc()})
+    odDbDetachAnnotativePE(kind);
+  odDbDetachAnnotativePE(OdDbEntity::desc());
+}
 
 constexpr OdRxRegistrationPair kAnnotationClasses[] = {
     ODRX_CLASS_REGISTRATION(OdDbObjectContext),
@@ -21,6 +43,9 @@ constexpr OdRxRegistrationPair kAnnotationClasses[] = {
     ODRX_CLASS_REGISTRATION(OdDbAnnotationScaleViewCollection),
     ODRX_CLASS_REGISTRATION(OdDbAnnotationScaleCollectionIterator),
     ODRX_CLASS_REGISTRATION(OdDbAnnotationScaleViewCollectionIterator),
+    ODRX_CLASS_REGISTRATION(OdDbAnnotativeObjectPE),
+    ODRX_CLASS_REGISTRATION(OdDbPaperOrientationPE),
+    {attachStyleExtensions, detachStyleExtensions},
 };
 
 }  // namespace

@@ -51,15 +51,6 @@ void forEachAttribute(OdDbObject* reference, Step&& step) {
   }
 }
 
-// The records that only carry the annotative setting.
-bool isStyleRecord(const OdDbObject* object) {
-  const OdRxClass* kind = object->classDescriptor();
-  for (const OdRxClass* style :
-       {OdDbDimStyleTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbBlockTableRecord::desc()})
-    if (style && kind && kind->isDerivedFromClass(style)) return true;
-  return false;
-}
-
 // The expected item after the cursor: matched, the cursor moves onto it; otherwise one is inserted.
 using Matcher = bool (*)(const OdResBuf* item, const void* expected);
 
@@ -88,8 +79,35 @@ OdResBufPtr step(const OdResBufPtr& cursor, Matcher matches, const OdResBufPtr& 
 // ---------------------------------------------------------------------------------------------
 // The annotative setting.
 
-bool OdDbAnnotativeObjectPE::isAnnotative(const OdDbObject* object) {
-  return object && OdDbObjectImpl::getImpl(object)->isAnnotativeImpl();
+ODRX_DEFINE_RTTI(OdDbAnnotativeObjectPE, OdRxObject, OD_T("OdDbAnnotativeObjectPE"))
+ODRX_DEFINE_RTTI(OdDbPaperOrientationPE, OdRxObject, OD_T("OdDbPaperOrientationPE"))
+
+OdDbAnnotativeObjectPEPtr OdDbAnnotativeObjectPE::queryFor(const OdRxObject* object) {
+  if (!object || !desc()) return OdDbAnnotativeObjectPEPtr();
+  // The interface query walks the class and its bases for an attached extension.
+  return OdDbAnnotativeObjectPEPtr::cast(object);
+}
+
+bool OdDbAnnotativeObjectPE::annotativeOf(const OdDbObject* object) {
+  OdDbAnnotativeObjectPEPtr extension = queryFor(object);
+  return !extension.isNull() && extension->isAnnotative(object);
+}
+
+OdResult OdDbAnnotativeObjectPE::switchAnnotative(OdDbObject* object, bool flag) {
+  if (!object) throw OdError(eNullObjectPointer);
+  OdDbAnnotativeObjectPEPtr extension = queryFor(object);
+  return extension.isNull() ? eNotImplementedYet : extension->setAnnotative(object, flag);
+}
+
+bool OdDbAnnotativeObjectPE::secondaryFlagOf(const OdDbObject* object) {
+  OdDbAnnotativeObjectPEPtr extension = queryFor(object);
+  return !extension.isNull() && extension->fetchSecondaryFlag(object);
+}
+
+OdResult OdDbAnnotativeObjectPE::switchSecondaryFlag(OdDbObject* object, bool flag) {
+  if (!object) throw OdError(eNullObjectPointer);
+  OdDbAnnotativeObjectPEPtr extension = queryFor(object);
+  return extension.isNull() ? eNotImplementedYet : extension->assignSecondaryFlag(object, flag);
 }
 
 void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
@@ -111,15 +129,13 @@ void OdDbAnnotativeObjectPE::setAnnotativeXData(OdDbObject* object, bool flag) {
   object->replaceXData(head.get());
 }
 
-OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
+bool OdDbAnnotativeObjectPEImpl::isAnnotative(const OdDbObject* object) const {
+  return object && OdDbObjectImpl::getImpl(object)->isAnnotativeImpl();
+}
+
+OdResult OdDbAnnotativeObjectPEImpl::setAnnotative(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
-  OdResult own = eOk;
-  if (odDbEntityHooks().setOwnAnnotative(object, flag, own)) return own;
   if (isBlockReference(object)) return eOk;
-  if (isStyleRecord(object)) {
-    setAnnotativeXData(object, flag);
-    return eOk;
-  }
   OdDbContextDataStore* store = storeOf(object);
   if (!store && flag && OdDbObjectImpl::getImpl(object)->isEntityImpl()) {
     // An entity of a kind that keeps data per scale gets its store when it first becomes annotative.
@@ -142,25 +158,20 @@ OdResult OdDbAnnotativeObjectPE::setAnnotative(OdDbObject* object, bool flag) {
   return eOk;
 }
 
-namespace {
-
-bool keepsOwnAnnotative(const OdDbObject* object) {
-  const auto keeps = odDbEntityHooks().keepsOwnAnnotative;
-  return keeps && keeps(object);
+OdResult OdDbAnnotativeObjectPEImpl::unsupportedFlagQuery(const OdDbObject*, bool& flag) const {
+  flag = false;
+  return eNotImplementedYet;
 }
 
-}  // namespace
-
-bool OdDbAnnotativeObjectPE::fetchSecondaryFlag(const OdDbObject* object) {
-  if (!object || keepsOwnAnnotative(object)) return false;
+bool OdDbAnnotativeObjectPEImpl::fetchSecondaryFlag(const OdDbObject* object) const {
+  if (!object) return false;
   OdResBufPtr item = object->xDataFor(OdString(kAnnotativeApp));
   for (int n = 0; n < 5 && !item.isNull(); ++n) item = item->next();
   return !item.isNull() && item->typeCode() == 1070 && item->int16Value() == 1;
 }
 
-OdResult OdDbAnnotativeObjectPE::assignSecondaryFlag(OdDbObject* object, bool flag) {
+OdResult OdDbAnnotativeObjectPEImpl::assignSecondaryFlag(OdDbObject* object, bool flag) {
   if (!object) throw OdError(eNullObjectPointer);
-  if (keepsOwnAnnotative(object)) return eNotImplementedYet;
   const OdString app(kAnnotativeApp);
   OdResBufPtr head = object->xDataFor(app);
   if (head.isNull()) head = OdResBuf::newWithString(1001, app);
@@ -174,6 +185,31 @@ OdResult OdDbAnnotativeObjectPE::assignSecondaryFlag(OdDbObject* object, bool fl
   step(cursor, sameString, OdResBuf::newWithString(1002, OdString(OD_T("}"))));
   object->replaceXData(head.get());
   return eOk;
+}
+
+OdResult OdDbAnnotativeObjectPEImpl::unsupportedOperation(OdDbObject*) { return eNotImplementedYet; }
+
+OdResult OdDbAnnotativeStylePE::setAnnotative(OdDbObject* object, bool flag) {
+  setAnnotativeXData(object, flag);
+  return eOk;
+}
+
+OdStaticRxObject<OdDbAnnotativeObjectPEImpl>& odDbAnnotativeEntityPE() {
+  static OdStaticRxObject<OdDbAnnotativeObjectPEImpl> extension;
+  return extension;
+}
+
+OdStaticRxObject<OdDbAnnotativeStylePE>& odDbAnnotativeStylePE() {
+  static OdStaticRxObject<OdDbAnnotativeStylePE> extension;
+  return extension;
+}
+
+void odDbAttachAnnotativePE(OdRxClass* kind, OdDbAnnotativeObjectPE* extension) {
+  if (kind && OdDbAnnotativeObjectPE::desc()) kind->addExtension(OdDbAnnotativeObjectPE::desc(), extension);
+}
+
+void odDbDetachAnnotativePE(OdRxClass* kind) {
+  if (kind && OdDbAnnotativeObjectPE::desc()) kind->removeExtension(OdDbAnnotativeObjectPE::desc());
 }
 
 // ---------------------------------------------------------------------------------------------

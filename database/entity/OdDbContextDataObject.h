@@ -19,6 +19,26 @@ class OdDbObjectContextData : public OdDbObject {
   OdDbObjectContextData();
   static OdSmartPtr<OdDbObjectContextData> createObject();
 
+  // Own operations, in their fixed order.
+  // The common fields and the record's own, without the object's part: what the store of an entity
+  // carries through memory filers.
+  virtual void readContextFieldsDwg(OdDbDwgFiler* filer);
+  virtual void writeContextFieldsDwg(OdDbDwgFiler* filer) const;
+  // The record's context, found on first use through the drawing's annotation scales by the name of
+  // the filed scale object; null when that object does not open. No reference is added.
+  virtual const OdDbObjectContext* recordContext() const;
+  // Whether the record's context is the given one (by context id); false without a context.
+  virtual bool matchesContext(const OdDbObjectContext* context) const;
+  // Takes the context and its scale id; the record is not opened for write.
+  virtual void assignContext(const OdDbObjectContext* context);
+  virtual void dropCachedContext();
+  // The ratio of the filed scale object; eNullObjectPointer (20), the output untouched, when it
+  // does not open; OdError_NotThatKindOfClass for an object of another class.
+  virtual OdResult fetchScaleFactor(double& factor) const;
+
+  // Sets the default flag through a write open, so that the change is recorded for undo.
+  void assignDefaultFlag(bool flag);
+
   // The context (annotation scale) the data belongs to; null when none was given, or when the
   // filed scale could not be resolved yet (see resolveContext).
   const OdDbAnnotationScale* context() const { return m_context.get(); }
@@ -53,10 +73,6 @@ class OdDbObjectContextData : public OdDbObject {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
-  // The common fields and the record's own, without the object's part: what the store of an entity
-  // carries through memory filers.
-  void readContextFieldsDwg(OdDbDwgFiler* filer);
-  void writeContextFieldsDwg(OdDbDwgFiler* filer) const;
   // The record's own fields after the common ones; the base has none.
   virtual void readDwgRecordFields(OdDbDwgFiler* filer);
   virtual void writeDwgRecordFields(OdDbDwgFiler* filer) const;

@@ -8,6 +8,8 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbScale.h"
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/proxies/OdDbProxyObject.h"
 
@@ -27,6 +29,19 @@ class OdDbObjectContextDataImpl : public OdDbObjectImpl {
  public:
   void downgradeForSave(OdDbObject* object, int format, int version) override {
     odDbDowngradeNewerObjectForSave(object, format, version);
+  }
+  // A record read from a file finds its context at once; one whose scale object does not open
+  // stays without, and its store drops it.
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override {
+    OdDbObjectImpl::upgradeAfterLoad(object, format, version);
+    OdDbObjectContextData* record = static_cast<OdDbObjectContextData*>(object);
+    const OdDbObjectId scaleId = record->scaleObjectId();
+    if (scaleId.isNull()) return;
+    OdDbObjectPtr opened = scaleId.fetchObject(OdDb::kForRead);
+    if (opened.isNull()) return;
+    if (OdDbScalePtr::cast(opened.get()).isNull())
+      throw OdError_NotThatKindOfClass(opened->classDescriptor(), OdDbScale::desc());
+    record->resolveContext();
   }
 };
 
@@ -77,6 +92,53 @@ void OdDbObjectContextData::resolveContext() {
 
 bool OdDbObjectContextData::isForContext(const OdDbAnnotationScale* scale) const {
   return !m_context.isNull() && m_context->isSameScale(scale);
+}
+
+const OdDbObjectContext* OdDbObjectContextData::recordContext() const {
+  if (isDatabaseResident()) requireReadable();
+  if (!m_context.isNull() || m_scaleId.isNull()) return m_context.get();
+  OdDbObjectPtr opened = m_scaleId.fetchObject(OdDb::kForRead);
+  if (opened.isNull()) return nullptr;
+  OdDbScalePtr scale = OdDbScalePtr::cast(opened.get());
+  if (scale.isNull()) throw OdError_NotThatKindOfClass(opened->classDescriptor(), OdDbScale::desc());
+  OdDbDatabase* database = m_scaleId.databasePtr();
+  OdDbObjectContextCollection* scales = odDbContextCollection(database, OdString(kAnnotationScalesCollection));
+  if (!scales) return nullptr;
+  // The cache is no change of the record.
+  const_cast<OdDbObjectContextData*>(this)->m_context =
+      OdSmartPtr<OdDbAnnotationScale>::cast(scales->contextByName(scale->scaleName()).get());
+  return m_context.get();
+}
+
+bool OdDbObjectContextData::matchesContext(const OdDbObjectContext* context) const {
+  const OdDbObjectContext* own = recordContext();
+  return own && context && own->contextId() == context->contextId();
+}
+
+void OdDbObjectContextData::assignContext(const OdDbObjectContext* context) {
+  const OdDbAnnotationScale* scale =
+      context && context->classDescriptor()->isDerivedFromClass(OdDbAnnotationScale::desc())
+          ? static_cast<const OdDbAnnotationScale*>(context)
+          : nullptr;
+  m_context = const_cast<OdDbAnnotationScale*>(scale);
+  m_scaleId = context ? context->contextId() : OdDbObjectId();
+}
+
+void OdDbObjectContextData::dropCachedContext() { m_context = OdSmartPtr<OdDbAnnotationScale>(); }
+
+OdResult OdDbObjectContextData::fetchScaleFactor(double& factor) const {
+  if (isDatabaseResident()) requireReadable();
+  OdDbObjectPtr opened = scaleObjectId().fetchObject(OdDb::kForRead);
+  if (opened.isNull()) return eNullObjectPointer;
+  OdDbScalePtr scale = OdDbScalePtr::cast(opened.get());
+  if (scale.isNull()) throw OdError_NotThatKindOfClass(opened->classDescriptor(), OdDbScale::desc());
+  factor = scale->scaleFactor();
+  return eOk;
+}
+
+void OdDbObjectContextData::assignDefaultFlag(bool flag) {
+  if (isDatabaseResident()) upgradeToWrite();
+  m_isDefault = flag;
 }
 
 void OdDbObjectContextData::copyBaseFrom(const OdDbObjectContextData& other) {

@@ -35,14 +35,15 @@
 
 namespace {
 
-// "AnnotativeData" { format, flag }: the flag is the second 16-bit item.
-bool annotativeFlagOf(OdResBufPtr item) {
-  int shorts = 0;
-  for (int guard = 0; !item.isNull() && guard < 4096; ++guard, item = item->next()) {
-    if (item->typeCode() != 1070) continue;
-    if (++shorts == 2) return item->int16Value() != 0;
+// A chain whose flag item holds no small integer is taken as not annotative: the fault stays in
+// that object's extended data instead of failing every question asked of it.
+bool annotativeOrNot(const OdDbObjectImpl* impl) {
+  try {
+    return impl->isAnnotativeByXData();
+  } catch (const OdError& error) {
+    if (error.code() != eInvalidResBuf) throw;
+    return false;
   }
-  return false;
 }
 
 }  // namespace
@@ -58,13 +59,23 @@ void OdDbEntityImpl::resetScaleMap() {
 bool OdDbEntityImpl::isAnnotativeImpl() const {
   if (!m_scaleStore || m_scaleStore->isEmpty()) return false;
   if (m_scaleStore->dataCount(OdString(kAnnotationScalesCollection)) == 0) return false;
-  return annotativeFlagOf(xDataForApp(OdString(OD_T("AcadAnnotative")), 0));
+  return annotativeOrNot(this);
 }
 
-bool OdDbObjectImpl::hasAnnotativeXData() const {
-  OdResBufPtr chain = xDataForApp(OdString(OD_T("AcadAnnotative")), 0);
-  if (chain.isNull()) chain = xDataForApp(OdString(OD_T("AcadAnnotativeDecomposition")), 0);
-  return annotativeFlagOf(chain);
+bool OdDbObjectImpl::hasAnnotativeXData() const { return annotativeOrNot(this); }
+
+bool OdDbObjectImpl::isAnnotativeByXData() const {
+  OdResBufPtr item = xDataForApp(OdString(OD_T("AcadAnnotative")), 0);
+  if (item.isNull()) item = xDataForApp(OdString(OD_T("AcadAnnotativeDecomposition")), 0);
+  // The application name, "AnnotativeData", "{", the format, then the flag.
+  for (int n = 0; n < 4 && !item.isNull(); ++n) item = item->next();
+  if (item.isNull()) return false;
+  const int code = item->typeCode();
+  // The group ranges of 16-bit and 8-bit integers.
+  const bool small = code == 1070 || (code >= 60 && code <= 79) || (code >= 170 && code <= 179) ||
+                     (code >= 270 && code <= 289) || (code >= 370 && code <= 389) || (code >= 400 && code <= 409);
+  if (!small) throw OdError(eInvalidResBuf);
+  return item->int16Value() == 1;
 }
 
 void writeDecompositionMarker(OdDbObject* object, const OdString& appName) {
@@ -304,7 +315,7 @@ namespace {
   OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(layerId, &homeId);
   if (!scale.isNull()) {
     OdDbObjectContextInterface::addContext(entity, scale.get());
-    OdDbAnnotativeObjectPE::setAnnotative(entity, true);
+    OdDbAnnotativeObjectPE::switchAnnotative(entity, true);
     if (!homeId.isNull()) impl->setLayerId(homeId, false, entity);
     return;
   }

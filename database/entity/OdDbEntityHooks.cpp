@@ -11,16 +11,12 @@ OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotation
 OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
 bool writeNoRecordedPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdDbDwgFiler*) { return false; }
 OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
-bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
-
 constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
                                               keepWithoutEntities,
                                               noReferenceData,
                                               noRecordedPolyline,
                                               writeNoRecordedPolyline,
                                               explodeNotApplicable,
-                                              noOwnAnnotative,
-                                              nullptr,
                                               nullptr,
                                               nullptr,
                                               nullptr,

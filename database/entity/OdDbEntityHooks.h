@@ -40,12 +40,6 @@ struct OdDbEntityHooks {
   // What the entity draws, as new entities (the explode collector). Without the entities library:
   // 4, nothing added.
   OdResult (*explodeToEntities)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);
-  // Switches an object whose class keeps its annotative state itself (the result in result);
-  // false for every other object, which takes the common switch.
-  bool (*setOwnAnnotative)(OdDbObject* object, bool flag, OdResult& result);
-  // True for an object whose class keeps its annotative state itself and has no secondary
-  // annotative flag; may be null (no such class).
-  bool (*keepsOwnAnnotative)(const OdDbObject* object);
   // A new single-line text with the text properties of an attribute, and whether the attribute is
   // hidden; null for another object, or without the text library (may itself be null).
   OdDbEntityPtr (*textOfAttribute)(const OdDbEntity* attribute, bool& hidden);

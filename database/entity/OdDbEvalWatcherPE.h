@@ -25,3 +25,10 @@ class OdDbEvalWatcherPE : public OdRxObject {
 };
 
 using OdDbEvalWatcherPEPtr = OdSmartPtr<OdDbEvalWatcherPE>;
+
+// The watcher extension of the object's class; null when there is none.
+OdDbEvalWatcherPEPtr watcherFor(const OdRxObject* object);
+// The watcher hears that the object it follows changed (its first own operation), and the value
+// hook (its second); nothing when the watcher's class has no extension.
+void notifyWatcherChanged(OdDbObject* watcher, const OdDbObject* watched);
+void notifyWatcherHook(OdDbObject* watcher, int value);

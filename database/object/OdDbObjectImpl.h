@@ -89,7 +89,11 @@ class OdDbObjectImpl {
   virtual OdEntityContainerChainLinks* chainLinksPart();
   // The annotative flag of the "AcadAnnotative" extended data ("AnnotativeData" { format, flag });
   // without those, of the "AcadAnnotativeDecomposition" marker.
+  // The same, or false when the flag item holds no small integer.
   bool hasAnnotativeXData() const;
+  // The flag item (the fifth from the application name) holds 1; false for a shorter chain;
+  // OdError 68 (invalid result buffer) when that item holds no 8- or 16-bit integer.
+  bool isAnnotativeByXData() const;
 
   // The implementation of an object; no check.
   // Inline: asked for by every step of a load.

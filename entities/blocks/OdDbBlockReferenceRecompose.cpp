@@ -266,7 +266,7 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     const OdString app = marker->stringValue();
     OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
     recomposed->replaceXData(dropped.get());
-    if (app != OdString(kNonAnnotativeHatch)) OdDbAnnotativeObjectPE::setAnnotative(recomposed.get(), true);
+    if (app != OdString(kNonAnnotativeHatch)) OdDbAnnotativeObjectPE::switchAnnotative(recomposed.get(), true);
   }
 
   block->setErasedState(true);

@@ -8,7 +8,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 
-ODRX_DEFINE_MEMBERS(OdDbBlkRefObjectContextData, OdDbObjectContextData, OD_T("AcDbBlkRefObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbBlkRefObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbBlkRefObjectContextData"),
                     odDbNewContextRecord<OdDbBlkRefObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_BLKREFOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

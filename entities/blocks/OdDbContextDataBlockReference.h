@@ -6,12 +6,21 @@
 #include "geometry/math/OdGeScale3d.h"
 #include "geometry/math/OdGePoint3d.h"
 
-class OdDbBlkRefObjectContextData : public OdDbObjectContextData {
+class OdDbBlkRefObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbBlkRefObjectContextData);
 
   static OdSmartPtr<OdDbBlkRefObjectContextData> createObject();
 
+  // Own operations, in their fixed order.
+  virtual OdGePoint3d positionOf() const { return m_position; }
+  virtual double rotationOf() const { return m_rotation; }
+  virtual OdGeScale3d scaleFactorsOf() const { return m_scale; }
+  virtual void assignPosition(const OdGePoint3d& position) { m_position = position; }
+  virtual void assignRotation(double rotation) { m_rotation = rotation; }
+  virtual void assignScaleFactors(const OdGeScale3d& scale) { m_scale = scale; }
+
+  // The same values under the names the block reference uses.
   OdGePoint3d fetchContextPosition() const { return m_position; }
   void assignContextPosition(const OdGePoint3d& position) { m_position = position; }
   double fetchContextRotation() const { return m_rotation; }

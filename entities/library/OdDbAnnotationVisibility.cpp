@@ -39,7 +39,7 @@ bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, c
   const OdSmartPtr<OdDbAnnotationScale> scale = OdDbContextDataStore::scaleInForce(entity, draw);
   if (scale.isNull() || !store->dataForContext(scales, scale.get()).isNull()) return true;
   // An entity marked to show at every scale (its secondary annotative flag).
-  if (markMayShowAll && OdDbAnnotativeObjectPE::fetchSecondaryFlag(entity)) return true;
+  if (markMayShowAll && OdDbAnnotativeObjectPE::secondaryFlagOf(entity)) return true;
   if (database->getTILEMODE()) return database->getANNOALLVISIBLE();
   const int own = layoutAnnoAllVisible(database);
   return own < 0 ? database->getANNOALLVISIBLE() : own == 1;

@@ -2,6 +2,7 @@
 
 #include "runtime/rx/OdRxRegistrationPair.h"
 
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
 #include "runtime/errors/OdError.h"
 #include "database/object/OdDbClassRegistration.h"
@@ -90,8 +91,6 @@ OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces)
   return collector.gatherPieces(entity, pieces);
 }
 
-bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
-
 OdInt16 wipeoutFrameSetting(OdDbDatabase* database) {
   try {
     const OdDbWipeoutVariablesPtr variables = wipeoutVariablesFor(database, OdDb::kForRead);
@@ -109,15 +108,19 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry,
                                     odDbReadRecordedPolyline,
                                     odDbWriteRecordedPolyline,
                                     explodeToEntities,
-                                    noOwnAnnotative,
-                                    nullptr,
                                     nullptr,
                                     nullptr,
                                     nullptr,
                                     wipeoutFrameSetting};
 
-void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }
-void unregisterEntityClasses() { unregisterBuiltinClasses(kEntityClasses); }
+void registerEntityClasses() {
+  registerBuiltinClasses(kEntityClasses);
+  odDbAttachAnnotativePE(OdDbBlockReference::desc(), &odDbAnnotativeEntityPE());
+}
+void unregisterEntityClasses() {
+  odDbDetachAnnotativePE(OdDbBlockReference::desc());
+  unregisterBuiltinClasses(kEntityClasses);
+}
 void installHooks() { odDbInstallEntityHooks(&kHooks); }
 void removeHooks() { odDbInstallEntityHooks(nullptr); }
 

@@ -158,7 +158,7 @@ TEST_F(AnnotativeRecomposeTest, CopiesPerScaleBecomeOneObjectWithOneContextPerSc
                                                                                  : c.contexts[0] == 1 ? 20
                                                                                                       : 50));
     EXPECT_TRUE(line->xDataFor(*c.marker).isNull());
-    EXPECT_EQ(OdDbAnnotativeObjectPE::isAnnotative(line.get()), c.annotative);
+    EXPECT_EQ(OdDbAnnotativeObjectPE::annotativeOf(line.get()), c.annotative);
     EXPECT_TRUE(isErased(blockId));
   }
 }
@@ -234,7 +234,7 @@ TEST_F(AnnotativeRecomposeTest, ADecomposedAnnotativeReferenceComesBack) {
   EXPECT_EQ(back->fetchBlockRecordId(), blockId);
   EXPECT_TRUE(back->fetchPosition().isEqualTo(placements[0].position));
   EXPECT_TRUE(back->xDataFor(kDecomposition).isNull());
-  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(back.get()));
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::annotativeOf(back.get()));
   const std::vector<OdDbObjectContextDataPtr> contexts = contextsOf(back.get());
   ASSERT_EQ(contexts.size(), 2u);
   for (std::size_t n = 0; n < 2; ++n) {
@@ -343,7 +343,7 @@ TEST_F(AnnotativeRecomposeTest, AnEntityOnADecompositionLayerOutsideABlockGoesHo
   const std::vector<OdDbObjectContextDataPtr> contexts = contextsOf(line.get());
   ASSERT_EQ(contexts.size(), 1u);
   EXPECT_EQ(contexts[0]->context()->scaleId(), m_scaleIds[2]);
-  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(line.get()));
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::annotativeOf(line.get()));
 }
 
 TEST_F(AnnotativeRecomposeTest, DecompositionLayersAreNamedAfterTheHomeLayerAndTheScale) {

@@ -15,6 +15,7 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/curves/OdDbLine.h"
 
 namespace database_long_transaction_edit_test {

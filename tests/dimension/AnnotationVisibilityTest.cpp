@@ -67,7 +67,7 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
   // Annotative at 1:1 (the default) and 1:2; each scale's record names its own block.
   OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
   addToModelSpace(dimension.get());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(dimension.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(dimension.get(), true), eOk);
   OdDbObjectContextInterface::addContext(dimension.get(), half.get());
   const OdDbContextDataStore* store =
       static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(dimension.get()))->contextDataStore();
@@ -86,7 +86,7 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
     frame->assignText(OdString("A%%vB"));
     DimVarOverrides::assignDimtxt(frame.get(), 10.0, false);
     if (annotative) {
-      EXPECT_EQ(OdDbAnnotativeObjectPE::setAnnotative(frame.get(), true), eOk);
+      EXPECT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(frame.get(), true), eOk);
       OdDbObjectContextInterface::addContext(frame.get(), half.get());
     }
     return frame;
@@ -118,12 +118,12 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
   // without data for the scale in force shows while the drawing shows only that scale.
   makeCurrent(fifth.get());
   m_db->setANNOALLVISIBLE(false);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(dimension.get(), true), eOk);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(frame.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(dimension.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(frame.get(), true), eOk);
   EXPECT_FALSE(drawn(dimension.get()).empty());
   EXPECT_FALSE(drawn(frame.get()).empty());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(dimension.get(), false), eOk);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(frame.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(dimension.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(frame.get(), false), eOk);
   EXPECT_TRUE(drawn(dimension.get()).empty());
 
   // Shown for every scale, the dimension draws the default scale's block; a scale it carries draws its own.
@@ -164,7 +164,7 @@ TEST_F(AnnotationVisibility, AnnotativeDimensionsExplode) {
     addToModelSpace(dimension.get());
     dimension->assignDimBlockId(block);
     if (annotative) {
-      ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(dimension.get(), true), eOk);
+      ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(dimension.get(), true), eOk);
       const OdDbContextDataStore* store =
           static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(dimension.get()))->contextDataStore();
       OdDbDimensionObjectContextDataPtr::cast(store->dataForContext(OdString(kAnnotationScalesCollection), one.get()))

@@ -33,13 +33,26 @@ TEST_F(ContextRecordClasses, RecordClassesCarryTheirFileSettings) {
   };
   const Row rows[] = {
       {"AcDbAnnotScaleObjectContextData", "ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
-      {"AcDbBlkRefObjectContextData", "ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
-      {"AcDbLeaderObjectContextData", "ACDB_LEADEROBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
-      {"AcDbFcfObjectContextData", "ACDB_FCFOBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
-      {"AcDbTextObjectContextData", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
-      {"AcDbMTextObjectContextData", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "OdDbObjectContextData"},
+      {"AcDbMTextObjectContextData", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbBlkRefObjectContextData", "ACDB_BLKREFOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbDimensionObjectContextData", "ACDB_DIMENSIONOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbAlignedDimensionObjectContextData", "ACDB_ALDIMOBJECTCONTEXTDATA_CLASS", "AcDbDimensionObjectContextData"},
+      {"AcDbAngularDimensionObjectContextData", "ACDB_ANGDIMOBJECTCONTEXTDATA_CLASS", "AcDbDimensionObjectContextData"},
+      {"AcDbDiametricDimensionObjectContextData", "ACDB_DMDIMOBJECTCONTEXTDATA_CLASS",
+       "AcDbDimensionObjectContextData"},
+      {"AcDbOrdinateDimensionObjectContextData", "ACDB_ORDDIMOBJECTCONTEXTDATA_CLASS",
+       "AcDbDimensionObjectContextData"},
+      {"AcDbRadialDimensionObjectContextData", "ACDB_RADIMOBJECTCONTEXTDATA_CLASS", "AcDbDimensionObjectContextData"},
       {"AcDbRadialDimensionLargeObjectContextData", "ACDB_RADIMLGOBJECTCONTEXTDATA_CLASS",
        "AcDbRadialDimensionObjectContextData"},
+      {"AcDbFcfObjectContextData", "ACDB_FCFOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbHatchScaleContextData", "ACDB_HATCHSCALECONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbHatchViewContextData", "ACDB_HATCHVIEWCONTEXTDATA_CLASS", "AcDbHatchScaleContextData"},
+      {"AcDbLeaderObjectContextData", "ACDB_LEADEROBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbMLeaderObjectContextData", "ACDB_MLEADEROBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbTextObjectContextData", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "AcDbAnnotScaleObjectContextData"},
+      {"AcDbMTextAttributeObjectContextData", "ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS",
+       "AcDbTextObjectContextData"},
   };
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
   for (const Row& row : rows) {

@@ -233,12 +233,12 @@ TEST_F(DimensionRecord, AnAnnotativeDimensionSavedWithoutScalesMeasuresByTheCurr
   OdDbAnnotationScalePtr fifty = dbtest::addListedScale(m_db.get(), OdString("1:50"), 50.0);
   m_db->setCANNOSCALE(OdRxObjectPtr(fifty.get()));
   OdDbRotatedDimensionPtr d = resident();
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(d.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(d.get(), true), eOk);
   impl(d.get())->downgradeForSave(d.get(), 0, OdDb::kDwgVersionR2000);
   EXPECT_DOUBLE_EQ(d->fetchDimscale(), 50.0);
   // A version that knows the scales leaves it alone.
   OdDbRotatedDimensionPtr newer = resident();
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(newer.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(newer.get(), true), eOk);
   const double before = newer->fetchDimscale();
   impl(newer.get())->downgradeForSave(newer.get(), 0, OdDb::kDwgVersionR2010);
   EXPECT_DOUBLE_EQ(newer->fetchDimscale(), before);

@@ -244,7 +244,7 @@ TEST_F(LeaderFollow, ExplodeKeepsTheSplinePath) {
   // An annotative leader, drawn per viewport, still explodes into its pieces.
   const OdDbObjectId id = leaderTo(OdDbObjectId(), {P(0, 0), P(10, 10), P(20, 10)});
   OdDbLeaderPtr l = open(id, OdDb::kForWrite);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(l.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(l.get(), true), eOk);
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(l->explodeDefault(pieces), eOk);
   EXPECT_EQ(pieces.size(), 2u);

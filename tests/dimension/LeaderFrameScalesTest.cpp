@@ -57,7 +57,7 @@ class LeaderFrameScales : public NewDatabaseFixture {
   }
   // An annotative entity with the drawing's current scale as its default and a second scale.
   void makeAnnotative(OdDbEntity* entity, const OdDbAnnotationScale* second) {
-    ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(entity, true), eOk);
+    ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(entity, true), eOk);
     OdDbObjectContextInterface::addContext(entity, second);
   }
   static OdDbContextDataStore* storeOf(const OdDbEntity* entity) {
@@ -290,10 +290,10 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
   EXPECT_FALSE(ids[2].isErasedOrMissing());
 
   // Switched off: nothing left, nothing kept in the drawing; switched on again, a new default.
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(leader.get(), false), eOk);
   EXPECT_EQ(storeOf(leader.get())->dataCount(scales), 0u);
   EXPECT_TRUE(ids[2].isErasedOrMissing());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(leader.get(), true), eOk);
   ASSERT_EQ(storeOf(leader.get())->dataCount(scales), 1u);
   EXPECT_TRUE(OdDbObjectContextInterface::defaultContextData(leader.get(), scales)->isForContext(one.get()));
 
@@ -315,20 +315,20 @@ TEST_F(LeaderFrameScales, AnnotativeExtendedData) {
     return text;
   };
   OdDbObjectPtr style = m_db->getTEXTSTYLE().fetchObject(OdDb::kForWrite);
-  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(style.get(), true), eOk);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::secondaryFlagOf(style.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(style.get(), true), eOk);
   EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=1 1002 ");
-  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(style.get(), true), eOk);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::secondaryFlagOf(style.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(style.get(), true), eOk);
   EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=1 1070=1 1002 ");
-  EXPECT_TRUE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(style.get()));
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::secondaryFlagOf(style.get()));
   // Switching the flag off keeps the secondary flag.
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(style.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(style.get(), false), eOk);
   EXPECT_EQ(items(style.get()), "1001 1000 1002 1070=1 1070=0 1070=1 1002 ");
 
   OdDbLeaderPtr leader = OdDbLeader::createObject();
   addToModelSpace(leader.get());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(leader.get(), true), eOk);
   EXPECT_EQ(items(leader.get()), "1001 1000 1002 1070=1 1070=1 1070=1 1002 ");
 }
 

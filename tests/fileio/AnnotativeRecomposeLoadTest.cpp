@@ -330,7 +330,7 @@ TEST_F(AnnotativeRecomposeLoadTest, ADecomposedObjectLoadsRecomposed) {
   EXPECT_EQ(line->fetchLayerId(), idOf(db.get(), 0xA1));
   EXPECT_TRUE(line->fetchStartPoint().isEqualTo(OdGePoint3d(5.0, 0.0, 0.0)));
   EXPECT_TRUE(line->fetchEndPoint().isEqualTo(OdGePoint3d(7.0, 0.0, 0.0)));
-  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(line.get()));
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::annotativeOf(line.get()));
   const OdDbContextDataStore* store = OdDbEntityImpl::getImpl(line.get())->contextDataStore();
   ASSERT_NE(store, nullptr);
   const std::vector<OdRxObjectPtr> data = store->dataList(OdString(kAnnotationScalesCollection));

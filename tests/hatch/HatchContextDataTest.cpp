@@ -99,7 +99,7 @@ TEST_F(HatchContextData, ClassesAreRegisteredWithTheirRecordNames) {
     const char16_t* dxfName;
     OdRxClass* parent;
   } rows[] = {
-      {OdDbHatchScaleContextData::desc(), u"ACDB_HATCHSCALECONTEXTDATA_CLASS", OdDbObjectContextData::desc()},
+      {OdDbHatchScaleContextData::desc(), u"ACDB_HATCHSCALECONTEXTDATA_CLASS", OdDbAnnotScaleObjectContextData::desc()},
       {OdDbHatchViewContextData::desc(), u"ACDB_HATCHVIEWCONTEXTDATA_CLASS", OdDbHatchScaleContextData::desc()}};
   for (const Row& row : rows) {
     ASSERT_NE(row.cls, nullptr);
@@ -137,7 +137,7 @@ TEST_F(HatchContextData, ARecordOfTheHatchTakesItsPatternForTheScale) {
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   OdDbLinePtr line = OdDbLine::createObject();
   OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(line.get());
-  EXPECT_EQ(OdDbAnnotativeObjectPE::setAnnotative(line.get(), true), eNotImplementedYet);
+  EXPECT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(line.get(), true), eNotImplementedYet);
 }
 
 // Both records go through DWG and DXF; the view record adds its viewport part.
@@ -241,7 +241,7 @@ TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
   addSquare(hatch.get(), 0, 0, 100);
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
   OdDbAnnotationScaleViewPtr view = createAnnotationScaleView();
   view->copyContentsFrom(half.get());
   OdDbObjectContextInterface::addContext(hatch.get(), view.get());
@@ -267,7 +267,7 @@ TEST_F(HatchContextData, AViewScaleMadeDefaultIsTheViewCollectionsDefault) {
   addSquare(hatch.get(), 0, 0, 100);
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
   OdDbAnnotationScaleViewPtr first = createAnnotationScaleView(), second = createAnnotationScaleView();
   first->copyContentsFrom(half.get());
   second->copyContentsFrom(one.get());
@@ -312,7 +312,7 @@ TEST_F(HatchContextData, APatternWithoutDataForTheScaleInForceShowsOnlyWhenAllSc
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
   addSquare(hatch.get(), 0, 0, 100);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
   OdDbObjectContextInterface::addContext(hatch.get(), half.get());
   OdDbHatchPtr plain = newHatch(OD_T("ANSI31"));
   addSquare(plain.get(), 0, 0, 100);
@@ -349,7 +349,7 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   // A new hatch becomes annotative at the current scale; another scale is added.
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(hatch.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
   ASSERT_TRUE(OdDbObjectContextInterface::hasContext(hatch.get(), one.get()));
   OdDbObjectContextInterface::addContext(hatch.get(), half.get());
 

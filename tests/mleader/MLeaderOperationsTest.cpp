@@ -23,6 +23,15 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "mleader/OdDbMLeader.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "entities/blocks/OdDbBlockReference.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+#include "text/attributes/OdDbAttribute.h"
+#include "text/entities/OdDbText.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "mleader/OdDbMLeaderContextData.h"
 #include "mleader/OdDbMLeaderImpl.h"
@@ -243,9 +252,9 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   EXPECT_THROW(leader->applyAnnotativeFlag(true), OdError);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   addToSpace(leader.get());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(leader.get(), true), eOk);
   EXPECT_TRUE(leader->fetchIsAnnotative());
-  EXPECT_TRUE(OdDbAnnotativeObjectPE::isAnnotative(leader.get()));
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::annotativeOf(leader.get()));
   OdDbContextDataStore* store = OdDbMLeaderImpl::getImpl(leader.get())->contextDataStore();
   ASSERT_NE(store, nullptr);
   const OdString scales(kAnnotationScalesCollection);
@@ -262,13 +271,13 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   const OdResBufPtr before = leader->xDataFor(OdString(OD_T("AcadAnnotative")));
   int itemsBefore = 0;
   for (OdResBufPtr item = before; !item.isNull(); item = item->next()) ++itemsBefore;
-  EXPECT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(leader.get(), true), eNotImplementedYet);
-  EXPECT_FALSE(OdDbAnnotativeObjectPE::fetchSecondaryFlag(leader.get()));
+  EXPECT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(leader.get(), true), eNotImplementedYet);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::secondaryFlagOf(leader.get()));
   int itemsAfter = 0;
   for (OdResBufPtr item = leader->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
     ++itemsAfter;
   EXPECT_EQ(itemsAfter, itemsBefore);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(leader.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(leader.get(), false), eOk);
   EXPECT_FALSE(leader->fetchIsAnnotative());
   EXPECT_EQ(store->dataCount(scales), 1u);
 }
@@ -689,5 +698,62 @@ TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
 }
 
 }  // namespace
+
+TEST_F(MLeaderOperationsTest, EachClassFindsTheAnnotativeExtensionOfItsKind) {
+  enum Kind { kEntity, kStyle, kMLeader };
+  struct Row {
+    const char* name;
+    OdRxClass* kind;
+    Kind expected;
+  };
+  const Row rows[] = {
+      {"mtext", OdDbMText::desc(), kEntity},
+      {"text", OdDbText::desc(), kEntity},
+      {"attribute", OdDbAttribute::desc(), kEntity},
+      {"block reference", OdDbBlockReference::desc(), kEntity},
+      {"line", OdDbLine::desc(), kEntity},
+      {"multileader", OdDbMLeader::desc(), kMLeader},
+      {"text style", OdDbTextStyleTableRecord::desc(), kStyle},
+      {"dimension style", OdDbDimStyleTableRecord::desc(), kStyle},
+      {"block record", OdDbBlockTableRecord::desc(), kStyle},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.kind, nullptr);
+    const OdRxObjectPtr object = row.kind->createInstance();
+    OdDbAnnotativeObjectPEPtr extension = OdDbAnnotativeObjectPE::queryFor(object.get());
+    ASSERT_FALSE(extension.isNull());
+    EXPECT_EQ(extension->classDescriptor(), OdDbAnnotativeObjectPE::desc());
+    const OdDbAnnotativeObjectPE* entity = &odDbAnnotativeEntityPE();
+    const OdDbAnnotativeObjectPE* style = &odDbAnnotativeStylePE();
+    const OdDbAnnotativeObjectPE* found = extension.get();
+    EXPECT_EQ(found == entity, row.expected == kEntity);
+    EXPECT_EQ(found == style, row.expected == kStyle);
+    bool flag = true;
+    EXPECT_EQ(extension->unsupportedFlagQuery(nullptr, flag), eNotImplementedYet);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(extension->unsupportedOperation(nullptr), eNotImplementedYet);
+  }
+  // Objects that cannot be annotative carry none, and their switches answer 3.
+  const OdRxObjectPtr layer = OdDbLayerTableRecord::desc()->createInstance();
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::queryFor(layer.get()).isNull());
+  EXPECT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(static_cast<OdDbObject*>(layer.get()), true), eNotImplementedYet);
+  EXPECT_NE(classDictionary()->itemByKey(OdString(OD_T("OdDbPaperOrientationPE"))).get(), nullptr);
+
+  // A style record's switch writes the extended data only.
+  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::newInstance();
+  style->setRecordName(OdString(OD_T("Notes")));
+  OdDbSymbolTablePtr styles =
+      OdDbSymbolTable::castOrThrow(m_db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  styles->addRecord(style.get());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(style.get(), true), eOk);
+  int items = 0;
+  for (OdResBufPtr item = style->xDataFor(OdString(OD_T("AcadAnnotative"))); !item.isNull(); item = item->next())
+    ++items;
+  EXPECT_EQ(items, 6);
+  EXPECT_FALSE(OdDbAnnotativeObjectPE::secondaryFlagOf(style.get()));
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchSecondaryFlag(style.get(), true), eOk);
+  EXPECT_TRUE(OdDbAnnotativeObjectPE::secondaryFlagOf(style.get()));
+}
 
 }  // namespace entities_mleader_operations_test

@@ -317,7 +317,7 @@ TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   OdDbAttributePtr a = attribute();
   a->convertMultiline(true);
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(a.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(a.get(), true), eOk);
   ASSERT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
   OdDbObjectContextInterface::addContext(a.get(), half.get());
   OdDbMTextAttributeObjectContextDataPtr halfData = OdDbMTextAttributeObjectContextDataPtr::cast(

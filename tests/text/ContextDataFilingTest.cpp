@@ -438,7 +438,7 @@ TEST_F(ContextDataFiling, TheMTextDrawsAndMeasuresAtTheScaleInForce) {
 // force; its own values stay those of the default scale.
 TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   OdDbMTextPtr m = annotativeMText();
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(m.get(), true), eOk);
   const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(80, 40, 0)));
@@ -475,7 +475,7 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   EXPECT_TRUE(near(half->locationOf(), OdGePoint3d(1, 2, 0)));
 
   // Not annotative, the records do not answer.
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(m.get(), false), eOk);
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(7, 7, 0)));
 }
@@ -484,7 +484,7 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
 // columns stay, and take the changes at the default scale.
 TEST_F(ContextDataFiling, AnAnnotativeMTextsColumnsAreSetAtTheCurrentScale) {
   OdDbMTextPtr m = annotativeMText();
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(m.get(), true), eOk);
   const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   // The scale's columns are none yet: a count is not applicable.
@@ -522,7 +522,7 @@ TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {
   m_half = scale(u"1:2", 2.0);
   OdDbObjectContextInterface::addContext(t.get(), m_one.get());
   OdDbObjectContextInterface::addContext(t.get(), m_half.get());
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(t.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(t.get(), true), eOk);
   const OdDbTextObjectContextDataPtr half =
       OdDbTextObjectContextDataPtr::cast(storeOf(t.get())->dataForContext(kScales, m_half.get()).get());
   ASSERT_FALSE(half.isNull());
@@ -566,7 +566,7 @@ TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {
   EXPECT_EQ(half->rotationOf(), 0.0);
 
   // Not annotative, the records do not answer.
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(t.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(t.get(), false), eOk);
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   EXPECT_TRUE(near(t->basePoint(), OdGePoint3d(1, 1, 3)));
   EXPECT_NEAR(t->charHeight(), 1.25, kTol);
@@ -576,7 +576,7 @@ TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {
 // scale's placement by its box there; its own values stay.
 TEST_F(ContextDataFiling, AnAttachmentChangeKeepsTheTextInPlaceAtTheCurrentScale) {
   OdDbMTextPtr m = annotativeMText();
-  ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(m.get(), true), eOk);
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   OdArray<OdGePoint3d> before, after;
   m->boxCorners(before);

@@ -821,7 +821,7 @@ TEST_F(AnnotativeTextDraw, PaperOrientedTextsLieInTheView) {
     }
     if (c.annotative) {
       OdDbObjectContextInterface::addContext(text.get(), one.get());
-      ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(text.get(), true), eOk);
+      ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(text.get(), true), eOk);
     }
     m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
     TurnedViewportDraw draw;
@@ -857,7 +857,7 @@ TEST_F(AnnotativeTextDraw, PaperOrientedMTextsLieInTheView) {
       xdata->linkNext(OdResBuf::newWithInt16(1070, 1).get());
       m->replaceXData(xdata.get());
     }
-    ASSERT_EQ(OdDbAnnotativeObjectPE::setAnnotative(m.get(), true), eOk);
+    ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(m.get(), true), eOk);
     OrientingWorldDraw draw;
     m->produceWorldGeometryImpl(&draw);
     ASSERT_EQ(draw.geometry.texts.size(), 1u) << marked;

@@ -12,7 +12,7 @@
 #include "text/entities/OdDbTextImpl.h"
 #include "text/mtext/OdDbMText.h"
 
-ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbObjectContextData, OD_T("AcDbTextObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbTextObjectContextData"),
                     odDbNewContextRecord<OdDbTextObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

@@ -10,7 +10,7 @@ class OdDbDwgFiler;
 class OdDbDxfFiler;
 class OdDbText;
 
-class OdDbTextObjectContextData : public OdDbObjectContextData {
+class OdDbTextObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbTextObjectContextData);
 

@@ -14,7 +14,7 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbObjectContextData, OD_T("AcDbMTextObjectContextData"),
+ODRX_DEFINE_MEMBERS(OdDbMTextObjectContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbMTextObjectContextData"),
                     odDbNewContextRecord<OdDbMTextObjectContextData>, kContextRecordDwgVersion, 0,
                     kContextRecordProxyFlags, OD_T("ACDB_MTEXTOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)

@@ -11,7 +11,7 @@ class OdDbDxfFiler;
 class OdDbMText;
 class OdGiCommonDraw;
 
-class OdDbMTextObjectContextData : public OdDbObjectContextData {
+class OdDbMTextObjectContextData : public OdDbAnnotScaleObjectContextData {
  public:
   ODRX_DECLARE_MEMBERS(OdDbMTextObjectContextData);
 
