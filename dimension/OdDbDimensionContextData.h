@@ -74,6 +74,7 @@ class OdDbDimensionObjectContextData : public OdDbAnnotScaleObjectContextData {
   // The factor of the data's annotation scale (paper units over drawing units); 1 when the scale
   // cannot be read or is degenerate.
   double fetchScaleFactor() const;
+  using OdDbObjectContextData::fetchScaleFactor;
 
   // Moves the text position (as a point at z 0) and the kind's points by the matrix.
   void transformPoints(const OdGeMatrix3d& xform);

@@ -3,6 +3,7 @@
 
 #include "database/entity/OdDbContextDataStore.h"
 
+#include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbAnnotationScale.h"
@@ -12,6 +13,7 @@
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
+#include "database/header/OdDbDimensionDefaults.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/errors/OdError.h"
@@ -27,8 +29,6 @@ namespace {
 // Dictionaries hold at most this many records per collection here; a drawing that names more is
 // damaged, and its walk stops there.
 constexpr OdUInt32 kMaxRecordsPerCollection = 100000;
-// The collections a drawing knows.
-const OdChar* const kScaleViewCollection = OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION");
 constexpr OdInt32 kMaxCollections = 16;
 
 OdDbDictionaryPtr asDictionary(const OdDbObjectPtr& object) {
@@ -66,70 +66,6 @@ void OdDbContextDataStore::storeWithObject(OdDbObject* object) {
   if (entity) writeToDatabase(entity);
 }
 
-const OdDbContextDataStore::Collection* OdDbContextDataStore::find(const OdString& name) const {
-  for (const Collection& collection : m_collections)
-    if (collection.name == name) return &collection;
-  return nullptr;
-}
-
-OdDbContextDataStore::Collection& OdDbContextDataStore::findOrAdd(const OdString& name) {
-  if (const Collection* found = find(name)) return const_cast<Collection&>(*found);
-  // Kept in name order, as the records are written.
-  auto at = m_collections.begin();
-  while (at != m_collections.end() && at->name < name) ++at;
-  return *m_collections.insert(at, Collection{name, {}, OdRxObjectPtr(), OdDbObjectId()});
-}
-
-void OdDbContextDataStore::addContextData(const OdString& collection, OdRxObject* data, bool isDefault) {
-  if (!data) return;
-  // Lookups refuse an entry of another class; only a record from the drawing is checked here.
-  OdDbObjectContextDataPtr record = OdDbObjectContextDataPtr::cast(data);
-  Entry entry;
-  if (!record.isNull() && record->isDatabaseResident()) {
-    if (!record->context()) return;
-    OdDbObjectContextDataPtr copy = record->duplicate();
-    copy->setDefaultFlag(record->fetchDefaultFlag());
-    entry.recordId = record->ownId();
-    entry.data = OdRxObjectPtr(copy.get());
-  } else {
-    entry.data = OdRxObjectPtr(data);
-  }
-  Collection& found = findOrAdd(collection);
-  found.entries.push_back(entry);
-  if (isDefault || found.defaultData.isNull()) found.defaultData = entry.data;
-}
-
-std::size_t OdDbContextDataStore::dataCount(const OdString& collection) const {
-  const Collection* found = find(collection);
-  return found ? found->entries.size() : 0;
-}
-
-OdRxObjectPtr OdDbContextDataStore::defaultData(const OdString& collection) const {
-  const Collection* found = find(collection);
-  return found ? found->defaultData : OdRxObjectPtr();
-}
-
-std::vector<OdRxObjectPtr> OdDbContextDataStore::dataList(const OdString& collection) const {
-  std::vector<OdRxObjectPtr> list;
-  if (const Collection* found = find(collection))
-    for (const Entry& entry : found->entries) list.push_back(entry.data);
-  return list;
-}
-
-OdDbObjectId OdDbContextDataStore::recordIdAt(const OdString& collection, std::size_t index) const {
-  const Collection* found = find(collection);
-  if (!found || index >= found->entries.size()) return OdDbObjectId();
-  return found->entries[index].recordId;
-}
-
-void OdDbContextDataStore::clearData(const OdString& collection) {
-  for (std::size_t n = 0; n < m_collections.size(); ++n)
-    if (m_collections[n].name == collection) {
-      m_collections.erase(m_collections.begin() + static_cast<std::ptrdiff_t>(n));
-      return;
-    }
-}
-
 namespace {
 
 // The record a store entry keeps in the drawing, erased; a record already gone is left alone.
@@ -145,63 +81,164 @@ bool isDefaultEntry(const OdRxObjectPtr& data) {
   return !record.isNull() && record->fetchDefaultFlag();
 }
 
-}  // namespace
-
-OdResult OdDbContextDataStore::removeContext(const OdString& collection, const OdDbAnnotationScale* context) {
-  Collection* found = const_cast<Collection*>(find(collection));
-  if (!found || !context) return eKeyNotFound;
-  for (std::size_t n = 0; n < found->entries.size(); ++n) {
-    OdDbObjectContextDataPtr data = OdDbObjectContextDataPtr::cast(found->entries[n].data.get());
-    if (data.isNull() || !data->isForContext(context)) continue;
-    const bool wasDefault = data->fetchDefaultFlag() || found->defaultData.get() == found->entries[n].data.get();
-    eraseRecord(found->entries[n].recordId);
-    found->entries.erase(found->entries.begin() + static_cast<std::ptrdiff_t>(n));
-    if (wasDefault) {
-      found->defaultData = found->entries.empty() ? OdRxObjectPtr() : found->entries.front().data;
-      if (!found->entries.empty()) odDbContextDataOf(found->defaultData)->setDefaultFlag(true);
-    }
-    return eOk;
-  }
-  return eKeyNotFound;
+// Whether the data reports that context. Two scales without scale objects are told apart by name.
+bool belongsTo(const OdRxObjectPtr& data, const OdDbObjectContext* context) {
+  OdDbObjectContextDataPtr record = OdDbObjectContextDataPtr::cast(data.get());
+  if (record.isNull() || !context || !record->context()) return false;
+  if (context->classDescriptor()->isDerivedFromClass(OdDbAnnotationScale::desc()))
+    return record->isForContext(static_cast<const OdDbAnnotationScale*>(context));
+  return record->context()->contextId() == context->contextId();
 }
 
-void OdDbContextDataStore::removeAllData(const OdString& collection, bool includeDefault) {
-  Collection* found = const_cast<Collection*>(find(collection));
-  if (!found) return;
-  std::vector<Entry> kept;
-  for (const Entry& entry : found->entries) {
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// A list.
+
+int OdDbContextDataList::indexOfContext(const OdDbObjectContext* context) const {
+  for (std::size_t n = 0; n < m_entries.size(); ++n)
+    if (belongsTo(m_entries[n].data, context)) return static_cast<int>(n);
+  return -1;
+}
+
+OdRxObjectPtr OdDbContextDataList::dataForContext(const OdDbObjectContext* context) const {
+  const int index = indexOfContext(context);
+  return index < 0 ? OdRxObjectPtr() : m_entries[static_cast<std::size_t>(index)].data;
+}
+
+OdRxObjectPtr OdDbContextDataList::defaultData() const {
+  for (const OdDbContextDataEntry& entry : m_entries)
+    if (isDefaultEntry(entry.data)) return entry.data;
+  return OdRxObjectPtr();
+}
+
+void OdDbContextDataList::addContextData(OdRxObject* object) {
+  if (!object) return;
+  OdDbObjectContextDataPtr record(object);  // OdError_NotThatKindOfClass for another class
+  OdDbContextDataEntry entry;
+  if (record->isDatabaseResident()) {
+    if (!record->context()) return;
+    OdDbObjectContextDataPtr copy = record->duplicate();
+    copy->setContext(record->context());
+    copy->setDefaultFlag(record->fetchDefaultFlag());
+    entry.objectId = record->ownId();
+    entry.data = OdRxObjectPtr(copy.get());
+  } else {
+    entry.data = OdRxObjectPtr(object);
+  }
+  m_entries.push_back(entry);
+}
+
+OdResult OdDbContextDataList::makeDefault(const OdDbObjectContext* context) {
+  const int index = indexOfContext(context);
+  if (index < 0) return eKeyNotFound;
+  for (std::size_t n = 0; n < m_entries.size(); ++n)
+    odDbContextDataOf(m_entries[n].data)->setDefaultFlag(static_cast<int>(n) == index);
+  return eOk;
+}
+
+OdResult OdDbContextDataList::removeContext(const OdDbObjectContext* context) {
+  const int index = indexOfContext(context);
+  if (index < 0) return eKeyNotFound;
+  const auto at = m_entries.begin() + index;
+  const bool wasDefault = isDefaultEntry(at->data);
+  eraseRecord(at->objectId);
+  m_entries.erase(at);
+  if (wasDefault && !m_entries.empty()) odDbContextDataOf(m_entries.front().data)->setDefaultFlag(true);
+  return eOk;
+}
+
+void OdDbContextDataList::removeAllData(bool includeDefault) {
+  std::vector<OdDbContextDataEntry> kept;
+  for (const OdDbContextDataEntry& entry : m_entries) {
     if (!includeDefault && isDefaultEntry(entry.data)) {
       // The last default wins; one set aside before goes with the others.
-      if (!kept.empty()) eraseRecord(kept.front().recordId);
+      if (!kept.empty()) eraseRecord(kept.front().objectId);
       kept.assign(1, entry);
       continue;
     }
-    eraseRecord(entry.recordId);
+    eraseRecord(entry.objectId);
   }
-  found->entries = kept;
-  found->defaultData = kept.empty() ? OdRxObjectPtr() : kept.front().data;
+  m_entries = kept;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The store.
+
+OdDbContextDataList* OdDbContextDataStore::findList(const OdString& collectionName) const {
+  const auto found = m_lists.find(collectionName);
+  return found == m_lists.end() ? nullptr : found->second.get();
+}
+
+OdResult OdDbContextDataStore::addList(std::unique_ptr<OdDbContextDataList>& list) {
+  if (!list) return eInvalidInput;
+  if (findList(list->collectionName())) return eDuplicateKey;
+  const OdString name = list->collectionName();
+  m_lists.emplace(name, std::move(list));
+  return eOk;
+}
+
+OdDbContextDataList& OdDbContextDataStore::findOrAdd(const OdString& name) {
+  if (OdDbContextDataList* found = findList(name)) return *found;
+  auto made = std::make_unique<OdDbContextDataList>(name);
+  OdDbContextDataList& list = *made;
+  (void)addList(made);
+  return list;
+}
+
+void OdDbContextDataStore::addContextData(const OdString& collection, OdRxObject* data, bool isDefault) {
+  if (!data) return;
+  OdDbContextDataList& list = findOrAdd(collection);
+  const std::size_t before = list.entries().size();
+  list.addContextData(data);
+  if (isDefault && list.entries().size() > before) odDbContextDataOf(list.entries().back().data)->setDefaultFlag(true);
+}
+
+std::size_t OdDbContextDataStore::dataCount(const OdString& collection) const {
+  const OdDbContextDataList* found = findList(collection);
+  return found ? found->entries().size() : 0;
+}
+
+OdRxObjectPtr OdDbContextDataStore::defaultData(const OdString& collection) const {
+  const OdDbContextDataList* found = findList(collection);
+  if (!found) return OdRxObjectPtr();
+  const OdRxObjectPtr flagged = found->defaultData();
+  return flagged.isNull() && !found->entries().empty() ? found->entries().front().data : flagged;
+}
+
+std::vector<OdRxObjectPtr> OdDbContextDataStore::dataList(const OdString& collection) const {
+  std::vector<OdRxObjectPtr> list;
+  if (const OdDbContextDataList* found = findList(collection))
+    for (const OdDbContextDataEntry& entry : found->entries()) list.push_back(entry.data);
+  return list;
+}
+
+OdDbObjectId OdDbContextDataStore::recordIdAt(const OdString& collection, std::size_t index) const {
+  const OdDbContextDataList* found = findList(collection);
+  if (!found || index >= found->entries().size()) return OdDbObjectId();
+  return found->entries()[index].objectId;
+}
+
+void OdDbContextDataStore::clearData(const OdString& collection) { m_lists.erase(collection); }
+
+OdResult OdDbContextDataStore::removeContext(const OdString& collection, const OdDbAnnotationScale* context) {
+  OdDbContextDataList* found = findList(collection);
+  return found ? found->removeContext(context) : eKeyNotFound;
+}
+
+void OdDbContextDataStore::removeAllData(const OdString& collection, bool includeDefault) {
+  if (OdDbContextDataList* found = findList(collection)) found->removeAllData(includeDefault);
 }
 
 OdRxObjectPtr OdDbContextDataStore::dataForContext(const OdString& collection,
                                                    const OdDbAnnotationScale* context) const {
-  const Collection* found = find(collection);
-  if (!found || !context) return OdRxObjectPtr();
-  // An entry of another kind serves no context.
-  for (const Entry& entry : found->entries) {
-    OdDbObjectContextDataPtr data = OdDbObjectContextDataPtr::cast(entry.data.get());
-    if (!data.isNull() && data->isForContext(context)) return entry.data;
-  }
-  return OdRxObjectPtr();
+  const OdDbContextDataList* found = findList(collection);
+  return found ? found->dataForContext(context) : OdRxObjectPtr();
 }
 
 OdResult OdDbContextDataStore::markDefaultContext(const OdString& collection, const OdDbAnnotationScale* context) {
-  Collection* found = const_cast<Collection*>(find(collection));
-  const OdRxObjectPtr chosen = dataForContext(collection, context);
-  if (!found || chosen.isNull()) return eKeyNotFound;
-  for (const Entry& entry : found->entries)
-    odDbContextDataOf(entry.data)->setDefaultFlag(entry.data.get() == chosen.get());
-  found->defaultData = chosen;
-  return eOk;
+  OdDbContextDataList* found = findList(collection);
+  return found ? found->makeDefault(context) : eKeyNotFound;
 }
 
 OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity) {
@@ -212,7 +249,7 @@ OdRxObjectPtr OdDbContextDataStore::currentScaleData(const OdDbEntityImpl* impl,
   const OdRxObjectPtr current = entity->residentDatabase()->getCANNOSCALE();
   OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(current.get());
   const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
-  return data.isNull() ? store->defaultData(scales) : data;
+  return data.isNull() ? store->findList(scales)->defaultData() : data;
 }
 
 namespace {
@@ -265,7 +302,7 @@ OdRxObjectPtr OdDbContextDataStore::scaleDataInForce(const OdDbEntityImpl* impl,
   if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
   const OdSmartPtr<OdDbAnnotationScale> scale = scaleInForce(entity, draw, firstKindOfDrawingScale);
   const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
-  return data.isNull() ? store->defaultData(scales) : data;
+  return data.isNull() ? store->findList(scales)->defaultData() : data;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -280,15 +317,16 @@ void OdDbContextDataStore::loadFromDatabase(OdDbEntity* entity) {
   extension = OdDbDictionaryPtr();
   OdDbDictionaryPtr manager = openDictionary(m_managerId, OdDb::kForRead);
   if (manager.isNull()) return;
+  if (OdDbDatabase* database = entity->residentDatabase())
+    fillCollectionsFromScaleList(database->idOfScaleListDictionary(false));
 
   OdDbDictionaryIteratorPtr names = manager->makeIterator(OdDbDictionary::kByItem);
   for (OdUInt32 guard = 0; !names->isDone() && guard < kMaxRecordsPerCollection; ++guard, names->advance()) {
     const OdString name = names->entryName();
-    Collection& collection = findOrAdd(name);
-    collection.entries.clear();
-    collection.defaultData = OdRxObjectPtr();
-    collection.dictionaryId = names->entryObjectId();
-    OdDbDictionaryPtr records = openDictionary(collection.dictionaryId, OdDb::kForRead);
+    OdDbContextDataList& list = findOrAdd(name);
+    list.entries().clear();
+    list.setDictionaryId(names->entryObjectId());
+    OdDbDictionaryPtr records = openDictionary(list.dictionaryId(), OdDb::kForRead);
     if (records.isNull()) continue;
     std::vector<OdDbObjectId> strays;
     OdDbDictionaryIteratorPtr walk = records->makeIterator(OdDbDictionary::kByItem);
@@ -302,16 +340,13 @@ void OdDbContextDataStore::loadFromDatabase(OdDbEntity* entity) {
         strays.push_back(walk->entryObjectId());
         continue;
       }
-      addContextData(name, record.get(), record->fetchDefaultFlag());
+      list.addContextData(record.get());
     }
     walk = OdDbDictionaryIteratorPtr();
     if (strays.empty()) continue;
     records->upgradeToWrite();
     for (const OdDbObjectId& id : strays) records->removeId(id);
   }
-  // A collection named twice, or one left without records, answers nothing.
-  for (std::size_t n = m_collections.size(); n-- > 0;)
-    if (m_collections[n].entries.empty()) m_collections.erase(m_collections.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
@@ -319,6 +354,8 @@ OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
   if (!entity) return eNullObjectPointer;
   OdDbDatabase* database = entity->residentDatabase();
   if (!database) return eObjectNotInDatabase;
+  // The records follow the entity: their writing is no step of its own to undo.
+  OdDbUndoSuppressionGuard suppressed(database);
 
   OdDbDictionaryPtr manager = openDictionary(m_managerId, OdDb::kForWrite);
   if (manager.isNull()) {
@@ -326,24 +363,28 @@ OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
     OdDbDictionaryPtr extension = openDictionary(entity->extensionDictionaryId(), OdDb::kForWrite);
     if (extension.isNull()) throw OdError(eNotOpenedForWrite);
     manager = childDictionary(extension.get(), OdString(kContextDataManagerEntry), m_managerId);
-    for (Collection& collection : m_collections) {
-      OdDbDictionaryPtr records = childDictionary(manager.get(), collection.name, collection.dictionaryId);
-      for (Entry& entry : collection.entries) {
-        if (entry.recordId.isNull()) continue;
+    for (auto& named : m_lists) {
+      OdDbContextDataList& list = *named.second;
+      OdDbObjectId dictionaryId;
+      OdDbDictionaryPtr records = childDictionary(manager.get(), list.collectionName(), dictionaryId);
+      list.setDictionaryId(dictionaryId);
+      for (OdDbContextDataEntry& entry : list.entries()) {
+        if (entry.objectId.isNull()) continue;
         OdDbObjectPtr record;
-        if (entry.recordId.openObject(record, OdDb::kForWrite, true) != eOk || record.isNull() ||
-            record->isErasedChecked() || record->recordedOwnerId() != collection.dictionaryId)
-          entry.recordId = OdDbObjectId();
+        if (entry.objectId.openObject(record, OdDb::kForWrite, true) != eOk || record.isNull() ||
+            record->isErasedChecked() || record->recordedOwnerId() != dictionaryId)
+          entry.objectId = OdDbObjectId();
       }
     }
   }
 
-  for (Collection& collection : m_collections) {
-    for (Entry& entry : collection.entries) {
+  for (auto& named : m_lists) {
+    OdDbContextDataList& list = *named.second;
+    for (OdDbContextDataEntry& entry : list.entries()) {
       OdDbObjectContextDataPtr data = odDbContextDataOf(entry.data);
-      if (!entry.recordId.isNull() && !entry.recordId.isErasedOrMissing()) {
+      if (!entry.objectId.isNull() && !entry.objectId.isErasedOrMissing()) {
         OdDbObjectPtr object;
-        if (entry.recordId.openObject(object, OdDb::kForWrite) == eOk && !object.isNull() &&
+        if (entry.objectId.openObject(object, OdDb::kForWrite) == eOk && !object.isNull() &&
             object->classDescriptor() == data->classDescriptor()) {
           OdDbObjectContextDataPtr record = OdDbObjectContextDataPtr::cast(object.get());
           record->upgradeToWrite();
@@ -353,9 +394,13 @@ OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
       }
       OdDbObjectContextDataPtr copy = data->duplicate();
       copy->setDefaultFlag(data->fetchDefaultFlag());
-      OdDbDictionaryPtr records = openDictionary(collection.dictionaryId, OdDb::kForWrite);
-      if (records.isNull()) records = childDictionary(manager.get(), collection.name, collection.dictionaryId);
-      entry.recordId = records->putEntry(OdString(OD_T("*")), copy.get());
+      OdDbDictionaryPtr records = openDictionary(list.dictionaryId(), OdDb::kForWrite);
+      if (records.isNull()) {
+        OdDbObjectId dictionaryId;
+        records = childDictionary(manager.get(), list.collectionName(), dictionaryId);
+        list.setDictionaryId(dictionaryId);
+      }
+      entry.objectId = records->putEntry(OdString(OD_T("*")), copy.get());
     }
   }
   return eOk;
@@ -369,23 +414,24 @@ void OdDbContextDataStore::writeStoreFields(const OdDbEntityImpl* impl, OdDbDwgF
   filer->writeBool(store != nullptr);
   if (!store) return;
   filer->writeHardPointerRef(store->m_managerId);
-  filer->writeInt32(static_cast<OdInt32>(store->m_collections.size()));
-  for (const Collection& collection : store->m_collections) {
-    // A drawing that does not know the collection gets an empty one of the scales.
-    if (filer->targetDatabase() && collection.name != OdString(kAnnotationScalesCollection) &&
-        collection.name != OdString(kScaleViewCollection)) {
+  filer->writeInt32(static_cast<OdInt32>(store->m_lists.size()));
+  OdDbDatabase* target = filer->targetDatabase();
+  for (const auto& named : store->m_lists) {
+    const OdDbContextDataList& list = *named.second;
+    // A drawing whose context manager does not know the collection gets an empty one of the scales.
+    if (target && !odDbContextCollection(target, list.collectionName())) {
       filer->writeString(OdString(kAnnotationScalesCollection));
       filer->writeHardPointerRef(OdDbObjectId());
       filer->writeInt32(0);
       continue;
     }
-    filer->writeString(collection.name);
-    filer->writeHardPointerRef(collection.dictionaryId);
-    filer->writeInt32(static_cast<OdInt32>(collection.entries.size()));
-    for (const Entry& entry : collection.entries) {
+    filer->writeString(list.collectionName());
+    filer->writeHardPointerRef(list.dictionaryId());
+    filer->writeInt32(static_cast<OdInt32>(list.entries().size()));
+    for (const OdDbContextDataEntry& entry : list.entries()) {
       OdDbObjectContextDataPtr data = odDbContextDataOf(entry.data);
       filer->writeString(data->context() ? data->context()->getName() : OdString());
-      filer->writeHardPointerRef(entry.recordId);
+      filer->writeHardPointerRef(entry.objectId);
       data->writeContextFieldsDwg(filer);
     }
   }
@@ -398,30 +444,30 @@ void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* ent
   const bool copy = filer->kindOfFiler() == OdDbFiler::kCopyFiler;
   const OdDbObjectId managerId = filer->readHardPointerRef();
   store->m_managerId = copy ? OdDbObjectId() : managerId;
-  const OdInt32 collections = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxCollections));
+  const OdInt32 lists = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxCollections));
   OdDbDatabase* database = filer->targetDatabase();
-  for (OdInt32 n = 0; n < collections; ++n) {
+  for (OdInt32 n = 0; n < lists; ++n) {
     const OdString name = filer->readString();
-    Collection& collection = store->findOrAdd(name);
-    collection.entries.clear();
-    collection.defaultData = OdRxObjectPtr();
+    OdDbContextDataList& list = store->findOrAdd(name);
+    list.entries().clear();
     const OdDbObjectId dictionaryId = filer->readHardPointerRef();
-    collection.dictionaryId = copy ? OdDbObjectId() : dictionaryId;
+    list.setDictionaryId(copy ? OdDbObjectId() : dictionaryId);
     const OdInt32 entries = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxRecordsPerCollection));
+    OdDbObjectContextCollection* contexts = database ? odDbContextCollection(database, name) : nullptr;
     for (OdInt32 e = 0; e < entries; ++e) {
       const OdString contextName = filer->readString();
       const OdDbObjectId recordId = filer->readHardPointerRef();
-      // The scale of that name in the drawing, else the scale in force.
-      OdSmartPtr<OdDbAnnotationScale> context;
-      if (database) context = odDbAnnotationScaleOf(odDbScaleListEntryNamed(database, contextName));
-      if (context.isNull() && database)
-        context = OdSmartPtr<OdDbAnnotationScale>::cast(database->getCANNOSCALE().get());
+      // The context of that name in the list's collection, else the collection's current one.
+      OdDbObjectContextPtr found;
+      if (contexts) {
+        found = contexts->contextByName(contextName);
+        if (found.isNull() && entity) found = contexts->currentContextFor(entity);
+      }
+      OdSmartPtr<OdDbAnnotationScale> context = OdSmartPtr<OdDbAnnotationScale>::cast(found.get());
       OdDbObjectContextDataPtr data = OdDbObjectContextInterface::createContextData(entity, context.get());
       data->readContextFieldsDwg(filer);
       if (!context.isNull()) data->setContext(context.get());
-      collection.entries.push_back(Entry{copy ? OdDbObjectId() : recordId, OdRxObjectPtr(data.get())});
-      if (collection.defaultData.isNull() || data->fetchDefaultFlag())
-        collection.defaultData = collection.entries.back().data;
+      list.entries().push_back(OdDbContextDataEntry{copy ? OdDbObjectId() : recordId, OdRxObjectPtr(data.get())});
     }
   }
 }

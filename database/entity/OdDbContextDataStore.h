@@ -4,6 +4,8 @@
 // live below "AcDbContextDataManager" in the entity's extension dictionary, one dictionary per
 // collection.
 
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,54 @@ class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
+class OdDbObjectContext;
+
+// One context data of a list: the working copy the entity reads and changes (not in the drawing),
+// and the id of its record in the drawing, null while none has been stored.
+struct OdDbContextDataEntry {
+  OdDbObjectId objectId;
+  OdRxObjectPtr data;
+};
+
+// The context data of one context collection, in the order added, and the dictionary of that
+// collection below "AcDbContextDataManager". An entry belongs to the context its data reports;
+// the default flag of the data marks the entry that answers when none matches.
+class OdDbContextDataList {
+ public:
+  explicit OdDbContextDataList(const OdString& collectionName) : m_collectionName(collectionName) {}
+
+  const OdString& collectionName() const { return m_collectionName; }
+  OdDbObjectId dictionaryId() const { return m_dictionaryId; }
+  void setDictionaryId(const OdDbObjectId& id) { m_dictionaryId = id; }
+  std::vector<OdDbContextDataEntry>& entries() { return m_entries; }
+  const std::vector<OdDbContextDataEntry>& entries() const { return m_entries; }
+
+  // The index of the first entry whose data reports that context; -1 when none does.
+  int indexOfContext(const OdDbObjectContext* context) const;
+  bool hasContext(const OdDbObjectContext* context) const { return indexOfContext(context) != -1; }
+  // The data of the context's entry, or null.
+  OdRxObjectPtr dataForContext(const OdDbObjectContext* context) const;
+  // The data of the first entry flagged default, or null.
+  OdRxObjectPtr defaultData() const;
+  // Appends the data. A record of the drawing is not taken itself: a copy of it becomes the working
+  // data and the record's id is kept, and a record without a context adds nothing. A null object
+  // adds nothing; any other object must be context data (OdError_NotThatKindOfClass).
+  void addContextData(OdRxObject* object);
+  // Flags the context's entry default and every other one not; eKeyNotFound (26) when no entry
+  // belongs to the context.
+  OdResult makeDefault(const OdDbObjectContext* context);
+  // Removes the context's entry and erases its record in the drawing; when it was the default, the
+  // first remaining entry becomes the default. eKeyNotFound (26) when no entry belongs to it.
+  OdResult removeContext(const OdDbObjectContext* context);
+  // Removes every entry and erases their records; without includeDefault the (last) default
+  // entry stays, alone at the front.
+  void removeAllData(bool includeDefault);
+
+ private:
+  std::vector<OdDbContextDataEntry> m_entries;
+  OdString m_collectionName;
+  OdDbObjectId m_dictionaryId;
+};
 
 class OdDbContextDataStore final : public OdDbContextDataHolder {
  public:
@@ -33,19 +83,20 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // writeToDatabase for a resident entity that holds data.
   void storeWithObject(OdDbObject* object) override;
 
-  bool isEmpty() const { return m_collections.empty(); }
-  // Adds context data to the collection; the first data added, or one added as default, is the
-  // collection's default. A database-resident record is not taken itself: a copy of it becomes the
-  // working data and the record's id is kept; a resident record without a context adds nothing.
+  bool isEmpty() const { return m_lists.empty(); }
+  // Adds context data to the collection's list (made when missing), flagged default when isDefault
+  // is set; see OdDbContextDataList::addContextData.
   void addContextData(const OdString& collection, OdRxObject* data, bool isDefault = false);
   std::size_t dataCount(const OdString& collection) const;
+  // The collection's default data: the entry flagged default, else its first entry; null without
+  // entries.
   OdRxObjectPtr defaultData(const OdString& collection) const;
   // The collection's data in the order added; empty when the collection is not held.
   std::vector<OdRxObjectPtr> dataList(const OdString& collection) const;
   // The id of the drawing's record of the collection's entry at the index; null when the entry has
   // none yet or there is no such entry.
   OdDbObjectId recordIdAt(const OdString& collection, std::size_t index) const;
-  // Empties the collection.
+  // Drops the collection's list.
   void clearData(const OdString& collection);
   // Removes the context's data and erases its record in the drawing; when it was the default, the
   // first remaining data become the default. eKeyNotFound (26) when the context has none.
@@ -77,9 +128,9 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   static void writeStoreFields(const OdDbEntityImpl* impl, OdDbDwgFiler* filer);
   static void readStoreFields(OdDbEntityImpl* impl, OdDbEntity* entity, OdDbDwgFiler* filer);
 
-  // The entity's data for the drawing's current annotation scale ("CANNOSCALE"); the default data
-  // when it has none for that scale; null when the entity holds no annotation scale data or is not
-  // in a database.
+  // The entity's data for the drawing's current annotation scale ("CANNOSCALE"); the entry flagged
+  // default when it has none for that scale (null when none is flagged); null when the entity holds
+  // no annotation scale data or is not in a database.
   static OdRxObjectPtr currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity);
   // The annotation scale in force where the entity is drawn: in a paper-space viewport (TILEMODE
   // 0, a pass whose regeneration kind lies below the given one, by default every pass but the
@@ -96,19 +147,43 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
                                         OdInt32 firstKindOfDrawingScale = kGiRegenForExtents);
 
  private:
-  struct Entry {
-    OdDbObjectId recordId;
-    OdRxObjectPtr data;
+  struct Ordinal {
+    bool operator()(const OdString& a, const OdString& b) const { return a.compareWith(b) < 0; }
   };
-  struct Collection {
-    OdString name;
-    std::vector<Entry> entries;
-    OdRxObjectPtr defaultData;
-    OdDbObjectId dictionaryId;
+  using Lists = std::map<OdString, std::unique_ptr<OdDbContextDataList>, Ordinal>;
+
+ public:
+  // The list of that collection, or null.
+  OdDbContextDataList* findList(const OdString& collectionName) const;
+  // Takes the list; eDuplicateKey (27), the list left to the caller, when one of its name is held.
+  OdResult addList(std::unique_ptr<OdDbContextDataList>& list);
+  // Deletes every list, releasing every working copy.
+  void clearLists() { m_lists.clear(); }
+  // The first list whose name is not less than the given one (ordinal order).
+  Lists::const_iterator lowerBound(const OdString& name) const { return m_lists.lower_bound(name); }
+  Lists::const_iterator listsEnd() const { return m_lists.end(); }
+
+  // A walk over one list's entries.
+  class Iterator {
+   public:
+    explicit Iterator(OdDbContextDataList& list) : m_entries(&list.entries()) {}
+    bool done() const { return m_index >= m_entries->size(); }
+    // Moves one entry on: true while the new place is an entry; false, without moving, past the end.
+    bool next() {
+      if (done()) return false;
+      ++m_index;
+      return !done();
+    }
+    OdRxObjectPtr contextData() const { return done() ? OdRxObjectPtr() : (*m_entries)[m_index].data; }
+
+   private:
+    std::vector<OdDbContextDataEntry>* m_entries;
+    std::size_t m_index = 0;
   };
-  const Collection* find(const OdString& name) const;
-  Collection& findOrAdd(const OdString& name);
-  std::vector<Collection> m_collections;
+
+ private:
+  OdDbContextDataList& findOrAdd(const OdString& name);
+  Lists m_lists;
   OdDbObjectId m_managerId;
 };
 

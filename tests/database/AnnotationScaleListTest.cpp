@@ -3,6 +3,7 @@
 // make and leave, through a save and a read back), the current scale, the iterators, and what a
 // context data record answers about its scale.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbScale.h"
@@ -28,7 +30,9 @@ namespace database_annotation_scale_list_test {
 
 namespace {
 
-OdString wide(const char* text) { return OdString(std::u16string(text, text + std::char_traits<char>::length(text)).c_str()); }
+OdString wide(const char* text) {
+  return OdString(std::u16string(text, text + std::char_traits<char>::length(text)).c_str());
+}
 
 struct ListEntry {
   std::string key;
@@ -85,9 +89,12 @@ TEST_F(AnnotationScaleListTest, ANewDrawingListsTheDefaultScalesWithOneToOneCurr
     double paper;
     double drawing;
   };
-  const Row rows[] = {{0, "A0", "1:1", 1, 1},         {9, "A9", "1:40", 1, 40},
-                      {12, "B2", "2:1", 2, 1},        {17, "B7", "1/128\" = 1'-0\"", 0.0078125, 12},
-                      {29, "C9", "1-1/2\" = 1'-0\"", 1.5, 12}, {32, "D2", "1'-0\" = 1'-0\"", 12, 12}};
+  const Row rows[] = {{0, "A0", "1:1", 1, 1},
+                      {9, "A9", "1:40", 1, 40},
+                      {12, "B2", "2:1", 2, 1},
+                      {17, "B7", "1/128\" = 1'-0\"", 0.0078125, 12},
+                      {29, "C9", "1-1/2\" = 1'-0\"", 1.5, 12},
+                      {32, "D2", "1'-0\" = 1'-0\"", 12, 12}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(entries[row.index].key, row.key);
@@ -258,15 +265,14 @@ TEST_F(AnnotationScaleListTest, AContextRecordAnswersForItsScale) {
   }
 }
 
-
 TEST_F(AnnotationScaleListTest, TheAnnotativeFlagIsTheFifthItemOfTheFirstChainPresent) {
   struct Case {
     const char* name;
-    const char* app;           // the chain's application
-    std::vector<int> shorts;   // the 16-bit items after "AnnotativeData" "{"
-    bool stringFlag;           // the flag item is a string
-    bool decomposition;        // a decomposition chain whose flag is 1 as well
-    int expected;              // 1 annotative, 0 not, -1 error 68
+    const char* app;  // the chain's application
+    std::vector<int> shorts;  // the 16-bit items after "AnnotativeData" "{"
+    bool stringFlag;  // the flag item is a string
+    bool decomposition;  // a decomposition chain whose flag is 1 as well
+    int expected;  // 1 annotative, 0 not, -1 error 68
   };
   const Case cases[] = {
       {"annotative", "AcadAnnotative", {1, 1}, false, false, 1},
@@ -301,6 +307,66 @@ TEST_F(AnnotationScaleListTest, TheAnnotativeFlagIsTheFifthItemOfTheFirstChainPr
       EXPECT_EQ(impl->isAnnotativeByXData(), c.expected == 1);
     }
   }
+}
+
+TEST_F(AnnotationScaleListTest, AStoreKeepsOneListPerCollectionWithOneDefault) {
+  OdDbContextDataStore store;
+  std::unique_ptr<OdDbContextDataList> list =
+      std::make_unique<OdDbContextDataList>(OdString(kAnnotationScalesCollection));
+  OdDbContextDataList* scalesList = list.get();
+  ASSERT_EQ(store.addList(list), eOk);
+  std::unique_ptr<OdDbContextDataList> twin =
+      std::make_unique<OdDbContextDataList>(OdString(kAnnotationScalesCollection));
+  EXPECT_EQ(store.addList(twin), eDuplicateKey);
+  EXPECT_NE(twin, nullptr);  // left to the caller
+  EXPECT_EQ(store.findList(OdString(kAnnotationScalesCollection)), scalesList);
+  EXPECT_EQ(store.findList(OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))), nullptr);
+
+  std::vector<OdDbObjectContextPtr> contexts;
+  std::vector<OdDbObjectContextDataPtr> records;
+  for (const char* name : {"1:1", "1:2", "1:4"}) {
+    contexts.push_back(scales()->contextByName(wide(name)));
+    OdDbObjectContextDataPtr record = OdDbAnnotScaleObjectContextData::createObject();
+    record->assignContext(contexts.back().get());
+    records.push_back(record);
+    scalesList->addContextData(record.get());
+  }
+  EXPECT_THROW(scalesList->addContextData(createAnnotationScale().get()), OdError_NotThatKindOfClass);
+  ASSERT_EQ(scalesList->entries().size(), 3u);
+  // No entry is default yet: the list has none, the store's default data falls back to the first.
+  EXPECT_TRUE(scalesList->defaultData().isNull());
+  EXPECT_EQ(store.defaultData(OdString(kAnnotationScalesCollection)).get(), records[0].get());
+  EXPECT_EQ(scalesList->indexOfContext(contexts[2].get()), 2);
+  EXPECT_EQ(scalesList->indexOfContext(scales()->contextByName(OdString(OD_T("1:8"))).get()), -1);
+  EXPECT_EQ(scalesList->makeDefault(scales()->contextByName(OdString(OD_T("1:8"))).get()), eKeyNotFound);
+
+  // Removing the default makes the first remaining entry the default.
+  ASSERT_EQ(scalesList->makeDefault(contexts[0].get()), eOk);
+  EXPECT_EQ(scalesList->defaultData().get(), records[0].get());
+  ASSERT_EQ(scalesList->removeContext(contexts[0].get()), eOk);
+  EXPECT_EQ(scalesList->removeContext(contexts[0].get()), eKeyNotFound);
+  EXPECT_EQ(scalesList->defaultData().get(), records[1].get());
+  EXPECT_FALSE(scalesList->hasContext(contexts[0].get()));
+
+  // The walk: next on the last entry goes past the end, and then stays there.
+  OdDbContextDataStore::Iterator walk(*scalesList);
+  EXPECT_EQ(walk.contextData().get(), records[1].get());
+  EXPECT_TRUE(walk.next());
+  EXPECT_FALSE(walk.next());
+  EXPECT_TRUE(walk.done());
+  EXPECT_FALSE(walk.next());
+
+  // Without the default, every entry goes but the default, which stays at the front.
+  scalesList->addContextData(records[0].get());
+  ASSERT_EQ(scalesList->makeDefault(contexts[0].get()), eOk);  // the third entry now
+  scalesList->removeAllData(false);
+  ASSERT_EQ(scalesList->entries().size(), 1u);
+  EXPECT_EQ(scalesList->entries()[0].data.get(), records[0].get());
+  scalesList->removeAllData(true);
+  EXPECT_TRUE(scalesList->entries().empty());
+  EXPECT_EQ(store.lowerBound(OdString(OD_T("ACDB"))), store.lowerBound(OdString(kAnnotationScalesCollection)));
+  store.clearLists();
+  EXPECT_TRUE(store.isEmpty());
 }
 
 }  // namespace database_annotation_scale_list_test

@@ -214,7 +214,12 @@ TEST_F(AnnotativeDecomposeTest, BadContextDataLeavesTheReferenceAsItIs) {
     SCOPED_TRACE(c.what);
     OdDbBlockReferencePtr reference = addReference(true, {kTwoScales[0], kTwoScales[1]});
     OdDbContextDataStore* store = OdDbEntityImpl::getImpl(reference.get())->contextDataStore();
-    if (c.foreignEntry) store->addContextData(kScales, OdDbAnnotationScale::createScale(OdString(OD_T("x"))).get());
+    // The store takes context data only.
+    if (c.foreignEntry) {
+      EXPECT_THROW(store->addContextData(kScales, OdDbAnnotationScale::createScale(OdString(OD_T("x"))).get()),
+                   OdError_NotThatKindOfClass);
+      continue;
+    }
     if (c.noScaleObject) {
       OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextData::createObject();
       data->setContext(OdDbAnnotationScale::createScale(OdString(OD_T("1:4"))).get());

@@ -196,6 +196,9 @@ TEST_F(EntityAuditTest, AnEntityWithoutStoreIsNotAnnotativeAndHasNoScaleData) {
   record->setContext(OdDbAnnotationScale::createScale(OdString(OD_T("1:50"))).get());
   OdRxObjectPtr data(record.get());
   impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), data.get());
+  // Another scale is current: only data flagged default answer for it.
+  EXPECT_TRUE(OdDbContextDataStore::currentScaleData(impl, entity.get()).isNull());
+  record->setDefaultFlag(true);
   EXPECT_EQ(OdDbContextDataStore::currentScaleData(impl, entity.get()).get(), data.get());
   // Scales alone are not enough: the annotative extended data must say so.
   EXPECT_FALSE(impl->isAnnotativeImpl());

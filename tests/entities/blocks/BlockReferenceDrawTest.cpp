@@ -271,7 +271,9 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
     OdDbBlockReferencePtr ref = reference(id, OdDb::kForWrite);
     OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
     impl->resetScaleMap();
-    OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("1:1")));
+    OdSmartPtr<OdDbAnnotScaleObjectContextData> scale = OdDbAnnotScaleObjectContextData::createObject();
+    scale->setContext(OdDbAnnotationScale::createScale(OdString(OD_T("1:1"))).get());
+    scale->setDefaultFlag(true);
     impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), scale.get());
     // A reference is annotative when its block is.
     ASSERT_FALSE(impl->isAnnotativeImpl());
@@ -333,7 +335,9 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceWithoutTheScaleInForceShowsOnl
     OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
     impl->resetScaleMap();
     // Data for a scale that is not the drawing's current one.
-    OdRxObjectPtr scale = OdDbAnnotationScale::createScale(OdString(OD_T("7:3")));
+    OdSmartPtr<OdDbAnnotScaleObjectContextData> scale = OdDbAnnotScaleObjectContextData::createObject();
+    scale->setContext(OdDbAnnotationScale::createScale(OdString(OD_T("7:3"))).get());
+    scale->setDefaultFlag(true);
     impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), scale.get());
     OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), true);
   }
