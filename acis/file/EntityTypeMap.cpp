@@ -36,21 +36,30 @@ struct ByteOrder {
 
 typedef std::map<const char*, EntityCreator, ByteOrder> TypeMap;
 
-// Filled on first use, never changed afterwards.
+// Enters the 96 rows.
+TypeMap fillEntityTypeMap() {
+  TypeMap m;
+#define ACIS_TYPE_ROW(name, cls) m.emplace(name, &create<cls>);
+  ACIS_ENTITY_TYPE_ROWS(ACIS_TYPE_ROW)
+#undef ACIS_TYPE_ROW
+  m["asmheader"] = &makeAsmHeader;
+  return m;
+}
+
+// Filled on first use, never changed afterwards: a static initialiser could run after the first
+// drawing of another unit's initialiser asked for it.
 const TypeMap& typeMap() {
   static const TypeMap map = [] {
     // The program's, whichever drawing first needs it.
     const ProgramMemory program;
-    TypeMap m;
-#define ACIS_TYPE_ROW(name, cls) m.emplace(name, &create<cls>);
-    ACIS_ENTITY_TYPE_ROWS(ACIS_TYPE_ROW)
-#undef ACIS_TYPE_ROW
-    return m;
+    return fillEntityTypeMap();
   }();
   return map;
 }
 
 }  // namespace
+
+ENTITY* makeAsmHeader(File* file, const char* name) { return create<Attrib_Unknown_AsmHeader>(file, name); }
 
 EntityCreator findEntityCreator(const char* name) {
   const TypeMap& map = typeMap();

@@ -12,6 +12,9 @@ class File;
 
 typedef ENTITY* (*EntityCreator)(File* file, const char* name);
 
+// The "asmheader" record that heads every model; code 1 when it cannot be made.
+ENTITY* makeAsmHeader(File* file, const char* name);
+
 EntityCreator findEntityCreator(const char* name);
 // The creator of the first known tail after a "-"; prefix receives the unknown leading part (the
 // whole name when nothing is known).

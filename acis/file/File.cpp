@@ -259,23 +259,22 @@ bool File::readFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortFo
     stream->seekTo(-15, OdStreamBuf::kSeekFromCurrent);
     if (!acceptsVersion(version)) return false;
   }
-  bool ok = false;
-  makeInStreamAndRead(stream, binary, shortForm, singleBody, ok);
-  if (!ok) return false;
+  AUXStreamBufODInImpl buffer(stream);
+  buffer.setBinary(binary);
+  if (!makeInStream(buffer, shortForm, singleBody)) return false;
   if (versionOut) *versionOut = (binary ? 0x2000000 : 0x1000000) | (m_version & 0xFFFFFF);
   return true;
 }
 
-void File::makeInStreamAndRead(OdStreamBuf* stream, bool binary, bool shortForm, bool singleBody, bool& ok) {
-  AUXStreamBufODInImpl buffer(stream);
-  buffer.setBinary(binary);
+bool File::makeInStream(AUXStreamBufODInImpl& buffer, bool shortForm, bool singleBody) {
   std::unique_ptr<AUXStreamIn> in;
-  if (binary)
+  if (buffer.isBinary())
     in.reset(new AUXStreamInBinaryOD(&buffer));
   else
     in.reset(new AUXStreamInTextOD(&buffer, 400));
   in->setShortForm(shortForm);
   m_shortForm = shortForm;
+  bool ok = false;
   try {
     ok = readRecords(*in, singleBody);
   } catch (...) {
@@ -283,6 +282,7 @@ void File::makeInStreamAndRead(OdStreamBuf* stream, bool binary, bool shortForm,
     throw;
   }
   m_unusableReals = in->unusableReals();
+  return ok;
 }
 
 bool File::readRecords(AUXStreamIn& in, bool singleBody) {
@@ -404,8 +404,7 @@ void File::placeRecordsByIndex(bool& inserted) {
 void File::ensureAsmHeader() {
   if (!m_records.empty() && m_records.front() && equalNoCase(m_records.front()->recordTypeName(m_version), "asmheader"))
     return;
-  ENTITY* header = new (std::nothrow) Attrib_Unknown_AsmHeader(this);
-  if (!header) raise(ABError::kNotMade);
+  ENTITY* header = makeAsmHeader(this, "asmheader");
   m_records.pop_back();
   m_records.insert(m_records.begin(), header);
 }
@@ -427,6 +426,11 @@ bool File::writeToStream(OdStreamBuf* stream, int32_t versionWord, bool shortFor
   if (binary) stream->writeBytes(version > 21800 ? kNewBinaryMark : kBinaryMark, 15);
   const bool withIndices = (static_cast<uint32_t>(versionWord) & 0x80000000u) != 0;
   AUXStreamBufODOutImpl buffer(stream);
+  return makeOutStream(buffer, shortForm, version, binary, withIndices);
+}
+
+bool File::makeOutStream(AUXStreamBufODOutImpl& buffer, bool shortForm, int32_t version, bool binary,
+                         bool withIndices) {
   std::unique_ptr<AUXStreamOut> out;
   if (binary)
     out.reset(new AUXStreamOutBinaryOD(&buffer, version, m_header.positionResolution));

@@ -29,6 +29,8 @@ class Face;
 class Edge;
 class Coedge;
 class Wire;
+class AUXStreamBufODInImpl;
+class AUXStreamBufODOutImpl;
 
 // Reading and writing a model. Version words: bit 0x2000000 binary (SAB), 0x1000000 text (SAT),
 // the version in the low 24 bits; bit 31 asks for record indices in text.
@@ -100,6 +102,10 @@ class File : public ISATConverter, public OdIBrFile {
   // One model per body of the stream (or the whole model when it has one body).
   static bool readModelsFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortForm,
                                    std::vector<File*>& models);
+  // Reads the records through a reader made for the buffer's form (text or binary).
+  bool makeInStream(AUXStreamBufODInImpl& buffer, bool shortForm, bool singleBody);
+  // Writes the records through a writer of the form and version.
+  bool makeOutStream(AUXStreamBufODOutImpl& buffer, bool shortForm, int32_t version, bool binary, bool withIndices);
   bool readRecords(AUXStreamIn& in, bool singleBody);
   // The reals of the last read that no model can hold (not finite, or beyond what a length may
   // be), whether the read succeeded or not; such a model is left out by its owner.
@@ -180,7 +186,6 @@ class File : public ISATConverter, public OdIBrFile {
   OdIBrEntity* recordBySubentityId(int32_t kind, int32_t number) override;
 
  private:
-  void makeInStreamAndRead(OdStreamBuf* stream, bool binary, bool shortForm, bool singleBody, bool& ok);
   void placeRecordsByIndex(bool& inserted);
   void cutStrayAttributeLinks();
   void ensureAsmHeader();

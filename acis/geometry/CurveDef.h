@@ -108,7 +108,7 @@ class SurfaceDef : public BASE_OBJECT, public NamedObjectFactory<SurfaceDef> {
 // Inline definitions: the kind word, then the fields. An unknown word raises code 6.
 CurveDef* readCurveDefByKind(File* file, AUXStreamIn& in);
 SurfaceDef* readSurfaceDefByKind(File* file, AUXStreamIn& in);
-PCurveDef* readPCurveDefByKind(File* file, AUXStreamIn& in);
+PCurveDef* readPcurveDefByKind(File* file, AUXStreamIn& in);
 // The kind word for the stream's version, then the fields; nothing for null.
 template <class Def>
 void writeNamedObject(Def* definition, AUXStreamOut& out) {

@@ -72,6 +72,6 @@ Def* readByKind(const KindRow<Def>* table, File* file, AUXStreamIn& in) {
 
 CurveDef* readCurveDefByKind(File* file, AUXStreamIn& in) { return readByKind(curveKindTable, file, in); }
 SurfaceDef* readSurfaceDefByKind(File* file, AUXStreamIn& in) { return readByKind(surfaceKindTable, file, in); }
-PCurveDef* readPCurveDefByKind(File* file, AUXStreamIn& in) { return readByKind(pcurveKindTable, file, in); }
+PCurveDef* readPcurveDefByKind(File* file, AUXStreamIn& in) { return readByKind(pcurveKindTable, file, in); }
 
 }  // namespace ACIS

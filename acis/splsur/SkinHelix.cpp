@@ -37,7 +37,7 @@ void SkinSurCurve::read(File* file, AUXStreamIn& in) {
   law = v >= 400 ? LawDef::readNew(file, in) : new LawDef(file);
   delete pcurve;
   pcurve = nullptr;
-  pcurve = v >= 600 ? readPCurveDefByKind(file, in) : new Null_pcurveDef(file);
+  pcurve = v >= 600 ? readPcurveDefByKind(file, in) : new Null_pcurveDef(file);
 }
 
 void SkinSurCurve::write(File* file, AUXStreamOut& out) {
