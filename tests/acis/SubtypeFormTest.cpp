@@ -30,6 +30,7 @@
 #include "acis/splsur/ExactSweepRotation.h"
 #include "acis/splsur/SubsetSumBlend.h"
 #include "acis/splsur/NetLoft.h"
+#include "acis/splsur/OffsetTaper.h"
 #include "acis/splsur/RotationView.h"
 #include "acis/splsur/SkinHelix.h"
 #include "acis/splsur/TubePipe.h"
@@ -1130,6 +1131,453 @@ TEST(Subtypes, DamagedRichSubtypesReadOrAreRefused) {
       }
     }
   }
+}
+
+// ---- offset, taper, cylinder, sum and law surfaces by version
+
+ACIS::PlaneDef* xyPlane(ACIS::File& file) { return new ACIS::PlaneDef(&file); }
+
+ACIS::StraightDef* lineAlong(ACIS::File& file, const OdGePoint3d& root, const OdGeVector3d& direction) {
+  ACIS::StraightDef* line = new ACIS::StraightDef(&file);
+  line->setLine(root, direction);
+  return line;
+}
+
+// The tokens from the first one equal to the word on (all of them when the word is not there).
+std::vector<std::string> tokensFrom(const std::vector<std::string>& tokens, const std::string& word) {
+  const auto at = std::find(tokens.begin(), tokens.end(), word);
+  return at == tokens.end() ? tokens : std::vector<std::string>(at, tokens.end());
+}
+
+std::vector<std::string> lastTokens(const std::vector<std::string>& tokens, size_t n) {
+  // The block's closing "}" is left out.
+  const size_t end = tokens.empty() ? 0 : tokens.size() - 1;
+  return std::vector<std::string>(tokens.begin() + static_cast<long>(end > n ? end - n : 0),
+                                  tokens.begin() + static_cast<long>(end));
+}
+
+bool bounds(const OdGeParamInterval& range, double lower, double upper) {
+  return range.hasBothBounds() && range.lowerLimit() == lower && range.upperLimit() == upper;
+}
+
+ACIS::Off_spl_sur* offsetOfPlane(ACIS::File& file) {
+  ACIS::Off_spl_sur* offset = new ACIS::Off_spl_sur(&file);
+  offset->progenitor = xyPlane(file);
+  offset->offsetDistance = 2.5;
+  offset->offURange = OdGeParamInterval(0, 1, 1e-12);
+  offset->offVRange = OdGeParamInterval(0, 2, 1e-12);
+  return offset;
+}
+
+template <class Taper>
+Taper* taperOfPlane(ACIS::File& file) {
+  Taper* taper = new Taper(&file);
+  taper->taperSurface = xyPlane(file);
+  taper->taperCurve = lineAlong(file, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
+  taper->taperVector = OdGeVector3d(0, 0, 1);
+  taper->taperCoefA = 3;
+  taper->taperCoefB = 0.5;
+  taper->setURange(OdGeParamInterval(0, 4, 1e-12));
+  taper->setVRange(OdGeParamInterval(0, 1, 1e-12));
+  return taper;
+}
+
+// A sub-type written at its version, read back, and written again: the class read back, the tokens
+// of the first writing (the second gives the same), and the checks of the case on what was read.
+struct LayoutCase {
+  const char* what;
+  int32_t version;
+  std::function<ACIS::SUBTYPE_OBJECT*(ACIS::File&)> make;
+  const char* name;
+  std::function<void(const std::vector<std::string>& tokens, ACIS::SUBTYPE_OBJECT* read)> check;
+};
+
+void checkLayoutCase(const LayoutCase& c);
+
+TEST(SplineSubtypes, OffsetTaperCylinderSumAndLawLayoutsByVersion) {
+  const std::vector<LayoutCase> cases = {
+      {"offset at 400: the four range doubles after the distance, two senses", 400,
+       [](ACIS::File& f) { return offsetOfPlane(f); }, "offsur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(tokensFrom(t, "2.5"),
+                   (std::vector<std::string>{"2.5", "0", "1", "0", "2", "forward", "reversed", "}"}));
+         auto* offset = dynamic_cast<ACIS::Off_spl_sur*>(read);
+         ASSERT_NE(offset, nullptr);
+         EXPECT_TRUE(bounds(offset->offURange, 0, 1));
+         EXPECT_TRUE(bounds(offset->offVRange, 0, 2));
+         EXPECT_EQ(offset->offsetDistance, 2.5);
+       }},
+      {"offset at 201: only the first sense", 201, [](ACIS::File& f) { return offsetOfPlane(f); }, "offsur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(tokensFrom(t, "2.5"), (std::vector<std::string>{"2.5", "0", "1", "0", "2", "forward", "}"}));
+         auto* offset = dynamic_cast<ACIS::Off_spl_sur*>(read);
+         ASSERT_NE(offset, nullptr);
+         EXPECT_TRUE(offset->secondSense.value()) << "the second sense keeps its reversed default";
+       }},
+      {"offset at 700: no range doubles, the ranges are the plane's", 700,
+       [](ACIS::File& f) { return offsetOfPlane(f); }, "offsur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         const std::vector<std::string> after = tokensFrom(t, "2.5");
+         ASSERT_GE(after.size(), 3u);
+         EXPECT_EQ(after[1], "forward");
+         EXPECT_EQ(after[2], "reversed");
+         auto* offset = dynamic_cast<ACIS::Off_spl_sur*>(read);
+         ASSERT_NE(offset, nullptr);
+         EXPECT_FALSE(offset->offURange.hasBothBounds());
+         EXPECT_FALSE(offset->offVRange.hasBothBounds());
+       }},
+      {"offset at 21600: both flags after the senses", 21600,
+       [](ACIS::File& f) {
+         ACIS::Off_spl_sur* offset = offsetOfPlane(f);
+         offset->firstFlag.setValue(true);
+         return offset;
+       },
+       "off_spl_sur",
+       [](const std::vector<std::string>&, ACIS::SUBTYPE_OBJECT* read) {
+         auto* offset = dynamic_cast<ACIS::Off_spl_sur*>(read);
+         ASSERT_NE(offset, nullptr);
+         EXPECT_TRUE(offset->firstFlag.value());
+         EXPECT_FALSE(offset->secondFlag.value());
+       }},
+      {"taper at 250: vector and coefficients right after the two definitions", 250,
+       [](ACIS::File& f) { return taperOfPlane<ACIS::Under_Taper_spl_sur>(f); }, "tapersur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         // The straight line's range (two "I") ends the curve; the vector follows.
+         const std::vector<std::string> after = tokensFrom(t, "straight");
+         ASSERT_GE(after.size(), 14u);
+         EXPECT_EQ(std::vector<std::string>(after.begin() + 9, after.begin() + 14),
+                   (std::vector<std::string>{"0", "0", "1", "3", "0.5"}));
+         auto* taper = dynamic_cast<ACIS::Under_Taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_EQ(taper->taperCoefA, 3);
+         EXPECT_EQ(taper->taperCoefB, 0.5);
+         EXPECT_TRUE(bounds(taper->uRange(), 0, 4));
+         EXPECT_TRUE(bounds(taper->vRange(), 0, 1));
+       }},
+      {"swept taper at 300: vector and coefficients after its taper fields", 300,
+       [](ACIS::File& f) { return taperOfPlane<ACIS::Swept_taper_spl_sur>(f); }, "swepttapersur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(lastTokens(t, 5), (std::vector<std::string>{"0", "0", "1", "3", "0.5"}));
+         auto* taper = dynamic_cast<ACIS::Swept_taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_EQ(taper->taperVector, OdGeVector3d(0, 0, 1));
+         EXPECT_EQ(taper->taperCoefA, 3);
+       }},
+      {"ruled taper at 550: no long", 550,
+       [](ACIS::File& f) {
+         auto* taper = taperOfPlane<ACIS::Ruled_taper_spl_sur>(f);
+         taper->ruledLong = 7;
+         return taper;
+       },
+       "ruledtapersur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(lastTokens(t, 1), (std::vector<std::string>{"0.5"}));
+         auto* taper = dynamic_cast<ACIS::Ruled_taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_EQ(taper->ruledLong, 1);
+       }},
+      {"ruled taper at 600: the long last", 600,
+       [](ACIS::File& f) {
+         auto* taper = taperOfPlane<ACIS::Ruled_taper_spl_sur>(f);
+         taper->ruledLong = 7;
+         return taper;
+       },
+       "ruledtapersur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(lastTokens(t, 2), (std::vector<std::string>{"0.5", "7"}));
+         auto* taper = dynamic_cast<ACIS::Ruled_taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_EQ(taper->ruledLong, 7);
+       }},
+      {"under-taper at 21000: its own flag", 21000,
+       [](ACIS::File& f) {
+         auto* taper = taperOfPlane<ACIS::Under_Taper_spl_sur>(f);
+         taper->underTaperFlag.setValue(true);
+         return taper;
+       },
+       "orthosur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(lastTokens(t, 1), (std::vector<std::string>{"T"}));
+         auto* taper = dynamic_cast<ACIS::Under_Taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_TRUE(taper->underTaperFlag.value());
+       }},
+      {"under-taper at 21800: the tail flag, then its own", 21800,
+       [](ACIS::File& f) {
+         auto* taper = taperOfPlane<ACIS::Under_Taper_spl_sur>(f);
+         taper->underTaperFlag.setValue(true);
+         return taper;
+       },
+       "ortho_spl_sur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         EXPECT_EQ(lastTokens(t, 2), (std::vector<std::string>{"F", "T"}));
+         auto* taper = dynamic_cast<ACIS::Under_Taper_spl_sur*>(read);
+         ASSERT_NE(taper, nullptr);
+         EXPECT_TRUE(taper->underTaperFlag.value());
+         EXPECT_FALSE(taper->tailFlag().value());
+       }},
+      {"cylinder at 20700: a sum surface", 20700,
+       [](ACIS::File& f) {
+         auto* cylinder = new ACIS::Cyl_sur(&f);
+         cylinder->curve1 = lineAlong(f, OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 0));
+         cylinder->curve2 = lineAlong(f, OdGePoint3d(0, 0, 2), OdGeVector3d(0, 0, 3));
+         cylinder->sumOrigin = OdGePoint3d(0, 0, 2);
+         return cylinder;
+       },
+       "sumsur",
+       [](const std::vector<std::string>&, ACIS::SUBTYPE_OBJECT* read) {
+         auto* sum = dynamic_cast<ACIS::Sum_spl_sur*>(read);
+         ASSERT_NE(sum, nullptr);
+         EXPECT_EQ(dynamic_cast<ACIS::Cyl_sur*>(read), nullptr);
+         EXPECT_EQ(sum->sumOrigin, OdGePoint3d(0, 0, 2));
+       }},
+      {"cylinder at 21200: profile, direction, root", 21200,
+       [](ACIS::File& f) {
+         auto* cylinder = new ACIS::Cyl_sur(&f);
+         cylinder->curve1 = lineAlong(f, OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 0));
+         cylinder->curve2 = lineAlong(f, OdGePoint3d(0, 0, 2), OdGeVector3d(0, 0, 3));
+         cylinder->sumOrigin = OdGePoint3d(0, 0, 2);
+         return cylinder;
+       },
+       "cyl_spl_sur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         // The data version, then the profile.
+         ASSERT_GE(t.size(), 4u);
+         EXPECT_EQ(t[2], "21201");
+         auto* cylinder = dynamic_cast<ACIS::Cyl_sur*>(read);
+         ASSERT_NE(cylinder, nullptr);
+         auto* line = dynamic_cast<ACIS::StraightDef*>(cylinder->curve2);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->root(), OdGePoint3d(0, 0, 2));
+         EXPECT_EQ(line->directionVector(), OdGeVector3d(0, 0, 3));
+         EXPECT_EQ(cylinder->sumOrigin, OdGePoint3d(0, 0, 2));
+       }},
+      {"sum at 400: ranges from the stream, no approximation", 400,
+       [](ACIS::File& f) {
+         auto* sum = new ACIS::Sum_spl_sur(&f);
+         sum->curve1 = lineAlong(f, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
+         sum->curve2 = lineAlong(f, OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0));
+         sum->setURange(OdGeParamInterval(0, 2, 1e-12));
+         sum->setVRange(OdGeParamInterval(-1, 1, 1e-12));
+         return sum;
+       },
+       "sumsur",
+       [](const std::vector<std::string>&, ACIS::SUBTYPE_OBJECT* read) {
+         auto* sum = dynamic_cast<ACIS::Sum_spl_sur*>(read);
+         ASSERT_NE(sum, nullptr);
+         EXPECT_TRUE(bounds(sum->uRange(), 0, 2));
+         EXPECT_TRUE(bounds(sum->vRange(), -1, 1));
+         EXPECT_FALSE(sum->hasApproximation());
+       }},
+      {"law surface at 450: its ranges as four doubles", 450,
+       [](ACIS::File& f) {
+         auto* law = new ACIS::Law_spl_sur(&f);
+         law->surfaceLaw.setText("VEC(X,Y,0)");
+         // Below 500 only a full approximation is written: a unit patch, over other ranges than
+         // the law's own.
+         ACIS::BS3_Surface* patch = nullptr;
+         law->newApproximation(&patch);
+         ACIS::bilinearNurbsPatch(OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0)),
+                                  OdGeParamInterval(0, 1, 1e-12), OdGeParamInterval(0, 1, 1e-12), *patch);
+         law->setURange(OdGeParamInterval(0, 1, 1e-12));
+         law->setVRange(OdGeParamInterval(2, 3, 1e-12));
+         return law;
+       },
+       "lawsur",
+       [](const std::vector<std::string>& t, ACIS::SUBTYPE_OBJECT* read) {
+         ASSERT_GE(t.size(), 6u);
+         EXPECT_EQ(std::vector<std::string>(t.begin() + 2, t.begin() + 6),
+                   (std::vector<std::string>{"0", "1", "2", "3"}));
+         auto* law = dynamic_cast<ACIS::Law_spl_sur*>(read);
+         ASSERT_NE(law, nullptr);
+         EXPECT_TRUE(bounds(law->vRange(), 2, 3));
+         EXPECT_EQ(law->surfaceLaw.lawText, "VEC(X,Y,0)");
+       }},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      checkLayoutCase(c);
+    } catch (const ACIS::ABException& e) {
+      ADD_FAILURE() << "refused with code " << static_cast<int>(e.kind());
+    }
+  }
+}
+
+void checkLayoutCase(const LayoutCase& c) {
+  {
+    ACIS::File file;
+    ACIS::SUBTYPE_OBJECT* subtype = c.make(file);
+    // As a read or a clear leaves it.
+    if (auto* spline = dynamic_cast<ACIS::Spl_sur*>(subtype)) spline->dataVersion = spline->defaultDataVersion();
+    const std::string text = subtypeText(file, subtype, c.version);
+    const std::vector<std::string> tokens = tokensOf(text);
+    ASSERT_GE(tokens.size(), 2u) << text;
+    EXPECT_EQ(tokens[1], c.name) << text;
+    ACIS::File again;
+    ACIS::SUBTYPE_OBJECT* read = readSubtypeText(again, text, c.version);
+    ASSERT_NE(read, nullptr) << text;
+    EXPECT_EQ(tokensOf(subtypeText(again, read, c.version)), tokens);
+    c.check(tokens, read);
+    // The binary form reads back to the same text.
+    ACIS::File binary;
+    ACIS::SUBTYPE_OBJECT* fromBinary =
+        readSubtypeBytes(binary, subtypeBytes(file, subtype, c.version, true), c.version, true);
+    ASSERT_NE(fromBinary, nullptr);
+    EXPECT_EQ(tokensOf(subtypeText(binary, fromBinary, c.version)), tokens);
+  }
+}
+
+// A law surface has no approximation to stand in for it below version 400, where it would be
+// written as an exact surface: the write is refused rather than giving a record that reads wrong.
+TEST(SplineSubtypes, LawSurfaceWithoutApproximationIsNotWrittenAsAnExactSurface) {
+  ACIS::File file;
+  auto* law = new ACIS::Law_spl_sur(&file);
+  try {
+    subtypeText(file, law, 300);
+    FAIL() << "written";
+  } catch (const ACIS::ABException& e) {
+    EXPECT_EQ(e.kind(), ACIS::ABError::kInconsistent);
+  }
+}
+
+// ---- blend geometry read by its kind name, by version
+
+// Reads with the step from the text at the version; the reader's code when it refuses.
+std::optional<ACIS::ABError> readText(const std::string& text, int32_t version,
+                                      const std::function<void(ACIS::AUXStreamIn&)>& read) {
+  std::string bytes = text + " #";
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  ACIS::AUXStreamBufODInImpl buffer(stream.get());
+  buffer.setBinary(false);
+  ACIS::AUXStreamInTextOD in(&buffer, version);
+  in.setVersion(version);
+  try {
+    read(in);
+    return std::nullopt;
+  } catch (const ACIS::ABException& e) {
+    return e.kind();
+  }
+}
+
+struct BoundaryCase {
+  const char* what;
+  int32_t version;
+  const char* text;
+  // What the boundary writes back at the version (below 200 logicals, the interval's bounds among
+  // them, are numbers).
+  const char* written;
+  std::function<void(ACIS::BdyGeom&)> check;
+};
+
+TEST(BlendGeometry, BoundariesByKindNameAndVersion) {
+  const std::vector<BoundaryCase> cases = {
+      {"plane at 105: no cross flag, vector or smooth flags", 105, "plane 7 0 0 1 1 2 straight 0 0 0 1 0 0",
+       "1 7 0 0 1 1 2 straight 0 0 0 1 0 0",
+       [](ACIS::BdyGeom& b) {
+         auto& plane = dynamic_cast<ACIS::BdyGeom_Plane&>(b);
+         EXPECT_EQ(plane.bdyValue, 7);
+         EXPECT_EQ(plane.planeNormal, OdGeVector3d(0, 0, 1));
+         EXPECT_EQ(plane.planeValue2, 2);
+         ASSERT_NE(plane.planeCurve, nullptr);
+       }},
+      {"circle at 106: its own short layout", 106, "circle 1 0 0 1 0 0 3 straight 0 0 0 1 0 0 I I 1 5 6 7 0.5 0.25 9",
+       "2 1 0 0 1 0 0 3 straight 0 0 0 1 0 0 0 0 1 5 6 7 0.5 0.25 9",
+       [](ACIS::BdyGeom& b) {
+         auto& circle = dynamic_cast<ACIS::BdyGeom_Circle&>(b);
+         EXPECT_TRUE(circle.crossFlag.value());
+         EXPECT_EQ(circle.circleLong1, 1);
+         EXPECT_EQ(circle.circleCentre, OdGePoint3d(5, 6, 7));
+         EXPECT_EQ(circle.circleLong2, 9);
+       }},
+      {"circle at 106 without a centre", 106, "circle 0 0 0 0 0 0 3 straight 0 0 0 1 0 0 I I 0 0.5 0.25 9",
+       "2 0 0 0 0 0 0 3 straight 0 0 0 1 0 0 0 0 0 0.5 0.25 9",
+       [](ACIS::BdyGeom& b) { EXPECT_EQ(dynamic_cast<ACIS::BdyGeom_Circle&>(b).circleLong2, 9); }},
+      {"circle at 150: a long in place of the surface type", 150,
+       "circle 0 0 0 0 0 0 3 straight 0 0 0 1 0 0 I I 4 0.5 0.25 1",
+       "2 0 0 0 0 0 0 3 straight 0 0 0 1 0 0 0 0 4 0.5 0.25 1",
+       [](ACIS::BdyGeom& b) {
+         auto& circle = dynamic_cast<ACIS::BdyGeom_Circle&>(b);
+         EXPECT_EQ(circle.circleLong3, 4);
+         EXPECT_TRUE(circle.circleReversed.value());
+       }},
+      {"circle at 700 on a cylinder: nothing between the type and the values", 700,
+       "circle non_cross 0 0 0 non_smooth non_smooth 3 straight 0 0 0 1 0 0 I I cylinder 0.5 0.25 forward",
+       "circle non_cross 0 0 0 non_smooth non_smooth 3 straight 0 0 0 1 0 0 I I cylinder 0.5 0.25 forward",
+       [](ACIS::BdyGeom& b) { EXPECT_EQ(dynamic_cast<ACIS::BdyGeom_Circle&>(b).sfType.value(), 0); }},
+      {"circle at 700 on a torus: its centre", 700,
+       "circle non_cross 0 0 0 non_smooth non_smooth 3 straight 0 0 0 1 0 0 I I torus 1 2 3 0.5 0.25 reversed",
+       "circle non_cross 0 0 0 non_smooth non_smooth 3 straight 0 0 0 1 0 0 I I torus 1 2 3 0.5 0.25 reversed",
+       [](ACIS::BdyGeom& b) { EXPECT_EQ(dynamic_cast<ACIS::BdyGeom_Circle&>(b).circleCentre, OdGePoint3d(1, 2, 3)); }},
+      {"degenerate point at 150: named 3", 150, "deg 0 0 0 0 0 0 1 1 0 0 0 1 0 0 0 1",
+       "3 0 0 0 0 0 0 1 1 0 0 0 1 0 0 0 1",
+       [](ACIS::BdyGeom& b) { EXPECT_EQ(dynamic_cast<ACIS::BdyGeom_DegPoint&>(b).degVector3, OdGeVector3d(0, 0, 1)); }},
+      {"plane named in capitals at 700", 700, "PLANE non_cross 0 0 0 smooth non_smooth 1 0 0 1 0 0 null_curve",
+       "plane non_cross 0 0 0 smooth non_smooth 1 0 0 1 0 0 null_curve",
+       [](ACIS::BdyGeom& b) { EXPECT_TRUE(dynamic_cast<ACIS::BdyGeom_Plane&>(b).smoothFlag1.value()); }},
+      {"plane named by its digit at 700", 700, "1 non_cross 0 0 0 smooth non_smooth 1 0 0 1 0 0 null_curve",
+       "plane non_cross 0 0 0 smooth non_smooth 1 0 0 1 0 0 null_curve", [](ACIS::BdyGeom&) {}},
+  };
+  for (const BoundaryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ACIS::File file;
+    std::unique_ptr<ACIS::BdyGeom> boundary;
+    const auto code =
+        readText(c.text, c.version, [&](ACIS::AUXStreamIn& in) { boundary.reset(ACIS::readBdyGeomByKind(&file, in)); });
+    ASSERT_FALSE(code.has_value()) << static_cast<int>(*code);
+    ASSERT_NE(boundary, nullptr);
+    c.check(*boundary);
+    EXPECT_EQ(
+        tokensOf(textOf(c.version, [&](ACIS::AUXStreamOut& out) { ACIS::writeNamedObject(boundary.get(), out); })),
+        tokensOf(c.written));
+  }
+}
+
+TEST(BlendGeometry, SupportsCrossSectionsAndDiscontinuities) {
+  ACIS::File file;
+  // A support read under its long name at 21000 is written under the short one.
+  std::unique_ptr<ACIS::BlendSupport> support;
+  ASSERT_FALSE(
+      readText("@19 blend_support_curve null_surface null_curve nullbs 1 2 3", 21000, [&](ACIS::AUXStreamIn& in) {
+        support.reset(ACIS::readBlendSupportByKind(&file, in));
+      }).has_value());
+  ASSERT_NE(dynamic_cast<ACIS::BlendSupport_cur*>(support.get()), nullptr);
+  EXPECT_EQ(support->supportPoint, OdGePoint3d(1, 2, 3));
+  EXPECT_EQ(tokensOf(textOf(21000, [&](ACIS::AUXStreamOut& out) { ACIS::writeBlendSupport(support.get(), out); })),
+            tokensOf("@11 blendsupcur null_surface null_curve nullbs 1 2 3"));
+  // The name keeps its case: in capitals it is no support.
+  EXPECT_EQ(readText("@11 BLENDSUPSUR null_surface null_curve nullbs 1 2 3", 21000,
+                     [&](ACIS::AUXStreamIn& in) { delete ACIS::readBlendSupportByKind(&file, in); }),
+            ACIS::ABError::kInconsistent);
+  // A point-curve support gives no foot point.
+  ACIS::BlendSupport_pnt point(&file);
+  OdGePoint3d foot;
+  EXPECT_FALSE(point.footPoint(OdGePoint3d(1, 1, 1), 0, foot));
+
+  // A rounded chamfer without a radius writes its first name and no radius.
+  ACIS::Var_Cross_Section section(&file);
+  ASSERT_FALSE(
+      readText("rnd_chamfer no_radius", 700, [&](ACIS::AUXStreamIn& in) { section.readFrom(in); }).has_value());
+  EXPECT_EQ(section.form.value(), 3);
+  EXPECT_EQ(section.sectionRadius, nullptr);
+  EXPECT_EQ(tokensOf(textOf(700, [&](ACIS::AUXStreamOut& out) { section.writeTo(out); })),
+            tokensOf("rounded_chamfer no_radius"));
+  // A form that has no written layout is refused.
+  section.form.setValue(2);
+  try {
+    textOf(700, [&](ACIS::AUXStreamOut& out) { section.writeTo(out); });
+    ADD_FAILURE() << "a rotated-ellipse section was written";
+  } catch (const ACIS::ABException& e) {
+    EXPECT_EQ(e.kind(), ACIS::ABError::kUnexpectedData);
+  }
+
+  // Discontinuities with the counts 0, 2, 0: two values in the second list.
+  ACIS::Discontinuity_info lists(&file);
+  ASSERT_FALSE(readText("0 2 1.5 2.5 0", 700, [&](ACIS::AUXStreamIn& in) { lists.readFrom(in); }).has_value());
+  EXPECT_EQ(lists.values1.length(), 0u);
+  ASSERT_EQ(lists.values2.length(), 2u);
+  EXPECT_EQ(lists.values2[1], 2.5);
+  EXPECT_EQ(lists.values3.length(), 0u);
 }
 
 }  // namespace
