@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -623,6 +625,137 @@ TEST(ModelFile, OnlyTheModelsOwnFailuresAreAnswered) {
       }
     }
   }
+}
+
+// ---- cutting models apart and putting them together
+
+int countBodies(const ACIS::File& model) { return countRecords(model, "body"); }
+
+TEST(ModelOperations, MergedBoxesSplitBackIntoOneModelEach) {
+  ACIS::File merged;
+  merged.buildBox(2, 4, 6);
+  std::vector<ACIS::File*> others{new ACIS::File(), new ACIS::File()};
+  others[0]->buildBox(1, 1, 1);
+  others[1]->buildSphere(3);
+  const int records = merged.recordCount() + others[0]->recordCount() + others[1]->recordCount();
+  ASSERT_TRUE(merged.mergeModels(others, false));
+  // The merged models' header records are gone, the bodies stand first after the model's own.
+  EXPECT_EQ(merged.recordCount(), records - 2);
+  EXPECT_EQ(countRecords(merged, "asmheader"), 1);
+  const std::vector<std::string> names = typeNames(merged);
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),
+            (std::vector<std::string>{"asmheader", "body", "body", "body"}));
+  for (ACIS::File* m : others) {
+    EXPECT_EQ(m->recordCount(), 0);
+    delete m;
+  }
+  for (ACIS::ENTITY* r : merged.records()) EXPECT_EQ(r->owningFile(), &merged);
+
+  std::vector<ACIS::File*> parts;
+  ASSERT_TRUE(merged.splitBodies(parts));
+  ASSERT_EQ(parts.size(), 3u);
+  const int faces[] = {6, 6, 1};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(countBodies(*parts[i]), 1) << i;
+    EXPECT_EQ(countRecords(*parts[i], "face"), faces[i]) << i;
+    EXPECT_EQ(parts[i]->selectionMode(), 0);
+    // Each part writes and reads back on its own.
+    ACIS::File back;
+    EXPECT_TRUE(readModel(back, writeModel(*parts[i], textVersion(700)))) << i;
+    EXPECT_EQ(countRecords(back, "face"), faces[i]) << i;
+    delete parts[i];
+  }
+  EXPECT_EQ(merged.selectionMode(), 0);
+
+  // A model of one body is not split.
+  ACIS::File single;
+  single.buildBox(1, 2, 3);
+  std::vector<ACIS::File*> none;
+  EXPECT_FALSE(single.splitBodies(none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(ModelOperations, MergingWithRebuildReadsTheModelAgain) {
+  ACIS::File merged;
+  merged.buildBox(2, 2, 2);
+  std::vector<ACIS::File*> others{new ACIS::File()};
+  others[0]->buildWedge(2, 2, 2);
+  ASSERT_TRUE(merged.mergeModels(others, true));
+  delete others[0];
+  EXPECT_EQ(countBodies(merged), 2);
+  EXPECT_EQ(countRecords(merged, "face"), 11);
+  // Read again, the model numbers its sub-entities (those of its first body).
+  EXPECT_NE(merged.subentityByKind(1, 1), nullptr);
+  EXPECT_TRUE(merged.mergeModels({}, false));
+}
+
+TEST(ModelOperations, SecondFaceOfABoxBecomesAModelOfItsOwn) {
+  ACIS::File box;
+  box.buildBox(2, 4, 6);
+  ACIS::File* face = nullptr;
+  ASSERT_TRUE(box.extractSubentityFace(1, 2, face));
+  ASSERT_NE(face, nullptr);
+  std::unique_ptr<ACIS::File> owned(face);
+  const std::pair<const char*, int> kinds[] = {
+      {"body", 1}, {"lump", 1},   {"shell", 1}, {"face", 1},           {"loop", 1},          {"coedge", 4},
+      {"edge", 4}, {"vertex", 4}, {"point", 4}, {"straight-curve", 4}, {"plane-surface", 1}, {"color-adesk-attrib", 5}};
+  for (const auto& [name, count] : kinds) EXPECT_EQ(countRecords(*face, name), count) << name;
+  auto* f = dynamic_cast<ACIS::Face*>(face->subentityByKind(1, 1));
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->isDoubleSided());
+  EXPECT_EQ(f->nextFace(), nullptr);
+  std::vector<ACIS::Coedge*> coedges;
+  for (ACIS::ENTITY* r : face->records())
+    if (auto* c = dynamic_cast<ACIS::Coedge*>(r)) coedges.push_back(c);
+  for (ACIS::Coedge* c : coedges) EXPECT_EQ(c->partner(), nullptr);
+  for (ACIS::ENTITY* r : face->records()) {
+    if (auto* e = dynamic_cast<ACIS::Edge*>(r)) {
+      EXPECT_NE(std::find(coedges.begin(), coedges.end(), e->coedge()), coedges.end());
+    }
+  }
+  // The box itself keeps its faces, in their order.
+  EXPECT_EQ(countRecords(box, "face"), 6);
+  EXPECT_EQ(box.selectionMode(), 0);
+  auto* first = dynamic_cast<ACIS::Face*>(box.subentityByKind(1, 1));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->shellRecord(), nullptr);
+  EXPECT_EQ(first->shellRecord()->firstFace(), first);
+
+  // Only faces are served, and only those that exist.
+  ACIS::File* other = nullptr;
+  EXPECT_FALSE(box.extractSubentityFace(2, 1, other));
+  EXPECT_FALSE(box.extractSubentityFace(1, 7, other));
+  EXPECT_EQ(other, nullptr);
+}
+
+TEST(ModelOperations, StreamOfTwoBodiesGivesTwoModels) {
+  ACIS::File merged;
+  merged.buildBox(1, 1, 1);
+  std::vector<ACIS::File*> others{new ACIS::File()};
+  others[0]->buildBox(2, 2, 2);
+  ASSERT_TRUE(merged.mergeModels(others, false));
+  delete others[0];
+  std::string bytes = writeModel(merged, textVersion(700));
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  std::vector<ACIS::File*> models;
+  int32_t version = 0;
+  ASSERT_TRUE(ACIS::File::readModelsFromStream(stream.get(), &version, true, models));
+  EXPECT_EQ(version, textVersion(700));
+  ASSERT_EQ(models.size(), 2u);
+  for (ACIS::File* m : models) {
+    EXPECT_EQ(countBodies(*m), 1);
+    delete m;
+  }
+  models.clear();
+  // A single body comes back whole.
+  ACIS::File single;
+  single.buildSphere(1);
+  bytes = writeModel(single, textVersion(700));
+  stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  ASSERT_TRUE(ACIS::File::readModelsFromStream(stream.get(), nullptr, true, models));
+  ASSERT_EQ(models.size(), 1u);
+  EXPECT_EQ(countRecords(*models[0], "sphere-surface"), 1);
+  delete models[0];
 }
 
 }  // namespace
