@@ -28,6 +28,11 @@ class OdDbIdStub {
     // none needs a look after the load (OdDbLinksAsRead): the load's walk of the checks passes the
     // stub by. Cleared, and the load told (odDbLinksUnsettled), whenever the stub's object changes.
     kLinksSettled = 0x4000,
+    // A DXF load that fills its own database read a record into the stub (a second record of the
+    // handle is read under a handle of its own), and for kHandleShared other records of the file
+    // carry its handle: the loader's lists of them are looked in only for such a stub.
+    kRecordRead = 0x8000,
+    kHandleShared = 0x40,
     kExt10000 = 0x10000,
     kExtTarget = 0x20000,  // redirection target or id-map value (a stub pointer)
     kExtPaging = 0x40000,  // paging record

@@ -1067,7 +1067,9 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     m_madeHandle = OdObjectHandle();
   }
   if (!m_fillsEmptyDatabase) return id;
-  if (!m_recordStubs.insert(stub).second && stub->object()) {
+  const bool readBefore = stub->flagSet(OdDbIdStub::kRecordRead);
+  stub->setFlags(OdDbIdStub::kRecordRead);
+  if (readBefore && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
     const OdString taken = describeObjectId(id);
     const OdRxClass* keeper = stub->object()->classDescriptor();
@@ -1075,7 +1077,8 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
     stub->setFlags(OdDbIdStub::kHandleGiven);
-    m_recordStubs.insert(stub);
+    stub->setFlags(OdDbIdStub::kRecordRead);
+    keeperStub->setFlags(OdDbIdStub::kHandleShared);
     m_sharedHandles[keeperStub].push_back(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;

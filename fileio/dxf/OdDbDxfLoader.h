@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "database/core/OdDbFileHandleReserver.h"
@@ -219,8 +218,6 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void takeSharedHandlesByKind();
   // Set when the load fills a database of its own (handles the file repeats are then known).
   bool m_fillsEmptyDatabase = false;
-  // The stubs that records of the file were read into.
-  std::unordered_set<const OdDbIdStub*> m_recordStubs;
   // The references read while the load fills a database of its own, each with its reader: those of
   // a handle records share are taken again, and only they.
   std::vector<OdDbDxfReadReference> m_readReferences;

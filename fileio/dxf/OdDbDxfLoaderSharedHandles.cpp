@@ -35,6 +35,19 @@ const OdDbObject* heldObject(const OdDbIdStub* stub) {
   return dynamic_cast<const OdDbObject*>(stub->object());
 }
 
+// Whether records of the file share the stub's handle: the maps below are looked in only then, which
+// keeps a drawing of many records from a lookup of each in tables that outgrow the caches.
+bool sharesHandle(const OdDbIdStub* stub) { return stub && stub->flagSet(OdDbIdStub::kHandleShared); }
+
+// The handle a record carries in the file: that of the stub, or for one read under a handle of its
+// own (given so) the file's.
+OdUInt64 carriedHandle(const std::unordered_map<const OdDbIdStub*, OdUInt64>& carried, const OdDbIdStub* stub) {
+  if (!stub) return 0;
+  if (stub->flagSet(OdDbIdStub::kHandleGiven))
+    if (const auto found = carried.find(stub); found != carried.end()) return found->second;
+  return OdUInt64(stub->handle());
+}
+
 // Writes an object's state as a translation filer does, with every reference to a handle that
 // records share taken to the one its place needs; reading it back gives the object those.
 class SharedReferenceFiler
@@ -67,11 +80,11 @@ class SharedReferenceFiler
   OdDbObjectId choose(const OdDbObjectId& id, OdUInt8 code) {
     const OdDbReferenceTrail before = m_trail;
     m_trail.add(code);
+    if (!sharesHandle(id.stub()) || !m_reader) return id;
     const auto shared = m_records.find(id.stub());
-    if (shared == m_records.end() || !m_reader) return id;
+    if (shared == m_records.end()) return id;
     const OdDbIdStub* self = m_reader->ownId().stub();
-    const auto carried = m_carried.find(self);
-    const OdUInt64 readerHandle = carried != m_carried.end() ? carried->second : self ? OdUInt64(self->handle()) : 0;
+    const OdUInt64 readerHandle = carriedHandle(m_carried, self);
     const OdDbObjectId chosen = odDbSharedHandleChoice(
         shared->second, m_picks, id, code, self, odDbSharedHandleTraits(m_reader->classDescriptor()), readerHandle,
         before, code == 2 || code == 3 ? m_occurrences.next(id.stub()) : 0);
@@ -91,6 +104,7 @@ class SharedReferenceFiler
 }  // namespace
 
 OdDbObjectId OdDbDxfLoader::sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const {
+  if (!sharesHandle(id.stub())) return id;
   const auto shared = m_sharedHandles.find(id.stub());
   if (shared == m_sharedHandles.end() || !cls) return id;
   const OdDbObject* keeper = heldObject(id.stub());
@@ -144,19 +158,19 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
   OdDbSharedHandlePicks picks;
   for (it.start(tree); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
+    if (!sharesHandle(stub->ownerId().stub())) continue;
     const auto shared = records.find(stub->ownerId().stub());
     if (shared == records.end()) continue;
     const OdDbObject* object = heldObject(stub);
     if (!object) continue;
     readers.push_back(stub);
-    const auto carries = carried.find(stub);
-    const OdUInt64 handle = carries != carried.end() ? carries->second : OdUInt64(stub->handle());
+    const OdUInt64 handle = carriedHandle(carried, stub);
     stub->setOwnerId(odDbSharedHandleChoice(shared->second, picks, stub->ownerId(), 4, stub,
                                             odDbSharedHandleTraits(object->classDescriptor()), handle,
                                             OdDbReferenceTrail()));
   }
   for (const OdDbDxfReadReference& reference : m_readReferences)
-    if (reference.reader && records.count(reference.target))
+    if (reference.reader && sharesHandle(reference.target) && records.count(reference.target))
       readers.push_back(const_cast<OdDbIdStub*>(reference.reader));
   for (const auto& [keeper, list] : records)
     for (const OdDbSharedHandleRecord& record : list)

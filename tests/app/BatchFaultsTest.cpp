@@ -1338,7 +1338,7 @@ TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
 // change; the given limit is never raised.
 TEST(BatchFaults, TheLimitTheProcessWasGivenIsNamedWhenItIsInForce) {
   apptest::ScratchFolder folder;
-  apptest::writeFile(folder / "large.dxf", drawingOfLines(400000));
+  apptest::writeFile(folder / "large.dxf", drawingOfLines(600000));
   for (const char* limit : {"", "MemoryLimitMB :4000\n"}) {
     SCOPED_TRACE(limit);
     apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, limit));
