@@ -272,6 +272,46 @@ double OdGeEllipArc3dImpl::length(double fromParam, double toParam, double tol) 
   return sum + ellipseArcLength(a, b, lo, hi, precision);
 }
 
+double OdGeEllipArc3dImpl::paramAtArc(double datum, double arcLength, bool positive, double tol) const {
+  const double a = std::fabs(m_majorRadius), b = std::fabs(m_minorRadius);
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(datum) || !std::isfinite(arcLength))
+    return OdGeCurve3dImpl::paramAtArc(datum, arcLength, positive, tol);
+  OdGeParamInterval interval(1e-12);
+  getInterval(interval);
+  const double bound = positive ? interval.upperLimit() : interval.lowerLimit();
+  const double sense = positive ? 1.0 : -1.0;
+  // Lengths are walked from the datum towards the bound, as far as it is.
+  const double span = positive ? bound - datum : datum - bound;
+  if (!(arcLength > 0.0)) return datum;
+  const auto lengthTo = [&](double u) { return positive ? length(datum, datum + u) : length(datum - u, datum); };
+  const double available = span > 0.0 ? lengthTo(span) : 0.0;
+  if (arcLength >= available) {
+    // Past the end: the bound; backwards past the start by more than the tolerance is an error.
+    if (!positive && arcLength > available + tol) OdGeGlobalHooks::reportError(eInvalidInput);
+    return bound;
+  }
+  // The length grows with the distance u from the datum at the speed of the curve: Newton steps kept
+  // inside a bracket that halves when a step would leave it.
+  double low = 0.0, high = span;
+  double u = span * (arcLength / available);
+  const double close = 1e-13 * std::max(a, b);
+  for (int step = 0; step < 64; ++step) {
+    const double miss = lengthTo(u) - arcLength;
+    if (std::fabs(miss) <= close) break;
+    if (miss > 0.0)
+      high = u;
+    else
+      low = u;
+    const double t = datum + sense * u;
+    const double speed = std::hypot(a * std::sin(t), b * std::cos(t));
+    double next = speed > 0.0 ? u - miss / speed : low - 1.0;
+    if (!(next > low && next < high)) next = 0.5 * (low + high);
+    if (next == u) break;
+    u = next;
+  }
+  return datum + sense * u;
+}
+
 void OdGeEllipArc3dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                                   OdGeDoubleArray* params) const {
   const double span = to - from;

@@ -53,6 +53,8 @@ class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
                                 OdGeDoubleArray* params) const override;
   // The arc length between the parameters (either order), integrated, not summed over chords.
   double length(double fromParam, double toParam, double tol = 1e-10) const override;
+  // The parameter at that true length from the datum, so that it agrees with length.
+  double paramAtArc(double datumParam, double arcLength, bool positiveDirection, double tol = 1e-10) const override;
   using OdGeCurve3dImpl::length;
 
   // Parallel projection: a line segment when seen edge-on, else an elliptical arc with conjugate

@@ -285,6 +285,36 @@ TEST(GeEllipArc3dTest, LengthIsTheIntegralOfTheSpeed) {
   EXPECT_NEAR(whole.length(0.0, kTwoPi), 9.688448220547675, 1e-10);
 }
 
+// The parameter at an arc length agrees with the true length, in both directions; past the ends
+// it gives the bound, and backwards past the start by more than the tolerance it reports 5.
+TEST(GeEllipArc3dTest, ParamAtArcAgreesWithTheLength) {
+  const OdGeEllipArc3dImpl flat = flatEllipse(-1.0, 5.0);
+  struct Case {
+    double datum, length;
+    bool forwards;
+  } cases[] = {
+      {-1.0, 0.3, true}, {0.0, 2.0, true}, {1.5, 4.0, true}, {5.0, 0.3, false}, {4.0, 5.5, false}, {2.0, 1e-6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.datum);
+    SCOPED_TRACE(c.length);
+    const double t = flat.paramAtArc(c.datum, c.length, c.forwards);
+    EXPECT_NEAR(c.forwards ? flat.length(c.datum, t) : flat.length(t, c.datum), c.length, 1e-9);
+    EXPECT_TRUE(c.forwards ? t > c.datum : t < c.datum);
+  }
+  const double whole = flat.length(-1.0, 5.0);
+  EXPECT_DOUBLE_EQ(flat.paramAtArc(-1.0, whole + 1.0, true), 5.0);
+  EXPECT_DOUBLE_EQ(flat.paramAtArc(5.0, whole, false), -1.0);
+  EXPECT_DOUBLE_EQ(flat.paramAtArc(2.0, 0.0, false), 2.0);
+  EXPECT_EQ(geErrorCodeOf([&] { flat.paramAtArc(5.0, whole + 1e-3, false); }), 5);
+
+  // Round: the whole circle walked back from its end by its length lands on its start, where the
+  // 32-gon of the chord walk fell short by 0.16% and failed.
+  const OdGeEllipArc3dImpl circle;
+  EXPECT_NEAR(circle.paramAtArc(kTwoPi, kTwoPi, false), 0.0, 1e-12);
+  EXPECT_NEAR(circle.paramAtArc(0.0, kPi, true), kPi, 1e-12);
+}
+
 TEST(GeEllipArc3dTest, Extents) {
   OdGeEllipArc3dImpl tilted;
   tilted.set(OdGePoint3d(1, 1, 1), OdGeVector3d(1, 0, 1), geAxisY, 2.0, 1.0);
