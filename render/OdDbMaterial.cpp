@@ -131,11 +131,19 @@ void writeColorDwg(OdDbDwgFiler* filer, const OdGiMaterialColor& color) {
   if (color.method == 1) filer->writeInt32(OdInt32(color.color.rawValue()));
 }
 
-OdGiMaterialTexturePtr newTextureOfKind(OdInt32 kind) {
-  OdRxClass* cls = kind == 0 ? OdGiWoodTexture::desc() : kind == 1 ? OdGiMarbleTexture::desc() : nullptr;
-  if (kind != 0 && kind != 1) return OdGiMaterialTexturePtr();
+// Textures come from their registered classes; an unregistered one cannot be read.
+OdGiMaterialTexturePtr newRegisteredTexture(OdRxClass* cls) {
   if (!cls) throw OdError(eNotInitializedYet);
   return OdGiMaterialTexturePtr::cast(cls->createInstance().get());
+}
+
+OdGiMaterialTexturePtr newWoodTexture() { return newRegisteredTexture(OdGiWoodTexture::desc()); }
+OdGiMaterialTexturePtr newMarbleTexture() { return newRegisteredTexture(OdGiMarbleTexture::desc()); }
+
+OdGiMaterialTexturePtr newTextureOfKind(OdInt32 kind) {
+  if (kind == 0) return newWoodTexture();
+  if (kind == 1) return newMarbleTexture();
+  return OdGiMaterialTexturePtr();
 }
 
 OdGiGenericTexturePtr newGenericTexture() {
@@ -189,14 +197,36 @@ void applyTextureValues(OdGiMaterialTexture* texture, const TextureValues& in) {
   }
 }
 
+void readMapperTransformDwg(OdDbDwgFiler* filer, OdGeMatrix3d& transform) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) transform.entry[row][column] = filer->readDouble();
+}
+
+void writeMapperTransformDwg(OdDbDwgFiler* filer, const OdGeMatrix3d& transform) {
+  for (int row = 0; row < 4; ++row)
+    for (int column = 0; column < 4; ++column) filer->writeDouble(transform.entry[row][column]);
+}
+
+// File records keep one tiling for both directions.
+void readMapperDwg(OdDbDwgFiler* filer, OdGiMapperSettings& mapper) {
+  mapper.projection = filer->readUInt8();
+  mapper.uTiling = filer->readUInt8();
+  mapper.vTiling = isMemoryFiler(filer) ? filer->readUInt8() : mapper.uTiling;
+  mapper.autoTransform = filer->readUInt8();
+  readMapperTransformDwg(filer, mapper.transform);
+}
+
+void writeMapperDwg(OdDbDwgFiler* filer, const OdGiMapperSettings& mapper) {
+  filer->writeUInt8(OdUInt8(mapper.projection));
+  filer->writeUInt8(OdUInt8(mapper.uTiling));
+  if (isMemoryFiler(filer)) filer->writeUInt8(OdUInt8(mapper.vTiling));
+  filer->writeUInt8(OdUInt8(mapper.autoTransform));
+  writeMapperTransformDwg(filer, mapper.transform);
+}
+
 void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
   map.blendFactor = filer->readDouble();
-  map.mapper.projection = filer->readUInt8();
-  map.mapper.uTiling = filer->readUInt8();
-  map.mapper.vTiling = isMemoryFiler(filer) ? filer->readUInt8() : map.mapper.uTiling;
-  map.mapper.autoTransform = filer->readUInt8();
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) map.mapper.transform.entry[row][column] = filer->readDouble();
+  readMapperDwg(filer, map.mapper);
   map.source = filer->readUInt8();
   if (map.source == OdGiMaterialMapData::kFile) {
     map.fileName = filer->readString();
@@ -226,12 +256,7 @@ void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
 
 void writeMapDwg(OdDbDwgFiler* filer, const OdGiMaterialMapData& map) {
   filer->writeDouble(map.blendFactor);
-  filer->writeUInt8(OdUInt8(map.mapper.projection));
-  filer->writeUInt8(OdUInt8(map.mapper.uTiling));
-  if (isMemoryFiler(filer)) filer->writeUInt8(OdUInt8(map.mapper.vTiling));
-  filer->writeUInt8(OdUInt8(map.mapper.autoTransform));
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 4; ++column) filer->writeDouble(map.mapper.transform.entry[row][column]);
+  writeMapperDwg(filer, map.mapper);
   filer->writeUInt8(OdUInt8(map.source));
   if (map.source == OdGiMaterialMapData::kFile) {
     filer->writeString(map.fileName);
@@ -414,7 +439,11 @@ void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
     return;
   }
   OdGiMaterialTexturePtr texture = newTextureOfKind(kind);
-  if (texture.isNull()) return;
+  // A kind with no texture leaves that channel's map without one.
+  if (texture.isNull()) {
+    if (channel >= 0 && channel < kChannels) self->m_filed[channel].texture = nullptr;
+    return;
+  }
   TextureValues values;
   auto color = [&](OdGiMaterialColor& c) {
     return nextValue(filer, [&] { c.method = OdUInt8(filer->readInt16()); }) &&
@@ -904,6 +933,10 @@ const OdChar* materialChannelName(int channel) {
   return channel >= 0 && channel < kChannels ? kChannelCodes[channel].name : nullptr;
 }
 
+int materialChannelSourceCode(int channel) {
+  return channel >= 0 && channel < kChannels ? kChannelCodes[channel].source : 0;
+}
+
 ODDB_DEFINE_MEMBERS(OdDbMaterial, MaterialImpl, OdDbObject, OdDbObject)
 
 void OdDbMaterial::rxInit() {
@@ -1313,13 +1346,13 @@ OdDbObjectId* defaultMaterialSlot(OdDbDatabaseCachedIds* impl, int index) {
 
 bool missing(const OdDbObjectId& id) { return id.isNull() || id.isErasedOrMissing(); }
 
-OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseCachedIds* impl) {
+OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseCachedIds* impl, bool makeNew) {
   OdDbDictionaryPtr named =
       OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
   if (named.isNull()) return OdDbDictionaryPtr();
   const OdString key(OD_T("ACAD_MATERIAL"));
   OdDbObjectId id = named->entryId(key);
-  if (missing(id)) {
+  if (makeNew || missing(id)) {
     OdDbDictionaryPtr made = OdDbDictionary::createObject();
     id = named->putEntry(key, made.get());
   }
@@ -1332,10 +1365,25 @@ OdDbDictionaryPtr materialDictionary(OdDbDatabase* database, OdDbDatabaseCachedI
 
 }  // namespace
 
+void resetDefaultMaterialColors(OdDbMaterial* material) {
+  OdGiMaterialColor diffuse, specular;
+  OdGiMaterialMapData diffuseMap, specularMap;
+  material->fetchDiffuse(diffuse, diffuseMap);
+  double gloss = 0.0;
+  material->fetchSpecular(specular, specularMap, gloss);
+  OdGiMaterialColor grey;
+  grey.method = 0;
+  grey.factor = 1.0;
+  grey.color = OdCmRawColor(0xC2808080u);
+  material->assignDiffuse(grey, diffuseMap);
+  material->assignSpecular(grey, specularMap, gloss);
+  material->assignAmbient(grey);
+}
+
 void ensureDefaultMaterials(OdDbDatabase* database) {
   if (!database) return;
   OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(database);
-  OdDbDictionaryPtr materials = materialDictionary(database, impl);
+  OdDbDictionaryPtr materials = materialDictionary(database, impl, false);
   if (materials.isNull()) return;
   for (int i = 0; i < 3; ++i) {
     const OdString name(kDefaultNames[i]);
@@ -1351,17 +1399,14 @@ void ensureDefaultMaterials(OdDbDatabase* database) {
 
 void addDefaultMaterialsToNewDrawing(OdDbDatabase* database) {
   OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(database);
-  OdDbDictionaryPtr materials = materialDictionary(database, impl);
+  // A new dictionary, replacing whatever the entry held.
+  OdDbDictionaryPtr materials = materialDictionary(database, impl, true);
   if (materials.isNull()) return;
-  OdGiMaterialColor grey;
-  grey.color = OdCmRawColor(0xC2808080u);
   for (int i = 0; i < 3; ++i) {
     const OdString name(kDefaultNames[i]);
     OdDbMaterialPtr material = OdDbMaterial::newInstance();
     material->setName(name);
-    material->setAmbient(grey);
-    material->setDiffuse(grey);
-    material->setSpecular(grey);
+    resetDefaultMaterialColors(material.get());
     *defaultMaterialSlot(impl, i) = materials->putEntry(name, material.get());
   }
   OdDbDatabaseHeaderState::of(database)->header().CMATERIAL = impl->byLayerMaterialId();

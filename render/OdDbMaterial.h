@@ -150,9 +150,13 @@ using OdDbMaterialPtr = OdSmartPtr<OdDbMaterial>;
 
 // The name of a channel ("DIFFUSE" ... "REFRACTION"), null outside 0..5.
 const OdChar* materialChannelName(int channel);
+// The DXF group code of a channel's map source (72 ... 273), 0 outside 0..5.
+int materialChannelSourceCode(int channel);
 // Makes "ACAD_MATERIAL" when missing and adds the default materials it lacks, with the plain
 // defaults of a new material; CMATERIAL is left alone.
 void ensureDefaultMaterials(OdDbDatabase* database);
+// Ambient, diffuse and specular grey (true colour 128, 128, 128), maps and gloss kept.
+void resetDefaultMaterialColors(OdDbMaterial* material);
 // A new drawing's "ACAD_MATERIAL" with "ByLayer", "ByBlock" and "Global" in grey; "ByLayer"
 // becomes the current material.
 void addDefaultMaterialsToNewDrawing(OdDbDatabase* database);

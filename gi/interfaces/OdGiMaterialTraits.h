@@ -19,6 +19,12 @@ struct OdGiMaterialMapData {
   OdGiMapperSettings mapper;
   // Shared by copies.
   OdGiMaterialTexturePtr texture;
+
+  // Every field; the texture is shared, not copied.
+  void assignFrom(const OdGiMaterialMapData& other) { *this = other; }
+  OdGiMaterialTexturePtr textureObject() const { return texture; }
+  // Null clears it.
+  void assignTexture(OdGiMaterialTexture* value) { texture = value; }
 };
 
 struct OdGiMaterialTraitsData {

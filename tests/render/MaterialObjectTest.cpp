@@ -294,6 +294,42 @@ TEST_F(MaterialObjectTest, NewDrawingHoldsTheDefaultMaterials) {
   EXPECT_EQ(materials()->entryCount(), 4u);
 }
 
+// Making the defaults anew puts a fresh dictionary under the name; the grey reset keeps a
+// material's maps and gloss.
+TEST_F(MaterialObjectTest, DefaultMaterialsMadeAnewAreGrey) {
+  const OdDbObjectId before = m_db->idOfMaterialDictionary();
+  materials()->putEntry(OdString("Mine"), OdDbMaterial::newInstance().get());
+  m_db->createDefaultMaterials();
+  const OdDbObjectId after = m_db->idOfMaterialDictionary();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(materials()->entryCount(), 3u);
+  EXPECT_TRUE(materials()->entryId(OdString("Mine")).isNull());
+  EXPECT_EQ(m_db->getCMATERIAL(), materials()->entryId(OdString("ByLayer")));
+
+  OdDbMaterialPtr material = make();
+  OdGiMaterialMapData map;
+  map.fileName = OdString("grain.png");
+  OdGiMaterialColor red;
+  red.method = 1;
+  red.factor = 0.5;
+  red.color = OdCmRawColor(0xC2FF0000u);
+  material->assignDiffuse(red, map);
+  material->assignSpecular(red, map, 0.75);
+  resetDefaultMaterialColors(material.get());
+  OdGiMaterialColor color;
+  OdGiMaterialMapData back;
+  double gloss = 0.0;
+  material->fetchSpecular(color, back, gloss);
+  EXPECT_EQ(gloss, 0.75);
+  EXPECT_EQ(narrow(back.fileName), "grain.png");
+  for (const OdGiMaterialColor& c : {material->ambient(), material->diffuse(), color}) {
+    EXPECT_EQ(c.method, 0);
+    EXPECT_EQ(c.factor, 1.0);
+    EXPECT_EQ(c.color.rawValue(), 0xC2808080u);
+  }
+  EXPECT_EQ(narrow(material->map(OdDbMaterial::kDiffuse).fileName), "grain.png");
+}
+
 TEST_F(MaterialObjectTest, TheCurrentMaterialCannotBeErased) {
   const OdDbObjectId byLayer = materials()->entryId(OdString("ByLayer"));
   const OdDbObjectId byBlock = materials()->entryId(OdString("ByBlock"));
@@ -302,6 +338,75 @@ TEST_F(MaterialObjectTest, TheCurrentMaterialCannotBeErased) {
   EXPECT_EQ(current->eraseRequestHook(false), eOk);
   OdDbObjectPtr other = byBlock.fetchObject(OdDb::kForWrite);
   EXPECT_EQ(other->eraseRequestHook(true), eOk);
+}
+
+// What a record does to a map's texture: only a procedural record replaces it, and a kind with
+// no texture clears it, in DWG and in a memory DXF block alike.
+TEST_F(MaterialObjectTest, OnlyProceduralRecordsReplaceTheTexture) {
+  OdSmartPtr<OdGiWoodTexture> wood = OdSmartPtr<OdGiWoodTexture>::cast(OdGiWoodTexture::desc()->createInstance().get());
+  ASSERT_FALSE(wood.isNull());
+  const struct {
+    const char* name;
+    OdInt32 source;
+    bool textureWritten;
+    bool dxf;
+    bool kept;
+  } cases[] = {
+      {"DWG file name record", OdGiMaterialMapData::kFile, false, false, true},
+      {"DWG scene record", OdGiMaterialMapData::kScene, false, false, true},
+      {"DWG procedural record without a texture", OdGiMaterialMapData::kProcedural, false, false, false},
+      {"DWG procedural wood record", OdGiMaterialMapData::kProcedural, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbMaterialPtr source = make();
+    OdGiMaterialMapData written;
+    written.source = c.source;
+    if (c.textureWritten)
+      written.assignTexture(OdGiMaterialTexturePtr::cast(OdGiWoodTexture::desc()->createInstance().get()).get());
+    source->setMap(OdDbMaterial::kSpecular, written);
+    OdDbMaterialPtr target = make();
+    OdGiMaterialMapData held;
+    held.source = OdGiMaterialMapData::kProcedural;
+    held.assignTexture(wood.get());
+    target->setMap(OdDbMaterial::kSpecular, held);
+    ASSERT_EQ(rendertest::dwgRoundTrip(source.get(), target.get(), OdDb::kDwgVersionR2013, OdDbFiler::kUndoFiler), eOk);
+    const OdGiMaterialTexturePtr back = target->map(OdDbMaterial::kSpecular).textureObject();
+    if (c.kept) {
+      EXPECT_EQ(back.get(), wood.get());
+    } else if (c.textureWritten) {
+      ASSERT_FALSE(back.isNull());
+      EXPECT_NE(back.get(), wood.get());
+    } else {
+      EXPECT_TRUE(back.isNull());
+    }
+  }
+
+  // A memory DXF block of a kind with no texture takes the named channel's texture away.
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kUndoFiler, OdDb::kDwgVersionR2013);
+  OdDbMaterialPtr writer = make();
+  writer->OdDbObject::writeDxfFields(filer.get());
+  filer->writeString(100, OdString("AcDbMaterial"));
+  filer->writeBool(292, true);
+  filer->writeInt16(277, OdDbMaterial::kBump);
+  filer->writeInt16(277, 7);
+  filer->writeDouble(44, 0.25);
+  filer->rewind();
+  OdDbMaterialPtr target = make();
+  OdGiMaterialMapData held;
+  held.assignTexture(wood.get());
+  target->setMap(OdDbMaterial::kBump, held);
+  ASSERT_EQ(target->readDxfFields(filer.get()), eOk);
+  EXPECT_TRUE(target->map(OdDbMaterial::kBump).textureObject().isNull());
+  EXPECT_EQ(target->glossFactor(), 0.25);
+}
+
+TEST(MaterialChannels, SourceCodesFollowTheChannelNumbers) {
+  const int codes[] = {72, 77, 171, 175, 179, 273};
+  for (int channel = 0; channel < 6; ++channel)
+    EXPECT_EQ(materialChannelSourceCode(channel), codes[channel]) << channel;
+  EXPECT_EQ(materialChannelSourceCode(-1), 0);
+  EXPECT_EQ(materialChannelSourceCode(6), 0);
 }
 
 TEST(MaterialChannels, NamesFollowTheChannelNumbers) {
