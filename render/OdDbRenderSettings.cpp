@@ -1,6 +1,9 @@
 #include "render/OdDbRenderSettings.h"
 
+#include <utility>
+
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -23,46 +26,58 @@ double metresPerInsertionUnit(int code) {
   return code >= 1 && code <= 20 ? metres[code] : 1.0;
 }
 
-// Hands the values of the settings' info record in the extension dictionary to the traits data;
-// without the record, or without a group, its default. A factor code outside 0-5 hands nothing.
-void readSettingsInfo(const OdDbObject* object, OdGiMentalRayRenderSettingsTraitsData& data) {
-  OdInt32 first = 2, second = 0;
-  int factorCode = 4;
+}  // namespace
+
+OdInt32 renderSettingsXdicValue(const OdDbObject* object, const OdChar* key, int groupCode, OdInt32 defaultValue) {
   const OdDbObjectId dictionaryId = object->extensionDictionaryId();
   OdDbDictionaryPtr dictionary = dictionaryId.isNull()
                                      ? OdDbDictionaryPtr()
                                      : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
-  OdDbXrecordPtr xrecord;
-  if (!dictionary.isNull())
-    xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO"))).get());
-  if (!xrecord.isNull()) {
-    OdResBufPtr chain;
-    xrecord->itemChain(chain, object->residentDatabase());
-    for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
-      if (item->typeCode() == 70) first = item->int16Value();
-      if (item->typeCode() == 71) factorCode = item->int16Value();
-      if (item->typeCode() == 72) second = item->int16Value();
-    }
-  }
-  static const double factors[6] = {0.0, 0.125, 0.25, 0.5, 1.0, 2.0};
-  data.infoFirstInteger = first;
-  if (factorCode >= 0 && factorCode < 6) data.infoFactor = factors[factorCode];
-  data.infoSecondInteger = second;
+  if (dictionary.isNull()) return defaultValue;
+  OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(key)).get());
+  if (xrecord.isNull()) return defaultValue;
+  OdResBufPtr chain;
+  xrecord->itemChain(chain, object->residentDatabase());
+  for (OdResBufPtr item = chain; !item.isNull(); item = item->next())
+    if (item->typeCode() == groupCode) return item->int16Value();
+  return defaultValue;
 }
 
-// Versions of code 16 and below cannot hold the render objects: they go from the drawing, and so do
-// those of the versions up to code 21 unless round trips are kept (the save writes what such a
-// version can hold of them).
-void renderObjectDowngradeForSave(OdDbObject* object, int version) {
+namespace {
+
+const OdChar* const kMentalRayInfoKey = OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO");
+const OdChar* const kGlobalInfoKey = OD_T("ADSK_XREC_RENDERGLOBALINFO");
+
+// Hands the values of the settings' info record in the extension dictionary to the traits data;
+// without the record, or without a group, its default. A factor code outside 0-5 hands nothing.
+// Last comes the drawing's render global value.
+void readSettingsInfo(const OdDbObject* object, OdGiMentalRayRenderSettingsTraitsData& data) {
+  static const double factors[6] = {0.0, 0.125, 0.25, 0.5, 1.0, 2.0};
+  data.infoFirstInteger = renderSettingsXdicValue(object, kMentalRayInfoKey, 70, 2);
+  const OdInt32 factorCode = renderSettingsXdicValue(object, kMentalRayInfoKey, 71, 4);
+  if (factorCode >= 0 && factorCode < 6) data.infoFactor = factors[factorCode];
+  data.infoSecondInteger = renderSettingsXdicValue(object, kMentalRayInfoKey, 72, 0);
+  OdDbRenderGlobalPtr global = OdDbRenderGlobal::openForDatabase(object->residentDatabase(), OdDb::kForRead, false);
+  data.infoGlobalInteger = global.isNull() ? 0 : renderSettingsXdicValue(global.get(), kGlobalInfoKey, 70, 0);
+}
+
+// Versions of code 16 and below cannot hold the render objects: they go from the drawing. Those up
+// to code 21 keep them as proxies while the host keeps round-trip data, and lose them otherwise.
+void renderObjectDowngradeForSave(OdDbObject* object, int format, int version) {
   if (!object || version > 21) return;
-  if (version <= 16 || !odDbSaveRoundTripOn(object)) object->setErasedState(true);
+  if (version > 16 && odDbSaveRoundTripOn(object)) {
+    odDbReplaceByProxyForSave(object, format, version);
+    return;
+  }
+  object->upgradeToWrite();
+  object->setErasedState(true);
 }
 
 // The object part and one record per class; the mental-ray part extends the settings part.
 class RenderSettingsImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override {
-    renderObjectDowngradeForSave(object, version);
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    renderObjectDowngradeForSave(object, format, version);
   }
   OdDbRenderSettingsRecord m_settings;
 };
@@ -72,15 +87,15 @@ class MentalRayImpl : public RenderSettingsImpl {
 };
 class EnvironmentImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override {
-    renderObjectDowngradeForSave(object, version);
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    renderObjectDowngradeForSave(object, format, version);
   }
   OdDbRenderEnvironmentRecord m_record;
 };
 class GlobalImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override {
-    renderObjectDowngradeForSave(object, version);
+  void downgradeForSave(OdDbObject* object, int format, int version) override {
+    renderObjectDowngradeForSave(object, format, version);
   }
   OdDbRenderGlobalRecord m_record;
 };
@@ -172,6 +187,12 @@ OdDbObjectId OdDbRenderEnvironment::idForDatabase(OdDbDatabase* database, bool c
 }
 OdDbObjectId OdDbRenderGlobal::idForDatabase(OdDbDatabase* database, bool create) {
   return namedEntry<OdDbRenderGlobal>(database, OD_T("ACAD_RENDER_GLOBAL"), create);
+}
+
+OdDbRenderGlobalPtr OdDbRenderGlobal::openForDatabase(OdDbDatabase* database, OdDb::OpenMode mode, bool create) {
+  const OdDbObjectId id = idForDatabase(database, create);
+  if (id.isNull()) return OdDbRenderGlobalPtr();
+  return OdDbRenderGlobalPtr::cast(id.fetchObject(mode).get());
 }
 
 // Render settings.
@@ -317,8 +338,16 @@ bool OdDbMentalRayRenderSettings::sameMentalRaySettingsAs(const OdDbMentalRayRen
   OdDbMentalRaySettingsRecord b = other->mentalRaySettings();
   a.classVersion = b.classVersion;
 #define OD_SAME_FIELD(KIND, CODE, NAME, VALUE) &&a.NAME == b.NAME
-  return true OD_MENTAL_RAY_SETTINGS_FIELDS(OD_SAME_FIELD);
+  const bool same = true OD_MENTAL_RAY_SETTINGS_FIELDS(OD_SAME_FIELD);
 #undef OD_SAME_FIELD
+  if (!same) return false;
+  // The values of the info records, each with its default.
+  const std::pair<int, OdInt32> groups[] = {{70, 2}, {71, 4}, {72, 0}};
+  for (const auto& [code, fallback] : groups)
+    if (renderSettingsXdicValue(this, kMentalRayInfoKey, code, fallback) !=
+        renderSettingsXdicValue(other, kMentalRayInfoKey, code, fallback))
+      return false;
+  return true;
 }
 
 OdResult OdDbMentalRayRenderSettings::readDwgFields(OdDbDwgFiler* filer) {

@@ -117,6 +117,8 @@ class OdDbRenderGlobal : public OdDbObject {
   static void rxUninit();
   static OdSmartPtr<OdDbRenderGlobal> newInstance();
   static OdDbObjectId idForDatabase(OdDbDatabase* database, bool create);
+  // The drawing's render global opened in the mode; null when there is none.
+  static OdSmartPtr<OdDbRenderGlobal> openForDatabase(OdDbDatabase* database, OdDb::OpenMode mode, bool create);
 
   const OdDbRenderGlobalRecord& global() const;
 
@@ -129,6 +131,10 @@ class OdDbRenderGlobal : public OdDbObject {
   ~OdDbRenderGlobal() override = default;
 };
 using OdDbRenderGlobalPtr = OdSmartPtr<OdDbRenderGlobal>;
+
+// The 16-bit value of the first item of the group in the object's extension-dictionary xrecord
+// under the key; the default without the record or the group.
+OdInt32 renderSettingsXdicValue(const OdDbObject* object, const OdChar* key, int groupCode, OdInt32 defaultValue);
 
 class OdDbRenderEntry : public OdDbObject {
   ODDB_DECLARE_MEMBERS(OdDbRenderEntry);

@@ -6,6 +6,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -257,7 +258,7 @@ enum class EntryKind { kNone, kOperation, kExtendedOperation, kValue };
 
 // The kind of a round-trip name, its property number (held at 9999 for long digit runs) and what
 // follows the digits.
-EntryKind roundTripEntryKind(const OdString& name, int& id, OdString& suffix) {
+EntryKind rtvsEntryKind(const OdString& name, int& id, OdString& suffix) {
   struct Prefix {
     const OdChar* text;
     EntryKind kind;
@@ -291,7 +292,7 @@ bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
     if (item->typeCode() != 102) return false;
     int id = 0;
     OdString suffix;
-    const EntryKind kind = roundTripEntryKind(item->stringValue(), id, suffix);
+    const EntryKind kind = rtvsEntryKind(item->stringValue(), id, suffix);
     if (kind == EntryKind::kNone) return false;
     OdResBufPtr value = item->next();
     if (kind == EntryKind::kOperation || kind == EntryKind::kExtendedOperation) {
@@ -404,8 +405,14 @@ void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int versi
   }
   const bool roundTrip = odDbSaveRoundTripOn(object);
   if (version <= 21) {
-    // Kept as it is when round trips are on: the save writes what the version can hold of it.
-    if (!roundTrip) object->setErasedState(true);
+    // Files before the object's own version hold it only as a proxy, and only while the host
+    // keeps round-trip data.
+    if (roundTrip) {
+      odDbReplaceByProxyForSave(object, format, version);
+    } else {
+      object->upgradeToWrite();
+      object->setErasedState(true);
+    }
     return;
   }
   if (version > 29 || !roundTrip) return;

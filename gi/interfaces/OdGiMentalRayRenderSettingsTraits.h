@@ -42,6 +42,8 @@ struct OdGiMentalRayRenderSettingsTraitsData : OdGiRenderSettingsTraitsData {
   OdInt32 infoFirstInteger = 2;
   double infoFactor = 1.0;
   OdInt32 infoSecondInteger = 0;
+  // The drawing's render global info value.
+  OdInt32 infoGlobalInteger = 0;
 
   bool operator==(const OdGiMentalRayRenderSettingsTraitsData& other) const = default;
 };

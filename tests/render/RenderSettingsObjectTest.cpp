@@ -14,6 +14,7 @@
 #include "gi/interfaces/OdGiMentalRayRenderSettingsTraits.h"
 #include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "render/OdDbRenderSettings.h"
 #include "tests/render/RenderObjectTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -135,6 +136,33 @@ TEST_F(RenderSettingsObjectTest, TheInfoRecordReachesTheTraits) {
     EXPECT_EQ(ray.data.infoFactor, c.factor) << c.factorCode;
     EXPECT_EQ(ray.data.infoSecondInteger, c.second) << c.factorCode;
   }
+
+  // The first item of a group counts; the render global's own value comes last.
+  OdResBufPtr twice = OdResBuf::newWithInt16(70, 6);
+  twice->linkNext(OdResBuf::newWithInt16(70, 8).get());
+  settings->namedXrecordInExtensionDictionary(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO")))
+      ->replaceItems(twice.get(), m_db.get());
+  OdStaticRxObject<RayTraits> ray;
+  ray.data.infoGlobalInteger = 5;
+  settings->setDrawTraitsImpl(&ray);
+  EXPECT_EQ(ray.data.infoFirstInteger, 6);
+  EXPECT_EQ(ray.data.infoFactor, 1.0);
+  EXPECT_EQ(ray.data.infoGlobalInteger, 0);
+  EXPECT_TRUE(OdDbRenderGlobal::openForDatabase(m_db.get(), OdDb::kForRead, false).isNull());
+  OdDbRenderGlobalPtr global = OdDbRenderGlobal::openForDatabase(m_db.get(), OdDb::kForWrite, true);
+  ASSERT_FALSE(global.isNull());
+  global->namedXrecordInExtensionDictionary(OdString(OD_T("ADSK_XREC_RENDERGLOBALINFO")))
+      ->replaceItems(OdResBuf::newWithInt16(70, 3).get(), m_db.get());
+  global = nullptr;
+  settings->setDrawTraitsImpl(&ray);
+  EXPECT_EQ(ray.data.infoGlobalInteger, 3);
+
+  // Comparisons read the info records too, each value with its default.
+  OdDbMentalRayRenderSettingsPtr plain = rendertest::resident<OdDbMentalRayRenderSettings>(m_db.get());
+  EXPECT_FALSE(plain->sameMentalRaySettingsAs(settings.get()));
+  settings->namedXrecordInExtensionDictionary(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO")))
+      ->replaceItems(OdResBuf::newWithInt16(71, 4).get(), m_db.get());
+  EXPECT_TRUE(plain->sameMentalRaySettingsAs(settings.get()));
 }
 
 TEST_F(RenderSettingsObjectTest, TheEnvironmentHandsItsFogAndImageName) {
@@ -307,8 +335,8 @@ TEST_F(RenderSettingsObjectTest, NamedObjectsEntries) {
 namespace render_settings_object_test {
 
 // Saves to versions that cannot hold the render objects drop them: all at version code 16 and
-// below, up to 21 unless round trips are kept; the entries of the render history keep their
-// object's own rule.
+// below, up to 21 unless round trips are kept (then a proxy stands for them); the entries of the render history keep
+// their object's own rule.
 TEST_F(RenderSettingsObjectTest, OldSavesDropTheRenderObjects) {
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
@@ -330,8 +358,14 @@ TEST_F(RenderSettingsObjectTest, OldSavesDropTheRenderObjects) {
       host.setSaveRoundTrip(c.roundTrip);
       OdDbObjectPtr object = kind.second();
       named->putEntry(OdString(OD_T("RENDER_TEST_")) + OdString(std::to_string(key++).c_str()), object.get());
+      const OdDbObjectId id = object->ownId();
       OdDbObjectImpl::getImpl(object.get())->downgradeForSave(object.get(), 0, c.version);
-      EXPECT_EQ(!object->ownId().isErasedOrMissing(), c.kept) << kind.first << " " << c.version << " " << c.roundTrip;
+      SCOPED_TRACE(testing::Message() << kind.first << " " << c.version << " " << c.roundTrip);
+      EXPECT_EQ(!id.isErasedOrMissing(), c.kept);
+      // Versions that do not know the class keep it as a proxy under the same id.
+      if (c.kept) {
+        EXPECT_EQ(OdDbProxyObjectPtr::cast(id.fetchObject().get()).isNull(), c.version > 21);
+      }
     }
   host.setSaveRoundTrip(false);
   OdDbObjectPtr entry = OdDbRenderEntry::newInstance();

@@ -11,6 +11,7 @@
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/proxies/OdDbProxyObject.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -171,9 +172,14 @@ TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBa
     gi.setProperty(41, OdCmRawColor(0xC2102030u));
     gi.setProperty(54, OdString(OD_T("file.png")));
     gi.setPropertyOperation(3, 0);
+    const OdDbObjectId id = style->ownId();
     OdDbObjectImpl::getImpl(style.get())->downgradeForSave(style.get(), 0, c.version);
-    EXPECT_EQ(style->ownId().isErasedOrMissing(), c.erased);
+    EXPECT_EQ(id.isErasedOrMissing(), c.erased);
     if (c.erased) continue;
+    // Before its own version the style travels as a proxy that took over its id.
+    const bool proxied = c.version <= 21;
+    EXPECT_EQ(OdDbProxyObjectPtr::cast(id.fetchObject().get()).isNull(), !proxied);
+    if (proxied) continue;
     bool marked = false;
     for (OdResBufPtr item = style->xDataFor(OdString(OD_T("ACAD"))); !item.isNull(); item = item->next())
       marked |= item->typeCode() == 1000 && item->stringValue() == OdString(OD_T("AcDbSavedByObjectVersion"));
