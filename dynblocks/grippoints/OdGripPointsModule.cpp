@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <memory>
 #include <numbers>
+#include <utility>
 
+#include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbCurve.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -298,8 +300,11 @@ OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapM
     case 2: points.push_back(grips[2]); break;
     case 3: points.push_back(centre); break;
     case 5: {
-      // The world axes stand for the current coordinate system.
-      const OdGeVector3d x(1, 0, 0), y(0, 1, 0);
+      // The quadrants of the drawing's current coordinate system; an arc of no drawing takes the
+      // world's.
+      const OdDbDatabase* db = arc->residentDatabase();
+      const OdGeVector3d x = db ? db->getUCSXDIR() : OdGeVector3d(1, 0, 0);
+      const OdGeVector3d y = db ? db->getUCSYDIR() : OdGeVector3d(0, 1, 0);
       if (!normal.isParallelTo(x.crossProduct(y))) return eInvalidAxis;
       points.push_back(centre + x * r);
       points.push_back(centre - x * r);
@@ -471,54 +476,124 @@ OdResult OdDbMlineGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int sna
 // ---------------------------------------------------------------------------------------------
 // Traces and solids.
 
+namespace {
+
+// Holds its entity for one call and forwards to the corners the entity keeps.
+template <class TPtr>
+class _DbTraceGPRedirImpl final : public _DbTraceGPRedir {
+ public:
+  explicit _DbTraceGPRedirImpl(TPtr entity) : m_entity(std::move(entity)) {}
+  void fetchPointAt(int index, OdGePoint3d& point) const override { point = m_entity->pointAt(corner(index)); }
+  void assignPointAt(int index, const OdGePoint3d& point) override { m_entity->assignPointAt(corner(index), point); }
+  double fetchThickness() const override { return m_entity->fetchThickness(); }
+  void fetchNormal(OdGeVector3d& normal) const override { normal = m_entity->fetchNormal(); }
+
+ private:
+  static OdUInt16 corner(int index) {
+    if (index < 0 || index > 3) throw OdError_InvalidIndex();
+    return static_cast<OdUInt16>(index);
+  }
+  TPtr m_entity;
+};
+
 template <class TEntity>
-OdResult OdDbQuadGripPointsPE<TEntity>::collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) {
-  const TEntity* quad = entityAs<TEntity>(entity);
+_DbTraceGPRedirImpl<OdSmartPtr<TEntity>> cornersOf(const OdDbEntity* entity) {
+  return _DbTraceGPRedirImpl<OdSmartPtr<TEntity>>(OdSmartPtr<TEntity>(entityAs<TEntity>(entity)));
+}
+
+}  // namespace
+
+OdResult OdDbTraceGripPointsPE_Base::collectGripPoints(_DbTraceGPRedir& corners, OdGePoint3dArray& points) {
   // The collection replaces what the array held.
   points.resize(4);
-  for (OdUInt16 i = 0; i < 4; ++i) points[i] = quad->pointAt(i);
-  const double thickness = quad->fetchThickness();
+  for (int i = 0; i < 4; ++i) corners.fetchPointAt(i, points[static_cast<unsigned>(i)]);
+  const double thickness = corners.fetchThickness();
   if (thickness > kTiny || thickness < -kTiny) {
-    const OdGeVector3d up = quad->fetchNormal().normal() * thickness;
+    OdGeVector3d normal;
+    corners.fetchNormal(normal);
+    const OdGeVector3d up = normal.normal() * thickness;
     points.resize(8);
     for (unsigned i = 0; i < 4; ++i) points[4 + i] = points[i] + up;
   }
   return eOk;
 }
 
-template <class TEntity>
-OdResult OdDbQuadGripPointsPE<TEntity>::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
-                                                              const OdGeVector3d& offset) {
-  TEntity* quad = entityAs<TEntity>(entity);
+OdResult OdDbTraceGripPointsPE_Base::moveGripPointsByIndex(_DbTraceGPRedir& corners, const OdGeIntArray& indices,
+                                                           const OdGeVector3d& offset) {
   if (!isFiniteOffset(offset)) return eInvalidInput;
-  const OdGeVector3d n = quad->fetchNormal();
+  OdGeVector3d n;
+  corners.fetchNormal(n);
   const OdGeVector3d x = n.perpendicular().normal();
   const OdGeVector3d y = n.crossProduct(x).normal();
   const double dN = offset.dot(n), dX = offset.dot(x), dY = offset.dot(y);
+  OdGePoint3d point;
   if (std::fabs(dX) > kTiny || std::fabs(dY) > kTiny) {
     bool marked[4] = {false, false, false, false};
     for (int index : indices)
       if (index >= 0) marked[index % 4] = true;
-    for (OdUInt16 i = 0; i < 4; ++i)
-      if (marked[i]) quad->assignPointAt(i, quad->pointAt(i) + x * dX + y * dY);
+    for (int i = 0; i < 4; ++i) {
+      if (!marked[i]) continue;
+      corners.fetchPointAt(i, point);
+      corners.assignPointAt(i, point + x * dX + y * dY);
+    }
   }
   if (std::fabs(dN) > kTiny)
-    for (OdUInt16 i = 0; i < 4; ++i) quad->assignPointAt(i, quad->pointAt(i) + n * dN);
+    for (int i = 0; i < 4; ++i) {
+      corners.fetchPointAt(i, point);
+      corners.assignPointAt(i, point + n * dN);
+    }
   return eOk;
 }
 
-template <class TEntity>
-OdResult OdDbQuadGripPointsPE<TEntity>::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
-                                                       const OdGePoint3d&, const OdGeMatrix3d&,
-                                                       OdGePoint3dArray& points) {
-  const TEntity* quad = entityAs<TEntity>(entity);
-  if (snapMode == 1)
-    for (OdUInt16 i = 0; i < 4; ++i) points.push_back(quad->pointAt(i));
+OdResult OdDbTraceGripPointsPE_Base::collectStretchPoints(_DbTraceGPRedir& corners, OdGePoint3dArray& points) {
+  return collectGripPoints(corners, points);
+}
+
+OdResult OdDbTraceGripPointsPE_Base::moveStretchPointsByIndex(_DbTraceGPRedir& corners, const OdGeIntArray& indices,
+                                                              const OdGeVector3d& offset) {
+  return moveGripPointsByIndex(corners, indices, offset);
+}
+
+OdResult OdDbTraceGripPointsPE_Base::getOsnapPoints(_DbTraceGPRedir& corners, int snapMode, int, const OdGePoint3d&,
+                                                    const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& points) {
+  if (snapMode != 1) return eOk;
+  OdGePoint3d point;
+  for (int i = 0; i < 4; ++i) {
+    corners.fetchPointAt(i, point);
+    points.push_back(point);
+  }
   return eOk;
 }
 
-template class OdDbQuadGripPointsPE<OdDbTrace>;
-template class OdDbQuadGripPointsPE<OdDbSolid>;
+#define OD_TRACE_GRIP_POINTS_PE_BODY(ClassName, EntityClass)                                                         \
+  OdResult ClassName::collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) {                        \
+    auto corners = cornersOf<EntityClass>(entity);                                                                   \
+    return OdDbTraceGripPointsPE_Base::collectGripPoints(corners, points);                                           \
+  }                                                                                                                  \
+  OdResult ClassName::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,                         \
+                                            const OdGeVector3d& offset) {                                            \
+    auto corners = cornersOf<EntityClass>(entity);                                                                   \
+    return OdDbTraceGripPointsPE_Base::moveGripPointsByIndex(corners, indices, offset);                              \
+  }                                                                                                                  \
+  OdResult ClassName::collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) {                     \
+    auto corners = cornersOf<EntityClass>(entity);                                                                   \
+    return OdDbTraceGripPointsPE_Base::collectGripPoints(corners, points);                                           \
+  }                                                                                                                  \
+  OdResult ClassName::moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,                      \
+                                               const OdGeVector3d& offset) {                                         \
+    auto corners = cornersOf<EntityClass>(entity);                                                                   \
+    return OdDbTraceGripPointsPE_Base::moveGripPointsByIndex(corners, indices, offset);                              \
+  }                                                                                                                  \
+  OdResult ClassName::getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker,                           \
+                                     const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,                     \
+                                     const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {                     \
+    auto corners = cornersOf<EntityClass>(entity);                                                                   \
+    return OdDbTraceGripPointsPE_Base::getOsnapPoints(corners, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, \
+                                                      points);                                                       \
+  }
+OD_TRACE_GRIP_POINTS_PE_BODY(OdDbTraceGripPointsPE, OdDbTrace)
+OD_TRACE_GRIP_POINTS_PE_BODY(OdDbSolidGripPointsPE, OdDbSolid)
+#undef OD_TRACE_GRIP_POINTS_PE_BODY
 
 // ---------------------------------------------------------------------------------------------
 // Block reference.

@@ -68,25 +68,57 @@ class OdDbMlineGripPointsPE : public OdDbGripPointsPE {
                           OdGePoint3dArray& points) override;
 };
 
-// The four corners of a trace or solid, and four more above them when it is thick.
-template <class TEntity>
-class OdDbQuadGripPointsPE : public OdDbEntityGripPointsPE {
+// The corners of a trace or solid as the shared grip work reaches them, world coordinates.
+class _DbTraceGPRedir {
  public:
-  OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;
-  OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) override;
-  OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override {
-    return collectGripPoints(entity, points);
-  }
-  OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
-                                    const OdGeVector3d& offset) override {
-    return moveGripPointsByIndex(entity, indices, offset);
-  }
-  OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
-                          const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
-                          OdGePoint3dArray& points) override;
+  virtual ~_DbTraceGPRedir() = default;
+  // Corner index 0 to 3; another raises OdError_InvalidIndex.
+  virtual void fetchPointAt(int index, OdGePoint3d& point) const = 0;
+  virtual void assignPointAt(int index, const OdGePoint3d& point) = 0;
+  virtual double fetchThickness() const = 0;
+  // The normal as stored, not made unit length.
+  virtual void fetchNormal(OdGeVector3d& normal) const = 0;
 };
-using OdDbTraceGripPointsPE = OdDbQuadGripPointsPE<class OdDbTrace>;
-using OdDbSolidGripPointsPE = OdDbQuadGripPointsPE<class OdDbSolid>;
+
+// The work of the trace and solid extensions: the four corners, and four more above them when
+// the entity is thick.
+class OdDbTraceGripPointsPE_Base {
+ public:
+  virtual ~OdDbTraceGripPointsPE_Base() = default;
+  virtual OdResult collectGripPoints(_DbTraceGPRedir& corners, OdGePoint3dArray& points);
+  virtual OdResult moveGripPointsByIndex(_DbTraceGPRedir& corners, const OdGeIntArray& indices,
+                                         const OdGeVector3d& offset);
+  virtual OdResult collectStretchPoints(_DbTraceGPRedir& corners, OdGePoint3dArray& points);
+  virtual OdResult moveStretchPointsByIndex(_DbTraceGPRedir& corners, const OdGeIntArray& indices,
+                                            const OdGeVector3d& offset);
+  virtual OdResult getOsnapPoints(_DbTraceGPRedir& corners, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,
+                                  const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                  OdGePoint3dArray& points);
+};
+
+// The trace and solid extensions: each turns the entity into its class and hands its corners to
+// the shared work.
+#define OD_TRACE_GRIP_POINTS_PE(ClassName)                                                                      \
+  class ClassName : public OdDbEntityGripPointsPE, public OdDbTraceGripPointsPE_Base {                          \
+   public:                                                                                                      \
+    using OdDbTraceGripPointsPE_Base::collectGripPoints;                                                        \
+    using OdDbTraceGripPointsPE_Base::collectStretchPoints;                                                     \
+    using OdDbTraceGripPointsPE_Base::getOsnapPoints;                                                           \
+    using OdDbTraceGripPointsPE_Base::moveGripPointsByIndex;                                                    \
+    using OdDbTraceGripPointsPE_Base::moveStretchPointsByIndex;                                                 \
+    OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;                    \
+    OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,                             \
+                                   const OdGeVector3d& offset) override;                                        \
+    OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;                 \
+    OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,                          \
+                                      const OdGeVector3d& offset) override;                                     \
+    OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint, \
+                            const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,                       \
+                            OdGePoint3dArray& points) override;                                                 \
+  }
+OD_TRACE_GRIP_POINTS_PE(OdDbTraceGripPointsPE);
+OD_TRACE_GRIP_POINTS_PE(OdDbSolidGripPointsPE);
+#undef OD_TRACE_GRIP_POINTS_PE
 
 // The insertion point and the attributes whose position is not locked.
 class OdDbBlockReferenceGripPointsPE : public OdDbEntityGripPointsPE {

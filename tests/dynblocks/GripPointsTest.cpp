@@ -242,6 +242,92 @@ TEST_F(GripPointsTest, CollectorsAppendAndStretchPointsMoveWhatTheyName) {
   EXPECT_EQ(moved, OdGePoint3d(-1, 4, 0));
 }
 
+// Corners kept by the caller: the trace and solid work reads and stores only through them.
+class HeldCorners : public _DbTraceGPRedir {
+ public:
+  OdGePoint3d corners[4] = {{0, 0, 0}, {2, 0, 0}, {0, 1, 0}, {2, 1, 0}};
+  double thickness = 0.0;
+  void fetchPointAt(int index, OdGePoint3d& point) const override { point = corners[index]; }
+  void assignPointAt(int index, const OdGePoint3d& point) override { corners[index] = point; }
+  double fetchThickness() const override { return thickness; }
+  void fetchNormal(OdGeVector3d& normal) const override { normal = OdGeVector3d(0, 0, 1); }
+};
+
+TEST_F(GripPointsTest, TraceAndSolidExtensionsShareTheirWorkOverACornerAccessor) {
+  for (bool trace : {true, false}) {
+    SCOPED_TRACE(trace ? "trace" : "solid");
+    OdDbEntityPtr entity = trace ? OdDbEntityPtr(quad<OdDbTrace>(0)) : OdDbEntityPtr(quad<OdDbSolid>(0));
+    OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
+        static_cast<OdDbGripPointsPE*>(entity->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+    ASSERT_FALSE(extension.isNull());
+    EXPECT_NE(dynamic_cast<OdDbEntityGripPointsPE*>(extension.get()), nullptr);
+    auto* work = dynamic_cast<OdDbTraceGripPointsPE_Base*>(extension.get());
+    ASSERT_NE(work, nullptr);
+
+    HeldCorners held;
+    held.thickness = 3;
+    OdGePoint3dArray grips;
+    grips.push_back(OdGePoint3d(9, 9, 9));
+    ASSERT_EQ(work->collectStretchPoints(held, grips), eOk);
+    ASSERT_EQ(grips.size(), 8u);
+    EXPECT_EQ(grips[0], OdGePoint3d(0, 0, 0));
+    EXPECT_EQ(grips[7], OdGePoint3d(2, 1, 3));
+    // Grip 6 names corner 2; the part of the move out of the plane carries every corner.
+    ASSERT_EQ(work->moveStretchPointsByIndex(held, dyntest::indices({6}), OdGeVector3d(1, 0, 1)), eOk);
+    EXPECT_TRUE(held.corners[2].isEqualTo(OdGePoint3d(1, 1, 1)));
+    EXPECT_TRUE(held.corners[1].isEqualTo(OdGePoint3d(2, 0, 1)));
+    OdGePoint3dArray ends, none;
+    ASSERT_EQ(work->getOsnapPoints(held, 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), ends), eOk);
+    EXPECT_EQ(ends.size(), 4u);
+    ASSERT_EQ(work->getOsnapPoints(held, 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), none), eOk);
+    EXPECT_TRUE(none.isEmpty());
+  }
+}
+
+// The arc's snaps as a caller asks them: end, middle and centre points, the quadrants of the
+// drawing's coordinate system, and the perpendicular and tangent points seen from the last point.
+TEST_F(GripPointsTest, ArcSnapsAnswerEachModeFromTheLastPointAndTheDrawingsAxes) {
+  const double h = 5 * std::sqrt(0.5), t = 5 * std::sqrt(3.0) / 2;
+  struct Case {
+    const char* what;
+    int mode;
+    OdGePoint3d last;
+    OdResult result;
+    Points points;
+  };
+  const Case cases[] = {
+      {"end points", 1, {}, eOk, {{5, 0, 0}, {0, 5, 0}}},
+      {"middle", 2, {}, eOk, {{h, h, 0}}},
+      {"centre", 3, {}, eOk, {{0, 0, 0}}},
+      {"quadrants of the whole circle", 5, {}, eOk, {{5, 0, 0}, {-5, 0, 0}, {0, 5, 0}, {0, -5, 0}}},
+      {"perpendicular from outside", 8, {10, 0, 3}, eOk, {{5, 0, 0}, {-5, 0, 0}}},
+      {"perpendicular from the centre has none", 8, {0, 0, 2}, eNotApplicable, {}},
+      {"tangents from outside", 9, {10, 0, 0}, eOk, {{2.5, t, 0}, {2.5, -t, 0}}},
+      {"tangents from inside have none", 9, {3, 0, 0}, eNotApplicable, {}},
+      {"a mode of no answer", 4, {}, eOk, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdGePoint3dArray points;
+    EXPECT_EQ(quarterArc()->snapPointList(c.mode, 0, OdGePoint3d(), c.last, OdGeMatrix3d(), points), c.result);
+    expectPoints(pointsOf(points), c.points, c.what);
+  }
+
+  // In a drawing the quadrants follow its current coordinate system; an arc outside that
+  // system's plane has none.
+  const OdDbObjectId id =
+      dyntest::open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(quarterArc().get());
+  m_db->setUcs(OdGePoint3d(), OdGeVector3d(0, 1, 0), OdGeVector3d(-1, 0, 0), OdDbObjectId(), 0);
+  OdGePoint3dArray turned;
+  ASSERT_EQ(dyntest::open<OdDbArc>(id)->snapPointList(5, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), turned), eOk);
+  expectPoints(pointsOf(turned), {{0, 5, 0}, {0, -5, 0}, {-5, 0, 0}, {5, 0, 0}}, "turned coordinate system");
+  m_db->setUcs(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), OdDbObjectId(), 0);
+  OdGePoint3dArray none;
+  EXPECT_EQ(dyntest::open<OdDbArc>(id)->snapPointList(5, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), none),
+            eInvalidAxis);
+  EXPECT_TRUE(none.isEmpty());
+}
+
 TEST_F(GripPointsTest, BlockReferenceGripsSkipLockedAttributes) {
   insert();
   OdSmartPtr<OdDbBlockReference> reference = dyntest::open<OdDbBlockReference>(m_referenceId, OdDb::kForWrite);
