@@ -13,10 +13,12 @@ OdResult OdDb2dEntityImpl::transformPlane(const OdGeMatrix3d& xform) {
   OdGeVector3d normal = m_normal;
   normal.transformBy(xform);
   const double length = normal.length();
-  // A matrix that collapses the normal keeps the old one: a zero normal would poison every later use.
-  if (!(length > 1e-300) || !std::isfinite(length)) return eOk;
+  // A matrix of non-finite entries would leave nothing usable: the plane stays as it was.
+  if (!std::isfinite(length)) return eOk;
+  // The thickness follows the normal's scale even when the matrix flattens it; a collapsed normal
+  // keeps its old direction, as a zero one would poison every later use.
   m_thickness *= length;
-  m_normal = normal / length;
+  if (length > 1e-10) m_normal = normal / length;
   return eOk;
 }
 

@@ -8,6 +8,7 @@
 #include "tests/entities/DrawRecordingFake.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/curves/OdDbRay.h"
+#include "entities/planar/OdDbPoint.h"
 #include "entities/planar/OdDbTrace.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "runtime/errors/OdError.h"
@@ -119,6 +120,41 @@ TEST_F(TracesAndRays, SolidFillFollowsFillmodeAndTheView) {
 // Arrowheads of a dimension whose block is flat (zero z scale) or folded to a point (zero
 // scale): the model transform has no inverse, yet the solid draws, filled where the view looks
 // along its normal.
+// The plane of a planar entity (normal and thickness) under a matrix: the thickness takes the
+// normal's scale, and a normal the matrix collapses keeps its direction.
+TEST_F(TracesAndRays, PlanarEntitiesScaleThicknessByTheNormalAndKeepACollapsedNormal) {
+  struct Case {
+    const char* name;
+    double zScale;
+    double zToX;  // the part of z the matrix sends along x
+    double thickness;
+  };
+  const Case cases[] = {
+      {"uniform scale 2", 2.0, 0.0, 6.0},
+      {"z flattened to 1e-11", 1e-11, 0.0, 3e-11},
+      {"z folded onto a 1e-11 x", 0.0, 1e-11, 3e-11},
+      {"z flattened to zero", 0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGeMatrix3d m;
+    m.entry[2][2] = c.zScale;
+    m.entry[0][2] = c.zToX;
+    if (c.zScale == 2.0) m.entry[0][0] = m.entry[1][1] = 2.0;
+    OdDbPointPtr point = OdDbPoint::createObject();
+    point->assignThickness(3.0);
+    point->assign2dNormal(OdGeVector3d(0, 0, 1));
+    ASSERT_EQ(point->applyTransformDefault(m), eOk);
+    EXPECT_NEAR(point->fetchThickness(), c.thickness, 1e-20);
+    EXPECT_TRUE(point->fetchNormal().isEqualTo(OdGeVector3d(0, 0, 1)));
+    OdDbSolidPtr s = solid({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0});
+    s->assignThickness(3.0);
+    ASSERT_EQ(s->applyTransformDefault(m), eOk);
+    EXPECT_NEAR(s->fetchThickness(), c.thickness, 1e-20);
+    EXPECT_TRUE(s->fetchNormal().isEqualTo(OdGeVector3d(0, 0, 1)));
+  }
+}
+
 TEST_F(TracesAndRays, SolidUnderASingularBlockTransformStillDraws) {
   struct Case {
     const char* name;
