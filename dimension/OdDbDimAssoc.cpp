@@ -6,6 +6,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/entity/OdDbContextDataObject.h"
@@ -304,6 +305,39 @@ void OdDbDimAssoc::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeInt16(71, impl->m_assocKind);
   for (const OdDbOsnapPointRefPtr& ref : impl->m_pointRefs)
     if (!ref.isNull()) ref->writeDxfFields(filer);
+}
+
+// Notices count only outside a load and the database's own conversions; undo playing back the
+// notifier (or, for an open for modify, the DimAssoc itself) tells nothing new.
+namespace {
+
+OdDbEvalWatcherPEPtr watcherFor(const OdDbDimAssoc* assoc, const OdDbObject* undone) {
+  assoc->requireOpenState();
+  OdDbDatabase* db = OdDbObjectImpl::getImpl(assoc)->m_pDatabase;
+  if (db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return OdDbEvalWatcherPEPtr();
+  if (undone && undone->changedByUndo()) return OdDbEvalWatcherPEPtr();
+  return OdDbEvalWatcherPE::forObject(assoc);
+}
+
+}  // namespace
+
+// The copied and opened-for-modify notices carry no value of their own: the watcher is given 0.
+void OdDbDimAssoc::notificationHookA(const OdDbObject* object, const OdDbObject*) {
+  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, nullptr); !watcher.isNull())
+    watcher->thirdNotice(this, object, 0);
+}
+
+void OdDbDimAssoc::notificationHookB(const OdDbObject* object, bool erased) {
+  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, object); !watcher.isNull())
+    watcher->fourthNotice(this, object, erased);
+}
+
+void OdDbDimAssoc::notificationHookD(const OdDbObject*) {
+  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, this); !watcher.isNull()) watcher->secondNotice(this, 0);
+}
+
+void OdDbDimAssoc::notificationHookL(const OdDbObject* object) {
+  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, object); !watcher.isNull()) watcher->modified(this, object);
 }
 
 // A DimAssoc whose dimension is gone, or that names something other than a dimension (itself

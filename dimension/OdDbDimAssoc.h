@@ -84,6 +84,12 @@ class OdDbDimAssoc : public OdDbObject {
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
+  // Passed on to the watcher extension of the class, when there is one; none is registered here.
+  void notificationHookA(const OdDbObject* object, const OdDbObject* copy) override;
+  void notificationHookB(const OdDbObject* object, bool erased) override;
+  void notificationHookD(const OdDbObject* object) override;
+  void notificationHookL(const OdDbObject* object) override;
+
  protected:
   ~OdDbDimAssoc() override = default;
 };

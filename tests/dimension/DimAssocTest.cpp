@@ -14,6 +14,7 @@
 #include "dimension/OdDbRotatedDimension.h"
 #include "runtime/errors/OdError.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -197,6 +198,55 @@ TEST_F(DimAssoc, SaveToOlderVersionsRemovesOrReplacesIt) {
     }
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
+}
+
+// What the DimAssoc hears of an object it follows reaches the watcher of its class: the open for
+// modify, the change of graphics and the erasure, each with the notifier.
+TEST_F(DimAssoc, NoticesReachTheWatcherOfItsClass) {
+  struct Watcher : OdStaticRxObject<OdDbEvalWatcherPE> {
+    std::vector<std::string> heard;
+    const OdDbObject* notifier = nullptr;
+    OdDbObjectId receiver;
+    void note(const char* what, OdDbObject* object, const OdDbObject* from) {
+      if (object && object->ownId() == receiver && from == notifier) heard.emplace_back(what);
+    }
+    void modified(OdDbObject* object, const OdDbObject* from) override { note("modified", object, from); }
+    void secondNotice(OdDbObject* object, int) override { note("opened", object, notifier); }
+    void fourthNotice(OdDbObject* object, const OdDbObject* from, bool erasing) override {
+      note(erasing ? "erased" : "unerased", object, from);
+    }
+  } watcher;
+  OdDbDimAssoc::desc()->addExtension(OdDbEvalWatcherPE::desc(), &watcher);
+  const OdDbObjectId receiver = resident()->ownId();
+  watcher.receiver = receiver;
+  OdDbDimAssocPtr followed = resident();
+  followed->attachPersistentReactor(receiver);
+  const OdDbObjectId followedId = followed->ownId();
+  followed = nullptr;
+  const auto join = [&] {
+    std::string all;
+    // An open for modify may be told more than once; what counts is that and what follows.
+    std::string last;
+    for (const std::string& h : watcher.heard)
+      if (h != last) all += (all.empty() ? "" : " ") + (last = h);
+    watcher.heard.clear();
+    return all;
+  };
+  {
+    OdDbDimAssocPtr source = OdDbDimAssocPtr::cast(followedId.fetchObject(OdDb::kForWrite));
+    watcher.notifier = source.get();
+    source->assignDimensionId(receiver);
+    source->assignChangedFlagWhenWritable(true);
+  }
+  EXPECT_EQ(join(), "opened modified");
+  {
+    OdDbDimAssocPtr source = OdDbDimAssocPtr::cast(followedId.fetchObject(OdDb::kForWrite));
+    watcher.notifier = source.get();
+    source->setErasedState(true);
+    source->assignChangedFlagWhenWritable(false);
+  }
+  EXPECT_EQ(join(), "opened erased");
+  OdDbDimAssoc::desc()->removeExtension(OdDbEvalWatcherPE::desc());
 }
 
 }  // namespace
