@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbXrecordDxfFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -278,6 +279,36 @@ TEST_F(LayerFilters, SavedTreesLoadBackWithNestingGroupsAndTheCurrentFilter) {
   EXPECT_FALSE(accepts(loadedDoors, m_walls));
   EXPECT_EQ(second.current.get(), loadedDoors);
   EXPECT_FALSE(second.root->isSameFilter(first.root.get()));
+}
+
+// The stored tree is part of the drawing file: written as DWG and as DXF and read back, it loads
+// with its nesting, its group's layers (by their new ids), the current filter and no in-use copy.
+TEST_F(LayerFilters, SavedTreesTravelInTheDrawingFile) {
+  Loaded first = loadFresh();
+  OdLyLayerFilterPtr west = property("West", "NAME==\"W*\"");
+  OdSmartPtr<OdLyLayerGroup> doors = group("Doors", {m_doors});
+  ASSERT_EQ(first.root->addChildFilter(west.get()), eOk);
+  ASSERT_EQ(west->addChildFilter(doors.get()), eOk);
+  ASSERT_EQ(odLyLayerFilterManager(m_db.get())->saveFilters(first.root.get(), doors.get()), eOk);
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "DWG" : "DXF");
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, OdDb::kDwgVersionR2010);
+    OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes, &m_host);
+    Loaded back;
+    ASSERT_EQ(odLyLayerFilterManager(read.get())->loadFilters(back.root, back.current), eOk);
+    EXPECT_EQ(childNames(back.root.get()), (std::vector<std::string>{"All Used Layers", "West"}));
+    OdLyLayerFilter* loadedWest = childNamed(back.root.get(), "West");
+    ASSERT_NE(loadedWest, nullptr);
+    EXPECT_EQ(dbtest::narrow(loadedWest->expressionText()), "NAME==\"W*\"");
+    OdLyLayerFilter* loadedDoors = childNamed(loadedWest, "Doors");
+    ASSERT_NE(loadedDoors, nullptr);
+    EXPECT_EQ(back.current.get(), loadedDoors);
+    const OdDbObjectId readDoors = ensureLayer(read.get(), "DOORS");
+    const OdDbObjectId readWalls = ensureLayer(read.get(), "WALLS");
+    EXPECT_EQ(static_cast<OdLyLayerGroup*>(loadedDoors)->groupLayers().size(), 1u);
+    EXPECT_TRUE(accepts(loadedDoors, readDoors));
+    EXPECT_FALSE(accepts(loadedDoors, readWalls));
+  }
 }
 
 TEST_F(LayerFilters, TheManagerAnswersWhatItSavedAndSavingRewritesTheStorage) {
