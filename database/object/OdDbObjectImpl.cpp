@@ -1,6 +1,9 @@
 #include "database/object/OdDbObjectImpl.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdDbObjectCoreLink.h"
@@ -55,8 +58,24 @@ bool OdDbObjectImpl::implFlagQuery() const { return true; }
 void OdDbObjectImpl::beforeDxfWrite(OdDbDxfFiler*) {}
 OdRxClass* OdDbObjectImpl::passThroughValue(OdRxClass* cls) const { return cls; }
 OdResult OdDbObjectImpl::readDxfGroupImpl(OdDbDxfFiler*, int, void*) { return eOk; }
-// Annotation data is converted by the annotation scaling code; plain objects have none.
-void OdDbObjectImpl::downgradeForSave(OdDbObject*, int, int) {}
+// The save conversion every object shares: the object's extension dictionary (its field dictionary
+// left out of files that cannot keep it without the round trip) and one step of the conversion
+// meter. A replacement of the object for an older file is made by the classes that need one.
+void OdDbObjectImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  const OdDbObjectId extensionId = extensionDictionaryMemberId();
+  if (!extensionId.isNull() && m_pDatabase) {
+    OdDbObjectPtr opened;
+    if (extensionId.openObject(opened, OdDb::kForWrite) == eOk && !opened.isNull()) {
+      OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(opened.get());
+      if (!extension.isNull()) {
+        if (version <= 23 && !odDbSaveRoundTripOn(object)) extension->removeName(OdString(OD_T("ACAD_FIELD")));
+        OdDbObjectImpl::getImpl(extension.get())->downgradeForSave(extension.get(), format, version);
+      }
+    }
+  }
+  if (m_pDatabase) m_pDatabase->impl()->conversionMeter().meterAdvance();
+}
+
 void OdDbObjectImpl::upgradeAfterLoad(OdDbObject*, int, int) {}
 void OdDbObjectImpl::emptyImplHook() {}
 void OdDbObjectImpl::childModifiedImpl(OdDbObject*, const OdDbObject*) {}

@@ -77,6 +77,8 @@ class OdDbObjectImpl {
   virtual void storeXData(const OdResBuf* chain, OdUInt32 sizeLimit, bool idsAllowed);
   // 0 when the group is not consumed.
   virtual OdResult readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void* reserved);
+  // The extension dictionary's conversion (its "ACAD_FIELD" entry removed for
+  // versions up to R2000 without the round trip) and a step of the conversion meter.
   virtual void downgradeForSave(OdDbObject* object, int format, int version);
   virtual void upgradeAfterLoad(OdDbObject* object, int format, int version);
   virtual void emptyImplHook();

@@ -498,6 +498,47 @@ TEST_F(FieldTest, SaveThatLeavesFieldsOutKeepsThemInTheDrawing) {
   }
 }
 
+TEST_F(FieldTest, AnObjectsFieldDictionaryStaysOutOfOlderFilesWithoutTheRoundTrip) {
+  dbtest::ScopedHost hosted(m_db.get(), true);
+  OdDbHostAppServices& host = hosted.host;
+  // A layer record whose extension dictionary holds a field dictionary and another entry.
+  const OdDbObjectId layerId = m_db->idOfLayerZero();
+  {
+    OdDbObjectPtr layer = layerId.fetchObjectOrThrow(OdDb::kForWrite);
+    layer->ensureExtensionDictionary();
+    OdDbDictionaryPtr extension =
+        OdDbDictionaryPtr::cast(layer->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    extension->putEntry(OdString(OD_T("ACAD_FIELD")), OdDbDictionary::createObject().get());
+    extension->putEntry(OdString(OD_T("KEPT")), OdDbDictionary::createObject().get());
+  }
+  const struct {
+    int kind;  // 0 DWG, 1 DXF
+    int version;
+    bool roundTrip;
+    bool fieldsKept;
+  } saves[] = {{0, OdDb::kDwgVersionR2000, false, false},
+               {1, OdDb::kDwgVersionR2000, false, false},
+               {0, OdDb::kDwgVersionR2004, false, true},
+               {0, OdDb::kDwgVersionR2000, true, true}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(std::to_string(save.version) + (save.kind ? " DXF" : " DWG") + (save.roundTrip ? " round trip" : ""));
+    host.setSaveRoundTrip(save.roundTrip);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &host);
+    OdDbObjectPtr layer = back->idOfLayerZero().fetchObjectOrThrow(OdDb::kForRead);
+    OdDbDictionaryPtr extension =
+        OdDbDictionaryPtr::cast(layer->extensionDictionaryId().fetchObject(OdDb::kForRead).get());
+    ASSERT_FALSE(extension.isNull());
+    EXPECT_EQ(extension->hasName(OdString(OD_T("ACAD_FIELD"))), save.fieldsKept);
+    EXPECT_TRUE(extension->hasName(OdString(OD_T("KEPT"))));
+  }
+  // The drawing itself keeps them.
+  OdDbObjectPtr layer = layerId.fetchObjectOrThrow(OdDb::kForRead);
+  OdDbDictionaryPtr extension =
+      OdDbDictionaryPtr::cast(layer->extensionDictionaryId().fetchObject(OdDb::kForRead).get());
+  EXPECT_TRUE(extension->hasName(OdString(OD_T("ACAD_FIELD"))));
+}
+
 TEST_F(FieldTest, DatabaseCollectionIteratorOverWhatWasAnnounced) {
   OdDbDatabaseCollectionPtr databases =
       OdDbDatabaseCollectionPtr::cast(systemRegistry()->itemByKey(OD_T("OdDbDatabaseCollection")).get());

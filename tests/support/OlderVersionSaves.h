@@ -35,21 +35,30 @@ inline const char* whatBecameOf(const OdDbObjectId& id) {
   return OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "kept" : "proxy";
 }
 
+// The database hosted by host services of its own while this lives (a test database has none, so
+// its saves keep no round-trip data).
+struct ScopedHost {
+  ScopedHost(OdDbDatabase* hosted, bool roundTrip) : database(hosted), previous(hosted->appServices()) {
+    host.setSaveRoundTrip(roundTrip);
+    OdDbDatabaseHostedState::of(database)->setHostAppServices(&host);
+  }
+  ~ScopedHost() { OdDbDatabaseHostedState::of(database)->setHostAppServices(previous); }
+  ScopedHost(const ScopedHost&) = delete;
+  ScopedHost& operator=(const ScopedHost&) = delete;
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabase* database;
+  OdDbHostAppServices* previous;
+};
+
 // Runs run(case, format) for every case in both file formats (0 DWG, 1 DXF), the database hosted
 // meanwhile by host services whose SAVEROUNDTRIP the case sets.
 template <class Run>
 void forEachOlderSave(OdDbDatabase* database, Run&& run) {
-  OdStaticRxObject<OdDbHostAppServices> host;
-  struct Rehost {
-    OdDbDatabase* database;
-    OdDbHostAppServices* previous;
-    ~Rehost() { OdDbDatabaseHostedState::of(database)->setHostAppServices(previous); }
-  } rehost{database, database->appServices()};
-  OdDbDatabaseHostedState::of(database)->setHostAppServices(&host);
+  ScopedHost hosted(database, true);
   for (const OlderSaveCase& c : kOlderSaveCases)
     for (int format : {0, 1}) {
       SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (format ? " DXF" : " DWG"));
-      host.setSaveRoundTrip(c.roundTrip);
+      hosted.host.setSaveRoundTrip(c.roundTrip);
       run(c, format);
     }
 }

@@ -21,6 +21,7 @@
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/strings/OdCodePage.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/OlderVersionSaves.h"
 #include "tests/text/FieldTestSupport.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
@@ -306,6 +307,8 @@ TEST_F(MTextRoundTrip, ColumnsBecomeEntitiesAndMergeBack) {
 
 TEST_F(MTextRoundTrip, ColumnsCutTheirTextFieldAndMergeItBack) {
   texttest::FieldClasses classes;
+  // Only a save that keeps round-trip data keeps fields in an R2000 file.
+  dbtest::ScopedHost hosted(m_db.get(), true);
   // The contents show the field's code, so that the column texts hold its child markers.
   const char16_t* const code = u"a %<\\_FldIdx 0>%\\Pb\\Pc %<\\_FldIdx 1>%\\Pd";
   OdDbMTextPtr m = add(code);
@@ -366,6 +369,34 @@ TEST_F(MTextRoundTrip, ColumnsCutTheirTextFieldAndMergeItBack) {
   EXPECT_TRUE(columnFields[1].isErasedOrMissing());
   EXPECT_EQ(narrow(m->rawContents()), "a x\\Pb\\Pc y\\Pd");
   EXPECT_EQ(narrow(merged->getFieldCode(OdDbField::kEvaluatedText)), "a x\\Pb\\Pc y\\Pd");
+}
+
+TEST_F(MTextRoundTrip, WithoutTheRoundTripColumnsCutOnlyTheirText) {
+  texttest::FieldClasses classes;
+  dbtest::ScopedHost hosted(m_db.get(), false);
+  OdDbMTextPtr m = add(u"a x\\Pb\\Pc y\\Pd");
+  m->setBoxWidth(100.0);
+  m->setDynamicColumnLayout(100.0, 1.0, true);
+  m->setDefinedHeight(7.0);
+  {
+    OdDbFieldPtr field = OdDbField::createObject();
+    m->attachField(OdString(u"TEXT"), field);
+    field->setFieldCode(OdString(u"a x\\Pb\\Pc y\\Pd"), OdDbField::kTextField);
+  }
+  // The field dictionary leaves first: the older file holds no fields, so the columns carry text.
+  save(m.get(), OdDb::kDwgVersionR2000);
+  const std::vector<OdDbMTextPtr> split = liveMTexts();
+  ASSERT_EQ(split.size(), 2u);
+  const OdDbMTextPtr second = split[0].get() == m.get() ? split[1] : split[0];
+  EXPECT_EQ(narrow(m->rawContents()), "a x\\Pb\\P");
+  EXPECT_EQ(narrow(second->rawContents()), "c y\\Pd");
+  for (const OdDbMText* column : {static_cast<const OdDbMText*>(m.get()), static_cast<const OdDbMText*>(second.get())})
+    EXPECT_TRUE(column->openFieldByName(OdString(u"TEXT")).isNull());
+
+  OdDbMTextImpl::getImpl(m.get())->m_columns = MTextColumns();
+  load(m.get(), OdDb::kDwgVersionR2000);
+  EXPECT_EQ(liveMTexts().size(), 1u);
+  EXPECT_EQ(narrow(m->rawContents()), "a x\\Pb\\Pc y\\Pd");
 }
 
 TEST_F(MTextRoundTrip, AColumnListErasesOnlyColumnsMadeForIt) {
