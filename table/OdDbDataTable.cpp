@@ -313,6 +313,13 @@ void OdDbDataTable::rxUninitParts() {
 
 OdDbDataTablePtr OdDbDataTable::createObject() { return odtable::createThrough<OdDbDataTable>(desc()); }
 
+OdDbDataTablePtr OdDbDataTable::castOrThrow(const OdRxObject* object) {
+  if (!object) return OdDbDataTablePtr();
+  OdDbDataTablePtr table = OdDbDataTablePtr::cast(object);
+  if (table.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), desc());
+  return table;
+}
+
 OdUInt32 OdDbDataTable::columnCount() const { return readImpl(this)->m_columns.length(); }
 OdUInt32 OdDbDataTable::rowCount() const { return rowsOf(readImpl(this)); }
 

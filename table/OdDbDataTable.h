@@ -140,6 +140,8 @@ class OdDbDataTable : public OdDbObject {
   static void rxInit();
   static void rxUninit();
   static OdDbDataTablePtr createObject();
+  // Null for null; OdError_NotThatKindOfClass for an object of another class.
+  static OdDbDataTablePtr castOrThrow(const OdRxObject* object);
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

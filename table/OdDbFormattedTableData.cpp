@@ -179,6 +179,8 @@ void setGrid(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 edges, OdInt32 bit
     store(grid);
     grid.overrideFlags |= bit;
     grid.hasData = true;
+    // A record without data is filed without its grid lines.
+    record->content.hasData = 1;
   }
 }
 

@@ -13,6 +13,8 @@
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "table/OdDbCellStyleMap.h"
+#include "table/OdDbDataTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdDbTableStyle.h"
 #include "table/OdTableLimits.h"
@@ -36,7 +38,7 @@ const OdChar* const kDataStyle = OD_T("_DATA");
 
 void CellContentLayout::releaseEntity() { entity = nullptr; }
 
-OdDbTableImpl::OdDbTableImpl() : m_content(odtable::createThrough<OdDbTableContent>(OdDbTableContent::desc())) {}
+OdDbTableImpl::OdDbTableImpl() : m_content(newOdDbTableContent()) {}
 
 OdDbTableImpl::~OdDbTableImpl() {
   m_blockIterator = nullptr;
@@ -44,19 +46,34 @@ OdDbTableImpl::~OdDbTableImpl() {
   m_transientBlock = nullptr;
 }
 
-void OdDbTable::rxInit() {
-  rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(OD_T("AcDbTable"), OdDbBlockReference::desc(), &newPairedObject, 25, 0, 0x401,
-                                      OD_T("ACAD_TABLE"), OD_T("ObjectDBX Classes"), 0x83);
+OdRxClass* registerTableClass() {
+  rxInitCheck(OdDbTable::g_classDesc);
+  OdDbTable::g_classDesc =
+      createClassDescriptor(OD_T("AcDbTable"), OdDbBlockReference::desc(), &OdDbTable::pseudoConstructor, 25, 0, 0x401,
+                            OD_T("ACAD_TABLE"), OD_T("ObjectDBX Classes"), 0x83);
+  return OdDbTable::g_classDesc;
 }
 
-void OdDbTable::rxUninit() {
+OdRxObjectPtr OdDbTable::pseudoConstructor() { return newPairedObject(); }
+
+void OdDbTable::rxInit() { registerTableClass(); }
+
+void OdDbTable::unregisterClass() {
   rxUninitCheck(g_classDesc);
   retireClassDescriptor(g_classDesc);
   g_classDesc = nullptr;
 }
 
-OdDbTablePtr OdDbTable::createObject() { return odtable::createThrough<OdDbTable>(desc()); }
+void OdDbTable::rxUninit() { unregisterClass(); }
+
+OdDbTablePtr OdDbTable::createObject() { return newOdDbTable(); }
+
+OdDbTablePtr newOdDbTable() { return odtable::createThrough<OdDbTable>(OdDbTable::desc()); }
+OdDbTableContentPtr newOdDbTableContent() { return odtable::createThrough<OdDbTableContent>(OdDbTableContent::desc()); }
+OdDbTableGeometryPtr newOdDbTableGeometry() {
+  return odtable::createThrough<OdDbTableGeometry>(OdDbTableGeometry::desc());
+}
+OdDbDataTablePtr newOdDbDataTable() { return odtable::createThrough<OdDbDataTable>(OdDbDataTable::desc()); }
 
 OdDbTablePtr OdDbTable::tryCast(const OdRxObject* object) {
   if (!object || !desc()) return OdDbTablePtr();

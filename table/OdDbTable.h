@@ -13,8 +13,10 @@
 #include "geometry/math/OdGeVector3d.h"
 #include "runtime/containers/OdArray.h"
 
+class OdDbDataTable;
 class OdDbTable;
 class OdDbTableContent;
+class OdDbTableGeometry;
 using OdDbTablePtr = OdSmartPtr<OdDbTable>;
 
 class OdDbTable : public OdDbBlockReference {
@@ -22,6 +24,10 @@ class OdDbTable : public OdDbBlockReference {
   ODDB_DECLARE_MEMBERS(OdDbTable);
   static void rxInit();
   static void rxUninit();
+  // Removes the class at module uninitialisation: OdError 254 when it was never registered.
+  static void unregisterClass();
+  // The class's constructor: a new table holding its implementation.
+  static OdRxObjectPtr pseudoConstructor();
   // Through the registered class: OdError 254 while it is not registered.
   static OdDbTablePtr createObject();
   static OdDbTablePtr tryCast(const OdRxObject* object);
@@ -226,9 +232,32 @@ class OdDbTable : public OdDbBlockReference {
   // Directions 3 left, 4 down, 5 up, others right; 5 (the cell unchanged) at the table's edge.
   virtual OdResult selectAdjacentCell(int direction, int& row, int& column, OdDbFullSubentPathArray* paths) const;
 
+  // Reserved by row type: kept for their slots; they check access and change nothing.
+  virtual void reservedRowTypeQueryA(double& first, double& second, int rowType) const;
+  virtual void reservedRowTypeSetA(double first, double second, int rowTypes);
+  virtual void reservedSetA(double first, double second);
+  virtual OdString reservedTextQuery(int rowType) const;
+  virtual void reservedRowTypeSetB(const OdString& value, int rowTypes);
+  virtual void reservedSetB(const OdString& value);
+
   // The table's content (one reference added).
   OdSmartPtr<OdDbTableContent> tableContent() const;
 
  protected:
   ~OdDbTable() override;
 };
+
+// Registers the table class once (OdError 312 the second time) and answers its descriptor.
+OdRxClass* registerTableClass();
+
+// Made through the registered classes: OdError 254 while a class is not registered,
+// OdError_NotThatKindOfClass when what it makes is of another class.
+OdDbTablePtr newOdDbTable();
+OdSmartPtr<OdDbTableContent> newOdDbTableContent();
+OdSmartPtr<OdDbTableGeometry> newOdDbTableGeometry();
+OdSmartPtr<OdDbDataTable> newOdDbDataTable();
+
+// Twice the cell's left (code 2) and top (code 1) margins: what its contents leave of its width
+// and height.
+double cellHorizontalMarginSum(const OdDbTable* table, int row, int column);
+double cellVerticalMarginSum(const OdDbTable* table, int row, int column);

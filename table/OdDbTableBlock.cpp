@@ -385,7 +385,7 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
     H = ch - 2 * mT;
     if (kind != 2 && 2 * table->fetchCellTextHeight(row, column) > W) {
       vertical = true;
-      W = cw - 2 * mL;
+      W = cw - cellHorizontalMarginSum(table, row, column);
     }
   }
   const double gap = kind == 2 ? table->cellMargin(row, column, 16) : table->cellMargin(row, column, 32);
@@ -495,7 +495,7 @@ int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column
     H = ch - 2 * mT;
     if (kind != 2 && 2 * table->fetchCellTextHeight(row, column) > W) {
       vertical = true;
-      W = cw - 2 * mL;
+      W = cw - cellHorizontalMarginSum(table, row, column);
     }
   }
   double cursor = vertical ? originY : originX;

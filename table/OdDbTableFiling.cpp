@@ -13,6 +13,8 @@
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableLimits.h"
+#include "text/fonts/MbcsTextReader.h"
+#include "text/mtext/MTextCodePages.h"
 #include "runtime/errors/OdError.h"
 
 using namespace odtable;
@@ -20,6 +22,7 @@ using namespace odtable;
 namespace {
 
 constexpr OdInt32 kEdges[] = {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft};
+constexpr int kDxfTextPiece = 250;
 
 OdInt32 versionOf(const OdDbFiler* filer) { return OdInt32(filer->fileVersion()); }
 
@@ -105,7 +108,7 @@ void writeVisibilityDwg(OdDbDwgFiler* filer, const OdTableVariant& value) { file
 // ---------------------------------------------------------------------------------------------------
 // Legacy cell records in DWG
 
-void readCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
+void readLegacyCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
   const OdInt32 v = versionOf(filer);
   cell.cellType = filer->readInt16();
   cell.edgeFlags = filer->readUInt8();
@@ -161,7 +164,33 @@ void readCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
   }
 }
 
-void writeCellDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell) {
+// The overrides this cell holds for one of its edges: colour, lineweight, visibility (1 hidden).
+void writeLegacyCellEdgeOverridesDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell, OdInt32 edge, OdUInt32 flags) {
+  for (int kind = 0; kind < 3; ++kind) {
+    const OdInt32 code = edgeCode(kind, edge);
+    if (!(flags & (OdUInt32(1) << (code - kCellAlignment)))) continue;
+    const OdTableVariant value = overrideOrDefault(cell.cellOverrides, code, cellKind(code));
+    if (kind == 2)
+      writeVisibilityDwg(filer, value);
+    else
+      writeValueDwg(filer, value);
+  }
+}
+
+// The text style the content gives a cell's text; null when the content has no such cell.
+OdDbObjectId contentTextStyleOf(const OdDbTableContent* content, OdUInt32 row, OdUInt32 column) {
+  if (!content) return OdDbObjectId();
+  try {
+    return content->textStyleOfContent(OdInt32(row), OdInt32(column), 0);
+  } catch (const OdError&) {
+    return OdDbObjectId();
+  }
+}
+
+// Older files hold a cell's text in the code pages of its fonts. Only file filers: nothing reads
+// a copy or an undo record back through the file's decoding.
+void writeLegacyCellDwg(OdDbDwgFiler* filer, OdDbDatabase* database, const OdTableCellRecord& cell,
+                        const OdDbObjectId& textStyle) {
   const OdInt32 v = versionOf(filer);
   filer->writeInt16(OdInt16(cell.cellType));
   filer->writeUInt8(OdUInt8(cell.edgeFlags & 0xFF));
@@ -172,7 +201,12 @@ void writeCellDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell) {
   filer->writeDouble(cell.rotation);
   if (cell.cellType == 1) {
     filer->writeHardPointerRef(cell.contentId);
-    if (cell.contentId.isNull() && v <= OdDb::kDwgVersionR2004) filer->writeString(cell.formattedValueText());
+    if (cell.contentId.isNull() && v <= OdDb::kDwgVersionR2004) {
+      const OdString text = cell.formattedValueText();
+      filer->writeString(filer->kindOfFiler() == OdDbFiler::kFileFiler
+                             ? OdString(encodeMTextForCodePages(text, database, textStyle))
+                             : text);
+    }
   } else if (cell.cellType == 2) {
     filer->writeHardPointerRef(cell.contentId);
     filer->writeDouble(cell.blockScale);
@@ -194,18 +228,8 @@ void writeCellDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell) {
     for (OdInt32 code = kCellAlignment; code <= kCellTextHeight; ++code)
       if (flags & (OdUInt32(1) << (code - kCellAlignment)))
         writeValueDwg(filer, overrideOrDefault(cell.cellOverrides, code, cellKind(code)));
-    for (OdInt32 edge : kEdges) {
-      if (!cell.ownsEdge(edge)) continue;
-      for (int kind = 0; kind < 3; ++kind) {
-        const OdInt32 code = edgeCode(kind, edge);
-        if (!(flags & (OdUInt32(1) << (code - kCellAlignment)))) continue;
-        const OdTableVariant value = overrideOrDefault(cell.cellOverrides, code, cellKind(code));
-        if (kind == 2)
-          writeVisibilityDwg(filer, value);
-        else
-          writeValueDwg(filer, value);
-      }
-    }
+    for (OdInt32 edge : kEdges)
+      if (cell.ownsEdge(edge)) writeLegacyCellEdgeOverridesDwg(filer, cell, edge, flags);
   }
   if (v >= OdDb::kDwgVersionAC701a) {
     filer->writeInt32(cell.extendedCellFlags);
@@ -219,7 +243,6 @@ void writeCellDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell) {
 // Legacy form in DWG
 
 void OdDbTableImpl::readLegacyDwg(OdDbDwgFiler* filer) {
-  const OdInt32 v = versionOf(filer);
   m_implFlags &= ~kFreshlyMade;
   m_tableValueFlags = filer->readInt16();
   m_tableStyleId = filer->readHardPointerRef();
@@ -235,42 +258,61 @@ void OdDbTableImpl::readLegacyDwg(OdDbDwgFiler* filer) {
   for (double& height : m_rowHeights) height = filer->readDouble();
   m_cells.assign(rows, OdTableCellRow(columns));
   for (OdTableCellRow& row : m_cells)
-    for (OdTableCellRecord& cell : row) readCellDwg(filer, cell);
+    for (OdTableCellRecord& cell : row) readLegacyCellDwg(filer, cell);
 
+  readLegacyOverridesDwg(filer);
+  readLegacyGridColorsDwg(filer);
+  readLegacyGridLineweightsDwg(filer);
+  readLegacyGridVisibilityDwg(filer);
+}
+
+// An empty general section empties the list and clears every mask. Header suppression carries no
+// value: its presence is stored as true.
+void OdDbTableImpl::readLegacyOverridesDwg(OdDbDwgFiler* filer) {
   if (!filer->readBool()) {
     m_tableOverrides.clear();
     m_overrideFlags = m_borderColorOverrideFlags = m_borderLineweightOverrideFlags = m_borderVisibilityOverrideFlags =
         0;
-  } else {
-    m_overrideFlags = OdUInt32(filer->readInt32());
-    for (OdInt32 bit = 0; bit < 26; ++bit) {
-      if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
-      const OdInt32 code = bit + 1;
-      if (code == kHeaderSuppressed) {
-        setLegacyOverride(code, OdTableVariant::ofBool(true));
-      } else if (code >= kValueFormat) {
-        if (v >= OdDb::kDwgVersionAC701a) setLegacyOverride(code, readValueDwg(filer, OdTableVariant::kFormat));
-      } else {
-        setLegacyOverride(code, readValueDwg(filer, generalKind(code)));
-      }
+    return;
+  }
+  const OdInt32 v = versionOf(filer);
+  m_overrideFlags = OdUInt32(filer->readInt32());
+  for (OdInt32 bit = 0; bit < 26; ++bit) {
+    if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
+    const OdInt32 code = bit + 1;
+    if (code == kHeaderSuppressed) {
+      setLegacyOverride(code, OdTableVariant::ofBool(true));
+    } else if (code >= kValueFormat) {
+      if (v >= OdDb::kDwgVersionAC701a) setLegacyOverride(code, readValueDwg(filer, OdTableVariant::kFormat));
+    } else {
+      setLegacyOverride(code, readValueDwg(filer, generalKind(code)));
     }
   }
-  OdUInt32* words[] = {&m_borderColorOverrideFlags, &m_borderLineweightOverrideFlags, &m_borderVisibilityOverrideFlags};
-  const OdInt32 bases[] = {kGridColor, kGridLineweight, kGridVisibility};
-  for (int section = 0; section < 3; ++section) {
-    if (!filer->readBool()) continue;
-    *words[section] = OdUInt32(filer->readInt32());
-    for (OdInt32 bit = 0; bit < 18; ++bit) {
-      if (!(*words[section] & (OdUInt32(1) << bit))) continue;
-      const OdInt32 code = bases[section] + bit;
-      if (section == 0)
-        setLegacyOverride(code, OdTableVariant::ofColor(readColorDwg(filer)));
-      else if (section == 1)
-        setLegacyOverride(code, OdTableVariant::ofInt16(filer->readInt16()));
-      else
-        setLegacyOverride(code, OdTableVariant::ofBool(filer->readInt16() == 0));
-    }
-  }
+}
+
+// An empty grid section leaves its mask as it was.
+void OdDbTableImpl::readLegacyGridColorsDwg(OdDbDwgFiler* filer) {
+  if (!filer->readBool()) return;
+  m_borderColorOverrideFlags = OdUInt32(filer->readInt32());
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderColorOverrideFlags & (OdUInt32(1) << bit))
+      setLegacyOverride(kGridColor + bit, OdTableVariant::ofColor(readColorDwg(filer)));
+}
+
+void OdDbTableImpl::readLegacyGridLineweightsDwg(OdDbDwgFiler* filer) {
+  if (!filer->readBool()) return;
+  m_borderLineweightOverrideFlags = OdUInt32(filer->readInt32());
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderLineweightOverrideFlags & (OdUInt32(1) << bit))
+      setLegacyOverride(kGridLineweight + bit, OdTableVariant::ofInt16(filer->readInt16()));
+}
+
+void OdDbTableImpl::readLegacyGridVisibilityDwg(OdDbDwgFiler* filer) {
+  if (!filer->readBool()) return;
+  m_borderVisibilityOverrideFlags = OdUInt32(filer->readInt32());
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderVisibilityOverrideFlags & (OdUInt32(1) << bit))
+      setLegacyOverride(kGridVisibility + bit, OdTableVariant::ofBool(filer->readInt16() == 0));
 }
 
 void OdDbTableImpl::writeLegacyDwg(OdDbDwgFiler* filer) const {
@@ -283,47 +325,66 @@ void OdDbTableImpl::writeLegacyDwg(OdDbDwgFiler* filer) const {
   for (OdUInt32 j = 0; j < m_numColumns; ++j) filer->writeDouble(j < m_columnWidths.size() ? m_columnWidths[j] : 0.0);
   for (OdUInt32 i = 0; i < m_numRows; ++i) filer->writeDouble(i < m_rowHeights.size() ? m_rowHeights[i] : 0.0);
   const OdTableCellRecord defaults;
+  const bool encodes = v <= OdDb::kDwgVersionR2004 && filer->kindOfFiler() == OdDbFiler::kFileFiler;
   if (m_numRows && m_numColumns) {
     for (OdUInt32 i = 0; i < m_numRows; ++i) {
       for (OdUInt32 j = 0; j < m_numColumns; ++j) {
         const OdTableCellRecord* cell = cellAt(i, j);
-        writeCellDwg(filer, cell ? *cell : defaults);
+        writeLegacyCellDwg(filer, m_pDatabase, cell ? *cell : defaults,
+                           encodes ? contentTextStyleOf(m_content.get(), i, j) : OdDbObjectId());
       }
     }
   }
-
-  filer->writeBool(m_overrideFlags != 0);
-  if (m_overrideFlags != 0) {
-    filer->writeInt32(OdInt32(m_overrideFlags));
-    for (OdInt32 bit = 0; bit < 26; ++bit) {
-      if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
-      const OdInt32 code = bit + 1;
-      if (code == kHeaderSuppressed) continue;
-      if (code >= kValueFormat && v < OdDb::kDwgVersionAC701a) continue;
-      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, code, generalKind(code)));
-    }
-  }
-  const OdUInt32 words[] = {m_borderColorOverrideFlags, m_borderLineweightOverrideFlags,
-                            m_borderVisibilityOverrideFlags};
-  const OdInt32 bases[] = {kGridColor, kGridLineweight, kGridVisibility};
-  const OdTableVariant::Type kinds[] = {OdTableVariant::kColor, OdTableVariant::kInt16, OdTableVariant::kBool};
-  for (int section = 0; section < 3; ++section) {
-    filer->writeBool(words[section] != 0);
-    if (words[section] == 0) continue;
-    filer->writeInt32(OdInt32(words[section]));
-    for (OdInt32 bit = 0; bit < 18; ++bit) {
-      if (!(words[section] & (OdUInt32(1) << bit))) continue;
-      const OdTableVariant value = overrideOrDefault(m_tableOverrides, bases[section] + bit, kinds[section]);
-      if (section == 2)
-        writeVisibilityDwg(filer, value);
-      else
-        writeValueDwg(filer, value);
-    }
-  }
+  writeLegacyOverridesDwg(filer);
+  writeLegacyGridColorsDwg(filer);
+  writeLegacyGridLineweightsDwg(filer);
+  writeLegacyGridVisibilityDwg(filer);
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler && filer->attachedController()) {
     if (!m_contentCopyId.isNull()) filer->noteReference(m_contentCopyId, OdDb::ReferenceType(1));
     if (!m_geometryCopyId.isNull()) filer->noteReference(m_geometryCopyId, OdDb::ReferenceType(1));
   }
+}
+
+// The value formats (codes 24 to 26) go to R2007 and newer files only.
+void OdDbTableImpl::writeLegacyOverridesDwg(OdDbDwgFiler* filer) const {
+  filer->writeBool(m_overrideFlags != 0);
+  if (m_overrideFlags == 0) return;
+  const OdInt32 v = versionOf(filer);
+  filer->writeInt32(OdInt32(m_overrideFlags));
+  for (OdInt32 bit = 0; bit < 26; ++bit) {
+    if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
+    const OdInt32 code = bit + 1;
+    if (code == kHeaderSuppressed) continue;
+    if (code >= kValueFormat && v < OdDb::kDwgVersionAC701a) continue;
+    writeValueDwg(filer, overrideOrDefault(m_tableOverrides, code, generalKind(code)));
+  }
+}
+
+void OdDbTableImpl::writeLegacyGridColorsDwg(OdDbDwgFiler* filer) const {
+  filer->writeBool(m_borderColorOverrideFlags != 0);
+  if (m_borderColorOverrideFlags == 0) return;
+  filer->writeInt32(OdInt32(m_borderColorOverrideFlags));
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderColorOverrideFlags & (OdUInt32(1) << bit))
+      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, kGridColor + bit, OdTableVariant::kColor));
+}
+
+void OdDbTableImpl::writeLegacyGridLineweightsDwg(OdDbDwgFiler* filer) const {
+  filer->writeBool(m_borderLineweightOverrideFlags != 0);
+  if (m_borderLineweightOverrideFlags == 0) return;
+  filer->writeInt32(OdInt32(m_borderLineweightOverrideFlags));
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderLineweightOverrideFlags & (OdUInt32(1) << bit))
+      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, kGridLineweight + bit, OdTableVariant::kInt16));
+}
+
+void OdDbTableImpl::writeLegacyGridVisibilityDwg(OdDbDwgFiler* filer) const {
+  filer->writeBool(m_borderVisibilityOverrideFlags != 0);
+  if (m_borderVisibilityOverrideFlags == 0) return;
+  filer->writeInt32(OdInt32(m_borderVisibilityOverrideFlags));
+  for (OdInt32 bit = 0; bit < 18; ++bit)
+    if (m_borderVisibilityOverrideFlags & (OdUInt32(1) << bit))
+      writeVisibilityDwg(filer, overrideOrDefault(m_tableOverrides, kGridVisibility + bit, OdTableVariant::kBool));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -539,7 +600,23 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
   if (versionOf(filer) <= OdDb::kDwgVersionR2004) cell.value.setText(text);
 }
 
-void writeCellDxf(OdDbDxfFiler* filer, const OdTableCellRecord& cell) {
+// Older files hold a cell's text in the code pages of its fonts, cut into pieces of at most 250
+// bytes that never split a character or an escape: 3 for each piece with a successor, 1 for the last.
+void writeLegacyCellTextDxf(OdDbDxfFiler* filer, OdDbDatabase* database, const OdString& text,
+                            const OdDbObjectId& textStyle) {
+  const OdAnsiString encoded = encodeMTextForCodePages(text, database, textStyle);
+  std::vector<OdAnsiString> pieces;
+  MbcsTextReader reader;
+  reader.start(encoded, database ? int(database->getDWGCODEPAGE()) : 0);
+  OdAnsiString piece;
+  while (reader.takeLeadingBytes(kDxfTextPiece + 1, piece) != 0) pieces.push_back(piece);
+  if (pieces.empty()) pieces.emplace_back();
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    filer->writeString(i + 1 < pieces.size() ? 3 : 1, OdString(pieces[i]));
+}
+
+void writeLegacyCellDxf(OdDbDxfFiler* filer, OdDbDatabase* database, const OdTableCellRecord& cell,
+                        const OdDbObjectId& textStyle) {
   const bool newer = versionOf(filer) > OdDb::kDwgVersionR2004;
   filer->writeInt16(171, OdInt16(cell.cellType));
   filer->writeInt16(172, OdInt16(cell.edgeFlags));
@@ -557,7 +634,7 @@ void writeCellDxf(OdDbDxfFiler* filer, const OdTableCellRecord& cell) {
     if (!cell.contentId.isNull())
       filer->writeObjectId(344, cell.contentId);
     else if (!newer)
-      odWriteDxfTextInPieces(filer, 3, 1, cell.formattedValueText());
+      writeLegacyCellTextDxf(filer, database, cell.formattedValueText(), textStyle);
   } else if (cell.cellType == 2) {
     if (!cell.contentId.isNull()) filer->writeObjectId(340, cell.contentId);
     filer->writeDouble(144, cell.blockScale);
@@ -804,7 +881,8 @@ void OdDbTableImpl::writeTableDxf(const OdDbTable* table, OdDbDxfFiler* filer) c
     for (OdUInt32 i = 0; i < m_numRows; ++i) {
       for (OdUInt32 j = 0; j < m_numColumns; ++j) {
         const OdTableCellRecord* cell = cellAt(i, j);
-        writeCellDxf(filer, cell ? *cell : defaults);
+        writeLegacyCellDxf(filer, m_pDatabase, cell ? *cell : defaults,
+                           newer ? OdDbObjectId() : contentTextStyleOf(m_content.get(), i, j));
       }
     }
   }

@@ -136,6 +136,15 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   // Filing of the legacy form.
   void readLegacyDwg(OdDbDwgFiler* filer);
   void writeLegacyDwg(OdDbDwgFiler* filer) const;
+  // The four override sections of the legacy DWG form, after the cell records.
+  void readLegacyOverridesDwg(OdDbDwgFiler* filer);
+  void readLegacyGridColorsDwg(OdDbDwgFiler* filer);
+  void readLegacyGridLineweightsDwg(OdDbDwgFiler* filer);
+  void readLegacyGridVisibilityDwg(OdDbDwgFiler* filer);
+  void writeLegacyOverridesDwg(OdDbDwgFiler* filer) const;
+  void writeLegacyGridColorsDwg(OdDbDwgFiler* filer) const;
+  void writeLegacyGridLineweightsDwg(OdDbDwgFiler* filer) const;
+  void writeLegacyGridVisibilityDwg(OdDbDwgFiler* filer) const;
   void readContentDwg(OdDbDwgFiler* filer);
   void writeContentDwg(OdDbDwgFiler* filer) const;
   void readTableDxf(OdDbTable* table, OdDbDxfFiler* filer);

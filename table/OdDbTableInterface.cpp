@@ -701,6 +701,12 @@ double OdDbTable::contentScale(int row, int column, int index) const {
 double OdDbTable::cellMargin(int row, int column, int marginCode) const {
   return readContent(this)->margin(row, column, marginCode);
 }
+double cellHorizontalMarginSum(const OdDbTable* table, int row, int column) {
+  return 2.0 * table->cellMargin(row, column, 2);
+}
+double cellVerticalMarginSum(const OdDbTable* table, int row, int column) {
+  return 2.0 * table->cellMargin(row, column, 1);
+}
 int OdDbTable::cellGridLineStyle(int row, int column, int gridLineType) const {
   return readContent(this)->gridLineStyle(row, column, gridLineType);
 }
@@ -882,6 +888,25 @@ void OdDbTable::clearSubSelection() {
 bool OdDbTable::hasSubSelection() const {
   requireReadable();
   return (impl(this)->m_implFlags & OdDbTableImpl::kSubSelectionSet) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reserved by row type
+
+void OdDbTable::reservedRowTypeQueryA(double&, double&, int) const { requireReadable(); }
+void OdDbTable::reservedRowTypeSetA(double, double, int) { requireWritable(); }
+void OdDbTable::reservedSetA(double first, double second) {
+  requireWritable();
+  reservedRowTypeSetA(first, second, kAllRows);
+}
+OdString OdDbTable::reservedTextQuery(int) const {
+  requireReadable();
+  return OdString();
+}
+void OdDbTable::reservedRowTypeSetB(const OdString&, int) { requireWritable(); }
+void OdDbTable::reservedSetB(const OdString& value) {
+  requireWritable();
+  reservedRowTypeSetB(value, kAllRows);
 }
 
 // ---------------------------------------------------------------------------------------------------

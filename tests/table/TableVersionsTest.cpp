@@ -1,0 +1,343 @@
+// The table in files of every version that holds tables: formats by row type, cell formats, merges
+// and texts come back from DWG and DXF alike; older files keep a cell's text in the code page of
+// its font and cut long texts by bytes; the legacy override sections keep what their version can
+// hold; and the class glue a viewer or editor calls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDwgStream.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "table/OdDbCellStyleMap.h"
+#include "table/OdDbDataTable.h"
+#include "table/OdDbFormattedTableData.h"
+#include "table/OdDbTable.h"
+#include "table/OdDbTableImpl.h"
+#include "table/OdTableLegacy.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/table/TableTestSupport.h"
+
+namespace entities_table_versions_test {
+
+namespace {
+
+using entities_table_test::narrow;
+using TableVersionsTest = entities_table_test::TableFixture;
+using namespace odtable;
+
+constexpr int kVersions[] = {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
+                             OdDb::kDwgVersionR2013};
+
+// A DWG bit stream of a file of the given version.
+class VersionedDwgStream : public OdDwgStream {
+ public:
+  OdDb::DwgVersion version = OdDb::kDwgVersionR2007;
+  FilerKind kindOfFiler() const override { return kFileFiler; }
+  OdDb::DwgVersion fileVersion(OdInt32* maintenance = nullptr) const override {
+    if (maintenance) *maintenance = 0;
+    return version;
+  }
+};
+
+OdDbTablePtr firstTable(OdDbDatabase* db) {
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForRead));
+  if (space.isNull()) return OdDbTablePtr();
+  for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+    if (OdDbTablePtr table = OdDbTable::tryCast(it->openCurrent().get()); !table.isNull()) return table;
+  return OdDbTablePtr();
+}
+
+std::string colorText(const OdCmColor& color) {
+  return std::to_string(int(color.methodCode())) + ":" + std::to_string(color.colorIndexValue());
+}
+
+// What a viewer shows of each cell that is not covered by a merge: text, span, and its formats as
+// they come out of its own, its row's and the table's.
+std::string describeCells(const OdDbTable* t) {
+  std::string out = std::to_string(t->fetchRowCount()) + "x" + std::to_string(t->fetchColumnCount());
+  for (OdUInt32 r = 0; r < t->fetchRowCount(); ++r) {
+    out += "\n row " + std::to_string(t->fetchRowType(int(r)));
+    for (OdUInt32 c = 0; c < t->fetchColumnCount(); ++c) {
+      const int row = int(r), column = int(c);
+      if (t->isCoveredCell(row, column)) {
+        out += " [covered]";
+        continue;
+      }
+      out += " [" + narrow(t->fetchCellText(row, column)) + "] " + std::to_string(t->mergedRowSpan(row, column)) +
+             "/" + std::to_string(t->mergedColumnSpan(row, column)) + " " +
+             colorText(t->fetchCellContentColor(row, column)) + " a" +
+             std::to_string(t->fetchCellAlignment(row, column)) + " h" +
+             std::to_string(t->fetchCellTextHeight(row, column)) + " fill " +
+             std::to_string(t->fetchCellBackgroundNone(row, column)) + "/" +
+             colorText(t->fetchCellBackgroundColor(row, column));
+      for (int edge : {1, 2, 4, 8})
+        out += " e" + std::to_string(t->fetchCellGridVisibility(row, column, edge)) + "/" +
+               std::to_string(t->fetchCellGridLineweight(row, column, edge)) + "/" +
+               colorText(t->fetchCellGridColor(row, column, edge));
+    }
+  }
+  return out;
+}
+
+// The formats of each row type, which only the content forms keep as such: the older forms hold
+// them in the cells.
+std::string describeRowTypes(const OdDbTable* t) {
+  std::string out;
+  for (int type : {OdDbTable::kTitleRow, OdDbTable::kHeaderRow, OdDbTable::kDataRow}) {
+    out += "\n type " + std::to_string(type) + " align " + std::to_string(t->fetchRowTypeAlignment(type));
+    out += " fill " + std::to_string(t->fetchRowTypeBackgroundNone(type)) + "/" +
+           colorText(t->fetchRowTypeBackgroundColor(type));
+    out += " content " + colorText(t->fetchRowTypeContentColor(type));
+    out += " height " + std::to_string(t->fetchRowTypeTextHeight(type));
+    for (int grid : {1, 2, 4, 8, 16, 32})
+      out += " g" + std::to_string(grid) + "=" + colorText(t->fetchRowTypeGridColor(grid, type)) + "/" +
+             std::to_string(t->fetchRowTypeGridLineweight(grid, type)) + "/" +
+             std::to_string(t->fetchRowTypeGridVisibility(grid, type));
+  }
+  return out;
+}
+
+// The (group code, value) pairs of an ASCII DXF file.
+std::vector<std::pair<int, std::string>> dxfGroups(const std::string& bytes) {
+  std::vector<std::pair<int, std::string>> groups;
+  std::size_t at = 0;
+  auto line = [&]() {
+    const std::size_t end = bytes.find('\n', at);
+    std::string text = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? bytes.size() : end + 1;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return text;
+  };
+  while (at < bytes.size()) {
+    const std::string code = line();
+    const std::string value = line();
+    try {
+      groups.emplace_back(std::stoi(code), value);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return groups;
+}
+
+}  // namespace
+
+TEST_F(TableVersionsTest, FormatsMergesAndTextsSurviveEveryVersionInDwgAndDxf) {
+  OdDbTablePtr table = newTable(4, 3);
+  const char16_t* texts[] = {u"Parts", u"", u"", u"No", u"Name", u"Qty", u"1", u"Bolt", u"12", u"", u"Nut", u"30"};
+  for (int k = 0; k < 12; ++k)
+    if (*texts[k]) table->assignCellText(k / 3, k % 3, OdString(texts[k]));
+  OdCmColor red, blue, green;
+  red.setColorIndexValue(1);
+  blue.setColorIndexValue(5);
+  green.setColorIndexValue(3);
+  // Formats of each row type, and of single cells: their edges on the table's outline, where no
+  // neighbour shares them.
+  table->assignRowTypeContentColor(red, OdDbTable::kTitleRow);
+  table->assignRowTypeTextHeight(0.4, OdDbTable::kHeaderRow);
+  table->assignRowTypeBackgroundNone(false, OdDbTable::kHeaderRow);
+  table->assignRowTypeBackgroundColor(blue, OdDbTable::kHeaderRow);
+  table->assignRowTypeAlignment(5, OdDbTable::kDataRow);
+  table->assignCellContentColor(2, 1, green);
+  table->assignCellGridVisibility(3, 2, 2, 1);
+  table->assignCellGridLineweight(3, 1, 4, 35);
+  table->assignCellGridColor(0, 0, 1, blue);
+  table->mergeCellRange(2, 3, 0, 0);
+  table = reopen(table);
+  const std::string cells = describeCells(table.get());
+  const std::string rowTypes = describeRowTypes(table.get());
+  table = nullptr;
+
+  for (int version : kVersions) {
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG"));
+      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, version);
+      OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+      OdDbTablePtr back = firstTable(read.get());
+      ASSERT_FALSE(back.isNull());
+      EXPECT_EQ(describeCells(back.get()), cells);
+      // DWG from R2010 on carries the content itself.
+      if (kind == 0 && version >= OdDb::kDwgVersionR2010) {
+        EXPECT_EQ(describeRowTypes(back.get()), rowTypes);
+      }
+    }
+  }
+}
+
+TEST_F(TableVersionsTest, OlderFilesHoldCellTextInTheCodePageOfItsFont) {
+  OdDbTablePtr table = newTable(3, 2);
+  // A run in a GB 2312 font (character set 134), outside the drawing's code page.
+  const OdString text(u"{\\fSimSun|b0|i0|c134|p2;\u4E2D\u6587}");
+  table->assignCellText(1, 1, text);
+  table = reopen(table);
+  table = nullptr;
+
+  std::string dxf = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2004);
+  // The characters in the font's code page (936), not escaped in the drawing's.
+  EXPECT_NE(dxf.find("\xD6\xD0\xCE\xC4"), std::string::npos);
+  EXPECT_EQ(dxf.find("\\U+4E2D"), std::string::npos);
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind ? "DXF" : "DWG");
+    std::string bytes = kind ? dxf : dbtest::writeDrawingBytes(m_db.get(), kind, OdDb::kDwgVersionR2004);
+    OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+    OdDbTablePtr back = firstTable(read.get());
+    ASSERT_FALSE(back.isNull());
+    EXPECT_EQ(narrow(back->fetchCellText(1, 1)), narrow(text));
+  }
+}
+
+TEST_F(TableVersionsTest, LongCellTextGoesToOlderDxfInPiecesOf250Bytes) {
+  OdDbTablePtr table = newTable(3, 2);
+  OdString text;
+  for (int n = 0; n < 60; ++n) text += OdString(u"0123456789");
+  table->assignCellText(2, 0, text);
+  table = reopen(table);
+  table = nullptr;
+
+  const std::string dxf = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2004);
+  std::vector<std::pair<int, std::size_t>> pieces;
+  bool inTable = false;
+  for (const auto& [code, value] : dxfGroups(dxf)) {
+    if (code == 0) inTable = value == "ACAD_TABLE";
+    if (inTable && (code == 3 || code == 1) && value.rfind("0123456789", 0) == 0)
+      pieces.emplace_back(code, value.size());
+  }
+  const std::vector<std::pair<int, std::size_t>> expected = {{3, 250}, {3, 250}, {1, 100}};
+  EXPECT_EQ(pieces, expected);
+
+  std::string bytes = dxf;
+  OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+  OdDbTablePtr back = firstTable(read.get());
+  ASSERT_FALSE(back.isNull());
+  EXPECT_EQ(back->fetchCellText(2, 0), text);
+}
+
+TEST_F(TableVersionsTest, OverrideSectionsKeepWhatTheirVersionHolds) {
+  OdDbTablePtr table = newTable(4, 2);
+  OdDbTableImpl* source = OdDbTableImpl::getImpl(table.get());
+  OdCmColor magenta;
+  magenta.setColorIndexValue(6);
+  source->m_tableOverrides.clear();
+  source->setLegacyOverride(kHeaderSuppressed, OdTableVariant::ofBool(false));
+  source->setLegacyOverride(4, OdTableVariant::ofDouble(0.25));
+  source->setLegacyOverride(kValueFormat, OdTableVariant::ofFormat(2, 1, OdString(u"%lu2")));
+  source->setLegacyOverride(kGridColor + 7, OdTableVariant::ofColor(magenta));
+  source->setLegacyOverride(kGridLineweight + 12, OdTableVariant::ofInt16(70));
+  source->setLegacyOverride(kGridVisibility + 9, OdTableVariant::ofBool(false));
+  source->m_overrideFlags = (1u << 1) | (1u << 3) | (1u << 23);
+  source->m_borderColorOverrideFlags = 1u << 7;
+  source->m_borderLineweightOverrideFlags = 1u << 12;
+  source->m_borderVisibilityOverrideFlags = 1u << 9;
+
+  struct Case {
+    int version;
+    std::vector<OdInt32> codes;
+  };
+  const Case cases[] = {
+      // R2004 has no value formats; header suppression carries no value and comes back as true.
+      {OdDb::kDwgVersionR2004, {2, 4, 47, 82, 109}},
+      {OdDb::kDwgVersionR2007, {2, 4, 24, 47, 82, 109}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OdStaticRxObject<VersionedDwgStream> out;
+    out.version = OdDb::DwgVersion(c.version);
+    out.openForWriting();
+    source->writeLegacyOverridesDwg(&out);
+    source->writeLegacyGridColorsDwg(&out);
+    source->writeLegacyGridLineweightsDwg(&out);
+    source->writeLegacyGridVisibilityDwg(&out);
+    OdStaticRxObject<VersionedDwgStream> in;
+    in.version = out.version;
+    in.openForReading(out.bufferBytes(), out.bitPosition());
+    OdDbTablePtr other = OdDbTable::createObject();
+    OdDbTableImpl* target = OdDbTableImpl::getImpl(other.get());
+    target->readLegacyOverridesDwg(&in);
+    target->readLegacyGridColorsDwg(&in);
+    target->readLegacyGridLineweightsDwg(&in);
+    target->readLegacyGridVisibilityDwg(&in);
+    OdArray<OdInt32> keys;
+    ASSERT_TRUE(target->listLegacyOverrideKeys(keys));
+    EXPECT_EQ(std::vector<OdInt32>(keys.begin(), keys.end()), c.codes);
+    OdTableVariant value;
+    ASSERT_TRUE(target->findLegacyOverride(kHeaderSuppressed, &value));
+    EXPECT_TRUE(value.asBool());
+    ASSERT_TRUE(target->findLegacyOverride(4, &value));
+    EXPECT_EQ(value.asDouble(), 0.25);
+    ASSERT_TRUE(target->findLegacyOverride(kGridColor + 7, &value));
+    EXPECT_EQ(value.asColor().colorIndexValue(), 6);
+    ASSERT_TRUE(target->findLegacyOverride(kGridLineweight + 12, &value));
+    EXPECT_EQ(value.asInt16(), 70);
+    ASSERT_TRUE(target->findLegacyOverride(kGridVisibility + 9, &value));
+    EXPECT_FALSE(value.asBool());
+    EXPECT_EQ(target->m_borderVisibilityOverrideFlags, 1u << 9);
+  }
+
+  // Empty sections: the general one empties the list and every mask, a grid one keeps its mask.
+  OdDbTablePtr empty = OdDbTable::createObject();
+  OdDbTableImpl* none = OdDbTableImpl::getImpl(empty.get());
+  OdStaticRxObject<VersionedDwgStream> out;
+  out.openForWriting();
+  none->writeLegacyOverridesDwg(&out);
+  none->writeLegacyGridColorsDwg(&out);
+  none->writeLegacyOverridesDwg(&out);
+  OdStaticRxObject<VersionedDwgStream> in;
+  in.openForReading(out.bufferBytes(), out.bitPosition());
+  source->readLegacyOverridesDwg(&in);
+  EXPECT_TRUE(source->m_tableOverrides.empty());
+  EXPECT_EQ(source->m_borderColorOverrideFlags, 0u);
+  source->m_borderColorOverrideFlags = 1u << 7;
+  source->readLegacyGridColorsDwg(&in);
+  EXPECT_EQ(source->m_borderColorOverrideFlags, 1u << 7);
+}
+
+TEST_F(TableVersionsTest, ClassGlueAndReservedOperations) {
+  // The class is registered once; a second registration fails and keeps the first descriptor.
+  OdRxClass* registered = OdDbTable::desc();
+  ASSERT_NE(registered, nullptr);
+  try {
+    registerTableClass();
+    ADD_FAILURE() << "registered twice";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eExtendedError);
+  }
+  EXPECT_EQ(OdDbTable::desc(), registered);
+  EXPECT_EQ(narrow(registered->dxfName()), "ACAD_TABLE");
+  EXPECT_EQ(OdDbTable::pseudoConstructor()->classDescriptor(), registered);
+
+  EXPECT_EQ(newOdDbTable()->classDescriptor(), registered);
+  EXPECT_EQ(newOdDbTableContent()->classDescriptor(), OdDbTableContent::desc());
+  EXPECT_EQ(newOdDbTableGeometry()->classDescriptor(), OdDbTableGeometry::desc());
+  OdDbDataTablePtr data = newOdDbDataTable();
+  EXPECT_EQ(OdDbDataTable::castOrThrow(data.get()).get(), data.get());
+  EXPECT_TRUE(OdDbDataTable::castOrThrow(nullptr).isNull());
+  OdDbTablePtr made = newOdDbTable();
+  EXPECT_THROW(OdDbDataTable::castOrThrow(made.get()), OdError_NotThatKindOfClass);
+
+  // The reserved operations check access and change nothing.
+  OdDbTablePtr table = newTable(3, 2);
+  const OdDbObjectId id = table->ownId();
+  const std::string before = describeCells(table.get()) + describeRowTypes(table.get());
+  table->reservedSetA(1.0, 2.0);
+  table->reservedSetB(OdString(u"x"));
+  table->reservedRowTypeSetA(1.0, 2.0, OdDbTable::kDataRow);
+  table->reservedRowTypeSetB(OdString(u"x"), OdDbTable::kTitleRow);
+  EXPECT_EQ(describeCells(table.get()) + describeRowTypes(table.get()), before);
+  table = nullptr;
+  OdDbTablePtr reading = OdDbTable::tryCast(id.fetchObject(OdDb::kForRead).get());
+  double first = 7.0, second = 8.0;
+  reading->reservedRowTypeQueryA(first, second, OdDbTable::kDataRow);
+  EXPECT_EQ(first, 7.0);
+  EXPECT_TRUE(reading->reservedTextQuery(OdDbTable::kHeaderRow).isEmpty());
+  EXPECT_THROW(reading->reservedSetA(1.0, 2.0), OdError);
+  EXPECT_THROW(reading->reservedSetB(OdString()), OdError);
+}
+
+}  // namespace entities_table_versions_test
