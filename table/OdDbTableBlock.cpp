@@ -296,6 +296,11 @@ OdGeMatrix3d OdDbTableImpl::tableFrameMatrix() const {
          rotationAboutZ(angle);
 }
 
+double OdDbTableImpl::manualBreakHeight(std::size_t index) const {
+  const std::vector<OdTableManualBreak>& breaks = m_breakSettings.manualBreaks;
+  return index < breaks.size() ? breaks[index].height : 0.0;
+}
+
 void OdDbTableImpl::startBlockRefresh(OdDbBlockTableRecord* record) {
   m_blockIterator = record->isInDatabase() ? record->makeEntityIterator(true, true) : OdDbObjectIteratorPtr();
 }
@@ -533,9 +538,7 @@ void OdDbTableImpl::layOutBreakParts(const OdDbTable* table) {
   int first = 0, end = 0;
   const double labels = table->repeatedLabelRowsHeight(first, end);
   bool labelFlag = std::fabs(labels) > kTolerance;
-  auto manualHeight = [&](std::size_t k) {
-    return k < breaks.manualBreaks.size() ? breaks.manualBreaks[k].height : 0.0;
-  };
+  auto manualHeight = [&](std::size_t k) { return manualBreakHeight(k); };
   double limit = manualHeight(0);
   OdGePoint3d p;
   int f = first;
@@ -611,7 +614,7 @@ struct BlockBuild {
 
   void put(OdDbEntity* entity) { self->putBlockEntity(record, entity); }
 
-  void buildLayouts() {
+  void buildCellLayouts() {
     const int R = rows(), C = columns();
     grid.assign(std::size_t(R), std::vector<CellContentLayout>(std::size_t(C)));
     for (int r = 0; r < R; ++r) {
@@ -632,7 +635,7 @@ struct BlockBuild {
   }
 
   // Raises rows and columns to what their cells ask for; true when anything changed.
-  bool fit() {
+  bool fitRowsAndColumnsToContents() {
     const OdDbTableContentPtr writable = self->tableContent();
     bool changed = false;
     const int R = rows(), C = columns();
@@ -739,21 +742,21 @@ struct BlockBuild {
     OdGePoint3d P1 = S, P2 = E, Q1 = S, Q2 = E;
     const bool twin = isDouble(row, column, type);
     if (twin)
-      doubleLine(row, column, type, P1, P2, Q1, Q2);
+      buildDoubleGridLine(row, column, type, P1, P2, Q1, Q2);
     else
-      singleLine(row, column, type, P1, P2);
+      trimSingleGridLine(row, column, type, P1, P2);
     for (int n = 0; n < (twin ? 2 : 1); ++n) {
       OdDbLinePtr line = OdDbLine::createObject();
       line->assignStartPoint(n == 0 ? P1 : Q1);
       line->assignEndPoint(n == 0 ? P2 : Q2);
       line->adoptPropertiesOf(table, true);
-      traits(tr, tc, tt, line.get());
+      applyGridLineTraits(tr, tc, tt, line.get());
       if (lines.size() >= std::size_t(kMaxCells) * 8) throw OdError(eInvalidInput);
       lines.push_back(line);
     }
   }
 
-  void traits(int r, int c, int type, OdDbEntity* line) {
+  void applyGridLineTraits(int r, int c, int type, OdDbEntity* line) {
     if (r < 0 || c < 0 || r >= rows() || c >= columns()) return;
     line->setLineweightValue(content->gridLineWeight(r, c, type), true);
     line->setColorFrom(content->gridColor(r, c, type), true);
@@ -766,8 +769,8 @@ struct BlockBuild {
     }
   }
 
-  void doubleLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2, OdGePoint3d& Q1,
-                  OdGePoint3d& Q2) const {
+  void buildDoubleGridLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2, OdGePoint3d& Q1,
+                           OdGePoint3d& Q2) const {
     const OdGeVector3d& U = Y;
     const OdGeVector3d& V = X;
     const double h = half(row, column, type);
@@ -861,7 +864,7 @@ struct BlockBuild {
 
   bool belowIsDouble(int r, int c) const { return r == rows() - 1 ? isDouble(r, c, 4) : isDouble(r + 1, c, 1); }
 
-  void singleLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2) const {
+  void trimSingleGridLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2) const {
     const OdGeVector3d& U = Y;
     const OdGeVector3d& V = X;
     switch (type) {
@@ -968,8 +971,8 @@ OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* recor
     if (!std::isfinite(m_content->columnWidth(c))) return eInvalidInput;
   BlockBuild build{table, this, m_content.get(), record, {}, {}, {}, {}, {}, 0.0, 0, 0, {}};
   startBlockRefresh(record);
-  build.buildLayouts();
-  if (build.fit()) build.buildLayouts();
+  build.buildCellLayouts();
+  if (build.fitRowsAndColumnsToContents()) build.buildCellLayouts();
   build.hiddenLayer = hiddenLineLayer(m_pDatabase, record->isInDatabase());
   blockFrame(table->fetchFlowDirection(), build.X, build.Y, build.angle);
 

@@ -602,6 +602,7 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
 
 // Older files hold a cell's text in the code pages of its fonts, cut into pieces of at most 250
 // bytes that never split a character or an escape: 3 for each piece with a successor, 1 for the last.
+// Only file filers: nothing reads other filers back through the file's decoding.
 void writeLegacyCellTextDxf(OdDbDxfFiler* filer, OdDbDatabase* database, const OdString& text,
                             const OdDbObjectId& textStyle) {
   const OdAnsiString encoded = encodeMTextForCodePages(text, database, textStyle);
@@ -633,8 +634,10 @@ void writeLegacyCellDxf(OdDbDxfFiler* filer, OdDbDatabase* database, const OdTab
   if (cell.cellType == 1) {
     if (!cell.contentId.isNull())
       filer->writeObjectId(344, cell.contentId);
-    else if (!newer)
+    else if (!newer && filer->kindOfFiler() == OdDbFiler::kFileFiler)
       writeLegacyCellTextDxf(filer, database, cell.formattedValueText(), textStyle);
+    else if (!newer)
+      odWriteDxfTextInPieces(filer, 3, 1, cell.formattedValueText());
   } else if (cell.cellType == 2) {
     if (!cell.contentId.isNull()) filer->writeObjectId(340, cell.contentId);
     filer->writeDouble(144, cell.blockScale);

@@ -47,6 +47,8 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
 
   // Content hub.
   OdDbTableContentPtr tableContent() const { return m_content; }
+  // 2 title, 4 header, 1 data, 0 for another cell style of the row.
+  int rowTypeOfRow(int row) const;
   OdDbDatabase* database() const { return m_pDatabase; }
 
   // Legacy grid.
@@ -175,6 +177,8 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   void startBlockRefresh(OdDbBlockTableRecord* record);
   void finishBlockRefresh(OdDbBlockTableRecord* record, const OdGeMatrix3d& xform);
   void layOutBreakParts(const OdDbTable* table);
+  // The height of a manual break; 0 for an index beyond them.
+  double manualBreakHeight(std::size_t index) const;
   // The table's frame: translation to the position, the normal's frame, rotation to the direction.
   OdGeMatrix3d tableFrameMatrix() const;
   // Row direction and column direction in the block's plane.
@@ -236,6 +240,9 @@ OdInt32 rowTypeOfStyleName(const OdString& name);
 // Title row: row 0 when it is "_TITLE"; header: row 0, else row 1, when "_HEADER"; data: the first
 // "_DATA" row; -1 when there is none.
 int representativeRowOfType(const OdDbTableContent* content, int rowType);
+int titleRowIndex(const OdDbTableContent* content);
+int headerRowIndex(const OdDbTableContent* content);
+int firstDataRowIndex(const OdDbTableContent* content);
 // Gives a table made in code its row roles and, when its first row is empty, merges that row.
 void initializeRowRoles(OdDbTable* table);
 // The label rows repeated in every part of a broken table.

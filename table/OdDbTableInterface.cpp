@@ -93,17 +93,27 @@ OdInt32 rowTypeOfStyleName(const OdString& name) {
   return 0;
 }
 
-int representativeRowOfType(const OdDbTableContent* content, int rowType) {
+int titleRowIndex(const OdDbTableContent* content) {
+  return content->rowCount() > 0 && rowIs(content, 0, kTitleStyle) ? 0 : -1;
+}
+
+int headerRowIndex(const OdDbTableContent* content) {
   const int rows = content->rowCount();
+  if (rows > 0 && rowIs(content, 0, kHeaderStyle)) return 0;
+  return rows >= 2 && rowIs(content, 1, kHeaderStyle) ? 1 : -1;
+}
+
+int firstDataRowIndex(const OdDbTableContent* content) {
+  for (int row = 0; row < content->rowCount(); ++row)
+    if (rowIs(content, row, kDataStyle)) return row;
+  return -1;
+}
+
+int representativeRowOfType(const OdDbTableContent* content, int rowType) {
   switch (rowType) {
-    case OdDbTable::kTitleRow: return rows > 0 && rowIs(content, 0, kTitleStyle) ? 0 : -1;
-    case OdDbTable::kHeaderRow:
-      if (rows > 0 && rowIs(content, 0, kHeaderStyle)) return 0;
-      return rows >= 2 && rowIs(content, 1, kHeaderStyle) ? 1 : -1;
-    case OdDbTable::kDataRow:
-      for (int row = 0; row < rows; ++row)
-        if (rowIs(content, row, kDataStyle)) return row;
-      return -1;
+    case OdDbTable::kTitleRow: return titleRowIndex(content);
+    case OdDbTable::kHeaderRow: return headerRowIndex(content);
+    case OdDbTable::kDataRow: return firstDataRowIndex(content);
     default: return -1;
   }
 }
@@ -395,7 +405,12 @@ void OdDbTable::assignHeaderSuppressed(bool suppress) {
   }
 }
 
-int OdDbTable::fetchRowType(int row) const { return rowTypeOfStyleName(rowStyle(readContent(this).get(), row)); }
+int OdDbTable::fetchRowType(int row) const {
+  requireReadable();
+  return impl(this)->rowTypeOfRow(row);
+}
+
+int OdDbTableImpl::rowTypeOfRow(int row) const { return rowTypeOfStyleName(rowStyle(m_content.get(), row)); }
 
 // ---------------------------------------------------------------------------------------------------
 // Formats by row type

@@ -70,10 +70,9 @@ std::string describeCells(const OdDbTable* t) {
         out += " [covered]";
         continue;
       }
-      out += " [" + narrow(t->fetchCellText(row, column)) + "] " + std::to_string(t->mergedRowSpan(row, column)) +
-             "/" + std::to_string(t->mergedColumnSpan(row, column)) + " " +
-             colorText(t->fetchCellContentColor(row, column)) + " a" +
-             std::to_string(t->fetchCellAlignment(row, column)) + " h" +
+      out += " [" + narrow(t->fetchCellText(row, column)) + "] " + std::to_string(t->mergedRowSpan(row, column)) + "/" +
+             std::to_string(t->mergedColumnSpan(row, column)) + " " + colorText(t->fetchCellContentColor(row, column)) +
+             " a" + std::to_string(t->fetchCellAlignment(row, column)) + " h" +
              std::to_string(t->fetchCellTextHeight(row, column)) + " fill " +
              std::to_string(t->fetchCellBackgroundNone(row, column)) + "/" +
              colorText(t->fetchCellBackgroundColor(row, column));
