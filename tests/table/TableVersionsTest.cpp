@@ -10,6 +10,8 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -154,17 +156,29 @@ TEST_F(TableVersionsTest, FormatsMergesAndTextsSurviveEveryVersionInDwgAndDxf) {
   const std::string rowTypes = describeRowTypes(table.get());
   table = nullptr;
 
-  for (int version : kVersions) {
-    for (int kind : {0, 1}) {
-      SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG"));
-      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, version);
-      OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
-      OdDbTablePtr back = firstTable(read.get());
-      ASSERT_FALSE(back.isNull());
-      EXPECT_EQ(describeCells(back.get()), cells);
-      // DWG from R2010 on carries the content itself.
-      if (kind == 0 && version >= OdDb::kDwgVersionR2010) {
-        EXPECT_EQ(describeRowTypes(back.get()), rowTypes);
+  // The host's round-trip setting decides whether older forms also carry a copy of the content.
+  OdStaticRxObject<OdDbHostAppServices> host;
+  struct Rehost {
+    OdDbDatabase* database;
+    OdDbHostAppServices* previous;
+    ~Rehost() { OdDbDatabaseHostedState::of(database)->setHostAppServices(previous); }
+  } rehost{m_db.get(), m_db->appServices()};
+  OdDbDatabaseHostedState::of(m_db.get())->setHostAppServices(&host);
+  for (bool roundTrip : {true, false}) {
+    host.setSaveRoundTrip(roundTrip);
+    for (int version : kVersions) {
+      for (int kind : {0, 1}) {
+        SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG") + (roundTrip ? " round trip" : ""));
+        std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, version);
+        OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes);
+        OdDbTablePtr back = firstTable(read.get());
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(describeCells(back.get()), cells);
+        // Row formats come back from DWG of R2010 on, which carries the content itself, and from
+        // the copy of the content the older forms carry with round-trip data.
+        if (roundTrip || (kind == 0 && version >= OdDb::kDwgVersionR2010)) {
+          EXPECT_EQ(describeRowTypes(back.get()), rowTypes);
+        }
       }
     }
   }
