@@ -338,6 +338,134 @@ void OdDbTableImpl::finishBlockRefresh(OdDbBlockTableRecord* record, const OdGeM
 namespace {
 
 // Lays the contents out in a "*U" block and gives the cell one block reference to it.
+// The arrangements of a cell's several contents, each item placed inside the cell's own block by
+// its measured size: the alignment's column (0 left, 1 centre, 2 right) and row (0 top, 1 middle,
+// 2 bottom), and the reference size s taken from the first item placed.
+struct ItemAlignment {
+  int across = 0;
+  int down = 0;
+  explicit ItemAlignment(int alignment)
+      : across(alignment < 1 || alignment > 9 ? 0 : (alignment - 1) % 3),
+        down(alignment < 1 || alignment > 9 ? 0 : (alignment - 1) / 3) {}
+};
+
+// A block item's scale: its own, or for an auto-scaled block the fit into W (and H when both
+// count), which also scales its measured offset and size.
+double fitBlockItem(CellContentLayout& it, double W, double H, bool both) {
+  double k = it.blockScale;
+  if (std::fabs(k) <= kTolerance) {
+    k = it.width > kTolerance ? W / it.width : 1.0;
+    if (both && it.height > kTolerance) k = std::min(k, H / it.height);
+    it.offset *= k;
+    it.height *= k;
+    it.width *= k;
+  }
+  return k;
+}
+
+void placeBlockItem(OdDbBlockReference* reference, double k, const OdGePoint3d& position) {
+  reference->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(k, k, k), nullptr));
+  reference->assignPosition(position);
+}
+
+// A text of a column of items: across by the reference width, down from the running y.
+void placeTextBelow(OdDbMText* mtext, const ItemAlignment& a, double s, double y, const CellContentLayout& it) {
+  const double ref = s != 0.0 ? s : it.width;
+  const double px = a.across == 0 ? 0.0 : a.across == 1 ? ref / 2 : ref;
+  const double py = a.down == 0 ? y : a.down == 1 ? y - it.height / 2 : y - it.height;
+  mtext->setInsertionPoint(OdGePoint3d(px, py, 0.0));
+}
+
+// A text of a row of items: across from the running x, down by the reference height.
+void placeTextBeside(OdDbMText* mtext, const ItemAlignment& a, double s, double x, double y,
+                     const CellContentLayout& it) {
+  const double px = a.across == 0 ? x : a.across == 1 ? x + it.width / 2 : x + it.width;
+  const double py = y + (a.down == 0 ? s : a.down == 1 ? (s != 0.0 ? s / 2 : it.height / 2) : 0.0);
+  mtext->setInsertionPoint(OdGePoint3d(px, py, 0.0));
+}
+
+void stackContentsVertically(const OdDbTable* table, int row, int column, double W, double H,
+                             std::vector<CellContentLayout>& items) {
+  const ItemAlignment a(table->fetchCellAlignment(row, column));
+  const double gap = table->cellMargin(row, column, 32);
+  double y = 0.0, s = 0.0;
+  for (CellContentLayout& it : items) {
+    if (!it.present || it.entity.isNull()) continue;
+    if (OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(it.entity.get()); !reference.isNull()) {
+      const double k = fitBlockItem(it, W, H, true);
+      OdGeVector3d o = it.offset;
+      o.y += it.height;
+      if (s != 0.0 && a.across == 1) o.x += it.width / 2 - s / 2;
+      if (s != 0.0 && a.across == 2) o.x += it.width - s;
+      placeBlockItem(reference.get(), k, OdGePoint3d(-o.x, y - o.y, -o.z));
+    } else if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it.entity.get()); !mtext.isNull()) {
+      placeTextBelow(mtext.get(), a, s, y, it);
+    }
+    y -= it.height + gap;
+    if (s == 0.0) s = it.width;
+  }
+}
+
+void stackContentsHorizontally(const OdDbTable* table, int row, int column, double W, double H,
+                               std::vector<CellContentLayout>& items) {
+  const ItemAlignment a(table->fetchCellAlignment(row, column));
+  const double gap = table->cellMargin(row, column, 16);
+  const double y = 0.0;
+  double x = 0.0, s = 0.0;
+  for (CellContentLayout& it : items) {
+    if (!it.present || it.entity.isNull()) continue;
+    if (OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(it.entity.get()); !reference.isNull()) {
+      const double k = fitBlockItem(it, W, H, true);
+      OdGeVector3d o = it.offset;
+      if (s != 0.0) {
+        if (a.down == 1) o.y += it.height / 2 - s / 2;
+        if (a.down == 0) o.y += it.height - s;
+      }
+      placeBlockItem(reference.get(), k, OdGePoint3d(x - o.x, y - o.y, -o.z));
+    } else if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it.entity.get()); !mtext.isNull()) {
+      placeTextBeside(mtext.get(), a, s, x, y, it);
+    }
+    x += it.width + gap;
+    if (s == 0.0) s = it.height;
+  }
+}
+
+// Side by side, or with the vertical flag one under the other. A text of the column hangs below
+// the running y by its alignment, as in the vertical stack: added to the running y, as a row's
+// texts are, a middle or bottom one would stand above the line the items hang from.
+void flowContents(const OdDbTable* table, int row, int column, double W, bool vertical,
+                  std::vector<CellContentLayout>& items) {
+  const ItemAlignment a(table->fetchCellAlignment(row, column));
+  const double gap = table->cellMargin(row, column, 32);
+  double x = 0.0, y = 0.0, s = 0.0;
+  for (CellContentLayout& it : items) {
+    if (!it.present || it.entity.isNull()) continue;
+    if (OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(it.entity.get()); !reference.isNull()) {
+      const double k = fitBlockItem(it, W, 0.0, false);
+      OdGeVector3d o = it.offset;
+      if (vertical) {
+        o.y += it.height;
+      } else if (s != 0.0) {
+        if (a.down == 1) o.y += it.height / 2 - s / 2;
+        if (a.down == 0) o.y += it.height - s;
+      }
+      placeBlockItem(reference.get(), k,
+                     vertical ? OdGePoint3d(-o.x, y - o.y, -o.z) : OdGePoint3d(x - o.x, y - o.y, -o.z));
+    } else if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it.entity.get()); !mtext.isNull()) {
+      if (vertical)
+        placeTextBelow(mtext.get(), a, s, y, it);
+      else
+        placeTextBeside(mtext.get(), a, s, x, y, it);
+    }
+    if (vertical) {
+      y -= it.height + gap;
+    } else {
+      x += it.width + gap;
+      if (s == 0.0) s = it.height;
+    }
+  }
+}
+
 void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, const OdDbTableContent* content, int row,
                             int column, double cw, double ch, CellContentLayout& layout, bool resident) {
   const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
@@ -375,9 +503,6 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
         OdSmartPtr<OdDbBlockTable>::cast(db->idOfBlockTable().fetchObject(OdDb::kForWrite));
     if (!blocks.isNull()) blockId = blocks->addRecord(block.get());
   }
-  const int alignment = table->fetchCellAlignment(row, column);
-  const int across = alignment < 1 || alignment > 9 ? 0 : (alignment - 1) % 3;  // 0 left, 1 centre, 2 right
-  const int down = alignment < 1 || alignment > 9 ? 0 : (alignment - 1) / 3;  // 0 top, 1 middle, 2 bottom
   double W = 0.0, H = 0.0;
   bool vertical = kind == 4;
   if (kind == 4) {
@@ -393,51 +518,12 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
       W = cw - cellHorizontalMarginSum(table, row, column);
     }
   }
-  const double gap = kind == 2 ? table->cellMargin(row, column, 16) : table->cellMargin(row, column, 32);
-  double x = 0.0, y = 0.0, s = 0.0;
-  for (CellContentLayout& it : items) {
-    if (!it.present || it.entity.isNull()) continue;
-    OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(it.entity.get());
-    if (!reference.isNull()) {
-      double k = it.blockScale;
-      if (std::fabs(k) <= kTolerance) {
-        k = it.width > kTolerance ? W / it.width : 1.0;
-        if ((kind == 2 || kind == 4) && it.height > kTolerance) k = std::min(k, H / it.height);
-        it.offset *= k;
-        it.height *= k;
-        it.width *= k;
-      }
-      OdGeVector3d o = it.offset;
-      if (vertical) {
-        o.y += it.height;
-        if (kind == 4 && s != 0.0 && across == 1) o.x += it.width / 2 - s / 2;
-        if (kind == 4 && s != 0.0 && across == 2) o.x += it.width - s;
-      } else if (s != 0.0) {
-        if (down == 1) o.y += it.height / 2 - s / 2;
-        if (down == 0) o.y += it.height - s;
-      }
-      reference->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(k, k, k), nullptr));
-      reference->assignPosition(vertical ? OdGePoint3d(-o.x, y - o.y, -o.z) : OdGePoint3d(x - o.x, y - o.y, -o.z));
-    } else if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it.entity.get()); !mtext.isNull()) {
-      double px = 0.0, py = 0.0;
-      if (vertical) {
-        const double ref = s != 0.0 ? s : it.width;
-        px = across == 0 ? 0.0 : across == 1 ? ref / 2 : ref;
-        py = down == 0 ? y : down == 1 ? y - it.height / 2 : y - it.height;
-      } else {
-        px = across == 0 ? x : across == 1 ? x + it.width / 2 : x + it.width;
-        py = y + (down == 0 ? s : down == 1 ? (s != 0.0 ? s / 2 : it.height / 2) : 0.0);
-      }
-      mtext->setInsertionPoint(OdGePoint3d(px, py, 0.0));
-    }
-    if (vertical) {
-      y -= it.height + gap;
-      if (kind == 4 && s == 0.0) s = it.width;
-    } else {
-      x += it.width + gap;
-      if (s == 0.0) s = it.height;
-    }
-  }
+  if (kind == 2)
+    stackContentsHorizontally(table, row, column, W, H, items);
+  else if (kind == 4)
+    stackContentsVertically(table, row, column, W, H, items);
+  else
+    flowContents(table, row, column, W, vertical, items);
   for (CellContentLayout& it : items)
     if (it.present && !it.entity.isNull()) block->addEntity(it.entity.get());
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();

@@ -18,12 +18,14 @@
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
 #include "geometry/bounds/OdGeExtents3d.h"
+#include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableData.h"
 #include "table/OdTableLegacy.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "text/mtext/OdDbMText.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "tests/table/TableTestSupport.h"
 
@@ -180,6 +182,134 @@ TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
     if (kind != "LINE") kinds.push_back(kind);
   }
   EXPECT_EQ(kinds, (std::vector<std::string>{"MTEXT", "SOLID", "MTEXT", "INSERT"}));
+}
+
+// A cell of several contents draws them from a block of its own: stacked one under the other, side by
+// side, or flowing (side by side, or one under the other when twice the text height does not fit
+// an item's width), each text placed by its measured size and the spacing of its arrangement.
+TEST_F(TableEntityTest, SeveralContentsOfACellStandInTheirArrangement) {
+  struct Case {
+    const char* what;
+    OdInt32 layout;
+    double columnWidth;
+    bool stacked;  // one under the other
+    OdInt32 gapCode;
+  } cases[] = {
+      {"stacked", 4, 30.0, true, 32},
+      {"side by side", 2, 30.0, false, 16},
+      {"flowing", 1, 30.0, false, 32},
+      {"flowing in a narrow cell", 1, 0.4, true, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbTablePtr table = newTable(3, 2);
+    table->assignColumnWidth(0, c.columnWidth);
+    table->assignRowHeight(2, 20.0);
+    OdSmartPtr<OdDbTableContent> content = table->tableContent();
+    content->setText(2, 0, OdString(OD_T("AB")));
+    content->createContent(2, 0, 1);
+    content->setTextAt(2, 0, 1, OdString(OD_T("CDE")));
+    content->setContentLayout(2, 0, c.layout);
+    content->setMargins(2, 0, 16, 0.5);
+    content->setMargins(2, 0, 32, 0.75);
+    table->assignCellAlignment(2, 0, 1);
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+
+    // The sizes each text is measured with.
+    OdDbTableImpl* self = OdDbTableImpl::getImpl(table.get());
+    const double cw = c.columnWidth, ch = 20.0;
+    CellContentLayout first, second;
+    self->makeCellTextItem(table.get(), 2, 0, c.layout == 2 ? cw / 2 : cw, c.layout == 4 ? ch / 2 : ch, first, 0);
+    self->makeCellTextItem(table.get(), 2, 0, c.layout == 2 ? cw / 2 : cw, c.layout == 4 ? ch / 2 : ch, second, 1);
+    const double gap = table->cellMargin(2, 0, c.gapCode);
+
+    std::vector<OdGePoint3d> places;
+    for (const OdDbEntityPtr& e : blockEntities(table.get())) {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(e.get());
+      if (reference.isNull()) continue;
+      OdDbBlockTableRecordPtr block =
+          OdDbBlockTableRecordPtr::cast(reference->fetchBlockRecordId().fetchObject(OdDb::kForRead));
+      ASSERT_FALSE(block.isNull());
+      for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+        if (OdDbMTextPtr text = OdDbMTextPtr::cast(it->openCurrent().get()); !text.isNull())
+          places.push_back(text->insertionPoint());
+    }
+    ASSERT_EQ(places.size(), 2u);
+    // Top-left aligned: the first at the frame's corner, the second below it or beside it at the
+    // first one's height.
+    EXPECT_NEAR(places[0].x, 0.0, 1e-9);
+    EXPECT_NEAR(places[0].y, 0.0, 1e-9);
+    if (c.stacked) {
+      EXPECT_NEAR(places[1].x, 0.0, 1e-9);
+      EXPECT_NEAR(places[1].y, -(first.height + gap), 1e-9);
+    } else {
+      EXPECT_NEAR(places[1].x, first.width + gap, 1e-9);
+      EXPECT_NEAR(places[1].y, first.height, 1e-9);
+    }
+    EXPECT_GT(second.width, 0.0);
+  }
+}
+
+// A block among a cell's contents keeps its own scale and hangs from the top of the row of items,
+// beside the text before it (aligned top left) or below it.
+TEST_F(TableEntityTest, ABlockAmongSeveralContentsHangsFromTheirTop) {
+  OdDbBlockTableRecordPtr mark = OdDbBlockTableRecord::newInstance();
+  mark->setRecordName(OdString(OD_T("MARK")));
+  OdSmartPtr<OdDbBlockTable> blocks =
+      OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  const OdDbObjectId markId = blocks->addRecord(mark.get());
+  OdDbLinePtr stroke = OdDbLine::createObject();
+  stroke->applyDatabaseDefaults(m_db.get());
+  stroke->assignStartPoint(OdGePoint3d(0.5, 0.25, 0));
+  stroke->assignEndPoint(OdGePoint3d(2, 1, 0));
+  mark->addEntity(stroke.get());
+  for (OdInt32 layout : {2, 4}) {
+    SCOPED_TRACE(layout == 2 ? "side by side" : "stacked");
+    OdDbTablePtr table = newTable(3, 2);
+    table->assignColumnWidth(0, 30.0);
+    table->assignRowHeight(2, 20.0);
+    OdSmartPtr<OdDbTableContent> content = table->tableContent();
+    content->setText(2, 0, OdString(OD_T("AB")));
+    content->createContent(2, 0, 1);
+    content->setBlockIdAt(2, 0, 1, markId);
+    content->setAutoScaleOfContent(2, 0, 1, false);
+    content->setScaleOfContent(2, 0, 1, 1.0);
+    content->setContentLayout(2, 0, layout);
+    table->assignCellAlignment(2, 0, 1);
+    ASSERT_EQ(table->rebuildTableBlock(true), eOk);
+
+    OdDbTableImpl* self = OdDbTableImpl::getImpl(table.get());
+    CellContentLayout text, block;
+    self->makeCellTextItem(table.get(), 2, 0, layout == 2 ? 15.0 : 30.0, layout == 4 ? 10.0 : 20.0, text, 0);
+    self->makeCellBlockItem(table.get(), 2, 0, 30.0, 20.0, block, 1);
+    ASSERT_TRUE(block.present);
+    OdGePoint3d expected;
+    if (layout == 2) {
+      // Beside the text; its top at the text's height.
+      const double gap = table->cellMargin(2, 0, 16);
+      expected = OdGePoint3d(text.width + gap - block.offset.x, -(block.offset.y + block.height - text.height), 0);
+    } else {
+      // Below the text, the block's top at the running y.
+      const double gap = table->cellMargin(2, 0, 32);
+      expected = OdGePoint3d(-block.offset.x, -(text.height + gap) - (block.offset.y + block.height), 0);
+    }
+    std::vector<OdGePoint3d> places;
+    for (const OdDbEntityPtr& e : blockEntities(table.get())) {
+      OdDbBlockReferencePtr cell = OdDbBlockReference::tryCast(e.get());
+      if (cell.isNull()) continue;
+      OdDbBlockTableRecordPtr own =
+          OdDbBlockTableRecordPtr::cast(cell->fetchBlockRecordId().fetchObject(OdDb::kForRead));
+      ASSERT_FALSE(own.isNull());
+      for (OdDbObjectIteratorPtr it = own->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+        if (OdDbBlockReferencePtr item = OdDbBlockReference::tryCast(it->openCurrent().get()); !item.isNull()) {
+          places.push_back(item->fetchPosition());
+          EXPECT_NEAR(item->fetchScaleFactors().sx, 1.0, 1e-12);
+        }
+    }
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_NEAR(places[0].x, expected.x, 1e-9);
+    EXPECT_NEAR(places[0].y, expected.y, 1e-9);
+  }
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
