@@ -11,6 +11,7 @@
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -310,6 +311,49 @@ TEST_F(TableEntityTest, ABlockAmongSeveralContentsHangsFromTheirTop) {
     EXPECT_NEAR(places[0].x, expected.x, 1e-9);
     EXPECT_NEAR(places[0].y, expected.y, 1e-9);
   }
+}
+
+// Closing a table made in code gives it the drawing's table style, its row roles and a block of its
+// own; its style follows whether it is erased.
+TEST_F(TableEntityTest, ClosingATableGivesItStyleRolesAndItsOwnBlock) {
+  OdDbBlockTableRecordPtr other = OdDbBlockTableRecord::newInstance();
+  other->setRecordName(OdString(OD_T("OTHER")));
+  OdSmartPtr<OdDbBlockTable> blocks =
+      OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  const OdDbObjectId otherId = blocks->addRecord(other.get());
+  OdDbTablePtr table = OdDbTable::createObject();
+  table->applyDatabaseDefaults(m_db.get());
+  table->assignBlockRecord(otherId);
+  modelSpace()->addEntity(table.get());
+  table->assignSize(3, 2);
+  table->assignAllColumnWidths(10.0);
+  table->assignAllRowHeights(4.0);
+  const OdDbObjectId id = table->ownId();
+  table = reopen(table);
+  EXPECT_FALSE(table->fetchTableStyle().isNull());
+  EXPECT_EQ(table->fetchTableStyle(), m_db->getCTABLESTYLE());
+  EXPECT_EQ(table->fetchRowType(0), OdDbTable::kTitleRow);
+  EXPECT_EQ(table->fetchRowType(1), OdDbTable::kHeaderRow);
+  EXPECT_EQ(table->fetchRowType(2), OdDbTable::kDataRow);
+  EXPECT_EQ(table->mergedColumnSpan(0, 0), 2u);
+  EXPECT_NE(table->fetchBlockRecordId(), otherId);
+  EXPECT_FALSE(table->fetchBlockRecordId().isNull());
+  const OdDbObjectId styleId = table->fetchTableStyle();
+  auto styleHoldsTable = [&] {
+    OdDbObjectPtr style = styleId.fetchObject(OdDb::kForRead);
+    return !style.isNull() && style->holdsPersistentReactor(id);
+  };
+  EXPECT_TRUE(styleHoldsTable());
+  // With undo recording the erased table stays in the drawing and can be revived.
+  ASSERT_NE(OdDbDatabaseUndoState::undoRecorder(m_db.get(), true), nullptr);
+  table->setErasedState(true);
+  table = nullptr;
+  EXPECT_FALSE(styleHoldsTable());
+  OdDbObjectPtr erased = id.fetchObject(OdDb::kForWrite, true);
+  ASSERT_FALSE(erased.isNull());
+  erased->setErasedState(false);
+  erased = nullptr;
+  EXPECT_TRUE(styleHoldsTable());
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
