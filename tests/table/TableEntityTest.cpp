@@ -14,6 +14,7 @@
 #include "database/core/OdDbDatabaseUndoState.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/filers/OdDwgStream.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -354,6 +355,35 @@ TEST_F(TableEntityTest, ClosingATableGivesItStyleRolesAndItsOwnBlock) {
   erased->setErasedState(false);
   erased = nullptr;
   EXPECT_TRUE(styleHoldsTable());
+}
+
+// A copy keeps the block record made for it only when the copy's id map says the source's block was
+// cloned along with it; otherwise its first close gives it a block of its own.
+TEST_F(TableEntityTest, ACopyKeepsItsBlockOnlyWhenTheSourceBlockWasClonedWithIt) {
+  OdDbTablePtr source = newTable(3, 2);
+  const OdDbObjectId sourceBlock = source->fetchBlockRecordId();
+  ASSERT_FALSE(sourceBlock.isNull());
+  for (bool cloned : {true, false}) {
+    SCOPED_TRACE(cloned ? "block cloned" : "block not cloned");
+    OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+    record->setRecordName(OdString(OD_T("*T")));
+    OdSmartPtr<OdDbBlockTable> blocks =
+        OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+    const OdDbObjectId copyBlock = blocks->addRecord(record.get());
+    record = nullptr;
+    OdDbTablePtr copy = OdDbTable::createObject();
+    copy->applyDatabaseDefaults(m_db.get());
+    modelSpace()->addEntity(copy.get());
+    copy->assignSize(3, 2);
+    copy->assignBlockRecord(copyBlock);
+    OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+    map->storePair(OdDbIdMapPair(sourceBlock, copyBlock, cloned ? 1 : 0));
+    OdDbIdMapPair pair(source->ownId(), copy->ownId(), 1);
+    copy->attachToOwnerAfterCopy(pair, modelSpace().get(), *map);
+    copy = reopen(copy);
+    EXPECT_EQ(copy->fetchBlockRecordId() == copyBlock, cloned);
+    EXPECT_FALSE(copy->fetchBlockRecordId().isNull());
+  }
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
