@@ -398,30 +398,6 @@ bool OdDbRadialDimensionLargeObjectContextData::takeKindPoints(const OdDbDimensi
 
 // ---------------------------------------------------------------------------------------------
 
-OdDbObjectContextDataPtr dimensionContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  const OdDbDimension* dimension = OdDbDimension::cast(object);
-  if (!dimension) return OdDbObjectContextDataPtr();
-  OdDbDimensionObjectContextDataPtr data;
-  if (odDbKindCast<OdDbAlignedDimension>(dimension) || odDbKindCast<OdDbRotatedDimension>(dimension))
-    data = odDbCreateContextRecord<OdDbAlignedDimensionObjectContextData>();
-  else if (odDbKindCast<OdDb2LineAngularDimension>(dimension) || odDbKindCast<OdDb3PointAngularDimension>(dimension) ||
-           odDbKindCast<OdDbArcDimension>(dimension))
-    data = odDbCreateContextRecord<OdDbAngularDimensionObjectContextData>();
-  else if (odDbKindCast<OdDbDiametricDimension>(dimension))
-    data = odDbCreateContextRecord<OdDbDiametricDimensionObjectContextData>();
-  else if (odDbKindCast<OdDbOrdinateDimension>(dimension))
-    data = odDbCreateContextRecord<OdDbOrdinateDimensionObjectContextData>();
-  else if (odDbKindCast<OdDbRadialDimension>(dimension))
-    data = odDbCreateContextRecord<OdDbRadialDimensionObjectContextData>();
-  else if (odDbKindCast<OdDbRadialDimensionLarge>(dimension))
-    data = odDbCreateContextRecord<OdDbRadialDimensionLargeObjectContextData>();
-  else
-    data = odDbCreateContextRecord<OdDbDimensionObjectContextData>();
-  data->setContext(context);
-  data->copyContentsFrom(dimension);
-  return OdDbObjectContextDataPtr(data.get());
-}
-
 void odDbRegisterDimensionContextDataClasses() {
   OdDbDimensionObjectContextData::rxInit();
   OdDbAlignedDimensionObjectContextData::rxInit();

@@ -155,9 +155,5 @@ ODDB_DIM_CONTEXT_KIND(OdDbRadialDimensionObjectContextData, OdDbDimensionObjectC
 ODDB_DIM_CONTEXT_KIND(OdDbRadialDimensionLargeObjectContextData, OdDbRadialDimensionObjectContextData)
 #undef ODDB_DIM_CONTEXT_KIND
 
-// New context data for the scale from a dimension's current values, of the kind's record class;
-// null for any other object.
-OdDbObjectContextDataPtr dimensionContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
-
 void odDbRegisterDimensionContextDataClasses();
 void odDbUnregisterDimensionContextDataClasses();

@@ -251,19 +251,6 @@ void OdDbFcfObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
 
 // ---------------------------------------------------------------------------------------------
 
-OdDbObjectContextDataPtr leaderOrFrameContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  OdDbObjectContextDataPtr data;
-  if (odDbKindCast<OdDbLeader>(object))
-    data = OdDbObjectContextDataPtr(odDbCreateContextRecord<OdDbLeaderObjectContextData>().get());
-  else if (odDbKindCast<OdDbFcf>(object))
-    data = OdDbObjectContextDataPtr(odDbCreateContextRecord<OdDbFcfObjectContextData>().get());
-  else
-    return data;
-  data->setContext(context);
-  data->copyContentsFrom(object);
-  return data;
-}
-
 void odDbRegisterLeaderContextDataClasses() {
   OdDbLeaderObjectContextData::rxInit();
   OdDbFcfObjectContextData::rxInit();

@@ -104,9 +104,5 @@ class OdDbFcfObjectContextData : public OdDbAnnotScaleObjectContextData {
 
 using OdDbFcfObjectContextDataPtr = OdSmartPtr<OdDbFcfObjectContextData>;
 
-// New context data for the scale from a leader's or a frame's current values; null for any
-// other object.
-OdDbObjectContextDataPtr leaderOrFrameContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
-
 void odDbRegisterLeaderContextDataClasses();
 void odDbUnregisterLeaderContextDataClasses();

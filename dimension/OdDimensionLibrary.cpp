@@ -1,7 +1,7 @@
 #include "dimension/OdDimensionLibrary.h"
 
 #include "database/entity/OdDbAnnotativeObjectPE.h"
-#include "database/entity/OdDbEntityHooks.h"
+#include "dimension/OdDbDimensionObjectContextPE.h"
 #include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "database/tables/OdDbArrowBlocks.h"
@@ -93,18 +93,6 @@ OdStaticRxObject<OdDbLeaderWatcherPE>& leaderWatcher() {
   return watcher;
 }
 
-// The hooks installed before this library; its own make the context data of dimensions, leaders
-// and frames and pass every other object on to them.
-OdDbEntityHooks g_previousHooks;
-OdDbEntityHooks g_dimensionHooks;
-
-OdDbObjectContextDataPtr contextDataOfAnnotations(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  OdDbObjectContextDataPtr data = dimensionContextData(object, context);
-  if (data.isNull()) data = leaderOrFrameContextData(object, context);
-  if (!data.isNull() || !g_previousHooks.referenceContextData) return data;
-  return g_previousHooks.referenceContextData(object, context);
-}
-
 }  // namespace
 
 void odDbRegisterDimensionLibrary() {
@@ -125,14 +113,11 @@ void odDbRegisterDimensionLibrary() {
   OdDbFcf::desc()->addExtension(OdDbEvalWatcherPE::desc(), &frameWatcher());
   OdDbLeader::desc()->addExtension(OdDbEvalWatcherPE::desc(), &leaderWatcher());
   odDbInstallArrowBlockMaker(odDbMakeBuiltinArrowBlock);
-  g_previousHooks = odDbEntityHooks();
-  g_dimensionHooks = g_previousHooks;
-  g_dimensionHooks.referenceContextData = contextDataOfAnnotations;
-  odDbInstallEntityHooks(&g_dimensionHooks);
+  odDbRegisterDimensionObjectContextPEs();
 }
 
 void odDbUnregisterDimensionLibrary() {
-  odDbInstallEntityHooks(&g_previousHooks);
+  odDbUnregisterDimensionObjectContextPEs();
   odDbInstallArrowBlockMaker(nullptr);
   if (OdDbLeader::desc()) OdDbLeader::desc()->removeExtension(OdDbEvalWatcherPE::desc());
   if (OdDbFcf::desc()) OdDbFcf::desc()->removeExtension(OdDbEvalWatcherPE::desc());

@@ -10,6 +10,8 @@
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "database/annotation/OdDbObjectContext.h"
 
 ODRX_DEFINE_MEMBERS(OdDbHatchScaleContextData, OdDbAnnotScaleObjectContextData, OD_T("AcDbHatchScaleContextData"),
                     odDbNewContextRecord<OdDbHatchScaleContextData>, kContextRecordDwgVersion, 0,
@@ -289,20 +291,43 @@ void OdDbHatchViewContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
 
 // ---------------------------------------------------------------------------------------------
 
-OdDbObjectContextDataPtr hatchContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  if (!asHatch(object)) return OdDbObjectContextDataPtr();
-  // A view scale gets the record tied to a viewport.
-  const bool view = context && context->nameOfCollection() == OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"));
-  OdDbHatchScaleContextDataPtr data =
-      view ? OdDbHatchScaleContextDataPtr(odDbCreateContextRecord<OdDbHatchViewContextData>().get())
-           : odDbCreateContextRecord<OdDbHatchScaleContextData>();
-  data->setContext(context);
+namespace {
+
+OdRxObjectPtr newHatchPE() { return OdRxObjectPtr(OdRxObjectImpl<OdDbObjectContextHatchPE>::createObject().get()); }
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDbObjectContextHatchPE, OdDbObjectContextPE, OD_T("OdDbObjectContextHatchPE"), newHatchPE, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)
+
+OdDbObjectContextDataPtr OdDbObjectContextHatchPE::createContextData(const OdDbObject* object,
+                                                                     const OdDbObjectContext* context) const {
+  if (!asHatch(object)) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, nullptr);
+  // A record read from a drawing may come without its context: the scale record takes it.
+  const OdString collection = context ? context->nameOfCollection() : OdString(OD_T("ACDB_ANNOTATIONSCALES"));
+  const OdRxClass* kind = nullptr;
+  if (collection == OdString(OD_T("ACDB_ANNOTATIONSCALES")))
+    kind = OdDbHatchScaleContextData::desc();
+  else if (collection == OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION")))
+    kind = OdDbHatchViewContextData::desc();
+  else
+    return OdDbObjectContextDataPtr();
+  OdDbObjectContextDataPtr data = newRecordOf(kind, context);
   data->copyContentsFrom(object);
-  // The pattern of the scale: the hatch's own at the reciprocal of the ratio, about the first line's
-  // base point, so that it keeps its size on paper.
-  double factor = 0.0;
+  return data;
+}
+
+OdResult OdDbObjectContextHatchPE::addContext(OdDbObject* object, const OdDbObjectContext* context) const {
+  if (!storeOf(object, true)) return eNotImplementedYet;
+  const OdDbObjectContextDataPtr made = createContextData(object, context);
+  if (made.isNull()) return eNotApplicable;
+  OdDbHatchScaleContextDataPtr data = OdDbHatchScaleContextDataPtr::cast(made.get());
+  if (data.isNull()) throw OdError_NotThatKindOfClass(made->classDescriptor(), OdDbHatchScaleContextData::desc());
   OdHatchPattern lines = data->patternLinesOf();
-  if (!lines.isEmpty() && context && context->scaleRatio(factor) == eOk && std::fabs(factor) > 1e-10) {
+  double factor = 0.0;
+  if (!lines.isEmpty() && data->fetchScaleFactor(factor) == eOk && std::fabs(factor) > 1e-10) {
+    // The pattern of the scale: the hatch's own at the reciprocal of the ratio, about the first
+    // line's base point, so that it keeps its size on paper.
     const double k = 1.0 / factor;
     const OdHatchPatternPoint base = lines[0].basePoint;
     OdGeFlatMatrix f;
@@ -315,15 +340,19 @@ OdDbObjectContextDataPtr hatchContextData(const OdDbObject* object, const OdDbAn
     for (OdHatchPatternLine& line : lines) line.transformBy(f);
     data->assignPatternLines(lines);
   }
-  return OdDbObjectContextDataPtr(data.get());
+  return addRecord(object, context, made, nullptr, true);
 }
 
 void odDbRegisterHatchContextDataClasses() {
   OdDbHatchScaleContextData::rxInit();
   OdDbHatchViewContextData::rxInit();
+  OdDbObjectContextHatchPE::rxInit();
+  odDbAttachObjectContextPE(OdDbHatch::desc(), OdDbObjectContextHatchPE::desc());
 }
 
 void odDbUnregisterHatchContextDataClasses() {
+  odDbDetachObjectContextPE(OdDbHatch::desc());
+  OdDbObjectContextHatchPE::rxUninit();
   OdDbHatchViewContextData::rxUninit();
   OdDbHatchScaleContextData::rxUninit();
 }

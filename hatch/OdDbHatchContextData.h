@@ -4,6 +4,7 @@
 // record adds the viewport it belongs to.
 
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/hatch/OdHatchPatternLine.h"
@@ -119,9 +120,17 @@ class OdDbHatchViewContextData : public OdDbHatchScaleContextData {
 
 using OdDbHatchViewContextDataPtr = OdSmartPtr<OdDbHatchViewContextData>;
 
-// New context data for the scale from a hatch's current values, its pattern lines scaled by the
-// reciprocal of the scale's ratio about the first line's base point; null for any other object.
-OdDbObjectContextDataPtr hatchContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
+// The object context extension of hatches: the collection of the context picks the record (a view
+// record for a viewport's scale); a scale added keeps the pattern's size on paper.
+class OdDbObjectContextHatchPE : public OdDbObjectContextPE {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbObjectContextHatchPE);
+  // The hatch's record for the context; null for a collection hatches keep no record of.
+  OdDbObjectContextDataPtr createContextData(const OdDbObject* object, const OdDbObjectContext* context) const override;
+  // The common form; the record's pattern lines are first scaled by 1 / its scale's ratio about the
+  // first line's base point. 4 (not applicable), nothing added, for a collection without a record.
+  OdResult addContext(OdDbObject* object, const OdDbObjectContext* context) const override;
+};
 
 void odDbRegisterHatchContextDataClasses();
 void odDbUnregisterHatchContextDataClasses();

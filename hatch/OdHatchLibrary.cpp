@@ -19,16 +19,9 @@ namespace {
 
 constexpr OdDbBuiltinClass kHatchClasses[] = {ODDB_BUILTIN_CLASS(OdDbHatch)};
 
-// The hooks installed before this library; its own make the context data of hatches and pass every
-// other object on to them.
+// The hooks installed before this library; its own fill arc areas and pass every other call on.
 OdDbEntityHooks g_previousHooks;
 OdDbEntityHooks g_hatchHooks;
-
-OdDbObjectContextDataPtr contextDataOfHatches(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  OdDbObjectContextDataPtr data = hatchContextData(object, context);
-  if (!data.isNull() || !g_previousHooks.referenceContextData) return data;
-  return g_previousHooks.referenceContextData(object, context);
-}
 
 // The solid fill of a sector's or chord's area: one outermost loop in the plane of the normal, the
 // arc through its three points, then straight back through the centre (a sector) or at once.
@@ -76,7 +69,6 @@ void odDbRegisterHatchLibrary() {
   odDbRegisterHatchContextDataClasses();
   g_previousHooks = odDbEntityHooks();
   g_hatchHooks = g_previousHooks;
-  g_hatchHooks.referenceContextData = contextDataOfHatches;
   g_hatchHooks.arcAreaFill = arcAreaFill;
   odDbInstallEntityHooks(&g_hatchHooks);
 }

@@ -3,6 +3,7 @@
 // leader lines and plane) at that scale.
 
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "mleader/OdDbMLeaderImpl.h"
 
 class OdDbMLeaderObjectContextData : public OdDbAnnotScaleObjectContextData {
@@ -29,3 +30,11 @@ class OdDbMLeaderObjectContextData : public OdDbAnnotScaleObjectContextData {
 };
 
 using OdDbMLeaderObjectContextDataPtr = OdSmartPtr<OdDbMLeaderObjectContextData>;
+
+// The object context extension of multileaders: a scale's record holds the whole context of the
+// multileader as it is now.
+class OdDbObjectContextMLeaderPE : public OdDbObjectContextPE {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbObjectContextMLeaderPE);
+  OdDbObjectContextDataPtr createContextData(const OdDbObject* object, const OdDbObjectContext* context) const override;
+};

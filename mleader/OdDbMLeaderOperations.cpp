@@ -298,7 +298,7 @@ void OdDbMLeader::applyAnnotativeFlag(bool flag) {
   } else if (store && store->dataCount(scales) == 0) {
     OdSmartPtr<OdDbAnnotationScale> current = OdSmartPtr<OdDbAnnotationScale>::cast(db->attachAnnotationScales().get());
     if (!current.isNull()) {
-      OdDbObjectContextDataPtr data = OdDbObjectContextInterface::createContextData(this, current.get());
+      OdDbObjectContextDataPtr data = OdDbObjectContexts::createContextData(this, current.get());
       data->setDefaultFlag(true);
       store->addContextData(scales, data.get(), true);
       (void)store->markDefaultContext(scales, current.get());

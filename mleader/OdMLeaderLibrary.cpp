@@ -1,7 +1,7 @@
 #include "mleader/OdMLeaderLibrary.h"
 
 #include "database/entity/OdDbAnnotativeObjectPE.h"
-#include "database/entity/OdDbEntityHooks.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "database/header/OdDbDefaultStyles.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "mleader/OdDbMLeader.h"
@@ -10,21 +10,24 @@
 
 namespace {
 
-// The hooks installed before this library; its own make the context data of multileaders and
-// switch their annotative state, and pass every other object on to them.
-OdDbEntityHooks g_previousHooks;
-OdDbEntityHooks g_mleaderHooks;
+OdRxObjectPtr newMLeaderPE() { return OdRxObjectPtr(OdRxObjectImpl<OdDbObjectContextMLeaderPE>::createObject().get()); }
 
-OdDbObjectContextDataPtr contextDataOfMLeaders(const OdDbObject* object, const OdDbAnnotationScale* context) {
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDbObjectContextMLeaderPE, OdDbObjectContextPE, OD_T("OdDbObjectContextMLeaderPE"), newMLeaderPE,
+                    0, 0, 0, OD_T(""), OD_T(""), 0)
+
+OdDbObjectContextDataPtr OdDbObjectContextMLeaderPE::createContextData(const OdDbObject* object,
+                                                                       const OdDbObjectContext* context) const {
   const OdDbMLeader* leader = dynamic_cast<const OdDbMLeader*>(object);
-  if (!leader)
-    return g_previousHooks.referenceContextData ? g_previousHooks.referenceContextData(object, context)
-                                                : OdDbObjectContextDataPtr();
-  OdSmartPtr<OdDbMLeaderObjectContextData> data = odDbCreateContextRecord<OdDbMLeaderObjectContextData>();
-  data->setContext(context);
+  if (!leader) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbMLeader::desc());
+  OdDbMLeaderObjectContextDataPtr data =
+      OdDbMLeaderObjectContextDataPtr::cast(newRecordOf(OdDbMLeaderObjectContextData::desc(), context).get());
   data->context() = OdDbMLeaderImpl::getImpl(leader)->m_context;
   return OdDbObjectContextDataPtr(data.get());
 }
+
+namespace {
 
 // A multileader keeps its annotative state itself and has no secondary flag.
 class OdDbAnnotativeMLeaderPEImpl : public OdDbAnnotativeObjectPE {
@@ -67,16 +70,15 @@ void odDbRegisterMLeaderLibrary() {
   OdDbMLeaderObjectContextData::rxInit();
   OdDbMLeader::rxInit();
   odDbAttachAnnotativePE(OdDbMLeader::desc(), &mleaderAnnotativePE());
-  g_previousHooks = odDbEntityHooks();
-  g_mleaderHooks = g_previousHooks;
-  g_mleaderHooks.referenceContextData = contextDataOfMLeaders;
-  odDbInstallEntityHooks(&g_mleaderHooks);
+  OdDbObjectContextMLeaderPE::rxInit();
+  odDbAttachObjectContextPE(OdDbMLeader::desc(), OdDbObjectContextMLeaderPE::desc());
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, makeDefaultMLeaderStyle);
 }
 
 void odDbUnregisterMLeaderLibrary() {
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kMLeader, nullptr);
-  odDbInstallEntityHooks(&g_previousHooks);
+  odDbDetachObjectContextPE(OdDbMLeader::desc());
+  OdDbObjectContextMLeaderPE::rxUninit();
   odDbDetachAnnotativePE(OdDbMLeader::desc());
   OdDbMLeader::rxUninit();
   OdDbMLeaderObjectContextData::rxUninit();

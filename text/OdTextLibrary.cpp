@@ -13,6 +13,7 @@
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "text/entities/OdDbTextObjectContextPE.h"
 #include "text/explode/OdTextExplodeMakers.h"
 #include "text/fields/OdFieldEvaluatorModule.h"
 #include "text/mtext/MTextCodePages.h"
@@ -27,20 +28,14 @@ constexpr OdDbBuiltinClass kTextClasses[] = {ODDB_BUILTIN_CLASS(OdDbText), ODDB_
                                              ODDB_BUILTIN_CLASS(OdDbAttributeDefinition),
                                              ODDB_BUILTIN_CLASS(OdDbMText)};
 
-// The hooks installed before this library; its own answer the context data of texts and pass
-// every other object on to them.
+// The hooks installed before this library; its own make the texts of attributes and refresh the
+// MText of multi-line attributes, and pass every other object on to them.
 OdDbEntityHooks g_previousHooks;
 OdDbEntityHooks g_textHooks;
 OdString encodedForStyleCodePage(const OdString& text, OdDbDatabase* database, const OdDbObjectId& styleId) {
   return OdString(encodeMTextForCodePages(text, database, styleId));
 }
 constexpr OdDbTextHooks kDecodingHooks = {decodeTextForStyleCodePage, encodedForStyleCodePage};
-
-OdDbObjectContextDataPtr contextDataOfTexts(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  OdDbObjectContextDataPtr data = textContextData(object, context);
-  if (!data.isNull() || !g_previousHooks.referenceContextData) return data;
-  return g_previousHooks.referenceContextData(object, context);
-}
 
 // The single-line text an attribute turns into when its reference is exploded into geometry.
 OdDbEntityPtr textOfAttribute(const OdDbEntity* entity, bool& hidden) {
@@ -105,7 +100,6 @@ void detachAnnotativeExtensions() {
 void installEntityHooks() {
   g_previousHooks = odDbEntityHooks();
   g_textHooks = g_previousHooks;
-  g_textHooks.referenceContextData = contextDataOfTexts;
   g_textHooks.textOfAttribute = textOfAttribute;
   g_textHooks.refreshAttributeMText = refreshAttributeMText;
   odDbInstallEntityHooks(&g_textHooks);
@@ -123,6 +117,7 @@ constexpr OdRxRegistrationPair kTextLibrary[] = {
     {registerTextClasses, unregisterTextClasses},
     {attachAnnotativeExtensions, detachAnnotativeExtensions},
     {odDbRegisterTextContextDataClasses, odDbUnregisterTextContextDataClasses},
+    {odDbRegisterTextObjectContextPEs, odDbUnregisterTextObjectContextPEs},
     ODRX_CLASS_REGISTRATION(OdDbArcAlignedText),
     ODRX_CLASS_REGISTRATION(RText),
     {installEntityHooks, restoreEntityHooks},

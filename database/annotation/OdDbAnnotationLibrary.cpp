@@ -8,6 +8,7 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/entity/OdDbContextDataObject.h"
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "database/entity/OdDbObjectContextManager.h"
 #include "runtime/rx/OdRxRegistrationPair.h"
 #include "runtime/rx/RxInit.h"
@@ -46,6 +47,7 @@ constexpr OdRxRegistrationPair kAnnotationClasses[] = {
     ODRX_CLASS_REGISTRATION(OdDbAnnotativeObjectPE),
     ODRX_CLASS_REGISTRATION(OdDbPaperOrientationPE),
     {attachStyleExtensions, detachStyleExtensions},
+    {odDbRegisterObjectContextInterfaces, odDbUnregisterObjectContextInterfaces},
 };
 
 }  // namespace

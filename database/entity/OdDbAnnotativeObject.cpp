@@ -6,11 +6,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/entity/OdDbEntity.h"
-#include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
-#include "database/blocks/OdEntityContainer.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -31,25 +29,6 @@ OdDbContextDataStore* storeOf(const OdDbObject* object) {
 }
 
 bool isBlockReference(const OdDbObject* object) { return isOfBuiltinClass(object, kTypeOfOdDbBlockReference); }
-
-// Runs the step on every attribute of a block reference in a drawing, each open for write (the
-// list's sequence end is passed over); a sub-entity of another class raises OdError_NotThatKindOfClass. The walk stops
-// after as many steps as the list could hold, so that a damaged list cannot hold it.
-template <class Step>
-void forEachAttribute(OdDbObject* reference, Step&& step) {
-  if (!isBlockReference(reference) || !reference->isInDatabase()) return;
-  OdEntityContainer* attributes = OdDbObjectImpl::getImpl(reference)->entityContainerPart();
-  if (!attributes) return;
-  constexpr int kMaxAttributes = 1 << 20;
-  OdDbObjectId id = attributes->nextSubEntityId(OdDbObjectId());
-  for (int n = 0; !id.isNull() && n < kMaxAttributes; ++n, id = attributes->nextSubEntityId(id)) {
-    OdDbObjectPtr attribute = id.fetchObject(OdDb::kForWrite);
-    if (attribute.isNull() || isOfBuiltinClass(attribute.get(), kTypeOfOdDbSequenceEnd)) continue;
-    if (!isOfBuiltinClass(attribute.get(), kTypeOfOdDbAttribute))
-      throw OdError_NotThatKindOfClass(attribute->classDescriptor(), nullptr);
-    step(attribute.get());
-  }
-}
 
 // The expected item after the cursor: matched, the cursor moves onto it; otherwise one is inserted.
 using Matcher = bool (*)(const OdResBuf* item, const void* expected);
@@ -139,8 +118,8 @@ OdResult OdDbAnnotativeObjectPEImpl::setAnnotative(OdDbObject* object, bool flag
   OdDbContextDataStore* store = storeOf(object);
   if (!store && flag && OdDbObjectImpl::getImpl(object)->isEntityImpl()) {
     // An entity of a kind that keeps data per scale gets its store when it first becomes annotative.
-    OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
-    if (!current.isNull() && !odDbEntityHooks().referenceContextData(object, current.get()).isNull()) {
+    OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContexts::currentAnnotationScale(object);
+    if (!current.isNull() && !OdDbObjectContexts::annotativeFor(object).isNull()) {
       static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(object))->resetScaleMap();
       store = storeOf(object);
     }
@@ -153,8 +132,8 @@ OdResult OdDbAnnotativeObjectPEImpl::setAnnotative(OdDbObject* object, bool flag
     return eOk;
   }
   if (store->dataCount(scales) != 0) return eOk;
-  OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
-  OdDbObjectContextInterface::addContext(object, current.get());
+  OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContexts::currentAnnotationScale(object);
+  (void)OdDbObjectContexts::addContext(object, current.get());
   return eOk;
 }
 
@@ -210,93 +189,4 @@ void odDbAttachAnnotativePE(OdRxClass* kind, OdDbAnnotativeObjectPE* extension) 
 
 void odDbDetachAnnotativePE(OdRxClass* kind) {
   if (kind && OdDbAnnotativeObjectPE::desc()) kind->removeExtension(OdDbAnnotativeObjectPE::desc());
-}
-
-// ---------------------------------------------------------------------------------------------
-// Annotation contexts.
-
-OdSmartPtr<OdDbAnnotationScale> OdDbObjectContextInterface::currentAnnotationScale(const OdDbObject* object) {
-  OdDbDatabase* db = object ? object->residentDatabase() : nullptr;
-  if (!db) return OdSmartPtr<OdDbAnnotationScale>();
-  const OdRxObjectPtr current = db->impl()->m_header.CANNOSCALE;
-  return OdSmartPtr<OdDbAnnotationScale>::cast(current.get());
-}
-
-OdDbObjectContextDataPtr OdDbObjectContextInterface::defaultContextData(const OdDbObject* object,
-                                                                        const OdString& collection) {
-  const OdDbContextDataStore* store = storeOf(object);
-  if (!store) return OdDbObjectContextDataPtr();
-  const OdRxObjectPtr data = store->defaultData(collection);
-  return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
-}
-
-OdDbObjectContextDataPtr OdDbObjectContextInterface::contextDataFor(const OdDbObject* object,
-                                                                    const OdDbAnnotationScale* context) {
-  const OdDbContextDataStore* store = storeOf(object);
-  if (!store || !context) return OdDbObjectContextDataPtr();
-  const OdRxObjectPtr data = store->dataForContext(context->nameOfCollection(), context);
-  return data.isNull() ? OdDbObjectContextDataPtr() : odDbContextDataOf(data);
-}
-
-bool OdDbObjectContextInterface::supportsCollection(const OdDbObject* object, const OdString& collection) {
-  const OdDbContextDataStore* store = storeOf(object);
-  return store && store->dataCount(collection) != 0;
-}
-
-bool OdDbObjectContextInterface::hasContext(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  return !contextDataFor(object, context).isNull();
-}
-
-OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdDbAnnotationScale* context) {
-  if (!object || !OdDbObjectImpl::getImpl(object)->isEntityImpl()) return eNotApplicable;
-  OdDbContextDataStore* store = storeOf(object);
-  if (!store) return eNotImplementedYet;
-  const OdResult result =
-      store->removeContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
-  if (result != eOk) return result;
-  // A block reference's attributes drop the scale with it.
-  forEachAttribute(object, [context](OdDbObject* attribute) {
-    if (OdDbContextDataStore* own = storeOf(attribute))
-      (void)own->removeContext(OdString(kAnnotationScalesCollection), context);
-  });
-  return eOk;
-}
-
-OdResult OdDbObjectContextInterface::setDefaultContext(OdDbObject* object, const OdDbAnnotationScale* context) {
-  OdDbContextDataStore* store = storeOf(object);
-  if (!store) return eNotImplementedYet;
-  (void)store->markDefaultContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection),
-                                  context);
-  forEachAttribute(object, [context](OdDbObject* attribute) {
-    if (OdDbContextDataStore* own = storeOf(attribute))
-      (void)own->markDefaultContext(OdString(kAnnotationScalesCollection), context);
-  });
-  return eOk;
-}
-
-OdDbObjectContextDataPtr OdDbObjectContextInterface::createContextData(const OdDbObject* object,
-                                                                       const OdDbAnnotationScale* context) {
-  OdDbObjectContextDataPtr data = odDbEntityHooks().referenceContextData(object, context);
-  if (!data.isNull()) return data;
-  data = OdDbObjectContextData::createObject();
-  data->setContext(context);
-  return data;
-}
-
-void OdDbObjectContextInterface::addContext(OdDbObject* object, const OdDbAnnotationScale* context) {
-  if (!object || !context) return;
-  OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
-  if (!impl->isEntityImpl()) return;
-  OdDbEntityImpl* entity = static_cast<OdDbEntityImpl*>(impl);
-  if (!entity->contextDataStore()) entity->resetScaleMap();
-  if (!contextDataFor(object, context).isNull()) return;
-  OdDbContextDataStore* store = entity->contextDataStore();
-  // The context's own collection: a view scale's data go to the view collection.
-  const OdString scales(context->nameOfCollection());
-  OdDbObjectContextDataPtr data = createContextData(object, context);
-  const bool first = store->dataCount(scales) == 0;
-  data->setDefaultFlag(first);
-  store->addContextData(scales, data.get(), first);
-  // A block reference's attributes take the scale with it.
-  forEachAttribute(object, [context](OdDbObject* attribute) { addContext(attribute, context); });
 }

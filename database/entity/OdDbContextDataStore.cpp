@@ -464,7 +464,7 @@ void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* ent
         if (found.isNull() && entity) found = contexts->currentContextFor(entity);
       }
       OdSmartPtr<OdDbAnnotationScale> context = OdSmartPtr<OdDbAnnotationScale>::cast(found.get());
-      OdDbObjectContextDataPtr data = OdDbObjectContextInterface::createContextData(entity, context.get());
+      OdDbObjectContextDataPtr data = OdDbObjectContexts::createContextData(entity, context.get());
       data->readContextFieldsDwg(filer);
       if (!context.isNull()) data->setContext(context.get());
       list.entries().push_back(OdDbContextDataEntry{copy ? OdDbObjectId() : recordId, OdRxObjectPtr(data.get())});

@@ -314,7 +314,17 @@ namespace {
   OdDbObjectId homeId;
   OdSmartPtr<OdDbAnnotationScale> scale = annotationScaleOfLayer(layerId, &homeId);
   if (!scale.isNull()) {
-    OdDbObjectContextInterface::addContext(entity, scale.get());
+    // A kind without context records of its own keeps the scale in a plain record.
+    if (OdDbObjectContexts::annotativeFor(entity).isNull()) {
+      if (!impl->contextDataStore()) impl->resetScaleMap();
+      const OdString scales(kAnnotationScalesCollection);
+      if (impl->contextDataStore()->dataForContext(scales, scale.get()).isNull())
+        impl->contextDataStore()->addContextData(scales,
+                                                 OdDbObjectContexts::createContextData(entity, scale.get()).get(),
+                                                 impl->contextDataStore()->dataCount(scales) == 0);
+    } else {
+      (void)OdDbObjectContexts::addContext(entity, scale.get());
+    }
     OdDbAnnotativeObjectPE::switchAnnotative(entity, true);
     if (!homeId.isNull()) impl->setLayerId(homeId, false, entity);
     return;

@@ -6,14 +6,11 @@ namespace {
 
 OdResult explodeWithoutEntities(const OdDbEntity*, OdRxObjectPtrArray&) { throw OdError(eNotInitializedYet); }
 bool keepWithoutEntities(OdDbObject*, OdDbEntityImpl*, int, int) { return false; }
-OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotationScale*) { return {}; }
-
 OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
 bool writeNoRecordedPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdDbDwgFiler*) { return false; }
 OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
 constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
                                               keepWithoutEntities,
-                                              noReferenceData,
                                               noRecordedPolyline,
                                               writeNoRecordedPolyline,
                                               explodeNotApplicable,

@@ -26,9 +26,6 @@ struct OdDbEntityHooks {
   // The annotative part of an entity's save conversion; true when the entity was replaced. Without
   // the entities library: false, the entity is saved as it is.
   bool (*decomposeAnnotativeForSave)(OdDbObject* object, OdDbEntityImpl* impl, int format, int version);
-  // New context data for the context from a block reference's current values; null for any other
-  // object, which gets the common context data.
-  OdDbObjectContextDataPtr (*referenceContextData)(const OdDbObject* object, const OdDbAnnotationScale* context);
   // A new lightweight polyline that read its own fields (not those of the entity base) from the
   // filer, as recorded graphics keep them; OdError when they do not read. Without the entities
   // library: null, nothing read.

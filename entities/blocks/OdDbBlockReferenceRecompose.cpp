@@ -175,7 +175,7 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
 
   if (isAnnotativeImpl()) {
     OdDbObjectContextDataPtr data =
-        OdDbObjectContextInterface::defaultContextData(object, OdString(kAnnotationScalesCollection));
+        OdDbObjectContexts::defaultContextData(object, OdString(kAnnotationScalesCollection));
     if (!data.isNull()) {
       OdDbBlkRefObjectContextDataPtr own = OdDbBlkRefObjectContextDataPtr::cast(data.get());
       if (own.isNull()) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbBlkRefObjectContextData::desc());
@@ -183,8 +183,8 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
       own->assignContextRotation(m_rotation);
       own->assignContextPosition(ocsPosition());
     } else {
-      OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContextInterface::currentAnnotationScale(object);
-      OdDbObjectContextInterface::addContext(object, current.get());
+      OdSmartPtr<OdDbAnnotationScale> current = OdDbObjectContexts::currentAnnotationScale(object);
+      (void)OdDbObjectContexts::addContext(object, current.get());
     }
   }
 
@@ -234,8 +234,8 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     }
     if (lastWasProxy) break;
 
-    OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(entity.get(), scale.get());
-    data = data.isNull() ? OdDbObjectContextInterface::createContextData(entity.get(), scale.get()) : data->duplicate();
+    OdDbObjectContextDataPtr data = OdDbObjectContexts::contextDataFor(entity.get(), scale.get());
+    data = data.isNull() ? OdDbObjectContexts::createContextData(entity.get(), scale.get()) : data->duplicate();
     data->setDefaultFlag(collected.empty());
     collected.push_back(data);
     if (!nested.isNull()) collectAttributeContextData(nested.get(), attributeData, format, version);

@@ -2,6 +2,9 @@
 
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 
+#include "database/entity/OdDbContextDataStore.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -83,14 +86,73 @@ void OdDbBlkRefObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) cons
   filer->writeDouble(43, m_scale.sz);
 }
 
-OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
+namespace {
+
+OdRxObjectPtr newBlkRefPE() { return OdRxObjectPtr(OdRxObjectImpl<OdDbObjectContextBlkRefPE>::createObject().get()); }
+
+OdDbBlockReference* referenceOrThrow(OdDbObject* object) {
+  OdDbBlockReference* reference = dynamic_cast<OdDbBlockReference*>(object);
+  if (!reference)
+    throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbBlockReference::desc());
+  return reference;
+}
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS(OdDbObjectContextBlkRefPE, OdDbObjectContextPE, OD_T("OdDbObjectContextBlkRefPE"), newBlkRefPE, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
+
+OdDbObjectContextDataPtr OdDbObjectContextBlkRefPE::createContextData(const OdDbObject* object,
+                                                                      const OdDbObjectContext* context) const {
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
-  if (reference.isNull()) return OdDbObjectContextDataPtr();
+  if (reference.isNull())
+    throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbBlockReference::desc());
   const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference.get());
-  OdDbBlkRefObjectContextDataPtr data = odDbCreateContextRecord<OdDbBlkRefObjectContextData>();
-  data->setContext(context);
+  OdDbBlkRefObjectContextDataPtr data =
+      OdDbBlkRefObjectContextDataPtr::cast(newRecordOf(OdDbBlkRefObjectContextData::desc(), context).get());
   data->assignContextPosition(impl->ocsPosition());
   data->assignContextRotation(impl->m_rotation);
   data->assignContextScaleFactors(impl->m_scale);
   return OdDbObjectContextDataPtr(data.get());
+}
+
+OdResult OdDbObjectContextBlkRefPE::addContext(OdDbObject* object, const OdDbObjectContext* context) const {
+  OdDbBlockReference* reference = referenceOrThrow(object);
+  const OdResult result = OdDbObjectContextPE::addContext(reference, context);
+  if (result != eOk) return result;
+  OdDbObjectContexts::forEachAttribute(reference, [context](OdDbObject* attribute) {
+    const OdDbObjectContextInterfacePtr own = OdDbObjectContextInterface::queryFor(attribute);
+    if (!own.isNull()) (void)own->addContext(attribute, context);
+  });
+  return eOk;
+}
+
+OdResult OdDbObjectContextBlkRefPE::removeContext(OdDbObject* object, const OdDbObjectContext* context) const {
+  OdDbBlockReference* reference = referenceOrThrow(object);
+  const OdResult result = OdDbObjectContextPE::removeContext(reference, context);
+  if (result != eOk) return result;
+  OdDbObjectContexts::forEachAttribute(reference, [context](OdDbObject* attribute) {
+    if (OdDbContextDataList* list = listOf(attribute, context)) (void)list->removeContext(context);
+  });
+  return eOk;
+}
+
+OdResult OdDbObjectContextBlkRefPE::setDefaultContext(OdDbObject* object, const OdDbObjectContext* context) const {
+  OdDbBlockReference* reference = referenceOrThrow(object);
+  const OdResult result = OdDbObjectContextPE::setDefaultContext(reference, context);
+  if (result != eOk) return result;
+  OdDbObjectContexts::forEachAttribute(reference, [context](OdDbObject* attribute) {
+    if (OdDbContextDataList* list = listOf(attribute, context)) (void)list->makeDefault(context);
+  });
+  return eOk;
+}
+
+void odDbRegisterBlkRefObjectContextPE() {
+  OdDbObjectContextBlkRefPE::rxInit();
+  odDbAttachObjectContextPE(OdDbBlockReference::desc(), OdDbObjectContextBlkRefPE::desc());
+}
+
+void odDbUnregisterBlkRefObjectContextPE() {
+  odDbDetachObjectContextPE(OdDbBlockReference::desc());
+  OdDbObjectContextBlkRefPE::rxUninit();
 }

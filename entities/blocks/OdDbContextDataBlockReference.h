@@ -2,6 +2,7 @@
 // A block reference's data for one annotation scale: its position in the object coordinate
 // system, its rotation and its scale factors at that scale.
 
+#include "database/entity/OdDbObjectContextInterface.h"
 #include "database/entity/OdDbContextDataObject.h"
 #include "geometry/math/OdGeScale3d.h"
 #include "geometry/math/OdGePoint3d.h"
@@ -47,9 +48,16 @@ class OdDbBlkRefObjectContextData : public OdDbAnnotScaleObjectContextData {
 
 using OdDbBlkRefObjectContextDataPtr = OdSmartPtr<OdDbBlkRefObjectContextData>;
 
-class OdDbAnnotationScale;
-class OdDbObject;
+// The object context extension of block references: a scale added, removed or made the default on
+// the reference is on its attributes too.
+class OdDbObjectContextBlkRefPE : public OdDbObjectContextPE {
+ public:
+  ODRX_DECLARE_MEMBERS(OdDbObjectContextBlkRefPE);
+  OdResult addContext(OdDbObject* object, const OdDbObjectContext* context) const override;
+  OdResult removeContext(OdDbObject* object, const OdDbObjectContext* context) const override;
+  OdResult setDefaultContext(OdDbObject* object, const OdDbObjectContext* context) const override;
+  OdDbObjectContextDataPtr createContextData(const OdDbObject* object, const OdDbObjectContext* context) const override;
+};
 
-// New context data for the context from a block reference's current values; null for any other
-// object (installed as the database's hook).
-OdDbObjectContextDataPtr referenceContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
+void odDbRegisterBlkRefObjectContextPE();
+void odDbUnregisterBlkRefObjectContextPE();

@@ -104,7 +104,6 @@ OdInt16 wipeoutFrameSetting(OdDbDatabase* database) {
 
 constexpr OdDbEntityHooks kHooks = {explodeGeometry,
                                     decomposeAnnotativeForSave,
-                                    referenceContextData,
                                     odDbReadRecordedPolyline,
                                     odDbWriteRecordedPolyline,
                                     explodeToEntities,
@@ -142,6 +141,7 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),
     {odDbRegisterEmbeddedImageClasses, odDbUnregisterEmbeddedImageClasses},
     ODRX_CLASS_REGISTRATION(OdDbBlkRefObjectContextData),
+    {odDbRegisterBlkRefObjectContextPE, odDbUnregisterBlkRefObjectContextPE},
     ODRX_CLASS_REGISTRATION(OdModelerTools),
     ODRX_CLASS_REGISTRATION(OdModelerGeometry),
     ODRX_CLASS_REGISTRATION(OdModelerGeometryCreator),

@@ -198,7 +198,7 @@ TEST_F(AnnotativeDecomposeTest, SupportsTheCollectionsItsStoreHolds) {
     std::vector<ScaleCase> scales;
     if (c.scales) scales = {kTwoScales[0], kTwoScales[1]};
     OdDbBlockReferencePtr reference = addReference(false, scales);
-    EXPECT_EQ(OdDbObjectContextInterface::supportsCollection(reference.get(), c.collection), c.supported);
+    EXPECT_EQ(OdDbObjectContexts::supportsCollection(reference.get(), c.collection), c.supported);
   }
 }
 

@@ -68,7 +68,7 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
   OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
   addToModelSpace(dimension.get());
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(dimension.get(), true), eOk);
-  OdDbObjectContextInterface::addContext(dimension.get(), half.get());
+  OdDbObjectContexts::addContext(dimension.get(), half.get());
   const OdDbContextDataStore* store =
       static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(dimension.get()))->contextDataStore();
   ASSERT_NE(store, nullptr);
@@ -87,7 +87,7 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
     DimVarOverrides::assignDimtxt(frame.get(), 10.0, false);
     if (annotative) {
       EXPECT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(frame.get(), true), eOk);
-      OdDbObjectContextInterface::addContext(frame.get(), half.get());
+      OdDbObjectContexts::addContext(frame.get(), half.get());
     }
     return frame;
   };

@@ -58,7 +58,7 @@ class LeaderFrameScales : public NewDatabaseFixture {
   // An annotative entity with the drawing's current scale as its default and a second scale.
   void makeAnnotative(OdDbEntity* entity, const OdDbAnnotationScale* second) {
     ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(entity, true), eOk);
-    OdDbObjectContextInterface::addContext(entity, second);
+    OdDbObjectContexts::addContext(entity, second);
   }
   static OdDbContextDataStore* storeOf(const OdDbEntity* entity) {
     return static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(entity))->contextDataStore();
@@ -255,7 +255,7 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
     addToModelSpace(leader.get());
     for (const OdGePoint3d& p : {P(0, 0), P(10, 0)}) leader->addVertex(p);
     makeAnnotative(leader.get(), half.get());
-    OdDbObjectContextInterface::addContext(leader.get(), fifth.get());
+    OdDbObjectContexts::addContext(leader.get(), fifth.get());
     storeOf(leader.get())->writeToDatabase(leader.get());
     return leader;
   };
@@ -269,12 +269,12 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
   OdDbLeaderPtr leader = annotativeLeader();
   std::vector<OdDbObjectId> ids = records(leader.get());
   ASSERT_EQ(ids.size(), 3u);
-  EXPECT_EQ(OdDbObjectContextInterface::removeContext(leader.get(), one.get()), eOk);
+  EXPECT_EQ(OdDbObjectContexts::removeContext(leader.get(), one.get()), eOk);
   EXPECT_TRUE(ids[0].isErasedOrMissing());
-  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(leader.get(), one.get()));
-  EXPECT_EQ(OdDbObjectContextInterface::removeContext(leader.get(), one.get()), eKeyNotFound);
+  EXPECT_FALSE(OdDbObjectContexts::hasContext(leader.get(), one.get()));
+  EXPECT_EQ(OdDbObjectContexts::removeContext(leader.get(), one.get()), eKeyNotFound);
   // The first remaining data, those of 1:2, are the default now.
-  OdDbObjectContextDataPtr fallback = OdDbObjectContextInterface::defaultContextData(leader.get(), scales);
+  OdDbObjectContextDataPtr fallback = OdDbObjectContexts::defaultContextData(leader.get(), scales);
   ASSERT_FALSE(fallback.isNull());
   EXPECT_TRUE(fallback->isForContext(half.get()));
   EXPECT_TRUE(fallback->fetchDefaultFlag());
@@ -282,10 +282,10 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
   // All but the default: the default of third place stays, alone.
   leader = annotativeLeader();
   ids = records(leader.get());
-  ASSERT_EQ(OdDbObjectContextInterface::setDefaultContext(leader.get(), fifth.get()), eOk);
+  ASSERT_EQ(OdDbObjectContexts::setDefaultContext(leader.get(), fifth.get()), eOk);
   storeOf(leader.get())->removeAllData(scales, false);
   ASSERT_EQ(storeOf(leader.get())->dataCount(scales), 1u);
-  EXPECT_TRUE(OdDbObjectContextInterface::hasContext(leader.get(), fifth.get()));
+  EXPECT_TRUE(OdDbObjectContexts::hasContext(leader.get(), fifth.get()));
   EXPECT_TRUE(ids[0].isErasedOrMissing() && ids[1].isErasedOrMissing());
   EXPECT_FALSE(ids[2].isErasedOrMissing());
 
@@ -295,11 +295,11 @@ TEST_F(LeaderFrameScales, ContextsAreRemovedWithTheirRecords) {
   EXPECT_TRUE(ids[2].isErasedOrMissing());
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(leader.get(), true), eOk);
   ASSERT_EQ(storeOf(leader.get())->dataCount(scales), 1u);
-  EXPECT_TRUE(OdDbObjectContextInterface::defaultContextData(leader.get(), scales)->isForContext(one.get()));
+  EXPECT_TRUE(OdDbObjectContexts::defaultContextData(leader.get(), scales)->isForContext(one.get()));
 
   // Objects that are no entities have no contexts to remove.
   OdDbObjectPtr style = m_db->getTEXTSTYLE().fetchObject(OdDb::kForWrite);
-  EXPECT_EQ(OdDbObjectContextInterface::removeContext(style.get(), one.get()), eNotApplicable);
+  EXPECT_EQ(OdDbObjectContexts::removeContext(style.get(), one.get()), eNotApplicable);
 }
 
 // The annotative chain of extended data: a style record only carries it; the secondary flag is
@@ -366,8 +366,8 @@ TEST_F(LeaderFrameScales, DimensionDrawsTheBlockOfTheScaleInForce) {
   }
   OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
   addToModelSpace(dimension.get());
-  OdDbObjectContextInterface::addContext(dimension.get(), one.get());
-  OdDbObjectContextInterface::addContext(dimension.get(), half.get());
+  OdDbObjectContexts::addContext(dimension.get(), one.get());
+  OdDbObjectContexts::addContext(dimension.get(), half.get());
   recordOf<OdDbDimensionObjectContextData>(dimension.get(), one.get())->assignBlockId(blocks[0]);
   recordOf<OdDbDimensionObjectContextData>(dimension.get(), half.get())->assignBlockId(blocks[1]);
 

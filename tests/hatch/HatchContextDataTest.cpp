@@ -115,12 +115,12 @@ TEST_F(HatchContextData, ARecordOfTheHatchTakesItsPatternForTheScale) {
   OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
   addSquare(hatch.get(), 0, 0, 100);
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
-  OdDbObjectContextInterface::addContext(hatch.get(), one.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  OdDbObjectContexts::addContext(hatch.get(), one.get());
+  OdDbObjectContexts::addContext(hatch.get(), half.get());
   OdDbHatchScaleContextDataPtr own =
-      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), one.get()).get());
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), one.get()).get());
   OdDbHatchScaleContextDataPtr halfRecord =
-      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), half.get()).get());
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), half.get()).get());
   ASSERT_FALSE(own.isNull());
   ASSERT_FALSE(halfRecord.isNull());
   EXPECT_TRUE(own->fetchDefaultFlag());
@@ -133,7 +133,7 @@ TEST_F(HatchContextData, ARecordOfTheHatchTakesItsPatternForTheScale) {
   EXPECT_NEAR(halfRecord->patternLinesOf()[0].angle, hatchLines[0].angle, 1e-12);
   EXPECT_TRUE(halfRecord->loopsOf().isEmpty());
   // Another object gives no hatch record; a line keeps no data per scale and cannot be annotative.
-  EXPECT_TRUE(hatchContextData(OdDbScale::newInstance().get(), half.get()).isNull());
+  EXPECT_TRUE(OdDbObjectContexts::annotativeFor(OdDbScale::newInstance().get()).isNull());
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   OdDbLinePtr line = OdDbLine::createObject();
   OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(line.get());
@@ -223,10 +223,10 @@ TEST_F(HatchContextData, TheRecordsFollowTheHatchsTransformation) {
   OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
   addSquare(hatch.get(), 0, 0, 100);
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0), half = scale(u"1:2", 2.0);
-  OdDbObjectContextInterface::addContext(hatch.get(), one.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  OdDbObjectContexts::addContext(hatch.get(), one.get());
+  OdDbObjectContexts::addContext(hatch.get(), half.get());
   OdDbHatchScaleContextDataPtr record =
-      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), half.get()).get());
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), half.get()).get());
   ASSERT_FALSE(record.isNull());
   const OdHatchPatternPoint before = record->patternLinesOf()[0].basePoint;
   ASSERT_EQ(hatch->applyTransform(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 20, 0))), eOk);
@@ -244,18 +244,17 @@ TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
   OdDbAnnotationScaleViewPtr view = createAnnotationScaleView();
   view->copyContentsFrom(half.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), view.get());
+  OdDbObjectContexts::addContext(hatch.get(), view.get());
   OdDbContextDataStore* store = OdDbEntityImpl::getImpl(hatch.get())->contextDataStore();
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 1u);
   EXPECT_EQ(store->dataCount(OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))), 1u);
   EXPECT_FALSE(
-      OdDbHatchViewContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), view.get()).get())
-          .isNull());
+      OdDbHatchViewContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), view.get()).get()).isNull());
   // The view scale mirrors 1:2, which the hatch does not hold in its scales.
-  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(hatch.get(), half.get()));
+  EXPECT_FALSE(OdDbObjectContexts::hasContext(hatch.get(), half.get()));
   OdDbHatchScaleContextDataPtr own =
-      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), one.get()).get());
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), one.get()).get());
   ASSERT_FALSE(own.isNull());
   EXPECT_TRUE(OdDbHatchViewContextDataPtr::cast(own.get()).isNull());
 }
@@ -271,16 +270,16 @@ TEST_F(HatchContextData, AViewScaleMadeDefaultIsTheViewCollectionsDefault) {
   OdDbAnnotationScaleViewPtr first = createAnnotationScaleView(), second = createAnnotationScaleView();
   first->copyContentsFrom(half.get());
   second->copyContentsFrom(one.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), first.get());
-  OdDbObjectContextInterface::addContext(hatch.get(), second.get());
+  OdDbObjectContexts::addContext(hatch.get(), first.get());
+  OdDbObjectContexts::addContext(hatch.get(), second.get());
   OdDbContextDataStore* store = OdDbEntityImpl::getImpl(hatch.get())->contextDataStore();
   ASSERT_NE(store, nullptr);
   const OdString views(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"));
   ASSERT_EQ(store->dataCount(views), 2u);
   const OdRxObjectPtr ownDefault = store->defaultData(OdString(kAnnotationScalesCollection));
   ASSERT_FALSE(ownDefault.isNull());
-  EXPECT_EQ(OdDbObjectContextInterface::setDefaultContext(hatch.get(), second.get()), eOk);
-  const OdRxObjectPtr secondData = OdDbObjectContextInterface::contextDataFor(hatch.get(), second.get());
+  EXPECT_EQ(OdDbObjectContexts::setDefaultContext(hatch.get(), second.get()), eOk);
+  const OdRxObjectPtr secondData = OdDbObjectContexts::contextDataFor(hatch.get(), second.get());
   ASSERT_FALSE(secondData.isNull());
   EXPECT_EQ(store->defaultData(views).get(), secondData.get());
   EXPECT_EQ(store->defaultData(OdString(kAnnotationScalesCollection)).get(), ownDefault.get());
@@ -313,7 +312,7 @@ TEST_F(HatchContextData, APatternWithoutDataForTheScaleInForceShowsOnlyWhenAllSc
   OdDbHatchPtr hatch = newHatch(OD_T("ANSI31"));
   addSquare(hatch.get(), 0, 0, 100);
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
-  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  OdDbObjectContexts::addContext(hatch.get(), half.get());
   OdDbHatchPtr plain = newHatch(OD_T("ANSI31"));
   addSquare(plain.get(), 0, 0, 100);
 
@@ -350,8 +349,8 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
   // A new hatch becomes annotative at the current scale; another scale is added.
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(hatch.get(), true), eOk);
-  ASSERT_TRUE(OdDbObjectContextInterface::hasContext(hatch.get(), one.get()));
-  OdDbObjectContextInterface::addContext(hatch.get(), half.get());
+  ASSERT_TRUE(OdDbObjectContexts::hasContext(hatch.get(), one.get()));
+  OdDbObjectContexts::addContext(hatch.get(), half.get());
 
   const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), half->scaleId());
   ASSERT_FALSE(viewportId.isNull());
@@ -371,7 +370,7 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   // The strokes of 1:2 are kept in its record and drawn again from there; a change of the
   // boundary drops them, and the next draw cuts the new boundary.
   OdDbHatchScaleContextDataPtr halfRecord =
-      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), half.get()).get());
+      OdDbHatchScaleContextDataPtr::cast(OdDbObjectContexts::contextDataFor(hatch.get(), half.get()).get());
   ASSERT_FALSE(halfRecord.isNull());
   EXPECT_EQ(halfRecord->strokeStateOf(), 1);
   EXPECT_EQ(int(halfRecord->strokeCount()), counts[0]);

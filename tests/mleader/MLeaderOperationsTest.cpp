@@ -311,9 +311,9 @@ TEST_F(MLeaderOperationsTest, ExtentsHoldTheArrowheadsDrawn) {
 TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
   OdDbMLeaderPtr leader = sample();
   addToSpace(leader.get());
-  OdSmartPtr<OdDbAnnotationScale> scale = OdDbObjectContextInterface::currentAnnotationScale(leader.get());
+  OdSmartPtr<OdDbAnnotationScale> scale = OdDbObjectContexts::currentAnnotationScale(leader.get());
   ASSERT_FALSE(scale.isNull());
-  OdDbObjectContextDataPtr made = OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+  OdDbObjectContextDataPtr made = OdDbObjectContexts::createContextData(leader.get(), scale.get());
   ASSERT_FALSE(made.isNull());
   EXPECT_EQ(made->classDescriptor(), OdDbMLeaderObjectContextData::desc());
   EXPECT_EQ(made->context(), scale.get());
@@ -321,19 +321,19 @@ TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
   OdRxClass* kind = OdDbMLeaderObjectContextData::desc();
   const OdPseudoConstructorType own = kind->constructorFunction();
   kind->setConstructorFunction(odDbNewContextRecord<OdDbAnnotScaleObjectContextData>);
-  EXPECT_THROW(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()), OdError_NotThatKindOfClass);
+  EXPECT_THROW(OdDbObjectContexts::createContextData(leader.get(), scale.get()), OdError_NotThatKindOfClass);
   kind->setConstructorFunction(own);
 
   OdDbMLeaderObjectContextData::rxUninit();
   OdResult refused = eOk;
   try {
-    OdDbObjectContextInterface::createContextData(leader.get(), scale.get());
+    OdDbObjectContexts::createContextData(leader.get(), scale.get());
   } catch (const OdError& error) {
     refused = error.code();
   }
   OdDbMLeaderObjectContextData::rxInit();
   EXPECT_EQ(refused, eNotInitializedYet);
-  EXPECT_FALSE(OdDbObjectContextInterface::createContextData(leader.get(), scale.get()).isNull());
+  EXPECT_FALSE(OdDbObjectContexts::createContextData(leader.get(), scale.get()).isNull());
 }
 
 // A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
@@ -363,8 +363,8 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
   leader->applyDatabaseDefaults(m_db.get());
   addToSpace(leader.get());
   leader->applyAnnotativeFlag(true);
-  OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
-  const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+  OdDbObjectContexts::addContext(leader.get(), quarter.get());
+  const OdDbObjectContextDataPtr data = OdDbObjectContexts::contextDataFor(leader.get(), quarter.get());
   auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
   ASSERT_NE(record, nullptr);
   const OdDbMLeaderAnnotContextImpl* atQuarter = &record->context();
@@ -424,8 +424,8 @@ TEST_F(MLeaderOperationsTest, TheScaleInForceIsAskedOfTheDrawingTheDrawContextNa
   leader->applyDatabaseDefaults(m_db.get());
   addToSpace(leader.get());
   leader->applyAnnotativeFlag(true);
-  OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
-  const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+  OdDbObjectContexts::addContext(leader.get(), quarter.get());
+  const OdDbObjectContextDataPtr data = OdDbObjectContexts::contextDataFor(leader.get(), quarter.get());
   const auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
   ASSERT_NE(record, nullptr);
   const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), quarter->scaleId());
@@ -514,8 +514,8 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
     leader->applyDatabaseDefaults(m_db.get());
     id = addToSpace(leader.get());
     leader->applyAnnotativeFlag(true);
-    OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
-    const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+    OdDbObjectContexts::addContext(leader.get(), quarter.get());
+    const OdDbObjectContextDataPtr data = OdDbObjectContexts::contextDataFor(leader.get(), quarter.get());
     auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
     ASSERT_NE(record, nullptr);
     record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(-40, -40, 0);

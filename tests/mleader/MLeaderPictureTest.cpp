@@ -424,8 +424,8 @@ TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale)
       const OdDbAnnotationScalePtr one = scaleNamed(u"1:1", 1.0), half = scaleNamed(u"1:2", 2.0);
       db->setCANNOSCALE(OdRxObjectPtr(one.get()));
       m_changing->applyAnnotativeFlag(true);
-      OdDbObjectContextInterface::addContext(m_changing, half.get());
-      const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(m_changing, half.get());
+      OdDbObjectContexts::addContext(m_changing, half.get());
+      const OdDbObjectContextDataPtr data = OdDbObjectContexts::contextDataFor(m_changing, half.get());
       auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
       ASSERT_NE(record, nullptr);
       record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(0, 20, 0);

@@ -262,30 +262,30 @@ TEST_F(AttributeScales, TheScalesOfABlockReferenceReachItsAttributes) {
     attributeIds[1] = open<OdDbBlockReference>(referenceId, OdDb::kForWrite)->addAttribute(second.get());
   }
   OdDbBlockReferencePtr reference = open<OdDbBlockReference>(referenceId, OdDb::kForWrite);
-  OdDbObjectContextInterface::addContext(reference.get(), one.get());
-  OdDbObjectContextInterface::addContext(reference.get(), half.get());
+  OdDbObjectContexts::addContext(reference.get(), one.get());
+  OdDbObjectContexts::addContext(reference.get(), half.get());
   for (const OdDbObjectId& id : attributeIds) {
     OdDbAttributePtr a = open<OdDbAttribute>(id);
-    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
-    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), half.get()));
+    EXPECT_TRUE(OdDbObjectContexts::hasContext(a.get(), one.get()));
+    EXPECT_TRUE(OdDbObjectContexts::hasContext(a.get(), half.get()));
     const OdDbObjectContextDataPtr fallback =
-        OdDbObjectContextInterface::defaultContextData(a.get(), OdString(kAnnotationScalesCollection));
+        OdDbObjectContexts::defaultContextData(a.get(), OdString(kAnnotationScalesCollection));
     ASSERT_FALSE(fallback.isNull());
     EXPECT_TRUE(fallback->context()->isSameScale(one.get()));
   }
-  ASSERT_EQ(OdDbObjectContextInterface::setDefaultContext(reference.get(), half.get()), eOk);
+  ASSERT_EQ(OdDbObjectContexts::setDefaultContext(reference.get(), half.get()), eOk);
   for (const OdDbObjectId& id : attributeIds) {
-    const OdDbObjectContextDataPtr fallback = OdDbObjectContextInterface::defaultContextData(
-        open<OdDbAttribute>(id).get(), OdString(kAnnotationScalesCollection));
+    const OdDbObjectContextDataPtr fallback =
+        OdDbObjectContexts::defaultContextData(open<OdDbAttribute>(id).get(), OdString(kAnnotationScalesCollection));
     ASSERT_FALSE(fallback.isNull());
     EXPECT_TRUE(fallback->context()->isSameScale(half.get()));
   }
-  ASSERT_EQ(OdDbObjectContextInterface::removeContext(reference.get(), one.get()), eOk);
-  EXPECT_FALSE(OdDbObjectContextInterface::hasContext(reference.get(), one.get()));
+  ASSERT_EQ(OdDbObjectContexts::removeContext(reference.get(), one.get()), eOk);
+  EXPECT_FALSE(OdDbObjectContexts::hasContext(reference.get(), one.get()));
   for (const OdDbObjectId& id : attributeIds) {
     OdDbAttributePtr a = open<OdDbAttribute>(id);
-    EXPECT_FALSE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
-    EXPECT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), half.get()));
+    EXPECT_FALSE(OdDbObjectContexts::hasContext(a.get(), one.get()));
+    EXPECT_TRUE(OdDbObjectContexts::hasContext(a.get(), half.get()));
   }
 }
 
@@ -318,10 +318,10 @@ TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
   OdDbAttributePtr a = attribute();
   a->convertMultiline(true);
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(a.get(), true), eOk);
-  ASSERT_TRUE(OdDbObjectContextInterface::hasContext(a.get(), one.get()));
-  OdDbObjectContextInterface::addContext(a.get(), half.get());
-  OdDbMTextAttributeObjectContextDataPtr halfData = OdDbMTextAttributeObjectContextDataPtr::cast(
-      OdDbObjectContextInterface::contextDataFor(a.get(), half.get()).get());
+  ASSERT_TRUE(OdDbObjectContexts::hasContext(a.get(), one.get()));
+  OdDbObjectContexts::addContext(a.get(), half.get());
+  OdDbMTextAttributeObjectContextDataPtr halfData =
+      OdDbMTextAttributeObjectContextDataPtr::cast(OdDbObjectContexts::contextDataFor(a.get(), half.get()).get());
   ASSERT_FALSE(halfData.isNull());
   OdDbMTextObjectContextDataPtr embedded = halfData->embeddedMTextDataOf();
   if (embedded.isNull()) {

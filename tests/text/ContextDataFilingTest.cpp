@@ -104,8 +104,8 @@ class ContextDataFiling : public NewDatabaseFixture {
     OdDbMTextPtr m = addMText();
     m_one = scale(u"1:1", 1.0);
     m_half = scale(u"1:2", 2.0);
-    OdDbObjectContextInterface::addContext(m.get(), m_one.get());
-    OdDbObjectContextInterface::addContext(m.get(), m_half.get());
+    OdDbObjectContexts::addContext(m.get(), m_one.get());
+    OdDbObjectContexts::addContext(m.get(), m_half.get());
     halfData(m.get())->assignLocation(OdGePoint3d(80, 40, 0));
     return m;
   }
@@ -305,14 +305,25 @@ TEST_F(ContextDataFiling, TheStoreKeepsItsRecordsInTheExtensionDictionary) {
 
 TEST_F(ContextDataFiling, AChangedEntityStoresItsRecordsWhenClosed) {
   OdDbMTextPtr m = annotativeMText();
+  // A scale added to a resident entity is in the drawing at once.
+  ASSERT_FALSE(recordsOf(m.get()).isNull());
+  EXPECT_EQ(recordsOf(m.get())->entryCount(), 2u);
+  const OdDbObjectId second = storeOf(m.get())->recordIdAt(kScales, 1);
+  ASSERT_FALSE(second.isNull());
+  // The working copy changed with the entity reaches the record when the entity closes.
+  halfData(m.get())->assignLocation(OdGePoint3d(-5, 0, 0));
   m->setInsertionPoint(OdGePoint3d(1, 1, 0));
+  const auto storedLocation = [&second] {
+    return OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get())->locationOf();
+  };
+  EXPECT_FALSE(near(storedLocation(), OdGePoint3d(-5, 0, 0)));
   const OdDbObjectId id = m->ownId();
-  EXPECT_TRUE(recordsOf(m.get()).isNull());
   m = nullptr;
   m = OdDbMTextPtr::cast(id.fetchObject().get());
   OdDbDictionaryPtr records = recordsOf(m.get());
   ASSERT_FALSE(records.isNull());
   EXPECT_EQ(records->entryCount(), 2u);
+  EXPECT_TRUE(near(storedLocation(), OdGePoint3d(-5, 0, 0)));
 }
 
 TEST_F(ContextDataFiling, MemoryFilersCarryTheStore) {
@@ -442,9 +453,11 @@ TEST_F(ContextDataFiling, AnAnnotativeMTextsAccessorsWorkAtTheCurrentScale) {
   const OdDbMTextImpl* own = OdDbMTextImpl::getImpl(m.get());
   m_db->setCANNOSCALE(OdRxObjectPtr(m_half.get()));
   EXPECT_TRUE(near(m->insertionPoint(), OdGePoint3d(80, 40, 0)));
-  // Half the paper units per drawing unit: twice as high; the box is kept at the scale's size.
+  // Half the paper units per drawing unit: twice as high. The scale's record was made with the box
+  // at 1 / the ratio, which its scaled width gives back as the MText's own.
   EXPECT_NEAR(m->charHeight(), 5.0, kTol);
-  EXPECT_NEAR(m->boxWidth(), 20.0, kTol);
+  EXPECT_NEAR(halfData(m.get())->boxWidthOf(), 80.0, kTol);
+  EXPECT_NEAR(m->boxWidth(), 40.0, kTol);
 
   m->setInsertionPoint(OdGePoint3d(1, 2, 0));
   m->setAnchorPoint(5);
@@ -520,8 +533,8 @@ TEST_F(ContextDataFiling, AnAnnotativeTextsAccessorsWorkAtTheCurrentScale) {
   space->addEntity(t.get());
   m_one = scale(u"1:1", 1.0);
   m_half = scale(u"1:2", 2.0);
-  OdDbObjectContextInterface::addContext(t.get(), m_one.get());
-  OdDbObjectContextInterface::addContext(t.get(), m_half.get());
+  OdDbObjectContexts::addContext(t.get(), m_one.get());
+  OdDbObjectContexts::addContext(t.get(), m_half.get());
   ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(t.get(), true), eOk);
   const OdDbTextObjectContextDataPtr half =
       OdDbTextObjectContextDataPtr::cast(storeOf(t.get())->dataForContext(kScales, m_half.get()).get());

@@ -312,8 +312,8 @@ TEST_F(TextContextData, NewContextsTakeTheTextsValues) {
   mtext->setInsertionPoint(OdGePoint3d(7, 8, 0));
   mtext->setAnchorPoint(9);
   mtext->setBoxWidth(30.0);
-  OdDbMTextObjectContextDataPtr m = OdDbMTextObjectContextDataPtr::cast(
-      OdDbObjectContextInterface::createContextData(mtext.get(), context.get()).get());
+  OdDbMTextObjectContextDataPtr m =
+      OdDbMTextObjectContextDataPtr::cast(OdDbObjectContexts::createContextData(mtext.get(), context.get()).get());
   ASSERT_FALSE(m.isNull());
   EXPECT_EQ(m->locationOf(), OdGePoint3d(7, 8, 0));
   EXPECT_EQ(m->attachmentOf(), 9);
@@ -329,12 +329,12 @@ TEST_F(TextContextData, NewContextsTakeTheTextsValues) {
   OdDbTextPtr text = OdDbText::createObject();
   text->setBasePoint(OdGePoint3d(1, 1, 0));
   text->setBaselineAngle(0.5);
-  OdDbObjectContextDataPtr t = OdDbObjectContextInterface::createContextData(text.get(), context.get());
+  OdDbObjectContextDataPtr t = OdDbObjectContexts::createContextData(text.get(), context.get());
   ASSERT_TRUE(t->classDescriptor() == OdDbTextObjectContextData::desc());
   EXPECT_EQ(OdDbTextObjectContextDataPtr::cast(t.get())->rotationOf(), 0.5);
 
   OdDbAttributePtr attribute = OdDbAttribute::createObject();
-  OdDbObjectContextDataPtr a = OdDbObjectContextInterface::createContextData(attribute.get(), context.get());
+  OdDbObjectContextDataPtr a = OdDbObjectContexts::createContextData(attribute.get(), context.get());
   OdDbMTextAttributeObjectContextDataPtr ad = OdDbMTextAttributeObjectContextDataPtr::cast(a.get());
   ASSERT_FALSE(ad.isNull());
   EXPECT_TRUE(ad->embeddedMTextDataOf().isNull());

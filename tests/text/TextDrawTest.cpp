@@ -731,8 +731,8 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
       text = addAttribute(text);
     else
       modelSpace()->addEntity(text.get());
-    OdDbObjectContextInterface::addContext(text.get(), one.get());
-    OdDbObjectContextInterface::addContext(text.get(), half.get());
+    OdDbObjectContexts::addContext(text.get(), one.get());
+    OdDbObjectContexts::addContext(text.get(), half.get());
     const OdDbContextDataStore* store =
         OdDbObjectImpl::getImpl(text.get())->isEntityImpl()
             ? static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore()
@@ -820,7 +820,7 @@ TEST_F(AnnotativeTextDraw, PaperOrientedTextsLieInTheView) {
       text->replaceXData(xdata.get());
     }
     if (c.annotative) {
-      OdDbObjectContextInterface::addContext(text.get(), one.get());
+      OdDbObjectContexts::addContext(text.get(), one.get());
       ASSERT_EQ(OdDbAnnotativeObjectPE::switchAnnotative(text.get(), true), eOk);
     }
     m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
@@ -889,8 +889,8 @@ TEST_F(AnnotativeTextDraw, TransformsMoveEveryScalesPlacement) {
     text->setPlainString(OdString(u"ABC"));
     text->setBasePoint(OdGePoint3d(100, 100, 0));
     modelSpace()->addEntity(text.get());
-    OdDbObjectContextInterface::addContext(text.get(), one.get());
-    OdDbObjectContextInterface::addContext(text.get(), half.get());
+    OdDbObjectContexts::addContext(text.get(), one.get());
+    OdDbObjectContexts::addContext(text.get(), half.get());
     const OdDbContextDataStore* store =
         static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore();
     ASSERT_NE(store, nullptr);
@@ -919,7 +919,7 @@ TEST_F(AnnotativeTextDraw, TextsWithoutTheScaleInForceShowOnlyWhenAllAreVisible)
   text->setStyleId(m_styleId);
   text->setPlainString(OdString(u"ABC"));
   modelSpace()->addEntity(text.get());
-  OdDbObjectContextInterface::addContext(text.get(), one.get());
+  OdDbObjectContexts::addContext(text.get(), one.get());
   OdDbTextPtr plain = OdDbText::createObject();
   plain->setStyleId(m_styleId);
   plain->setPlainString(OdString(u"DEF"));

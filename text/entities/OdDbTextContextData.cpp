@@ -38,10 +38,6 @@ OdDbMTextPtr attributeMText(const OdDbText* text) {
   return OdDbMTextPtr();
 }
 
-bool isAttributeKind(const OdRxObject* object) {
-  return !OdDbAttributePtr::cast(object).isNull() || !OdDbAttributeDefinitionPtr::cast(object).isNull();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -256,24 +252,6 @@ void OdDbMTextAttributeObjectContextData::applyToEntity(OdDbEntity* entity) cons
 }
 
 // ---------------------------------------------------------------------------------------------
-
-OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnnotationScale* context) {
-  if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(object); !mtext.isNull()) {
-    OdDbMTextObjectContextDataPtr data = odDbCreateContextRecord<OdDbMTextObjectContextData>();
-    data->setContext(context);
-    data->copyContentsFrom(mtext.get());
-    return OdDbObjectContextDataPtr(data.get());
-  }
-  OdDbTextPtr text = OdDbTextPtr::cast(object);
-  if (text.isNull()) return OdDbObjectContextDataPtr();
-  OdDbTextObjectContextDataPtr data =
-      isAttributeKind(object)
-          ? OdDbTextObjectContextDataPtr(odDbCreateContextRecord<OdDbMTextAttributeObjectContextData>().get())
-          : odDbCreateContextRecord<OdDbTextObjectContextData>();
-  data->setContext(context);
-  data->copyContentsFrom(text.get());
-  return OdDbObjectContextDataPtr(data.get());
-}
 
 void odDbRegisterTextContextDataClasses() {
   OdDbTextObjectContextData::rxInit();

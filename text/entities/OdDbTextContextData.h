@@ -95,9 +95,5 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
 
 using OdDbMTextAttributeObjectContextDataPtr = OdSmartPtr<OdDbMTextAttributeObjectContextData>;
 
-// New context data for the context from the current values of an MText, a text, an attribute or an
-// attribute definition; null for any other object.
-OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnnotationScale* context);
-
 void odDbRegisterTextContextDataClasses();
 void odDbUnregisterTextContextDataClasses();

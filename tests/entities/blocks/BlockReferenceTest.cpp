@@ -608,8 +608,7 @@ TEST_F(BlockReferenceExplode, AnAnnotativeReferenceExplodesIntoTheGeometryItShow
   OdDbAnnotativeObjectPE::setAnnotativeXData(open<OdDbBlockTableRecord>(block).get(), true);
   const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
   OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
-  OdDbObjectContextInterface::addContext(ref.get(),
-                                         OdDbObjectContextInterface::currentAnnotationScale(ref.get()).get());
+  OdDbObjectContexts::addContext(ref.get(), OdDbObjectContexts::currentAnnotationScale(ref.get()).get());
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(ref->explodeGeometryToList(pieces), eOk);
   ASSERT_EQ(pieces.length(), 3u);

@@ -10,6 +10,7 @@
 
 #include "database/core/OdDbLayoutHooks.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
@@ -639,9 +640,14 @@ TEST_F(ExplodeCollector, AnAnnotativeEntityExplodedInPaperSpaceIsSeenByTheLayout
     OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(entity.get());
     impl->resetScaleMap();
     OdDbAnnotativeObjectPE::setAnnotativeXData(entity.get(), c.annotative);
+    // A kind without context records of its own keeps a plain record of the current scale.
     if (c.annotative)
-      OdDbObjectContextInterface::addContext(entity.get(),
-                                             OdDbObjectContextInterface::currentAnnotationScale(entity.get()).get());
+      impl->contextDataStore()->addContextData(
+          OdString(kAnnotationScalesCollection),
+          OdDbObjectContexts::createContextData(entity.get(),
+                                                OdDbObjectContexts::currentAnnotationScale(entity.get()).get())
+              .get(),
+          true);
     m_db->setTILEMODE(c.tilemode);
     seen = reinterpret_cast<OdDbIdStub*>(1);
     OdStaticRxObject<OdGiDrawObjectForExplode> collector;
