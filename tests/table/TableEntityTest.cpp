@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,102 @@ TEST_F(TableEntityTest, ACopyKeepsItsBlockOnlyWhenTheSourceBlockWasClonedWithIt)
     EXPECT_EQ(copy->fetchBlockRecordId() == copyBlock, cloned);
     EXPECT_FALSE(copy->fetchBlockRecordId().isNull());
   }
+}
+
+// Suppressing the title hands its role to the header that follows; the rows keep their contents.
+TEST_F(TableEntityTest, TitleAndHeaderRolesMoveWhenSuppressed) {
+  auto roles = [](const OdDbTable* t) {
+    std::string out;
+    for (OdUInt32 r = 0; r < t->fetchRowCount(); ++r) out += std::to_string(t->fetchRowType(int(r)));
+    return out;
+  };
+  OdDbTablePtr table = newTable(3, 2);
+  ASSERT_EQ(roles(table.get()), "241");
+  struct Step {
+    const char* what;
+    bool title;  // else the header
+    bool suppress;
+    const char* roles;
+    bool titleSuppressed, headerSuppressed;
+  } steps[] = {
+      {"title suppressed", true, true, "411", true, false}, {"title suppressed again", true, true, "411", true, false},
+      {"title shown", true, false, "241", false, false},    {"header suppressed", false, true, "211", false, true},
+      {"header shown", false, false, "241", false, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.title)
+      table->assignTitleSuppressed(step.suppress);
+    else
+      table->assignHeaderSuppressed(step.suppress);
+    EXPECT_EQ(roles(table.get()), step.roles);
+    EXPECT_EQ(table->fetchTitleSuppressed(), step.titleSuppressed);
+    EXPECT_EQ(table->fetchHeaderSuppressed(), step.headerSuppressed);
+  }
+  // A title row alone has no header to suppress.
+  OdDbTablePtr single = newTable(1, 2);
+  ASSERT_EQ(roles(single.get()), "2");
+  EXPECT_FALSE(single->fetchHeaderSuppressed());
+  single->assignHeaderSuppressed(true);
+  EXPECT_EQ(roles(single.get()), "2");
+  single->assignTitleSuppressed(true);
+  EXPECT_EQ(roles(single.get()), "1");
+}
+
+// What an editor changes of a table's sizes and merges, and what it is refused.
+TEST_F(TableEntityTest, SizesMergesRotationsAndBackgroundsAsAnEditorSetsThem) {
+  OdDbTablePtr table = newTable(4, 3);
+  table->unmergeCellRange(0, 0, 0, 2);
+  table->assignColumnWidth(0, 10.0);
+  table->assignColumnWidth(1, 20.0);
+  table->assignColumnWidth(2, 30.0);
+  table->assignTableWidth(120.0);
+  EXPECT_DOUBLE_EQ(table->fetchColumnWidth(0), 20.0);
+  EXPECT_DOUBLE_EQ(table->fetchColumnWidth(1), 40.0);
+  EXPECT_DOUBLE_EQ(table->fetchColumnWidth(2), 60.0);
+
+  auto refusedWith5 = [](const std::function<void()>& change) {
+    try {
+      change();
+    } catch (const OdError& e) {
+      return e.code() == eInvalidInput;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refusedWith5([&] { table->insertColumnsAt(1, 0.0, 1); }));
+  EXPECT_TRUE(refusedWith5([&] { table->assignRowCount(0); }));
+  EXPECT_EQ(table->fetchRowCount(), 4u);
+  // A negative width is taken as given.
+  table->insertColumnsAt(3, -2.0, 1);
+  ASSERT_EQ(table->fetchColumnCount(), 4u);
+  EXPECT_DOUBLE_EQ(table->fetchColumnWidth(3), -2.0);
+  table->deleteColumnsAt(3, 1);
+
+  table->mergeCellRange(1, 2, 1, 2);
+  // The same range again changes nothing; one whose corner lies in a range reaching further up or
+  // left is refused; a rectangle touching part of a range unmerges all of it.
+  table->mergeCellRange(1, 2, 1, 2);
+  EXPECT_EQ(table->mergedRowSpan(1, 1), 2u);
+  EXPECT_TRUE(refusedWith5([&] { table->mergeCellRange(2, 3, 2, 2); }));
+  EXPECT_TRUE(refusedWith5([&] { table->mergeCellRange(2, 3, 1, 1); }));
+  table->unmergeCellRange(2, 3, 2, 2);
+  EXPECT_EQ(table->mergedRowSpan(1, 1), 1u);
+  EXPECT_FALSE(table->isCoveredCell(2, 2));
+
+  // Quarter turns; an angle of no quarter turn (-pi/2 among them) reads as none.
+  for (int code : {1, 2, 3, 0, 7}) {
+    table->assignCellTextRotation(3, 0, code);
+    EXPECT_EQ(table->fetchCellTextRotation(3, 0), code == 7 ? 0 : code) << code;
+  }
+  table->tableContent()->setRotation(3, 0, -std::numbers::pi / 2);
+  EXPECT_EQ(table->fetchCellTextRotation(3, 0), 0);
+
+  // Clearing a None background gives ByBlock.
+  table->assignCellBackgroundNone(3, 1, true);
+  EXPECT_TRUE(table->fetchCellBackgroundNone(3, 1));
+  table->assignCellBackgroundNone(3, 1, false);
+  EXPECT_FALSE(table->fetchCellBackgroundNone(3, 1));
+  EXPECT_TRUE(table->fetchCellBackgroundColor(3, 1).isByBlockColor());
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
