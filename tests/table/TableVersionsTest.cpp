@@ -20,6 +20,7 @@
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
+#include "table/OdDbTableStyle.h"
 #include "table/OdTableLegacy.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -351,6 +352,181 @@ TEST_F(TableVersionsTest, ClassGlueAndReservedOperations) {
   EXPECT_TRUE(reading->reservedTextQuery(OdDbTable::kHeaderRow).isEmpty());
   EXPECT_THROW(reading->reservedSetA(1.0, 2.0), OdError);
   EXPECT_THROW(reading->reservedSetB(OdString()), OdError);
+}
+
+}  // namespace entities_table_versions_test
+
+namespace entities_table_versions_test {
+
+namespace {
+
+// A table whose legacy model (what older files carry) stands on its own: rows x columns default
+// cells, no override, and the drawing's table style.
+class TableLegacyModelTest : public entities_table_test::TableFixture {
+ protected:
+  OdDbTablePtr m_table;
+  OdDbTableImpl* m_impl = nullptr;
+
+  void makeLegacy(OdUInt32 rows, OdUInt32 columns) {
+    m_table = newTable(rows, columns);
+    m_impl = OdDbTableImpl::getImpl(m_table.get());
+    m_impl->m_numRows = rows;
+    m_impl->m_numColumns = columns;
+    m_impl->resetCellGrid();
+    m_impl->m_tableOverrides.clear();
+  }
+  OdDbTableStylePtr style(OdDb::OpenMode mode = OdDb::kForRead) {
+    return OdDbTableStyle::tryCast(m_impl->m_tableStyleId.fetchObject(mode).get());
+  }
+  bool has(OdInt32 code) const { return m_impl->findLegacyOverride(code, nullptr); }
+};
+
+}  // namespace
+
+TEST_F(TableLegacyModelTest, TableWideValuesFallBackToTheStyleAndKeepOnlyTheirDifferences) {
+  makeLegacy(4, 2);
+  ASSERT_FALSE(style().isNull());
+  const double margin = style()->horizontalMargin();
+  EXPECT_EQ(m_impl->legacyHorizontalMargin(), margin);
+  EXPECT_EQ(m_impl->legacyTitleSuppressed(), style()->titleRowSuppressed());
+  m_impl->setLegacyHorizontalMargin(margin + 5e-11);
+  EXPECT_FALSE(has(kHorizontalMargin));
+  m_impl->setLegacyHorizontalMargin(margin + 1e-9);
+  EXPECT_TRUE(has(kHorizontalMargin));
+  EXPECT_THROW(m_impl->setLegacyHorizontalMargin(-1.0), OdError);
+  EXPECT_THROW(m_impl->setLegacyFlowDirection(2), OdError);
+
+  // Header suppression is kept as "differs from the style": the answer follows the style inverted.
+  const bool header = style()->headerRowSuppressed();
+  m_impl->setLegacyHeaderSuppressed(!header);
+  EXPECT_EQ(m_impl->legacyHeaderSuppressed(), !header);
+  style(OdDb::kForWrite)->assignHeaderRowSuppressed(!header);
+  EXPECT_EQ(m_impl->legacyHeaderSuppressed(), header);
+  style(OdDb::kForWrite)->assignHeaderRowSuppressed(header);
+  m_impl->removeLegacyOverride(kHeaderSuppressed);
+
+  // A grid override is looked up by row kind and edge: header (4), left edge (8) is code 109.
+  const OdInt32 titleLeft = m_impl->legacyGridVisibility(8, 2);
+  m_impl->setLegacyOverride(kGridVisibility + 9, OdTableVariant::ofBool(false));
+  EXPECT_EQ(m_impl->legacyGridVisibility(8, 4), 1);
+  EXPECT_EQ(m_impl->legacyGridVisibility(8, 2), titleLeft);
+}
+
+TEST_F(TableLegacyModelTest, RowKindsFollowSuppressionAndPruningDropsWhatNoRowShows) {
+  makeLegacy(3, 2);
+  struct Case {
+    bool title, header;
+    OdInt32 kinds[3];
+  } cases[] = {
+      {false, false, {2, 4, 1}},
+      {false, true, {2, 1, 1}},
+      {true, false, {4, 1, 1}},
+      {true, true, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.title) + std::to_string(c.header));
+    m_impl->m_tableOverrides.clear();
+    m_impl->setLegacyTitleSuppressed(c.title);
+    m_impl->setLegacyHeaderSuppressed(c.header);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(m_impl->legacyRowKind(row), c.kinds[row]) << row;
+  }
+
+  // Title 6, header 7 and data 8 content colours, and a grid colour of each row kind.
+  auto fill = [&] {
+    m_impl->m_tableOverrides.clear();
+    for (OdInt32 code : {6, 7, 8, kGridColor, kGridColor + 6, kGridColor + 12})
+      m_impl->setLegacyOverride(code, OdTableVariant::ofColor(OdCmColor()));
+  };
+  auto codes = [&] {
+    OdArray<OdInt32> keys;
+    m_impl->listLegacyOverrideKeys(keys);
+    return std::vector<OdInt32>(keys.begin(), keys.end());
+  };
+  // Two rows shown as title and header leave no data row: its codes go.
+  m_impl->m_numRows = 2;
+  fill();
+  m_impl->pruneLegacyOverrides();
+  EXPECT_EQ(codes(), (std::vector<OdInt32>{6, 7, kGridColor, kGridColor + 6}));
+  m_impl->m_numRows = 3;
+  fill();
+  m_impl->pruneLegacyOverrides();
+  EXPECT_EQ(codes().size(), 6u);
+  // A suppressed title takes its codes with it.
+  fill();
+  m_impl->setLegacyTitleSuppressed(true);
+  m_impl->recomputeOverrideFlags();
+  EXPECT_EQ(codes(), (std::vector<OdInt32>{7, 8, kGridColor + 6, kGridColor + 12, kTitleSuppressed}));
+  EXPECT_EQ(m_impl->m_overrideFlags, (1u << 0) | (1u << 6) | (1u << 7));
+  EXPECT_EQ(m_impl->m_borderColorOverrideFlags, (1u << 6) | (1u << 12));
+}
+
+TEST_F(TableLegacyModelTest, MergedRangesAreFoundFromAnyCellTheyCover) {
+  makeLegacy(6, 5);
+  m_impl->mergeLegacyCells(1, 2, 2, 2);  // two rows high at (1, 2)
+  m_impl->mergeLegacyCells(2, 2, 0, 1);  // two columns wide at (2, 0)
+  m_impl->mergeLegacyCells(4, 5, 1, 3);  // three columns, two rows at (4, 1)
+  struct Case {
+    int row, column;
+    bool found;
+    OdInt32 range[4];  // first row, last row, first column, last column
+  } cases[] = {
+      {2, 2, true, {1, 2, 2, 2}}, {2, 1, true, {2, 2, 0, 1}}, {4, 1, true, {4, 5, 1, 3}},
+      {5, 3, true, {4, 5, 1, 3}}, {3, 3, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    OdInt32 r0 = -1, r1 = -1, c0 = -1, c1 = -1;
+    ASSERT_EQ(m_impl->legacyMergedRange(c.row, c.column, &r0, &r1, &c0, &c1), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ((std::vector<OdInt32>{r0, r1, c0, c1}), std::vector<OdInt32>(c.range, c.range + 4));
+  }
+  // A covered cell without an anchor above or to its left has no range.
+  m_impl->cellAt(0, 4)->isMerged = true;
+  EXPECT_FALSE(m_impl->legacyMergedRange(0, 4, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_THROW(m_impl->legacyMergedRange(6, 0, nullptr, nullptr, nullptr, nullptr), OdError);
+}
+
+TEST_F(TableLegacyModelTest, ASharedEdgeIsKeptOnceAndReadFromBothSides) {
+  makeLegacy(4, 2);
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  OdTableCellRecord* left = m_impl->cellAt(0, 0);
+  OdTableCellRecord* right = m_impl->cellAt(0, 1);
+  m_impl->setLegacyCellEdgeColor(0, 0, kEdgeRight, red);
+  EXPECT_TRUE(left->hasLegacyCellOverride(kCellEdgeColor + 1));
+  EXPECT_TRUE(right->sharesEdge(kEdgeLeft));
+  EXPECT_EQ(right->cellOverrideFlags & 0x200, 0x200u);
+  EXPECT_EQ(m_impl->legacyCellEdgeColor(0, 1, kEdgeLeft), red);
+  // Set from the other side, the value goes to the owner.
+  OdCmColor blue;
+  blue.setColorIndexValue(5);
+  m_impl->setLegacyCellEdgeColor(0, 1, kEdgeLeft, blue);
+  EXPECT_FALSE(right->hasLegacyCellOverride(kCellEdgeColor + 3));
+  EXPECT_EQ(m_impl->legacyCellEdgeColor(0, 0, kEdgeRight), blue);
+  // Back to the table-wide value: the owner's item goes, the neighbour stays marked as sharing.
+  OdInt32 rowKind = 0;
+  const OdInt32 type = m_impl->legacyEdgeGridType(0, 0, kEdgeRight, rowKind);
+  m_impl->setLegacyCellEdgeColor(0, 0, kEdgeRight, m_impl->legacyGridColor(type, rowKind));
+  EXPECT_FALSE(left->hasLegacyCellOverride(kCellEdgeColor + 1));
+  EXPECT_EQ(right->cellOverrideFlags & 0x200, 0u);
+  EXPECT_TRUE(right->sharesEdge(kEdgeLeft));
+  EXPECT_EQ(m_impl->legacyCellEdgeColor(0, 1, kEdgeLeft), m_impl->legacyGridColor(type, rowKind));
+
+  // Grid line types of edges: row 1 is the header (top edge 1), row 3 a later data row (2).
+  EXPECT_EQ(m_impl->legacyEdgeGridType(1, 0, kEdgeTop, rowKind), 1);
+  EXPECT_EQ(m_impl->legacyEdgeGridType(3, 0, kEdgeTop, rowKind), 2);
+  EXPECT_EQ(m_impl->legacyEdgeGridType(3, 0, kEdgeBottom, rowKind), 4);
+  EXPECT_EQ(m_impl->legacyEdgeGridType(2, 1, kEdgeRight, rowKind), 32);
+  EXPECT_EQ(m_impl->legacyEdgeGridType(2, 1, kEdgeLeft, rowKind), 16);
+
+  // A cell's text height within 1e-10 of its row kind's is no override.
+  const double height = m_impl->legacyTextHeight(m_impl->legacyRowKind(2));
+  m_impl->setLegacyCellTextHeight(2, 0, height + 1e-6);
+  EXPECT_TRUE(m_impl->cellAt(2, 0)->hasLegacyCellOverride(kCellTextHeight));
+  m_impl->setLegacyCellTextHeight(2, 0, height + 5e-11);
+  EXPECT_FALSE(m_impl->cellAt(2, 0)->hasLegacyCellOverride(kCellTextHeight));
+  m_impl->cellAt(2, 1)->cellType = 2;
+  EXPECT_THROW(m_impl->setLegacyCellTextHeight(2, 1, 1.0), OdError);
 }
 
 }  // namespace entities_table_versions_test
