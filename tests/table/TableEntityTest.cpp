@@ -17,6 +17,7 @@
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
@@ -30,6 +31,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "text/mtext/OdDbMText.h"
 #include "tests/entities/DrawRecordingFake.h"
+#include "tests/support/AuditFindings.h"
 #include "tests/table/TableTestSupport.h"
 
 namespace entities_table_entity_test {
@@ -481,6 +483,28 @@ TEST_F(TableEntityTest, SizesMergesRotationsAndBackgroundsAsAnEditorSetsThem) {
   table->assignCellBackgroundNone(3, 1, false);
   EXPECT_FALSE(table->fetchCellBackgroundNone(3, 1));
   EXPECT_TRUE(table->fetchCellBackgroundColor(3, 1).isByBlockColor());
+}
+
+// An audit names a table whose style is no table style, and with fixing gives it the drawing's.
+TEST_F(TableEntityTest, AuditSetsAnInvalidTableStyleToTheDefault) {
+  for (bool fix : {false, true}) {
+    SCOPED_TRACE(fix ? "fixing" : "reporting");
+    OdDbTablePtr table = newTable(3, 2);
+    const OdDbObjectId layer = m_db->getCLAYER();
+    table->tableContent()->setTableStyleId(layer);
+    AuditFindings findings;
+    findings.assignFixMode(fix);
+    table->auditObject(&findings);
+    int named = 0;
+    for (const std::string& line : findings.lines)
+      named += line.find("TableStyle (" + narrow(handleToText(layer.handleValue())) + ")") != std::string::npos &&
+               line.find("Invalid") != std::string::npos && line.find("Set to Default") != std::string::npos;
+    EXPECT_EQ(named, 1) << findings.all();
+    if (fix)
+      EXPECT_EQ(table->fetchTableStyle(), m_db->getCTABLESTYLE());
+    else
+      EXPECT_EQ(table->fetchTableStyle(), layer);
+  }
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
