@@ -350,12 +350,13 @@ void OdDbDataTable::resizeColumns(OdUInt32 count) {
   self->m_columns.reserve(count);
 }
 
-void OdDbDataTable::setColumnGrowLength(OdUInt32) { writeImpl(this); }
-OdUInt32 OdDbDataTable::columnCapacity() const { return readImpl(this)->m_columns.physicalLength(); }
-OdUInt32 OdDbDataTable::columnGrowLength() const {
-  readImpl(this);
-  return 8;
+void OdDbDataTable::setColumnGrowLength(OdUInt32 length) {
+  OdDbDataTableImpl* self = writeImpl(this);
+  if (length != 0) self->m_columnGrowLength = length;
 }
+
+OdUInt32 OdDbDataTable::columnCapacity() const { return readImpl(this)->m_columns.physicalLength(); }
+OdUInt32 OdDbDataTable::columnGrowLength() const { return readImpl(this)->m_columnGrowLength; }
 
 OdString OdDbDataTable::name() const { return readImpl(this)->m_name; }
 void OdDbDataTable::setName(const OdString& name) { writeImpl(this)->m_name = name; }
@@ -375,6 +376,11 @@ OdInt32 OdDbDataTable::columnTypeAt(OdUInt32 index) const {
   OdDbDataColumnPtr column = columnAt(index);
   if (column.isNull()) throw OdError(eInvalidInput);
   return column->columnType();
+}
+
+OdInt32 OdDbDataTable::reservedQuery(OdInt32) const {
+  readImpl(this);
+  return 0;
 }
 
 void OdDbDataTable::appendColumn(OdInt32 type, const OdString& name) {
@@ -451,6 +457,29 @@ void OdDbDataTable::setCellAt(OdUInt32 row, OdUInt32 column, OdDbDataCell* cell)
 // ---------------------------------------------------------------------------------------------------
 // Filing
 
+namespace {
+
+// The cell a writer files for a row: a missing or empty cell of a typed column is filed as the
+// empty value of the column's type, so that every row keeps its place in both forms.
+OdDbDataCellPtr cellToFile(const OdDbDataColumnPtr& column, OdInt32 row, OdInt32 type) {
+  OdDbDataCellPtr cell = column.isNull() ? OdDbDataCellPtr() : column->cellAt(OdUInt32(row));
+  if (!cell.isNull() && (cell->cellType() != kDataCellNone || type == kDataCellNone)) return cell;
+  OdDbDataCellPtr blank = OdDbDataCell::createObject();
+  switch (type) {
+    case kDataCellNone: break;
+    case kDataCellInt32: blank->setInt32(0); break;
+    case kDataCellDouble: blank->setDouble(0.0); break;
+    case kDataCellString: blank->setString(OdString()); break;
+    case kDataCellPoint: blank->setPoint(OdGePoint3d()); break;
+    case kDataCellBool: blank->setBool(false); break;
+    case kDataCellVector: blank->setVector(OdGeVector3d()); break;
+    default: blank->setObjectId(OdDbObjectId()); break;
+  }
+  return blank;
+}
+
+}  // namespace
+
 void OdDbDataTable::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
@@ -464,25 +493,7 @@ void OdDbDataTable::writeDwgFields(OdDbDwgFiler* filer) const {
     const OdInt32 type = column.isNull() ? 0 : column->columnType();
     filer->writeInt32(type);
     filer->writeString(column.isNull() ? OdString() : column->name());
-    for (OdInt32 row = 0; row < self->m_rowCount; ++row) {
-      OdDbDataCellPtr cell = column.isNull() ? OdDbDataCellPtr() : column->cellAt(OdUInt32(row));
-      // A missing cell is written as an empty one of the column's type.
-      if (cell.isNull()) cell = OdDbDataCell::createObject();
-      if (cell->cellType() == kDataCellNone && type != kDataCellNone) {
-        OdDbDataCellPtr blank = OdDbDataCell::createObject();
-        switch (type) {
-          case kDataCellInt32: blank->setInt32(0); break;
-          case kDataCellDouble: blank->setDouble(0.0); break;
-          case kDataCellString: blank->setString(OdString()); break;
-          case kDataCellPoint: blank->setPoint(OdGePoint3d()); break;
-          case kDataCellBool: blank->setBool(false); break;
-          case kDataCellVector: blank->setVector(OdGeVector3d()); break;
-          default: blank->setObjectId(OdDbObjectId()); break;
-        }
-        cell = blank;
-      }
-      cell->writeDwgValue(filer, type);
-    }
+    for (OdInt32 row = 0; row < self->m_rowCount; ++row) cellToFile(column, row, type)->writeDwgValue(filer, type);
   }
 }
 
@@ -525,13 +536,10 @@ void OdDbDataTable::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeInt32(91, self->m_rowCount);
   filer->writeString(1, self->m_name);
   for (const OdDbDataColumnPtr& column : self->m_columns) {
-    if (column.isNull()) continue;
-    filer->writeInt32(92, column->columnType());
-    filer->writeString(2, column->name());
-    for (OdInt32 row = 0; row < self->m_rowCount; ++row) {
-      OdDbDataCellPtr cell = column->cellAt(OdUInt32(row));
-      if (!cell.isNull() && cell->cellType() != kDataCellNone) cell->writeDxfValue(filer, column->columnType());
-    }
+    const OdInt32 type = column.isNull() ? 0 : column->columnType();
+    filer->writeInt32(92, type);
+    filer->writeString(2, column.isNull() ? OdString() : column->name());
+    for (OdInt32 row = 0; row < self->m_rowCount; ++row) cellToFile(column, row, type)->writeDxfValue(filer, type);
   }
 }
 

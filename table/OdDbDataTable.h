@@ -129,6 +129,7 @@ class OdDbDataTableImpl : public OdDbObjectImpl {
   OdInt32 m_rowCount = 0;
   OdInt32 m_columnCount = 0;
   OdString m_name;
+  OdUInt32 m_columnGrowLength = 8;
 
  protected:
   ~OdDbDataTableImpl() override = default;
@@ -163,6 +164,8 @@ class OdDbDataTable : public OdDbObject {
   virtual OdDbDataColumnPtr columnAt(OdUInt32 index) const;
   virtual OdString columnNameAt(OdUInt32 index) const;
   virtual OdInt32 columnTypeAt(OdUInt32 index) const;
+  // Kept in its place of the interface; answers 0.
+  virtual OdInt32 reservedQuery(OdInt32 argument) const;
   virtual void appendColumn(OdInt32 type, const OdString& name);
   virtual void insertColumnAt(OdUInt32 index, OdInt32 type, const OdString& name);
   virtual void removeColumnAt(OdUInt32 index);

@@ -353,6 +353,10 @@ OdCellRange OdDbFormattedTableData::mergeRangeOf(OdInt32 row, OdInt32 column) co
   return range ? *range : OdCellRange();
 }
 
+void OdDbFormattedTableData::reservedFormatOperationA() { throw OdError(eNotImplementedYet); }
+
+void OdDbFormattedTableData::reservedFormatOperationB() { throw OdError(eNotImplementedYet); }
+
 bool OdDbFormattedTableData::isFormatEditable(OdInt32 row, OdInt32 column) const {
   return readImpl(this)->isFormatEditableCell(row, column);
 }
@@ -532,7 +536,11 @@ void OdDbFormattedTableData::setTextStyleOfContent(OdInt32 row, OdInt32 column, 
   requireTextStyle(value);
   Impl* impl = writeImpl(this);
   LinkedTableCell* cell = impl->cellAt(row, column);
-  if (cell && content == 0 && cell->contents.isEmpty()) cell->contents.append(CellContent());
+  if (cell && content == 0 && cell->contents.isEmpty()) {
+    // A protected cell is refused before its first content is made.
+    if (!impl->isFormatEditableCell(row, column)) throw OdError(eIsWriteProtected);
+    cell->contents.append(CellContent());
+  }
   CellContent& target = requireContentAt(impl, row, column, content);
   target.format.content.textStyleId = value;
   target.format.content.overrideFlags |= kTableTextStyleBit;
@@ -582,7 +590,7 @@ void OdDbFormattedTableData::setTextHeight(OdInt32 row, OdInt32 column, double v
 
 OdCmColor OdDbFormattedTableData::backgroundColor(OdInt32 row, OdInt32 column) const {
   return resolve<OdCmColor>(
-      readImpl(this), row, column, -1, kTableBackgroundBit, false,
+      readImpl(this), row, column, 0, kTableBackgroundBit, false,
       [](const OdTableFormat& f) { return f.backgroundColor; },
       [](OdDbTableStyle* s, const OdString& n) { return s->backgroundColorOfCellStyle(n); }, noColor(),
       eIsWriteProtected);

@@ -69,6 +69,9 @@ class OdDbFormattedTableData : public OdDbLinkedTableData {
   virtual void unmergeCells(const OdCellRange& range);
   virtual bool isMergedCell(OdInt32 row, OdInt32 column) const;
   virtual OdCellRange mergeRangeOf(OdInt32 row, OdInt32 column) const;
+  // Kept in their places of the interface; both refuse with OdError 3.
+  virtual void reservedFormatOperationA();
+  virtual void reservedFormatOperationB();
   virtual bool isFormatEditable(OdInt32 row, OdInt32 column) const;
 
   virtual double rotationOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const;

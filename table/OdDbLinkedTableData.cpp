@@ -372,7 +372,7 @@ void OdDbLinkedTableData::setSize(OdInt32 rows, OdInt32 columns) {
   Impl* impl = writeImpl(this);
   if (rows < 0 || columns < 0) throw OdError(eInvalidInput);
   requireGrowth(rows, columns);
-  if (rows < impl->rowCount() || columns < OdInt32(impl->m_columns.length())) impl->m_mergedRanges.clear();
+  if (rows < impl->rowCount() || columns < impl->columnCount()) impl->m_mergedRanges.clear();
   impl->m_columns.resize(OdUInt32(columns));
   for (LinkedTableColumn& column : impl->m_columns) column.format.cellStyleType = 3;
   impl->m_rows.resize(OdUInt32(rows));
@@ -466,6 +466,16 @@ void OdDbLinkedTableData::deleteColumns(OdInt32 index, OdInt32 count) {
 }
 
 OdInt32 OdDbLinkedTableData::rowCount() const { return readImpl(this)->rowCount(); }
+
+bool OdDbLinkedTableData::checkAtIndex(OdInt32, OdInt32) const {
+  readImpl(this);
+  return true;
+}
+
+bool OdDbLinkedTableData::checkRangeAtIndex(OdInt32, OdInt32, OdInt32) const {
+  readImpl(this);
+  return true;
+}
 
 OdInt32 OdDbLinkedTableData::appendRows(OdInt32 count) {
   Impl* impl = writeImpl(this);
@@ -569,9 +579,11 @@ void OdDbLinkedTableData::setCustomDataValue(OdInt32 row, OdInt32 column, const 
   if (!items) return;
   const int index = findItem(*items, key);
   if (index < 0) {
+    // Nothing to remove and nothing to store.
+    if (!value) return;
     CustomDataItem item;
     item.key = key;
-    if (value) item.value = *value;
+    item.value = *value;
     if (OdInt64(items->length()) >= odtable::kMaxListItems) throw OdError(eInvalidInput);
     items->append(item);
   } else if (value) {

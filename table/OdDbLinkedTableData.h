@@ -57,8 +57,11 @@ class OdDbLinkedTableData : public OdDbLinkedData {
   virtual OdInt32 insertColumns(OdInt32 index, OdInt32 count);
   virtual void deleteColumns(OdInt32 index, OdInt32 count);
   virtual OdInt32 rowCount() const;
+  // Queries kept in their places of the interface; both answer true.
+  virtual bool checkAtIndex(OdInt32 first, OdInt32 second) const;
   virtual OdInt32 appendRows(OdInt32 count);
   virtual OdInt32 insertRows(OdInt32 index, OdInt32 count);
+  virtual bool checkRangeAtIndex(OdInt32 first, OdInt32 second, OdInt32 third) const;
   virtual void deleteRows(OdInt32 index, OdInt32 count);
 
   // Cell state and custom data.

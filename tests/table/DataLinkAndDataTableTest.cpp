@@ -163,3 +163,68 @@ TEST_F(DataLinkTest, LinksToPathsAndAddressesAreNeverOpened) {
 }
 
 }  // namespace entities_table_data_link_test
+
+namespace entities_table_data_link_test {
+
+// A column added to a table that has rows holds empty cells, and a resized column array holds
+// empty entries: both forms file them in their places, so every later cell keeps its row and
+// every column its place.
+TEST_F(DataLinkTest, EmptyCellsAndColumnsKeepTheirPlacesInBothForms) {
+  OdDbDataTablePtr table = OdDbDataTable::createObject();
+  table->appendColumn(kDataCellInt32, OdString(OD_T("n")));
+  for (OdInt32 i = 0; i < 2; ++i) {
+    OdDbDataCellArray row;
+    row.append(OdDbDataCell::createObject());
+    row[0]->setInt32(i);
+    table->appendRow(row);
+  }
+  table->appendColumn(kDataCellString, OdString(OD_T("s")));
+  OdDbDataCellPtr text = OdDbDataCell::createObject();
+  text->setString(OdString(OD_T("x")));
+  table->setCellAt(1, 1, text.get());
+  table->resizeColumns(3);
+  for (int form : {0, 1}) {
+    SCOPED_TRACE(form ? "DXF" : "DWG");
+    OdDbDataTablePtr back = OdDbDataTable::createObject();
+    if (form == 0) {
+      auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
+      table->writeDwgFields(dwg.get());
+      dwg->rewind();
+      ASSERT_EQ(back->readDwgFields(dwg.get()), eOk);
+    } else {
+      auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
+      table->writeDxfFields(dxf.get());
+      dxf->rewind();
+      ASSERT_EQ(back->readDxfFields(dxf.get()), eOk);
+    }
+    ASSERT_EQ(back->columnCount(), 3u);
+    EXPECT_EQ(back->rowCount(), 2u);
+    ASSERT_EQ(back->columnAt(1)->cellCount(), 2u);
+    EXPECT_EQ(back->cellAt(0, 1)->stringValue(), OdString());
+    EXPECT_EQ(back->cellAt(1, 1)->stringValue(), OdString(OD_T("x")));
+    EXPECT_EQ(back->columnTypeAt(2), kDataCellNone);
+  }
+}
+
+// The queries the interface keeps in their places, and the grow lengths of rows and columns.
+TEST_F(DataLinkTest, DataTableGrowLengthsAndKeptQueries) {
+  OdDbDataTablePtr table = OdDbDataTable::createObject();
+  EXPECT_EQ(table->reservedQuery(5), 0);
+  EXPECT_EQ(table->rowGrowLength(), 0u);
+  const OdUInt32 before = table->columnGrowLength();
+  table->setColumnGrowLength(0);
+  EXPECT_EQ(table->columnGrowLength(), before);
+  table->setColumnGrowLength(16);
+  EXPECT_EQ(table->columnGrowLength(), 16u);
+  table->appendColumn(kDataCellDouble, OdString());
+  table->setRowGrowLength(0);
+  EXPECT_EQ(table->rowGrowLength(), 8u);
+  table->setRowGrowLength(32);
+  EXPECT_EQ(table->rowGrowLength(), 32u);
+  table->growRowCount(4);
+  EXPECT_EQ(table->rowCount(), 4u);
+  EXPECT_EQ(table->rowCapacity(), 4u);
+  EXPECT_TRUE(table->columnAt(0)->cellAt(3).isNull());
+}
+
+}  // namespace entities_table_data_link_test

@@ -3,6 +3,7 @@
 // defaults; sizes and counts from callers or files beyond the bounds are refused.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -240,6 +241,76 @@ TEST_F(TableContentTest, ContentsAndDataLinksOfCells) {
   EXPECT_FALSE(content->isLinked(2, 2));
   EXPECT_EQ(content->cellState(1, 1), 0);
   EXPECT_THROW(content->removeDataLink(3, 3), OdError);
+}
+
+// Calls that are refused, or that find nothing to do, leave the content as it was.
+TEST_F(TableContentTest, RefusedOrEmptyEditsChangeNothing) {
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  content->setSize(2, 2);
+  content->setText(0, 0, OdString(OD_T("a")));
+  content->deleteAllContents(1, 1);
+  content->setCellState(1, 1, kCellFormatLocked);
+  const OdDbObjectId textStyle = m_db->firstTextStyleId();
+  ASSERT_FALSE(textStyle.isNull());
+  struct Case {
+    const char* what;
+    OdResult code;  // eOk: no refusal
+    std::function<void(OdDbTableContent*)> call;
+  } cases[] = {
+      {"a text style for a protected cell without contents", eIsWriteProtected,
+       [&](OdDbTableContent* t) { t->setTextStyleOfContent(1, 1, 0, textStyle); }},
+      {"removing a key the cell does not have", eOk,
+       [](OdDbTableContent* t) { t->setCustomDataValue(0, 0, OdString(OD_T("none")), nullptr); }},
+      {"the first reserved format operation", eNotImplementedYet,
+       [](OdDbTableContent* t) { t->reservedFormatOperationA(); }},
+      {"the second reserved format operation", eNotImplementedYet,
+       [](OdDbTableContent* t) { t->reservedFormatOperationB(); }},
+  };
+  const std::string before = describe(content.get());
+  for (const Case& c : cases) {
+    OdResult code = eOk;
+    try {
+      c.call(content.get());
+    } catch (const OdError& e) {
+      code = e.code();
+    }
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(describe(content.get()), before) << c.what;
+  }
+  EXPECT_EQ(content->contentCount(1, 1), 0);
+  try {
+    content->customDataValue(0, 0, OdString(OD_T("none")));
+    ADD_FAILURE() << "a key that was never set";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eKeyNotFound);
+  }
+  // The two queries kept in their places answer true.
+  EXPECT_TRUE(content->checkAtIndex(0, 0));
+  EXPECT_TRUE(content->checkRangeAtIndex(5, -1, 9));
+}
+
+// The background colour is looked for first in the record of content 0, as every other cell
+// property is, then in the cell's own record.
+TEST_F(TableContentTest, BackgroundStartsAtTheFirstContentRecord) {
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  content->setSize(2, 2);
+  content->setText(1, 1, OdString(OD_T("a")));
+  content->setBackgroundColor(1, 1, OdCmColor::constructWithMethod(OdCmRawColor::kByLayer));
+  EXPECT_EQ(content->backgroundColor(1, 1).methodCode(), OdCmRawColor::kByLayer);
+  OdTableFormat& first = OdDbLinkedTableDataImpl::getImpl(content.get())->cellAt(1, 1)->contents[0].format;
+  first.backgroundColor.setColorIndexValue(3);
+  content->addOverrideFlags(1, 1, 0, kTableBackgroundBit);
+  EXPECT_EQ(content->backgroundColor(1, 1).colorIndexValue(), 3);
+  // A cell without contents reads its own record; a missing cell is refused as protected.
+  content->setBackgroundColor(0, 1, OdCmColor::constructWithMethod(OdCmRawColor::kByLayer));
+  content->deleteAllContents(0, 1);
+  EXPECT_EQ(content->backgroundColor(0, 1).methodCode(), OdCmRawColor::kByLayer);
+  try {
+    content->backgroundColor(5, 1);
+    ADD_FAILURE() << "a cell outside the table";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eIsWriteProtected);
+  }
 }
 
 TEST_F(TableContentTest, SizesAndRangesOutsideTheBoundsAreRefused) {
