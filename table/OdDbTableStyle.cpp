@@ -863,7 +863,16 @@ OdResult OdDbTableStyle::readDxfFields(OdDbDxfFiler* filer) {
       case 3: self->m_description = filer->readString(); break;
       case 40: self->m_horizontalMargin = filer->readDouble(); break;
       case 41: self->m_verticalMargin = filer->readDouble(); break;
-      case 70: self->m_flowDirection = filer->readInt16(); break;
+      case 70: {
+        // The table-level record has no DXF form: the flow comes back from this group, as in DWG.
+        const OdInt32 flow = filer->readInt16() == 1 ? 1 : 0;
+        self->m_flowDirection = flow;
+        if (flow)
+          self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
+        else
+          self->m_tableFormat.tableFlags &= ~OdTableFormat::kFlowUpward;
+        break;
+      }
       case 71: self->m_styleFlags = filer->readInt16(); break;
       case 280: self->m_titleSuppressed = filer->readInt8() != 0; break;
       case 281: self->m_headerSuppressed = filer->readInt8() != 0; break;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableStyle.h"
@@ -159,6 +160,40 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
   }
   if (drawing.file.rfind("example_20", 0) == 0) {
     EXPECT_EQ(tables, 1);
+  }
+}
+
+// A drawing that holds tables, saved as DWG of R2010 and of the current version and read back,
+// keeps its table styles and every cell of its tables; saved as DXF it keeps its table styles (a
+// table files its cells in DXF in a form of its own).
+TEST_P(TableDataTwins, TablesComeBackThroughDwgAndDxf) {
+  const corpus::Drawing& drawing = GetParam();
+  // The drawings with a DXF twin, which the twin check loads anyway, keep this one cheap.
+  if (drawing.twin.empty() || drawing.file.rfind(".dwg") == std::string::npos) return;
+  const corpus::LoadedDrawing& load = corpus::loaded(drawing.file);
+  if (load.db.isNull()) return;
+  const TableObjects before = tableObjectsOf(const_cast<OdDbDatabase*>(load.db.get()));
+  if (before.contents.empty()) return;
+  // A save may park round-trip data in the drawing it writes: the cached drawing stays untouched.
+  std::string bytes = load.bytes;
+  OdDbDatabasePtr own = dbtest::loadDrawingBytes(bytes);
+  const struct {
+    int kind;
+    int version;
+  } saves[] = {{0, OdDb::kDwgVersionR2010}, {0, OdDb::kDwgVersionCurrent}, {1, OdDb::kDwgVersionCurrent}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE((save.kind ? "DXF " : "DWG ") + std::to_string(save.version));
+    std::string written = dbtest::writeDrawingBytes(own.get(), save.kind, save.version);
+    OdDbDatabasePtr back = dbtest::loadDrawingBytes(written);
+    const TableObjects after = tableObjectsOf(back.get());
+    if (save.kind == 0) {
+      EXPECT_EQ(after.contents, before.contents);
+    }
+    for (const auto& [name, style] : before.styles) {
+      const auto found = after.styles.find(name);
+      ASSERT_NE(found, after.styles.end()) << name;
+      EXPECT_EQ(found->second, style) << name;
+    }
   }
 }
 

@@ -2,9 +2,11 @@
 // what they cannot hold in the extension dictionary and loading takes it back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/fields/OdValue.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -12,10 +14,13 @@
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "table/OdDbCellStyleMap.h"
 #include "table/OdDbTableStyle.h"
 #include "table/OdDbTableStyleImpl.h"
 #include "runtime/base/OdCmRawColor.h"
+#include "tests/support/AuditFindings.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_table_style_test {
@@ -198,6 +203,186 @@ TEST_F(TableStyleTest, AnUnlistedMapStaysAndTheLegacyUpgradeRuns) {
     EXPECT_DOUBLE_EQ(record.margins[4], 0.06);
     EXPECT_EQ(record.marginsSet, 1);
   }
+}
+
+// What a style made by its class answers, by row type and by cell style name.
+TEST_F(TableStyleTest, ANewStyleAnswersItsStandardCellStyles) {
+  OdDbTableStylePtr style = OdDbTableStyle::createObject();
+  EXPECT_EQ(style->flowUpward(), 0);
+  EXPECT_EQ(style->styleFlags(), 0u);
+  EXPECT_DOUBLE_EQ(style->horizontalMargin(), 0.06);
+  EXPECT_DOUBLE_EQ(style->verticalMargin(), 0.06);
+  EXPECT_EQ(style->alignmentForRow(kTableDataRow), 2);
+  EXPECT_EQ(style->alignmentForRow(kTableTitleRow), 1);
+  EXPECT_DOUBLE_EQ(style->textHeightForRow(kTableTitleRow), 0.25);
+  EXPECT_DOUBLE_EQ(style->textHeightForRow(kTableDataRow), 0.18);
+  EXPECT_EQ(style->cellStyleIdByName(OdString(OD_T("_DATA"))), 3);
+  EXPECT_EQ(style->cellStyleIdByName(OdString(OD_T("Table"))), 0);
+  EXPECT_EQ(style->cellStyleNameById(2), OdString(OD_T("_HEADER")));
+  EXPECT_EQ(style->cellStyleNameById(4), OdString());
+  // No such row type, no such edge, no such cell style.
+  EXPECT_EQ(style->alignmentForRow(8), 1);
+  EXPECT_DOUBLE_EQ(style->textHeightForRow(3), 0.0);
+  EXPECT_EQ(style->gridLineweightForRow(3, kTableDataRow), -3);
+  EXPECT_EQ(style->gridLineweightOfCellStyle(3, OdString(OD_T("_DATA"))), -3);
+  EXPECT_EQ(style->gridLineStyleOfCellStyle(kGridTop, OdString(OD_T("Other"))), 1);
+  EXPECT_TRUE(style->contentColorOfCellStyle(OdString(OD_T("Other"))).isNoneColor());
+  EXPECT_DOUBLE_EQ(style->marginOfCellStyle(64, OdString(OD_T("_DATA"))), 0.0);
+  // "Table" and the empty name read the table-level record; text styles come from cell styles only.
+  EXPECT_EQ(style->alignmentOfCellStyle(OdString()), 1);
+  EXPECT_EQ(style->alignmentOfCellStyle(OdString(OD_T("_DATA"))), 2);
+  EXPECT_TRUE(style->textStyleOfCellStyle(OdString(OD_T("Table"))).isNull());
+  try {
+    OdInt32 dataType = 0, unitType = 0;
+    style->dataTypeForRow(8, dataType, unitType);
+    ADD_FAILURE() << "row type 8";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+}
+
+// Every setter checks its arguments before it changes anything; good ones reach each addressed
+// standard cell style.
+TEST_F(TableStyleTest, SettersRefuseBadArgumentsAndReachEachAddressedRow) {
+  OdDbTableStylePtr style = OdDbTableStyle::createObject();
+  const std::string before = describe(style.get());
+  const OdCmColor red = OdCmColor::constructWithMethod(OdCmRawColor::kByLayer);
+  const struct {
+    const char* what;
+    std::function<void(OdDbTableStyle*)> call;
+  } refusals[] = {
+      {"alignment 10", [](OdDbTableStyle* s) { s->assignAlignmentForRows(10, kTableDataRow); }},
+      {"text height 0", [](OdDbTableStyle* s) { s->assignTextHeightForRows(0.0, kTableDataRow); }},
+      {"row mask 8", [](OdDbTableStyle* s) { s->assignTextHeightForRows(1.0, 8); }},
+      {"edge mask 64", [&](OdDbTableStyle* s) { s->assignGridColorForRows(red, 64, kTableDataRow); }},
+      {"a null text style", [](OdDbTableStyle* s) { s->assignTextStyleForRows(OdDbObjectId(), kTableDataRow); }},
+      {"style flags 16", [](OdDbTableStyle* s) { s->assignStyleFlags(16); }},
+      {"flow 2", [](OdDbTableStyle* s) { s->assignFlowUpward(2); }},
+      {"a description of 256", [](OdDbTableStyle* s) { s->assignDescriptionText(OdString(OdChar('d'), 256)); }},
+  };
+  for (const auto& c : refusals) {
+    try {
+      c.call(style.get());
+      ADD_FAILURE() << c.what;
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eInvalidInput) << c.what;
+    }
+    EXPECT_EQ(describe(style.get()), before) << c.what;
+  }
+  style->assignTextHeightForRows(0.5, kTableDataRow | kTableTitleRow | kTableHeaderRow);
+  for (OdInt32 row : {kTableDataRow, kTableTitleRow, kTableHeaderRow})
+    EXPECT_DOUBLE_EQ(style->textHeightForRow(row), 0.5) << row;
+  style->assignGridLineweightForRows(30, kGridTop | kGridRight, kTableTitleRow);
+  EXPECT_EQ(style->gridLineweightForRow(kGridRight, kTableTitleRow), 30);
+  EXPECT_EQ(style->gridLineweightForRow(kGridLeft, kTableTitleRow), -2);
+  EXPECT_EQ(style->gridLineweightForRow(kGridTop, kTableDataRow), -2);
+
+  style->assignFlowUpward(1);
+  EXPECT_EQ(style->flowUpward(), 1);
+  EXPECT_NE(OdDbTableStyleImpl::getImpl(style.get())->m_tableFormat.tableFlags & OdTableFormat::kFlowUpward, 0);
+  style->assignFlowUpward(0);
+  EXPECT_EQ(OdDbTableStyleImpl::getImpl(style.get())->m_tableFormat.tableFlags & OdTableFormat::kFlowUpward, 0);
+
+  // The background: a colour fills unless it is None; "none" clears to None, and back to index 7.
+  style->assignBackgroundColorForRows(red, kTableHeaderRow);
+  EXPECT_FALSE(style->backgroundNoneForRow(kTableHeaderRow));
+  style->assignBackgroundColorForRows(OdCmColor::constructWithMethod(OdCmRawColor::kNone), kTableHeaderRow);
+  EXPECT_TRUE(style->backgroundNoneForRow(kTableHeaderRow));
+  style->assignBackgroundNoneForRows(false, kTableHeaderRow);
+  EXPECT_FALSE(style->backgroundNoneForRow(kTableHeaderRow));
+  EXPECT_EQ(style->backgroundColorForRow(kTableHeaderRow).colorIndexValue(), 7);
+  style->assignBackgroundNoneForRows(true, kTableHeaderRow);
+  EXPECT_TRUE(style->backgroundColorForRow(kTableHeaderRow).isNoneColor());
+}
+
+// A text style with a fixed height gives that height whatever the cell style holds; one without
+// leaves the cell style's own.
+TEST_F(TableStyleTest, AFixedHeightTextStyleGivesItsHeight) {
+  OdDbSymbolTablePtr table = OdDbSymbolTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(table.isNull());
+  OdDbTextStyleTableRecordPtr fixed = OdDbTextStyleTableRecord::newInstance();
+  fixed->setRecordName(OdString(OD_T("Fixed")));
+  fixed->setTextHeight(2.5);
+  const OdDbObjectId fixedId = table->addRecord(fixed.get());
+  OdDbTableStylePtr style = OdDbTableStyle::createObject();
+  style->assignTextHeightForRows(0.3, kTableDataRow);
+  style->assignTextStyleForRows(fixedId, kTableDataRow);
+  EXPECT_DOUBLE_EQ(style->textHeightForRow(kTableDataRow), 2.5);
+  EXPECT_DOUBLE_EQ(style->textHeightOfCellStyle(OdString(OD_T("_DATA"))), 2.5);
+  fixed->setTextHeight(0.0);
+  EXPECT_DOUBLE_EQ(style->textHeightForRow(kTableDataRow), 0.3);
+}
+
+// The entry name is the style's name in its dictionary; renaming refuses names that are bad or
+// taken, and a style outside any dictionary has no name.
+TEST_F(TableStyleTest, TheEntryNameIsTheDictionaryName) {
+  OdDbTableStylePtr loose = OdDbTableStyle::createObject();
+  try {
+    loose->entryName();
+    ADD_FAILURE() << "a style without an owner";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eOwnerNotSet);
+  }
+  OdDbTableStylePtr style = addStyle("Parts");
+  addStyle("Other");
+  EXPECT_EQ(style->entryName(), OdString(OD_T("Parts")));
+  for (const char* bad : {"", "a<b", "Other"}) {
+    try {
+      style->assignEntryName(OdString(bad));
+      ADD_FAILURE() << bad;
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), eInvalidInput) << bad;
+    }
+  }
+  style->assignEntryName(OdString(OD_T("Renamed")));
+  EXPECT_EQ(style->entryName(), OdString(OD_T("Renamed")));
+  EXPECT_FALSE(isValidTableStyleName(OdString(OdChar('n'), 255)));
+  EXPECT_TRUE(isValidTableStyleName(OdString(OdChar('n'), 254)));
+  // A second add keeps the id the style has.
+  EXPECT_EQ(style->addToDatabase(m_db.get(), OdString(OD_T("Again"))), style->ownId());
+}
+
+// A fourth text style group names a fourth cell style, which the standard three do not hold.
+TEST_F(TableStyleTest, DxfTextStyleGroupsWalkTheStandardCellStyles) {
+  OdDbTableStylePtr style = addStyle("Parts");
+  auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  style->writeDxfFields(dxf.get());
+  dxf->rewind();
+  OdDbTableStylePtr back = OdDbTableStyle::createObject();
+  ASSERT_EQ(back->readDxfFields(dxf.get()), eOk);
+  for (OdInt32 row : {kTableDataRow, kTableTitleRow, kTableHeaderRow})
+    EXPECT_DOUBLE_EQ(back->textHeightForRow(row), style->textHeightForRow(row)) << row;
+  auto more = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  style->writeDxfFields(more.get());
+  more->writeString(7, OdString(OD_T("Standard")));
+  more->rewind();
+  try {
+    OdDbTableStyle::createObject()->readDxfFields(more.get());
+    ADD_FAILURE() << "a fourth text style group";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eInvalidIndex);
+  }
+}
+
+// The audit reports each standard cell style whose text style is not one, and fixes it to the
+// drawing's first text style.
+TEST_F(TableStyleTest, AuditRepairsTextStylesThatAreNone) {
+  OdDbTableStylePtr style = addStyle("Parts");
+  OdDbTableStyleImpl* impl = OdDbTableStyleImpl::getImpl(style.get());
+  impl->standard(OdDbTableStyleImpl::kTitleIndex).content.textStyleId = m_db->idOfTextStyleTable();
+  impl->standard(OdDbTableStyleImpl::kHeaderIndex).content.textStyleId = OdDbObjectId();
+  for (bool fix : {false, true}) {
+    AuditFindings findings;
+    findings.assignFixMode(fix);
+    impl->auditImpl(&findings);
+    EXPECT_EQ(findings.foundErrorTotal(), 2) << fix << findings.all();
+    EXPECT_EQ(findings.fixedErrorTotal(), fix ? 2 : 0);
+  }
+  EXPECT_EQ(style->textStyleForRow(kTableTitleRow), m_db->firstTextStyleId());
+  EXPECT_EQ(style->textStyleForRow(kTableHeaderRow), m_db->firstTextStyleId());
+  AuditFindings clean;
+  impl->auditImpl(&clean);
+  EXPECT_EQ(clean.foundErrorTotal(), 0);
 }
 
 }  // namespace entities_table_style_test
