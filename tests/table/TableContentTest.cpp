@@ -154,6 +154,23 @@ TEST_F(TableContentTest, RowAndColumnEditsMoveMergedRanges) {
       {"delete rows below a range", [](OdDbTableContent* t) { t->deleteRows(3, 1); }, " 1,1,2,3 3,4,3,5"},
       {"delete rows from a range's middle", [](OdDbTableContent* t) { t->deleteRows(2, 2); }, " 1,1,1,3 2,4,2,5"},
       {"shrinking the size drops the ranges", [](OdDbTableContent* t) { t->setSize(5, 6); }, ""},
+      // The part of a range past the deleted columns stays, moved back to the deleted index.
+      {"delete columns a range starts in", [](OdDbTableContent* t) { t->deleteColumns(3, 2); }, " 1,1,2,2 4,3,4,3"},
+      {"a size that keeps the table's column count",
+       [](OdDbTableContent* t) {
+         OdDbLinkedTableDataImpl::getImpl(t)->m_columns.append(LinkedTableColumn());
+         t->setSize(6, 6);
+       },
+       " 1,1,2,3 4,4,4,5"},
+      {"rows inserted after a template row with a one-row range",
+       [](OdDbTableContent* t) { t->insertRowsWithFormat(5, 4, 2); }, " 1,1,2,3 4,4,4,5 5,4,5,5 6,4,6,5"},
+      {"unmerging removes the stored ranges that widen the given one",
+       [](OdDbTableContent* t) {
+         t->mergeCells(OdCellRange{0, 0, 1, 3});
+         t->mergeCells(OdCellRange{0, 0, 2, 1});
+         t->unmergeCells(OdCellRange{0, 0, 1, 1});
+       },
+       " 1,1,2,3 4,4,4,5 0,0,2,1"},
   };
   for (const Case& c : cases) {
     OdDbTableContentPtr content = OdDbTableContent::createObject();
