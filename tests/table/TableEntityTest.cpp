@@ -507,6 +507,43 @@ TEST_F(TableEntityTest, AuditSetsAnInvalidTableStyleToTheDefault) {
   }
 }
 
+// Moving a table: a turn turns its direction and keeps its sizes and manual breaks; a uniform scale
+// scales every length of its content (margins, sizes, non-zero text heights, break spacing and the
+// manual breaks, whose offsets it transforms); a non-uniform scale is refused and changes nothing.
+TEST_F(TableEntityTest, TransformingATableScalesItsContentOnlyForAScale) {
+  OdDbTablePtr table = newTable(3, 2);
+  OdDbTableImpl* self = OdDbTableImpl::getImpl(table.get());
+  OdSmartPtr<OdDbTableContent> content = table->tableContent();
+  content->setMargins(2, 1, 2, 0.25);
+  content->setTextHeight(2, 1, 0.5);
+  self->m_breakSettings.breakOptions = 1;
+  self->m_breakSettings.manualBreaks.push_back(OdTableManualBreak{OdGePoint3d(1, 0, 0), 3.0, 0});
+  auto describe = [&] {
+    std::string out =
+        "w" + std::to_string(table->fetchColumnWidth(0)) + " h" + std::to_string(table->fetchRowHeight(1));
+    out += " m" + std::to_string(table->cellMargin(2, 1, 2)) + " t" + std::to_string(content->textHeight(2, 1));
+    out += " s" + std::to_string(self->m_breakSettings.breakSpacing);
+    const OdTableManualBreak& manual = self->m_breakSettings.manualBreaks.front();
+    out += " b" + std::to_string(manual.height) + "@" + std::to_string(manual.position.x) + "," +
+           std::to_string(manual.position.y);
+    return out;
+  };
+  const std::string before = describe();
+
+  ASSERT_EQ(table->applyTransform(OdGeMatrix3d::makeRotationMatrix(std::numbers::pi / 2, OdGeVector3d(0, 0, 1))), eOk);
+  EXPECT_EQ(describe(), before);
+  EXPECT_TRUE(table->fetchDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
+
+  ASSERT_EQ(table->applyTransform(OdGeMatrix3d::makeUniformScaling(2.0)), eOk);
+  EXPECT_EQ(describe(), "w20.000000 h8.000000 m0.500000 t1.000000 s1.980000 b6.000000@2.000000,0.000000");
+  EXPECT_TRUE(table->fetchDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
+
+  const std::string scaled = describe();
+  const OdGeMatrix3d stretch = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2.0, 1.0, 1.0));
+  EXPECT_EQ(table->applyTransform(stretch), eCannotTransformByNonUniformScalingMatrix);
+  EXPECT_EQ(describe(), scaled);
+}
+
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
 // block reference stands in its own title cell, the repeats leave the first part's where it is,
 // and a turned table turns every copy once.
