@@ -9,8 +9,10 @@
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "table/OdDbDataLink.h"
+#include "database/nongraphical/OdDbField.h"
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTableStyle.h"
+#include "table/OdDbTableStyleImpl.h"
 #include "table/OdTableData.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -328,6 +330,133 @@ TEST_F(TableContentTest, BackgroundStartsAtTheFirstContentRecord) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eIsWriteProtected);
   }
+}
+
+// The formatted level's own rules, as an editor uses them: block scale, auto-scale, content
+// layout, flow, the margin chain (the table before the row), grid formats and their override words,
+// clearing overrides, columns inserted after a template and field contents.
+TEST_F(TableContentTest, FormatOperationsKeepTheirOwnRules) {
+  OdDbTableStylePtr style = OdDbTableStyle::createObject();
+  style->applyDatabaseDefaults(m_db.get());
+  OdDbTableStyleImpl::getImpl(style.get())->m_tableFormat.margins[0] = 0.5;
+  const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("Parts")));
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  m_db->addObjectToDatabase(content.get());
+  content->setSize(3, 3);
+  for (OdInt32 r = 0; r < 3; ++r)
+    for (OdInt32 c = 0; c < 3; ++c) content->setText(r, c, OdString(OD_T("t")));
+  LinkedTableCell& blockCell = *OdDbLinkedTableDataImpl::getImpl(content.get())->cellAt(2, 2);
+  blockCell.contents[0].contentType = kCellContentBlock;
+
+  // A scale that holds 0 counts as none; auto-scale needs a block content.
+  content->setScale(1, 1, 0.0);
+  EXPECT_DOUBLE_EQ(content->scale(1, 1), 1.0);
+  content->setScale(1, 1, 2.0);
+  EXPECT_DOUBLE_EQ(content->scale(1, 1), 2.0);
+  content->setAutoScale(1, 1, true);
+  EXPECT_FALSE(content->isAutoScale(1, 1));
+  EXPECT_THROW(content->setAutoScaleOfContent(1, 1, 0, true), OdError);
+  content->setAutoScale(2, 2, true);
+  EXPECT_TRUE(content->isAutoScale(2, 2));
+  EXPECT_TRUE(content->isAutoScaleOfContent(2, 2, 0));
+  content->setAutoScaleOfContent(2, 2, 0, false);
+  EXPECT_FALSE(content->isAutoScale(2, 2));
+
+  // Content layout: 1 is the default and keeps no override; a protected cell refuses.
+  content->setContentLayout(1, 0, 3);
+  EXPECT_EQ(content->contentLayout(1, 0), 3);
+  EXPECT_NE(content->overrideFlags(1, 0, -1) & kTableContentLayoutBit, 0);
+  content->setContentLayout(1, 0, 1);
+  EXPECT_EQ(content->overrideFlags(1, 0, -1) & kTableContentLayoutBit, 0);
+  EXPECT_EQ(content->contentLayout(9, 9), 1);
+  content->setCellState(0, 0, kCellFormatLocked);
+  try {
+    content->setContentLayout(0, 0, 2);
+    ADD_FAILURE() << "a protected cell";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eIsWriteProtected);
+  }
+  content->setCellState(0, 0, 0);
+
+  // Flow: an override only where it differs from the style.
+  content->setFlowUpward(true);
+  EXPECT_TRUE(content->flowUpward());
+  EXPECT_NE(content->overrideFlags(-1, -1, -1) & kTableFlowBit, 0);
+  content->setTableStyleId(styleId);
+  content->setFlowUpward(false);
+  EXPECT_FALSE(content->flowUpward());
+  EXPECT_EQ(content->overrideFlags(-1, -1, -1) & kTableFlowBit, 0);
+
+  // Margins: the table asks the style's "Table" record; a cell sees the table's override before
+  // its row's.
+  content->setCellStyleName(1, -1, OdString(OD_T("_DATA")));
+  EXPECT_DOUBLE_EQ(content->margin(-1, -1, kMarginTop), 0.5);
+  EXPECT_DOUBLE_EQ(content->margin(1, 1, kMarginTop), 0.06);
+  content->setMargins(1, -1, kMarginTop, 0.2);
+  EXPECT_DOUBLE_EQ(content->margin(1, 1, kMarginTop), 0.2);
+  content->setMargins(-1, -1, kMarginTop | kMarginBottom, 0.3);
+  EXPECT_DOUBLE_EQ(content->margin(1, 1, kMarginTop), 0.3);
+  EXPECT_DOUBLE_EQ(content->margin(1, 1, kMarginBottom), 0.3);
+  EXPECT_DOUBLE_EQ(content->margin(-1, -1, kMarginTop), 0.3);
+
+  // Grid formats: the given flags say which properties are set and become the override word.
+  OdGridLineFormat format;
+  format.flags = kGridLineweightBit | kGridVisibilityBit;
+  format.lineweight = 70;
+  format.visibility = 1;
+  format.lineStyle = 2;  // not in the flags
+  content->setGridFormatOverRange(OdCellRange{0, 0, 1, 1}, kGridTop | kGridLeft, format);
+  for (OdInt32 r = 0; r < 2; ++r)
+    for (OdInt32 c = 0; c < 2; ++c) {
+      EXPECT_EQ(content->gridOverrideFlags(r, c, kGridTop), kGridLineweightBit | kGridVisibilityBit) << r << c;
+      EXPECT_EQ(content->gridLineWeight(r, c, kGridLeft), 70) << r << c;
+      EXPECT_EQ(content->gridLineStyle(r, c, kGridTop), 1) << r << c;
+    }
+  EXPECT_EQ(content->gridOverrideFlags(2, 2, kGridTop), 0);
+  OdGridLineFormat read;
+  read.flags = kGridLineweightBit | kGridVisibilityBit | kGridLineStyleBit;
+  content->gridFormat(1, 1, kGridTop, read);
+  EXPECT_EQ(read.lineweight, 70);
+  EXPECT_EQ(read.visibility, 1);
+  EXPECT_EQ(read.lineStyle, 1);
+  content->addGridOverrideFlags(1, 1, kGridRight, kGridColorBit);
+  EXPECT_EQ(content->gridOverrideFlags(1, 1, kGridRight), kGridColorBit);
+  content->setTextHeight(1, 1, 0.7);
+  content->addOverrideFlags(1, 1, -1, kTableAlignmentBit);
+  content->clearOverrides(1, 1);
+  EXPECT_EQ(content->overrideFlags(1, 1, 0), 0);
+  EXPECT_EQ(content->overrideFlags(1, 1, -1), kTableAlignmentBit);
+  EXPECT_EQ(content->gridOverrideFlags(1, 1, kGridTop), 0);
+  EXPECT_EQ(content->gridOverrideFlags(1, 1, kGridRight), 0);
+
+  // Columns after a template take its width, cell styles and content formats, and its one-column
+  // merges.
+  content->setColumnWidth(1, 4.0);
+  content->setCellStyleName(0, 1, OdString(OD_T("_HEADER")));
+  content->setDataFormat(0, 1, OdString(OD_T("%lu2")));
+  content->mergeCells(OdCellRange{1, 1, 2, 1});
+  EXPECT_EQ(content->insertColumnsWithFormat(2, 1, 2), 2);
+  for (OdInt32 c : {2, 3}) {
+    EXPECT_DOUBLE_EQ(content->columnWidth(c), 4.0) << c;
+    EXPECT_EQ(content->cellStyleName(0, c), OdString(OD_T("_HEADER"))) << c;
+    EXPECT_EQ(content->contentCount(0, c), 1) << c;
+    EXPECT_EQ(content->contentTypeAt(0, c, 0), kCellContentValue) << c;
+    EXPECT_EQ(content->dataFormat(0, c), OdString(OD_T("%lu2"))) << c;
+    EXPECT_EQ(rangeText(content->mergeRangeOf(1, c)), "1," + std::to_string(c) + ",2," + std::to_string(c)) << c;
+  }
+  // The template cell's own contents stay as they were.
+  EXPECT_EQ(content->contentCount(0, 4), 1);
+
+  // A field content takes the cell's value format when asked to.
+  OdDbFieldPtr field = OdDbField::createObject();
+  const OdDbObjectId fieldId = m_db->addObjectToDatabase(field.get());
+  content->setDataFormat(2, 0, OdString(OD_T("%pr3")));
+  OdDbLinkedTableDataImpl::getImpl(content.get())->cellAt(2, 0)->format.content.formatString = OdString(OD_T("%lu6"));
+  content->setFieldContent(2, 0, fieldId, 1);
+  EXPECT_EQ(content->contentTypeAt(2, 0, 0), kCellContentField);
+  EXPECT_EQ(content->fieldId(2, 0), fieldId);
+  EXPECT_EQ(field->getFormat(), OdString(OD_T("%lu6")));
+  EXPECT_THROW(content->setFieldContentAt(2, 0, 3, fieldId, 0), OdError);
 }
 
 TEST_F(TableContentTest, SizesAndRangesOutsideTheBoundsAreRefused) {
