@@ -106,6 +106,13 @@ bool isBlockMarker(const OdDbObject* object) {
                  (OdDbBlockEnd::desc() && cls->isDerivedFromClass(OdDbBlockEnd::desc())));
 }
 
+// A copied owner that holds the copy's source through its own record (a dictionary entry, a
+// field's child list): the translation of that record puts the copy in the source's place.
+bool holdsSourceInItsRecord(const OdDbObject* copiedOwner, const OdDbObjectId& source) {
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(copiedOwner);
+  return dictionary.isNull() || dictionary->hasId(source);
+}
+
 bool isLayerRecord(const OdDbObject* object) {
   return object->classDescriptor() && object->classDescriptor()->className() == OdString(OD_T("AcDbLayerTableRecord"));
 }
@@ -406,6 +413,9 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       // A block's begin and end markers belong to the record, not to its entity list; the entities
       // of a block, an insert's attributes and a polyline's vertices copied here are already in the
       // copied owner's list.
+      copy->assignOwnerId(newOwner);
+    else if (ownerCopiedHere && holdsSourceInItsRecord(ownerObject.get(), pair.key))
+      // Attaching it again would find the source under its name and drop the copy.
       copy->assignOwnerId(newOwner);
     else
       copy->attachToOwnerAfterCopy(pair, ownerObject.get(), idMap);

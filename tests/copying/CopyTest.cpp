@@ -215,6 +215,67 @@ TEST_F(Copying, ABlockCopiedWithinItsDrawingKeepsWhatItsEntitiesOwn) {
   EXPECT_EQ(seen, (std::vector<std::string>{"attribute M8", "vertex 0.000000", "vertex 4.000000"}));
 }
 
+// The dictionaries an entity's extension dictionary holds, and what they hold, are copied with the
+// block within its drawing: the copy's entries name the copies, never the originals.
+TEST_F(Copying, DictionariesInsideACopiedEntitysExtensionDictionaryAreCopiedToo) {
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(m_source->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr frame = OdDbBlockTableRecord::newInstance();
+  frame->setRecordName(OdString("*U"));
+  const OdDbObjectId frameId = blocks->addRecord(frame.get());
+  blocks = nullptr;
+  OdDbLinePtr leaf = OdDbLine::createObject();
+  leaf->assignEndPoint(OdGePoint3d(1, 2, 0));
+  frame->addEntity(leaf.get());
+  leaf->ensureExtensionDictionary();
+  OdDbDictionaryPtr extension =
+      OdDbDictionaryPtr::cast(leaf->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbDictionaryPtr notes = OdDbDictionary::createObject();
+  const OdDbObjectId notesId = extension->putEntry(OdString("NOTES"), notes.get());
+  OdDbXrecordPtr note = OdDbXrecord::createObject();
+  OdResBufPtr text = OdResBuf::newWithString(1, OdString("hinge left"));
+  note->replaceItems(text.get());
+  const OdDbObjectId noteId = notes->putEntry(OdString("FIRST"), note.get());
+  const OdDbObjectId leafId = leaf->ownId();
+  note = nullptr;
+  notes = nullptr;
+  extension = nullptr;
+  leaf = nullptr;
+  frame = nullptr;
+
+  OdArray<OdDbObjectId> ids;
+  ids.push_back(frameId);
+  OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
+  duplicateObjects(m_source.get(), ids, m_source->idOfBlockTable(), *map);
+  OdDbIdMapPair pair(frameId);
+  ASSERT_TRUE(map->lookUpPair(pair));
+  ASSERT_FALSE(pair.value.isNull());
+  ASSERT_NE(pair.value, frameId);
+  OdDbBlockTableRecordPtr copy = OdDbBlockTableRecord::castOrThrow(pair.value.fetchObjectOrThrow().get());
+  OdDbEntityPtr copiedLeaf = OdDbEntityPtr::cast(copy->makeEntityIterator()->openCurrent().get());
+  ASSERT_FALSE(copiedLeaf.isNull());
+  ASSERT_NE(copiedLeaf->ownId(), leafId);
+  OdDbDictionaryPtr copiedExtension =
+      OdDbDictionaryPtr::cast(copiedLeaf->extensionDictionaryId().fetchObjectOrThrow().get());
+  ASSERT_FALSE(copiedExtension.isNull());
+  const OdDbObjectId copiedNotesId = copiedExtension->entryId(OdString("NOTES"));
+  ASSERT_FALSE(copiedNotesId.isNull());
+  EXPECT_NE(copiedNotesId, notesId) << "the copy shares the original's dictionary";
+  OdDbDictionaryPtr copiedNotes = OdDbDictionaryPtr::cast(copiedNotesId.fetchObjectOrThrow().get());
+  EXPECT_EQ(copiedNotes->recordedOwnerId(), copiedExtension->ownId());
+  const OdDbObjectId copiedNoteId = copiedNotes->entryId(OdString("FIRST"));
+  ASSERT_FALSE(copiedNoteId.isNull());
+  EXPECT_NE(copiedNoteId, noteId);
+  OdDbXrecordPtr copiedNote = OdDbXrecordPtr::cast(copiedNoteId.fetchObjectOrThrow().get());
+  EXPECT_EQ(copiedNote->recordedOwnerId(), copiedNotesId);
+  OdResBufPtr items;
+  copiedNote->itemChain(items);
+  ASSERT_FALSE(items.isNull());
+  EXPECT_EQ(dbtest::narrow(items->stringValue()), "hinge left");
+  // The originals stay where they were.
+  EXPECT_EQ(OdDbDictionaryPtr::cast(notesId.fetchObjectOrThrow().get())->entryId(OdString("FIRST")), noteId);
+}
+
 TEST_F(Copying, RefusesBadRequestsWithTheirCodes) {
   OdArray<OdDbObjectId> ids;
   ids.push_back(modelSpaceEntities(m_source.get())[0]);
