@@ -679,7 +679,7 @@ bool OdDbBlockPolarStretchActionImpl::evaluate(const OdDbEvalContext* context) {
   if (m_stretchEntities.empty()) return true;
 
   OdGeVector3d direction = parameter->updatedEndPoint() - parameter->currentBasePoint();
-  if (!(direction.length() > 1e-10)) throw OdError(eInvalidInput);
+  // A direction of no length is reported through the geometry library's error hook.
   direction.makeUnitLength();
   OdGeVector3d displacement =
       direction * ((parameter->updatedDistance() - parameter->currentDistance()) * m_distanceMultiplier);

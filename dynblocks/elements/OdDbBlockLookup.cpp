@@ -108,6 +108,12 @@ const OdString& OdDbBlockLookupActionImpl::cell(OdInt32 row, OdInt32 column) con
   return m_cells[static_cast<unsigned>(index)];
 }
 
+void OdDbBlockLookupActionImpl::lookupColumnsAndCells(OdArray<const OdDbBlockLookupColumn*>& columns,
+                                                      OdArray<OdResBufPtr>& cells) const {
+  for (const OdDbBlockLookupColumn& column : m_columns) columns.push_back(&column);
+  for (const OdString& text : m_cells) cells.push_back(OdResBuf::newWithString(1, text));
+}
+
 OdInt32 OdDbBlockLookupActionImpl::rowFor(const OdDbBlockParameter* parameter) const {
   std::vector<std::pair<OdInt32, OdString>> wanted;
   for (std::size_t c = 0; c < m_columns.size(); ++c) {
@@ -167,6 +173,11 @@ OdInt32 OdDbBlockLookupAction::lookupColumnCount() const { return actionImpl(thi
 const std::vector<OdDbBlockLookupColumn>& OdDbBlockLookupAction::columns() const { return actionImpl(this)->m_columns; }
 OdString OdDbBlockLookupAction::cellAt(OdInt32 row, OdInt32 column) const {
   return actionImpl(this)->cell(row, column);
+}
+
+void OdDbBlockLookupAction::lookupColumnsAndCells(OdArray<const OdDbBlockLookupColumn*>& columns,
+                                                  OdArray<OdResBufPtr>& cells) const {
+  actionImpl(this)->lookupColumnsAndCells(columns, cells);
 }
 
 void OdDbBlockLookupAction::setTable(const std::vector<OdDbBlockLookupColumn>& columns,
@@ -323,19 +334,25 @@ void OdDbBlockLookUpParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDesc
   if (node.isNull()) return;
   OdSmartPtr<OdDbBlockLookupAction> action = OdSmartPtr<OdDbBlockLookupAction>::cast(node.get());
   if (action.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockLookupAction::desc());
-  const std::vector<OdDbBlockLookupColumn>& columns = action->columns();
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c].parameterNodeId != m_nodeId) continue;
+  OdArray<const OdDbBlockLookupColumn*> columns;
+  OdArray<OdResBufPtr> cells;
+  action->lookupColumnsAndCells(columns, cells);
+  const OdInt32 columnCount = action->lookupColumnCount();
+  for (unsigned c = 0; c < columns.size(); ++c) {
+    if (columns[c]->parameterNodeId != m_nodeId) continue;
     OdDbBlkParamPropertyDescriptor property;
     property.displayName = m_lookupName;
-    property.connectionName = columns[c].connectionName;
+    property.connectionName = columns[c]->connectionName;
     property.valueType = 1;
-    property.firstFlag = !columns[c].editableFlag;
+    property.firstFlag = !columns[c]->editableFlag;
     property.secondFlag = m_primary;
     property.description = m_lookupDescription;
     property.hasAllowedValues = true;
-    for (OdInt32 r = 0; r < action->lookupRowCount(); ++r)
-      property.allowedValues.push_back(OdResBuf::newWithString(1, action->cellAt(r, static_cast<OdInt32>(c))));
+    for (OdInt32 r = 0; r < action->lookupRowCount(); ++r) {
+      const OdInt64 index = static_cast<OdInt64>(r) * columnCount + c;
+      if (index >= static_cast<OdInt64>(cells.size())) throw OdError_InvalidIndex();
+      property.allowedValues.push_back(cells[static_cast<unsigned>(index)]);
+    }
     descriptions.push_back(property);
     return;
   }

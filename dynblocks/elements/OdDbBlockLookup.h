@@ -26,6 +26,8 @@ class OdDbBlockLookupActionImpl : public OdDbBlockActionImpl {
   // The row whose cells in the parameter's columns hold its values; -1 when none.
   OdInt32 rowFor(const OdDbBlockParameter* parameter) const;
   const OdString& cell(OdInt32 row, OdInt32 column) const;
+  // Every column entry and every cell, row by row, as a text item.
+  void lookupColumnsAndCells(OdArray<const OdDbBlockLookupColumn*>& columns, OdArray<OdResBufPtr>& cells) const;
 
   OdInt32 m_rowCount = 0;
   OdInt32 m_columnCount = 0;
@@ -45,6 +47,7 @@ class OdDbBlockLookupAction : public OdDbBlockAction {
   void setTable(const std::vector<OdDbBlockLookupColumn>& columns, const std::vector<std::vector<OdString>>& rows);
   const std::vector<OdDbBlockLookupColumn>& columns() const;
   OdString cellAt(OdInt32 row, OdInt32 column) const;
+  void lookupColumnsAndCells(OdArray<const OdDbBlockLookupColumn*>& columns, OdArray<OdResBufPtr>& cells) const;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;

@@ -106,7 +106,8 @@ bool OdDbBlockRotationParameterImpl::setPropertyValue(const OdString& name, cons
                                                       const OdGeMatrix3d&) {
   if (named(name, OD_T("Origin"))) return true;
   if (!named(name, OD_T("UpdatedAngle"))) return false;
-  if (!value || value->typeCode() != 40) throw OdError(eInvalidResBuf);
+  // Any real will do (an angle of code 50 as well); another kind raises the value's own type error.
+  if (!value) throw OdError(eInvalidResBuf);
   const double wanted = value->doubleValue();
   // A NaN or infinite angle would carry into every point the rotation touches.
   if (!std::isfinite(wanted)) return false;

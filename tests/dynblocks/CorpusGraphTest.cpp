@@ -15,6 +15,8 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "dynblocks/elements/OdDbDynBlockClasses.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "dynblocks/representation/OdDbDynBlockReference.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "runtime/editor/OdEdCommandStack.h"
@@ -167,6 +169,143 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesListTheirPropertiesAndGrips) {
   dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
   if (references == 0) GTEST_SKIP() << "the shared test drawings are absent or hold no dynamic references";
   EXPECT_GT(visibilityStates, 0);
+}
+
+// An editor drags the end grip of each stored linear parameter and picks each stored flip grip,
+// collecting the grips afresh before each edit: the reference's own block takes the new shape, the
+// property reads the new value and the definition keeps its own.
+TEST_F(CorpusGraphTest, StoredDynamicReferencesTakeGripDragsAsAnEditorGivesThem) {
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("GripPoints")), false).isNull());
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("ExDynamicBlocks")), false).isNull());
+  int stretched = 0, flipped = 0;
+  const OdGeTolerance tolerance(1e-6, 1e-6);
+  for (const std::string& path : drawingPaths()) {
+    if (std::filesystem::path(path).filename() != "qcad_examples_conversion.dwg") continue;
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(path);
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
+    ASSERT_FALSE(space.isNull());
+    std::vector<OdDbObjectId> ids;
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      ids.push_back(it->currentId());
+    // The block's entities together: a block's shape.
+    auto blockExtents = [](const OdDbObjectId& blockId) {
+      OdGeExtents3d all;
+      OdSmartPtr<OdDbBlockTableRecord> block = OdSmartPtr<OdDbBlockTableRecord>::cast(blockId.fetchObject().get());
+      for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+        OdGeExtents3d one;
+        OdDbEntityPtr entity = OdDbEntityPtr::cast(it->openCurrent().get());
+        if (!entity.isNull() && entity->geometricExtents(one) == eOk) all.includeExtents(one);
+      }
+      return all;
+    };
+    auto same = [&](const OdGeExtents3d& x, const OdGeExtents3d& y) {
+      return x.minPoint().isEqualTo(y.minPoint(), tolerance) && x.maxPoint().isEqualTo(y.maxPoint(), tolerance);
+    };
+    auto valueOf = [](const OdDbObjectId& id, OdInt32 node, const OdString& name) {
+      OdArray<OdDbDynBlockReferencePropertyPtr> properties;
+      OdDbDynBlockReference(OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get()).get())
+          .collectProperties(properties);
+      for (const OdDbDynBlockReferencePropertyPtr& p : properties)
+        if (p->m_parameterNodeId == node && p->m_description.connectionName == name) return p->value();
+      return OdResBufPtr();
+    };
+    for (const OdDbObjectId& id : ids) {
+      OdSmartPtr<OdDbBlockReference> reference = OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get());
+      if (reference.isNull()) continue;
+      const OdDbDynBlockReference view(reference.get());
+      if (!view.hasDynamicDefinition()) continue;
+      const OdDbObjectId definitionId = view.definitionBlockId();
+      SCOPED_TRACE(
+          testing::Message()
+          << std::hex << OdUInt64(id.handleValue()) << " of "
+          << OdAnsiString(OdSmartPtr<OdDbBlockTableRecord>::cast(definitionId.fetchObject().get())->recordName())
+                 .c_str());
+      const OdGeExtents3d definitionExtents = blockExtents(definitionId);
+      OdSmartPtr<OdDbGripPointsPE> extension = OdSmartPtr<OdDbGripPointsPE>(
+          static_cast<OdDbGripPointsPE*>(reference->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+      ASSERT_FALSE(extension.isNull());
+      reference = nullptr;
+      for (unsigned k = 0;; ++k) {
+        OdDbGripDataPtrArray records;
+        // The records' data is given up as a grip editor does when it is done, on every way out.
+        struct GiveUp {
+          OdDbGripDataPtrArray& records;
+          ~GiveUp() {
+            for (const OdDbGripDataPtr& r : records)
+              if (r->statusCallback) r->statusCallback(r.get(), nullptr, 1);
+          }
+        } giveUp{records};
+        {
+          OdDbEntityPtr entity = OdDbEntityPtr::cast(id.fetchObject().get());
+          ASSERT_EQ(extension->collectGripData(entity.get(), records, 1.0, 5, OdGeVector3d(0, 0, 1), 0), eOk);
+        }
+        if (k >= records.size()) break;
+        const OdDbGripDataPtr& record = records[k];
+        const OdDbSBAppData* data = static_cast<const OdDbSBAppData*>(record->appData);
+        OdDbBlockParameterPtr owner = data->grip.isNull() ? OdDbBlockParameterPtr() : data->grip->owningParameter();
+        const OdDbObjectId shownBlock =
+            OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get())->fetchBlockRecordId();
+        const OdGeExtents3d before = blockExtents(shownBlock);
+        const OdString flip(OD_T("UpdatedFlip"));
+        const OdString distance(OD_T("UpdatedDistance"));
+        OdSmartPtr<OdDbBlockLinearParameter> linear = OdSmartPtr<OdDbBlockLinearParameter>::cast(owner.get());
+        if (record->hotGripCallback && !OdSmartPtr<OdDbBlockFlipParameter>::cast(owner.get()).isNull()) {
+          // A pick turns the grip's wanted state; the parameter takes it, and the reference is
+          // mirrored when that differs from the parameter's state.
+          const OdResBufPtr state = valueOf(id, owner->nodeId(), flip);
+          ASSERT_FALSE(state.isNull());
+          const OdInt32 wanted = OdSmartPtr<OdDbBlockFlipGrip>::cast(data->grip.get())->updatedFlipState() == 0 ? 1 : 0;
+          record->hotGripCallback(record.get(), nullptr, 0);
+          const OdResBufPtr now = valueOf(id, owner->nodeId(), flip);
+          ASSERT_FALSE(now.isNull());
+          EXPECT_EQ(now->int16Value(), wanted) << k;
+          const bool changed = !same(
+              blockExtents(OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get())->fetchBlockRecordId()), before);
+          EXPECT_EQ(changed, wanted != state->int16Value()) << k;
+          flipped += changed ? 1 : 0;
+        } else if (!linear.isNull() && data->grip->gripIndex() == 1) {
+          const OdResBufPtr current = valueOf(id, owner->nodeId(), distance);
+          ASSERT_FALSE(current.isNull());
+          // Three steps of the value set's increment further, or a quarter further when it has none;
+          // the distance then reads what the value set makes of that.
+          const OdDbBlockParamValueSet& set = linear->distanceValueSet();
+          const double step = (set.flags & OdDbBlockParamValueSet::kIncrement) && set.increment > 0
+                                  ? 3 * set.increment
+                                  : current->doubleValue() * 0.25;
+          const OdGeMatrix3d toWorld = OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get())->blockTransform();
+          const double scale = toWorld.largestAxisScale();
+          const double definitionLength = (linear->endPoint() - linear->basePoint()).length();
+          const double target = set.clampValue(current->doubleValue() / scale + step, definitionLength) * scale;
+          const OdGeVector3d along =
+              (linear->updatedEndPoint() - linear->updatedBasePoint()).transformBy(toWorld).normal();
+          OdDbVoidPtrArray moved;
+          moved.push_back(record->appData);
+          {
+            OdDbEntityPtr writable = OdDbEntityPtr::cast(id.fetchObject(OdDb::kForWrite).get());
+            ASSERT_EQ(extension->moveGripData(writable.get(), moved, along * (step * scale), 0), eOk);
+          }
+          const OdResBufPtr now = valueOf(id, owner->nodeId(), distance);
+          ASSERT_FALSE(now.isNull());
+          EXPECT_NEAR(now->doubleValue(), target, 1e-6);
+          if (std::fabs(target - current->doubleValue()) > 1e-6) {
+            EXPECT_FALSE(
+                same(blockExtents(OdSmartPtr<OdDbBlockReference>::cast(id.fetchObject().get())->fetchBlockRecordId()),
+                     before))
+                << "the drag leaves the reference as it was";
+          }
+          ++stretched;
+        }
+      }
+      EXPECT_TRUE(same(blockExtents(definitionId), definitionExtents)) << "the definition changed";
+    }
+  }
+  dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+  dynamicLinker()->dropModule(OdString(OD_T("GripPoints")));
+  if (stretched + flipped == 0) GTEST_SKIP() << "the shared drawing with dynamic grips is absent";
+  EXPECT_GT(stretched, 0);
+  EXPECT_GT(flipped, 0);
 }
 
 }  // namespace dynblocks_corpus_test

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -343,6 +344,205 @@ TEST_F(DynamicReferenceGripsTest, DynamicGripsThatDriveSomethingAreOfferedAndRes
   shown = shownLines();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_TRUE(shown[1].start.isEqualTo(OdGePoint3d(12, 0, 0), tolerance)) << shown[1].start.x;
+}
+
+// The grips of a two-point parameter at the given slots, each at its point of the definition.
+template <class TGrip>
+std::vector<OdInt32> addGripsTo(dyntest::DynamicReferenceFixture& t, OdDbBlock2PtParameter* parameter,
+                                OdInt32 parameterId, std::initializer_list<std::pair<int, OdGePoint3d>> slots) {
+  std::vector<OdInt32> ids;
+  for (const auto& [slot, where] : slots) {
+    auto grip = make<TGrip>();
+    grip->setLocation(where);
+    grip->setPosition(where);
+    ids.push_back(t.addNode(grip));
+    parameter->setGripNodeId(slot, ids.back());
+    t.m_graph->linkNodes(ids.back(), parameterId);
+  }
+  return ids;
+}
+
+void linkTo(OdDbBlockAction* action, OdInt32 parameter, const char* x, const char* y) {
+  action->connectTo(OdString(OD_T("DeltaX")), parameter, OdString(x));
+  action->connectTo(OdString(OD_T("DeltaY")), parameter, OdString(y));
+}
+
+// An editor drags one grip of each kind of parameter; the graph runs and the actions it drives
+// reshape the reference's lines a (0,0)-(10,0) and b (10,0)-(10,5).
+TEST_F(DynamicReferenceGripsTest, DraggingAParameterGripReshapesTheReferenceThroughItsActions) {
+  using Lines = std::vector<std::pair<OdGePoint3d, OdGePoint3d>>;
+  struct Case {
+    const char* what;
+    // Builds the graph and answers the node of the grip to drag.
+    std::function<OdInt32(DynamicReferenceGripsTest&, OdDbObjectId a, OdDbObjectId b)> build;
+    OdGeVector3d drag;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"a centred linear end grip counts only the drag along its line, half at each end",
+       [](DynamicReferenceGripsTest& t, OdDbObjectId a, OdDbObjectId b) {
+         auto width = make<OdDbBlockLinearParameter>();
+         width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+         width->setBaseLocation(1);
+         const OdInt32 id = t.addNode(width);
+         const auto grips = addGripsTo<OdDbBlockLinearGrip>(t, width.get(), id, {{0, {0, 0, 0}}, {1, {10, 0, 0}}});
+         auto stretch = make<OdDbBlockStretchAction>();
+         stretch->setSelectionSet(idsOf({a, b}));
+         stretch->addStretchEntity(a, dyntest::indices({1}));
+         stretch->addStretchEntity(b, dyntest::indices({0, 1}));
+         linkTo(stretch.get(), id, "EndXDelta", "EndYDelta");
+         t.m_graph->linkNodes(id, t.addNode(stretch));
+         return grips[1];
+       },
+       {3, 4, 0},
+       {{{0, 0, 0}, {11.5, 0, 0}}, {{11.5, 0, 0}, {11.5, 5, 0}}}},
+      {"a linear distance keeps to the nearest value of its list",
+       [](DynamicReferenceGripsTest& t, OdDbObjectId, OdDbObjectId b) {
+         auto width = make<OdDbBlockLinearParameter>();
+         width->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+         OdDbBlockParamValueSet& set = width->distanceValueSet();
+         set.flags = OdDbBlockParamValueSet::kList;
+         set.values.push_back(12.0);
+         set.values.push_back(15.0);
+         const OdInt32 id = t.addNode(width);
+         const auto grips = addGripsTo<OdDbBlockLinearGrip>(t, width.get(), id, {{1, {10, 0, 0}}});
+         auto move = make<OdDbBlockMoveAction>();
+         move->setSelectionSet(idsOf({b}));
+         linkTo(move.get(), id, "EndXDelta", "EndYDelta");
+         t.m_graph->linkNodes(id, t.addNode(move));
+         return grips[0];
+       },
+       {3.4, 0, 0},
+       {{{0, 0, 0}, {10, 0, 0}}, {{12, 0, 0}, {12, 5, 0}}}},
+      {"a polar end grip moves freely: the polar stretch turns both sets and stretches along the new line",
+       [](DynamicReferenceGripsTest& t, OdDbObjectId a, OdDbObjectId b) {
+         auto polar = make<OdDbBlockPolarParameter>();
+         polar->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+         const OdInt32 id = t.addNode(polar);
+         const auto grips = addGripsTo<OdDbBlockPolarGrip>(t, polar.get(), id, {{1, {10, 0, 0}}});
+         auto stretch = make<OdDbBlockPolarStretchAction>();
+         stretch->setRotateOnlySet(idsOf({b}));
+         stretch->addStretchEntity(a, dyntest::indices({1}));
+         stretch->connectTo(OdString(OD_T("UpdatedEnd")), id, OdString(OD_T("UpdatedEnd")));
+         t.m_graph->linkNodes(id, t.addNode(stretch));
+         return grips[0];
+       },
+       {-10, 5, 0},
+       {{{0, 0, 0}, {0, 5, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
+      {"a rotation end grip turns the selection about the rotate action's own base point",
+       [](DynamicReferenceGripsTest& t, OdDbObjectId a, OdDbObjectId) {
+         auto angle = make<OdDbBlockRotationParameter>();
+         angle->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+         angle->setAngleDefinitionPoint(OdGePoint3d(10, 0, 0));
+         const OdInt32 id = t.addNode(angle);
+         const auto grips = addGripsTo<OdDbBlockRotationGrip>(t, angle.get(), id, {{1, {10, 0, 0}}});
+         auto rotate = make<OdDbBlockRotateAction>();
+         rotate->setSelectionSet(idsOf({a}));
+         rotate->setBasePoint(OdGePoint3d(10, 0, 0));
+         rotate->connectTo(OdString(OD_T("DeltaRotation")), id, OdString(OD_T("AngleDelta")));
+         t.m_graph->linkNodes(id, t.addNode(rotate));
+         return grips[0];
+       },
+       {-10, 10, 0},
+       {{{10, -10, 0}, {10, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+      {"an XY corner grip at base x and end y changes those two coordinates only",
+       [](DynamicReferenceGripsTest& t, OdDbObjectId a, OdDbObjectId) {
+         auto xy = make<OdDbBlockXYParameter>();
+         xy->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 5, 0));
+         const OdInt32 id = t.addNode(xy);
+         const auto grips = addGripsTo<OdDbBlockXYGrip>(
+             t, xy.get(), id, {{0, {0, 0, 0}}, {1, {10, 5, 0}}, {2, {0, 5, 0}}, {3, {10, 0, 0}}});
+         auto move = make<OdDbBlockMoveAction>();
+         move->setSelectionSet(idsOf({a}));
+         linkTo(move.get(), id, "BaseXDelta", "EndYDelta");
+         t.m_graph->linkNodes(id, t.addNode(move));
+         return grips[2];
+       },
+       {-2, 3, 0},
+       {{{-2, 3, 0}, {8, 3, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+  };
+  const OdGeTolerance tolerance(1e-9, 1e-9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+    const OdDbObjectId b = addLine(OdGePoint3d(10, 0, 0), OdGePoint3d(10, 5, 0));
+    const OdInt32 dragged = c.build(*this, a, b);
+    insert();
+    {
+      Grips grips;
+      collect(m_referenceId, grips);
+      unsigned which = grips.records.size();
+      for (unsigned i = 0; i < grips.records.size(); ++i)
+        if (!grips.data(i)->grip.isNull() && grips.data(i)->grip->nodeId() == dragged) which = i;
+      ASSERT_LT(which, grips.records.size()) << "the grip is not offered";
+      ASSERT_EQ(move(m_referenceId, grips.appData({which}), c.drag), eOk);
+    }
+    const std::vector<Shown> shown = shownLines();
+    ASSERT_EQ(shown.size(), c.expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(shown[i].start.isEqualTo(c.expected[i].first, tolerance))
+          << i << ": " << shown[i].start.x << "," << shown[i].start.y;
+      EXPECT_TRUE(shown[i].end.isEqualTo(c.expected[i].second, tolerance))
+          << i << ": " << shown[i].end.x << "," << shown[i].end.y;
+    }
+    // The definition keeps its shape.
+    EXPECT_EQ(open<OdDbLine>(a)->fetchEndPoint(), OdGePoint3d(10, 0, 0));
+  }
+}
+
+// A rotate action's own base point is carried by the move of another grip and kept with the
+// reference, so a later rotation turns about where the base point went.
+TEST_F(DynamicReferenceGripsTest, ARotateActionsBasePointFollowsAMoveAndIsKeptForTheNextDrag) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  auto angle = make<OdDbBlockRotationParameter>();
+  angle->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  angle->setAngleDefinitionPoint(OdGePoint3d(10, 0, 0));
+  const OdInt32 angleId = addNode(angle);
+  const OdInt32 angleGrip = addGripsTo<OdDbBlockRotationGrip>(*this, angle.get(), angleId, {{1, {10, 0, 0}}})[0];
+  auto rotate = make<OdDbBlockRotateAction>();
+  rotate->setSelectionSet(idsOf({a}));
+  rotate->setBasePoint(OdGePoint3d(1, 0, 0));
+  rotate->connectTo(OdString(OD_T("DeltaRotation")), angleId, OdString(OD_T("AngleDelta")));
+  m_graph->linkNodes(angleId, addNode(rotate));
+  // A point parameter whose grip moves only the rotate action.
+  auto point = make<OdDbBlockPointParameter>();
+  point->setDefinitionPoint(OdGePoint3d(0, 2, 0));
+  const OdInt32 pointId = addNode(point);
+  auto pointGrip = make<OdDbBlockXYGrip>();
+  pointGrip->setLocation(OdGePoint3d(0, 2, 0));
+  pointGrip->setPosition(OdGePoint3d(0, 2, 0));
+  const OdInt32 pointGripId = addNode(pointGrip);
+  point->setGripNodeId(pointGripId);
+  m_graph->linkNodes(pointGripId, pointId);
+  auto carry = make<OdDbBlockMoveAction>();
+  carry->setSelectionSet(idsOf({rotate->ownId()}));
+  linkTo(carry.get(), pointId, "XDelta", "YDelta");
+  m_graph->linkNodes(pointId, addNode(carry));
+  insert();
+
+  const OdGeTolerance tolerance(1e-9, 1e-9);
+  auto drag = [&](OdInt32 gripId, const OdGeVector3d& offset) {
+    Grips grips;
+    collect(m_referenceId, grips);
+    for (unsigned i = 0; i < grips.records.size(); ++i)
+      if (!grips.data(i)->grip.isNull() && grips.data(i)->grip->nodeId() == gripId)
+        return move(m_referenceId, grips.appData({i}), offset);
+    ADD_FAILURE() << "grip " << gripId << " is not offered";
+    return eInvalidInput;
+  };
+  ASSERT_EQ(drag(pointGripId, OdGeVector3d(5, 0, 0)), eOk);
+  std::vector<Shown> shown = shownLines();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, 0, 0), tolerance)) << "the move carries no line";
+  // A quarter turn about (6, 0), not about the definition's (1, 0).
+  ASSERT_EQ(drag(angleGrip, OdGeVector3d(-10, 10, 0)), eOk);
+  shown = shownLines();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(6, -6, 0), tolerance))
+      << shown[0].start.x << "," << shown[0].start.y;
+  EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(6, 4, 0), tolerance)) << shown[0].end.x << "," << shown[0].end.y;
 }
 
 TEST_F(DynamicReferenceGripsTest, FlipGripsFlipWhenPickedAndVisibilityGripsOfferTheirStates) {

@@ -391,8 +391,14 @@ TEST_F(FilingTest, LookupActionsAnswerTheSizeOfTheirTable) {
     column.parameterNodeId = 3;
     column.connectionName = OdString(OD_T("UpdatedDistance"));
     std::vector<OdDbBlockLookupColumn> columns(static_cast<size_t>(c.columns), column);
-    std::vector<std::vector<OdString>> rows(static_cast<size_t>(c.rows),
-                                            std::vector<OdString>(columns.size(), OdString(OD_T("1"))));
+    // Cell (r, k) holds "r.k".
+    std::vector<std::vector<OdString>> rows(static_cast<size_t>(c.rows));
+    for (int r = 0; r < c.rows; ++r)
+      for (int k = 0; k < c.columns; ++k) {
+        OdString text;
+        text.printFormatted(OD_T("%d.%d"), r, k);
+        rows[static_cast<size_t>(r)].push_back(text);
+      }
     lookup->setTable(columns, rows);
     auto dwg = OdDbRecordingDwgFiler::createObject();
     lookup->writeDwgFields(dwg.get());
@@ -401,6 +407,19 @@ TEST_F(FilingTest, LookupActionsAnswerTheSizeOfTheirTable) {
     ASSERT_EQ(copy->readDwgFields(dwg.get()), eOk);
     EXPECT_EQ(copy->lookupColumnCount(), c.columns);
     EXPECT_EQ(copy->lookupRowCount(), c.rows);
+    // Every column entry, then every cell row by row as a text.
+    OdArray<const OdDbBlockLookupColumn*> entries;
+    OdArray<OdResBufPtr> cells;
+    copy->lookupColumnsAndCells(entries, cells);
+    ASSERT_EQ(entries.size(), static_cast<unsigned>(c.columns));
+    EXPECT_EQ(entries[0]->connectionName, OdString(OD_T("UpdatedDistance")));
+    ASSERT_EQ(cells.size(), static_cast<unsigned>(c.columns * c.rows));
+    for (unsigned i = 0; i < cells.size(); ++i) {
+      OdString text;
+      text.printFormatted(OD_T("%d.%d"), static_cast<int>(i) / c.columns, static_cast<int>(i) % c.columns);
+      EXPECT_EQ(cells[i]->typeCode(), 1);
+      EXPECT_EQ(cells[i]->stringValue(), text) << i;
+    }
   }
 }
 

@@ -202,6 +202,42 @@ TEST_F(LinearParameterTest, PolarDistanceKeepsToItsValueSet) {
   EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(3, 0, 0)));
 }
 
+// The angle properties take a real of any real code, an angle's as well; a text is no value.
+TEST_F(LinearParameterTest, AnglePropertiesTakeAnyRealAndRefuseOtherKinds) {
+  OdSmartPtr<OdDbBlockRotationParameter> rotation = make<OdDbBlockRotationParameter>();
+  rotation->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  rotation->setAngleDefinitionPoint(OdGePoint3d(1, 0, 0));
+  OdSmartPtr<OdDbBlockPolarParameter> polar = make<OdDbBlockPolarParameter>();
+  polar->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
+  auto dwg = OdDbRecordingDwgFiler::createObject();
+  polar->writeDwgFields(dwg.get());
+  dwg->rewind();
+  ASSERT_EQ(polar->readDwgFields(dwg.get()), eOk);
+  const OdString name(OD_T("UpdatedAngle"));
+  // The rotation keeps the reference point's radius, the polar parameter its length.
+  const struct {
+    const char* what;
+    OdDbBlock2PtParameter* p;
+    double radius;
+  } cases[] = {{"rotation", rotation.get(), 1.0}, {"polar", polar.get(), 4.0}};
+  for (const auto& [what, p, radius] : cases) {
+    SCOPED_TRACE(what);
+    OdResBufPtr angle = OdResBuf::newWithDouble(50, std::numbers::pi / 2);
+    ASSERT_TRUE(p->setPropertyValue(name, OdGeMatrix3d(), angle.get()));
+    EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(0, radius, 0)))
+        << p->updatedEndPoint().x << "," << p->updatedEndPoint().y;
+    EXPECT_NEAR(p->propertyValue(name)->doubleValue(), std::numbers::pi / 2, 1e-12);
+    OdResBufPtr text = OdResBuf::newWithString(1, OdString(OD_T("90")));
+    try {
+      p->setPropertyValue(name, OdGeMatrix3d(), text.get());
+      ADD_FAILURE() << "a text was taken for an angle";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.code(), eInvalidResBuf);
+    }
+    EXPECT_TRUE(p->updatedEndPoint().isEqualTo(OdGePoint3d(0, radius, 0)));
+  }
+}
+
 }  // namespace dynblocks_linear_test
 
 namespace dynblocks_xy_test {

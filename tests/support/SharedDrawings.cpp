@@ -157,8 +157,6 @@ const char* faultLeftToItsPart(const std::string& check, const std::string& file
     const char* file;
     const char* reason;
   } kLeft[] = {
-      {"CorpusGraphTest", "qcad_examples_conversion.dwg",
-       "its dynamic references list no properties: the dynamic block objects of this writer's file"},
       {"SolidCorpus", "aspose-cad_CADConversion_conic.dxf", "its solid's model data does not read"},
       {"SolidCorpus", "aspose-cad_CADConversion_conic_pyramid.dxf", "its solid's model data does not read"},
       {"SolidCorpus", "libredwg_example_2000_r2000.dwg", "its writer cuts the solid's model data short"},
