@@ -21,7 +21,9 @@
 #include "mleader/OdDbMLeaderStyle.h"
 #include "runtime/errors/OdError.h"
 #include "tests/mleader/MLeaderTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DxfTestSupport.h"
+#include "tests/support/OlderVersionSaves.h"
 
 namespace entities_mleader_filing_test {
 
@@ -465,6 +467,64 @@ TEST_F(MLeaderFilingTest, StyleValuesSurviveOlderVersions) {
     ASSERT_FALSE(now.isNull());
     EXPECT_EQ(mleadertest::narrow(now->classDescriptor()->dxfName()), o.becomes);
   }
+}
+
+// A drawing saved to every file version from R2000 on, as DWG and as DXF, with round-trip data:
+// read back, its multileader and its style have every value again, those the version cannot hold
+// included.
+TEST_F(MLeaderFilingTest, DrawingsKeepMultileadersAndStylesThroughEveryVersion) {
+  for (int kind : {0, 1})
+    for (int version : {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
+                        OdDb::kDwgVersionR2013}) {
+      SCOPED_TRACE(::testing::Message() << (kind ? "dxf " : "dwg ") << version);
+      OdDbDatabasePtr db = dbtest::newDatabase();
+      db->createInitialContents(0);
+      dbtest::ScopedHost hosted(db.get(), true);
+      OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+      style->applyDatabaseDefaults(db.get());
+      style->assignTextAttachmentDirection(1);
+      style->assignTopTextAttachmentType(3);
+      style->assignFlag298(true);
+      const OdDbObjectId styleId = style->addToDatabase(db.get(), OdString(OD_T("NOTES")));
+      style = nullptr;
+      OdDbMLeaderPtr leader = sample();
+      leader->applyDatabaseDefaults(db.get());
+      // Vertical text on both roots, and the line's own lineweight an override.
+      OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+      self->m_context.m_roots[0].attachmentDirection = 1;
+      self->m_context.m_roots[1].lines[0].overrideFlags |= kLineOverrideWeight;
+      const OdDbObjectId id =
+          OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(leader.get());
+      leader = nullptr;
+      // As it is once closed (and laid out).
+      leader = OdDbMLeader::tryCast(id.fetchObject(OdDb::kForWrite).get());
+      self = OdDbMLeaderImpl::getImpl(leader.get());
+      // What a reader of the version gets: a vertical layout written as a horizontal one keeps the
+      // text attachments as overrides of its own; DWG records after R2007 hold no arrowhead entries.
+      const OdUInt32 flags = self->m_overrideFlags;
+      const auto entries = self->m_arrowEntries;
+      if (version <= OdDb::kDwgVersionR2007) self->m_overrideFlags |= 0x1000u | 0x2000000u;
+      if (kind == 0 && version > OdDb::kDwgVersionR2007) self->m_arrowEntries.clear();
+      const std::string expected = describe(leader.get());
+      self->m_overrideFlags = flags;
+      self->m_arrowEntries = entries;
+      leader = nullptr;
+
+      std::string bytes = dbtest::writeDrawingBytes(db.get(), kind, version);
+      OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &hosted.host);
+      ASSERT_FALSE(back.isNull());
+      OdDbMLeaderPtr read = OdDbMLeader::tryCast(back->idFromHandle(id.handleValue()).fetchObject().get());
+      ASSERT_FALSE(read.isNull());
+      EXPECT_EQ(describe(read.get()), expected);
+      EXPECT_TRUE(read->extensionDictionaryId().isNull());
+      OdDbMLeaderStylePtr readStyle =
+          OdDbMLeaderStyle::tryCast(back->idFromHandle(styleId.handleValue()).fetchObject().get());
+      ASSERT_FALSE(readStyle.isNull());
+      EXPECT_EQ(readStyle->fetchTextAttachmentDirection(), 1);
+      EXPECT_EQ(readStyle->fetchTopTextAttachmentType(), 3);
+      EXPECT_TRUE(readStyle->fetchFlag298());
+      EXPECT_TRUE(readStyle->extensionDictionaryId().isNull());
+    }
 }
 
 // Versions that know no multileaders get what it draws, a proxy, or nothing, by the host's
