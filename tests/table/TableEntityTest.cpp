@@ -3,6 +3,7 @@
 // and input that is refused or bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -542,6 +543,36 @@ TEST_F(TableEntityTest, TransformingATableScalesItsContentOnlyForAScale) {
   const OdGeMatrix3d stretch = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2.0, 1.0, 1.0));
   EXPECT_EQ(table->applyTransform(stretch), eCannotTransformByNonUniformScalingMatrix);
   EXPECT_EQ(describe(), scaled);
+}
+
+// A table made in memory, in no database, draws a block it generates on its first draw: in place
+// without a transform, and under its own transform once it is moved.
+TEST_F(TableEntityTest, ATableOutsideADatabaseDrawsTheBlockItGenerates) {
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved" : "in place");
+    OdDbTablePtr table = OdDbTable::createObject();
+    table->assignSize(2, 2);
+    table->assignAllColumnWidths(10.0);
+    table->assignAllRowHeights(4.0);
+    if (moved) table->assignPosition(OdGePoint3d(5, 6, 0));
+    drawtest::Recorder recorder;
+    EXPECT_TRUE(table->produceWorldGeometry(&recorder.world));
+    std::vector<std::string> frame;
+    bool drewLines = false;
+    for (const std::string& call : recorder.log.calls) {
+      if (call.rfind("push", 0) == 0 || call == "pop" || call.rfind("nested", 0) == 0) frame.push_back(call);
+      drewLines = drewLines || call.rfind("polyline", 0) == 0;
+    }
+    ASSERT_FALSE(frame.empty());
+    if (moved) {
+      EXPECT_EQ(frame.front(), "push (5,6,0)");
+      EXPECT_EQ(frame.back(), "pop");
+    } else {
+      EXPECT_EQ(frame.front().rfind("nested", 0), 0u);
+      EXPECT_EQ(std::count(frame.begin(), frame.end(), std::string("pop")), 0);
+    }
+    EXPECT_TRUE(drewLines);
+  }
 }
 
 // A broken table repeats its title row, which holds a block, at the top of every part: each part's
