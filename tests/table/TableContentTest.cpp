@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "table/OdDbDataLink.h"
 #include "database/nongraphical/OdDbField.h"
@@ -15,6 +17,7 @@
 #include "table/OdDbTableStyleImpl.h"
 #include "table/OdTableData.h"
 #include "runtime/base/OdCmRawColor.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_table_content_test {
@@ -457,6 +460,128 @@ TEST_F(TableContentTest, FormatOperationsKeepTheirOwnRules) {
   EXPECT_EQ(content->fieldId(2, 0), fieldId);
   EXPECT_EQ(field->getFormat(), OdString(OD_T("%lu6")));
   EXPECT_THROW(content->setFieldContentAt(2, 0, 3, fieldId, 0), OdError);
+}
+
+// A block content lists the block's attribute definitions that are not constant, each time the
+// block is set (each listing numbered from 1); an attribute value falls back to the definition's
+// own text; a new one is placed after the last.
+TEST_F(TableContentTest, BlockContentsTakeTheBlocksAttributes) {
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("TAG")));
+  OdSmartPtr<OdDbBlockTable> blocks =
+      OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  const OdDbObjectId blockId = blocks->addRecord(block.get());
+  OdDbObjectId definitions[3];
+  for (int i = 0; i < 3; ++i) {
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(std::string(1, char('A' + i)).c_str()));
+    definition->setPlainString(OdString((std::string("default ") + char('a' + i)).c_str()));
+    definition->setConstant(i == 1);
+    definitions[i] = block->addEntity(definition.get());
+  }
+  OdDbTableContentPtr content = OdDbTableContent::createObject();
+  content->setSize(2, 2);
+  content->setText(1, 1, OdString(OD_T("x")));
+  content->setBlockId(1, 1, blockId);
+  const CellContent& item = OdDbLinkedTableDataImpl::getImpl(content.get())->cellAt(1, 1)->contents[0];
+  EXPECT_EQ(content->blockId(1, 1), blockId);
+  EXPECT_EQ(item.format.content.overrideFlags, kTableBlockScaleBit);
+  ASSERT_EQ(item.attributeValues.length(), 2u);
+  EXPECT_EQ(item.attributeValues[1].attributeDefinitionId, definitions[2]);
+  EXPECT_EQ(item.attributeValues[1].position, 2);
+  // Set again, the block's attributes are listed again after the ones kept.
+  content->setBlockId(1, 1, blockId);
+  EXPECT_EQ(item.attributeValues.length(), 4u);
+
+  content->setBlockAttributeValue(1, 1, definitions[0], OdString(OD_T("given")));
+  EXPECT_EQ(content->blockAttributeValue(1, 1, definitions[0]), OdString(OD_T("given")));
+  // The constant definition has no value of its own: its text comes from the block.
+  EXPECT_EQ(content->blockAttributeValue(1, 1, definitions[1]), OdString(OD_T("default b")));
+  content->setBlockAttributeValue(1, 1, definitions[1], OdString(OD_T("new")));
+  EXPECT_EQ(item.attributeValues.last().position, 3);
+  // Only a block content holds attribute values.
+  content->setText(0, 0, OdString(OD_T("y")));
+  const struct {
+    const char* what;
+    OdResult code;
+    std::function<void(OdDbTableContent*)> call;
+  } refusals[] = {
+      {"a null definition", eInvalidInput,
+       [](OdDbTableContent* t) { t->setBlockAttributeValue(1, 1, OdDbObjectId(), OdString()); }},
+      {"a value content", eNotApplicable,
+       [&](OdDbTableContent* t) { t->setBlockAttributeValue(0, 0, definitions[0], OdString()); }},
+      {"a cell without the content", eInvalidInput, [&](OdDbTableContent* t) { t->setBlockId(0, 1, blockId); }},
+  };
+  for (const auto& c : refusals) {
+    try {
+      c.call(content.get());
+      ADD_FAILURE() << c.what;
+    } catch (const OdError& e) {
+      EXPECT_EQ(e.code(), c.code) << c.what;
+    }
+  }
+}
+
+// Data link ids are collected from the cells that start a link; removing all links clears every
+// linked cell; copying a range takes cells, row data, widths and merges as its flags say.
+TEST_F(TableContentTest, LinksAreCollectedAndRangesCopied) {
+  OdDbDataLinkPtr link = OdDbDataLink::createObject();
+  const OdDbObjectId linkId = m_db->addObjectToDatabase(link.get());
+  OdDbTableContentPtr source = OdDbTableContent::createObject();
+  source->setSize(3, 3);
+  for (OdInt32 r = 0; r < 3; ++r)
+    for (OdInt32 c = 0; c < 3; ++c) source->setText(r, c, OdString(std::to_string(r * 10 + c).c_str()));
+  source->setDataLink(0, 0, linkId, 0);
+  source->setDataLink(1, 1, linkId, 0);
+  OdArray<OdDbObjectId> ids;
+  ids.append(OdDbObjectId());
+  EXPECT_EQ(source->collectDataLinkIds(OdCellRange{0, 0, 2, 2}, ids), 3);
+  EXPECT_EQ(ids[2], linkId);
+  EXPECT_EQ(source->collectDataLinkIds(OdCellRange{0, 0, 5, 5}, ids), 0);
+  source->setCellState(1, 1, kCellContentLocked);
+  source->removeAllDataLinks();
+  EXPECT_FALSE(source->isLinked(1, 1));
+  EXPECT_TRUE(source->isContentEditable(1, 1));
+  OdArray<OdDbObjectId> none;
+  EXPECT_EQ(source->collectDataLinkIds(OdCellRange{0, 0, 2, 2}, none), 0);
+
+  source->setRowHeight(1, 3.0);
+  source->setColumnWidth(2, 5.0);
+  source->mergeCells(OdCellRange{1, 1, 2, 2});
+  source->mergeCells(OdCellRange{0, 0, 1, 0});
+  const struct {
+    OdInt32 flags;
+    double height;
+    double width;
+    const char* merges;
+  } cases[] = {
+      {0, 0.0, 1.0, " 2,2,3,3"},
+      {kTableCopyRowHeights | kTableCopyColumnWidths, 3.0, 5.0, " 2,2,3,3"},
+      {kTableCopySkipMerges, 0.0, 1.0, ""},
+  };
+  for (const auto& c : cases) {
+    OdDbTableContentPtr target = OdDbTableContent::createObject();
+    target->setSize(4, 4);
+    target->copyRangeFrom(source.get(), c.flags, OdCellRange{1, 1, 2, 2}, 2, 2);
+    EXPECT_EQ(target->text(2, 2), OdString(OD_T("11"))) << c.flags;
+    EXPECT_EQ(target->text(3, 3), OdString(OD_T("22"))) << c.flags;
+    EXPECT_EQ(target->text(1, 1), OdString()) << c.flags;
+    EXPECT_DOUBLE_EQ(target->rowHeight(2), c.height) << c.flags;
+    EXPECT_DOUBLE_EQ(target->columnWidth(3), c.width) << c.flags;
+    std::string merges;
+    for (const OdCellRange& r : OdDbLinkedTableDataImpl::getImpl(target.get())->m_mergedRanges)
+      merges += ' ' + rangeText(r);
+    EXPECT_EQ(merges, c.merges) << c.flags;
+  }
+  // A destination the range does not fit changes nothing.
+  OdDbTableContentPtr small = OdDbTableContent::createObject();
+  small->setSize(2, 2);
+  small->copyRangeFrom(source.get(), 0, OdCellRange{0, 0, 2, 2}, 0, 0);
+  EXPECT_EQ(small->contentCount(0, 0), 0);
+  small->setSize(3, 3);
+  small->copyFrom(source.get(), 0);
+  EXPECT_EQ(small->text(2, 1), OdString(OD_T("21")));
+  EXPECT_EQ(small->mergeRangeOf(1, 0).topRow, 0);
 }
 
 TEST_F(TableContentTest, SizesAndRangesOutsideTheBoundsAreRefused) {
