@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -12,6 +13,7 @@
 
 #include "dynblocks/grippoints/OdDbDynBlockReferenceGripPoints.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "geometry/entity/OdGeGlobalHooks.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
@@ -490,6 +492,50 @@ TEST_F(DynamicReferenceGripsTest, DraggingAParameterGripReshapesTheReferenceThro
     // The definition keeps its shape.
     EXPECT_EQ(open<OdDbLine>(a)->fetchEndPoint(), OdGePoint3d(10, 0, 0));
   }
+}
+
+// A polar end grip dragged onto its base point leaves the polar stretch no direction: the geometry
+// library's error hook hears of it, and with a hook that lets the work go on nothing is stretched.
+std::vector<OdInt32> g_reported;
+void recordGeometryError(OdInt32 code) { g_reported.push_back(code); }
+
+TEST_F(DynamicReferenceGripsTest, APolarStretchWithNoDirectionTellsTheGeometryErrorHook) {
+  const OdDbObjectId a = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  auto polar = make<OdDbBlockPolarParameter>();
+  polar->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0));
+  const OdInt32 id = addNode(polar);
+  const OdInt32 grip = addGripsTo<OdDbBlockPolarGrip>(*this, polar.get(), id, {{1, {10, 0, 0}}})[0];
+  auto stretch = make<OdDbBlockPolarStretchAction>();
+  stretch->addStretchEntity(a, dyntest::indices({1}));
+  stretch->connectTo(OdString(OD_T("UpdatedEnd")), id, OdString(OD_T("UpdatedEnd")));
+  m_graph->linkNodes(id, addNode(stretch));
+  insert();
+  auto dragOntoBase = [&] {
+    Grips grips;
+    collect(m_referenceId, grips);
+    for (unsigned i = 0; i < grips.records.size(); ++i)
+      if (!grips.data(i)->grip.isNull() && grips.data(i)->grip->nodeId() == grip)
+        return move(m_referenceId, grips.appData({i}), OdGeVector3d(-10, 0, 0));
+    ADD_FAILURE() << "the polar grip is not offered";
+    return eInvalidInput;
+  };
+  void (*const installed)(OdInt32) = OdGeGlobalHooks::reportError;
+  g_reported.clear();
+  OdGeGlobalHooks::reportError = &recordGeometryError;
+  OdResult result = eInvalidInput;
+  try {
+    result = dragOntoBase();
+  } catch (...) {
+    OdGeGlobalHooks::reportError = installed;
+    throw;
+  }
+  OdGeGlobalHooks::reportError = installed;
+  EXPECT_EQ(result, eOk);
+  EXPECT_NE(std::find(g_reported.begin(), g_reported.end(), static_cast<OdInt32>(eInvalidInput)), g_reported.end());
+  const std::vector<Shown> shown = shownLines();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, 0, 0), OdGeTolerance(1e-9, 1e-9)))
+      << shown[0].end.x << "," << shown[0].end.y;
 }
 
 // A rotate action's own base point is carried by the move of another grip and kept with the
