@@ -529,4 +529,53 @@ TEST_F(TableLegacyModelTest, ASharedEdgeIsKeptOnceAndReadFromBothSides) {
   EXPECT_THROW(m_impl->setLegacyCellTextHeight(2, 1, 1.0), OdError);
 }
 
+// The legacy DWG record as older files carry it: a grid without columns files no cell and reads back
+// as its rows of no cells; an edge held by the neighbour files none of its values, though the cell's
+// flag word keeps their bits; only the low 18 bits of a flag word go to R2004.
+TEST_F(TableLegacyModelTest, LegacyDwgRecordsKeepTheirShape) {
+  auto roundTrip = [&](int version) {
+    OdStaticRxObject<VersionedDwgStream> out;
+    out.version = OdDb::DwgVersion(version);
+    out.openForWriting();
+    m_impl->writeLegacyDwg(&out);
+    OdStaticRxObject<VersionedDwgStream> in;
+    in.version = out.version;
+    in.openForReading(out.bufferBytes(), out.bitPosition());
+    OdDbTablePtr back = OdDbTable::createObject();
+    OdDbTableImpl::getImpl(back.get())->readLegacyDwg(&in);
+    return back;
+  };
+  makeLegacy(2, 2);
+  m_impl->m_numColumns = 0;
+  m_impl->m_columnWidths.clear();
+  {
+    OdDbTablePtr back = roundTrip(OdDb::kDwgVersionR2007);
+    const OdDbTableImpl* read = OdDbTableImpl::getImpl(back.get());
+    ASSERT_EQ(read->m_cells.size(), 2u);
+    EXPECT_TRUE(read->m_cells[0].empty() && read->m_cells[1].empty());
+  }
+
+  makeLegacy(2, 2);
+  OdTableCellRecord& cell = *m_impl->cellAt(1, 0);
+  OdCmColor red;
+  red.setColorIndexValue(1);
+  cell.edgeFlags = kEdgeTop | kEdgeRight;
+  cell.virtualEdgeFlags = kEdgeTop;
+  cell.setLegacyCellOverride(kCellEdgeColor, OdTableVariant::ofColor(red));  // top, held by (0, 0)
+  cell.setLegacyCellOverride(kCellEdgeColor + 1, OdTableVariant::ofColor(red));  // right, its own
+  cell.cellOverrideFlags = 0x40 | 0x80 | 0x40000;
+  for (int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007}) {
+    SCOPED_TRACE(version);
+    OdDbTablePtr back = roundTrip(version);
+    const OdTableCellRecord* read = OdDbTableImpl::getImpl(back.get())->cellAt(1, 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->cellOverrideFlags, version == OdDb::kDwgVersionR2004 ? 0xC0u : 0x400C0u);
+    EXPECT_FALSE(read->hasLegacyCellOverride(kCellEdgeColor));
+    OdTableVariant value;
+    ASSERT_TRUE(read->findLegacyCellOverride(kCellEdgeColor + 1, &value));
+    EXPECT_EQ(value.asColor(), red);
+    EXPECT_EQ(OdDbTableImpl::getImpl(back.get())->cellAt(0, 0)->cellOverrideFlags, 0u);
+  }
+}
+
 }  // namespace entities_table_versions_test
