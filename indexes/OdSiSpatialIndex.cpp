@@ -4,12 +4,17 @@
 #include "indexes/OdSiSpatialIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <new>
 
+#include "database/object/OdObjectWithImpl.h"
 #include "gs/cache/OdGsSpatialIndex.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/memory/OdAlloc.h"
 #include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/threads/OdMutexAux.h"
 
 ODRX_DEFINE_RTTI(OdSiSpatialIndex, OdRxObject, OD_T("OdSiSpatialIndex"))
 
@@ -93,11 +98,28 @@ struct IndexNode {
 
 enum class Side { kLow, kStraddle, kHigh };
 
+// Holds the index's mutex for a scope when the option asks for it; the mutex itself is entered
+// only while two or more threads run.
+class OptionLock {
+ public:
+  OptionLock(OdMutexAux& mutex, bool wanted) : m_mutex(wanted ? &mutex : nullptr) {
+    if (m_mutex) m_mutex->lock();
+  }
+  ~OptionLock() {
+    if (m_mutex) m_mutex->unlock();
+  }
+  OptionLock(const OptionLock&) = delete;
+  OptionLock& operator=(const OptionLock&) = delete;
+
+ private:
+  OdMutexAux* m_mutex;
+};
+
 class IndexImpl : public OdSiSpatialIndex {
  public:
   IndexImpl(int options, unsigned reserve, int depth, int leaf, double factor)
       : m_depthLimit(static_cast<OdUInt32>(depth)), m_leafCapacity(static_cast<OdUInt32>(leaf)),
-        m_planar((options & kPlanar) != 0), m_root(new IndexNode) {
+        m_planar((options & kPlanar) != 0), m_root(new IndexNode), m_options(static_cast<OdUInt32>(options)) {
     m_tolerance.vectorTolerance = factor;
     m_tolerance.pointTolerance = factor;
     m_pending.reserve(reserve);
@@ -105,6 +127,7 @@ class IndexImpl : public OdSiSpatialIndex {
 
   void insertEntity(OdSiEntity* entry) override {
     if (!entry) return;
+    const OptionLock lock(m_mutex, lockWriters());
     OdGeExtents3d box;
     if (!entry->entityExtents(box) || !isBoxInRange(box)) {
       m_unbounded.push_back(entry);
@@ -135,6 +158,7 @@ class IndexImpl : public OdSiSpatialIndex {
   }
 
   bool removeEntity(OdSiEntity* entry) override {
+    const OptionLock lock(m_mutex, lockWriters());
     build();
     OdGeExtents3d box;
     if (entry && entry->entityExtents(box) && isBoxInRange(box)) {
@@ -157,25 +181,26 @@ class IndexImpl : public OdSiSpatialIndex {
   }
 
   void queryShape(const OdSiShape& shape, OdSiVisitor& visitor) override {
-    build();
+    buildForReader();
     if (m_extents.isNonEmpty()) visit(m_root.get(), m_extents, m_rootAxis, shape, visitor);
     const std::vector<OdSiEntity*> unbounded = m_unbounded;
     for (OdSiEntity* entry : unbounded) visitor.visitEntity(entry, false);
   }
 
   void clearIndex() override {
+    const OptionLock lock(m_mutex, lockWriters());
     m_root.reset(new IndexNode);
     m_rootAxis = 0;
     m_extents = Extent3d();
     m_unbounded.clear();
     m_pending.clear();
-    m_buildPending = true;
+    m_buildPending.store(true, std::memory_order_release);
   }
 
   void setDepthLimit(OdUInt8 limit) override { m_depthLimit = limit; }
   void setLeafCapacity(OdUInt8 capacity) override { m_leafCapacity = capacity; }
   bool fetchExtents(OdGeExtents3d& extents) override {
-    build();
+    buildForReader();
     if (!m_extents.isNonEmpty()) return false;
     extents = m_extents;
     return true;
@@ -183,7 +208,7 @@ class IndexImpl : public OdSiSpatialIndex {
   OdUInt32 depthLimit() const override { return m_depthLimit; }
   OdUInt32 leafCapacity() const override { return m_leafCapacity; }
   const OdGeTolerance& indexTolerance() override {
-    build();
+    buildForReader();
     return m_tolerance;
   }
 
@@ -300,10 +325,24 @@ class IndexImpl : public OdSiSpatialIndex {
     node->entries.insert(node->entries.begin(), kept.begin(), kept.end());
   }
 
+  bool lockWriters() const { return (m_options & kLockWriters) != 0; }
+
+  // Readers take the lock only around the deferred build; the walk runs outside it.
+  void buildForReader() {
+    if (!m_buildPending.load(std::memory_order_acquire)) return;
+    const OptionLock lock(m_mutex, (m_options & kLockReaders) != 0);
+    build();
+  }
+
   void build() {
-    if (!m_buildPending) return;
+    if (!m_buildPending.load(std::memory_order_acquire)) return;
+    // Published when the tree is whole, so that a reader that does not wait for the lock never
+    // walks a tree still being built.
+    struct Publish {
+      std::atomic<bool>& pending;
+      ~Publish() { pending.store(false, std::memory_order_release); }
+    } publish{m_buildPending};
     m_extents.makeCube(m_planar);
-    m_buildPending = false;
     recomputeTolerance();
     if (m_extents.isNonEmpty()) {
       const double t = m_tolerance.equalPoint();
@@ -414,15 +453,31 @@ class IndexImpl : public OdSiSpatialIndex {
   std::vector<OdSiEntity*> m_unbounded;
   int m_rootAxis = 0;
   std::vector<OdSiEntity*> m_pending;
-  bool m_buildPending = true;
+  std::atomic<bool> m_buildPending{true};
+  OdUInt32 m_options;
+  OdMutexAux m_mutex;
 };
+
+using IndexObject = OdRxObjectImpl<IndexImpl, OdSiSpatialIndex>;
 
 }  // namespace
 
 }  // namespace OdSi
 
+OdSiSpatialIndex* OdSiSpatialIndex::allocateIndex(int options, unsigned pendingReserve, int depthLimit,
+                                                  int leafCapacity, double toleranceFactor) {
+  void* block = allocateMemory(sizeof(OdSi::IndexObject));
+  if (!block) odThrowBadAllocation();
+  try {
+    return ::new (block) OdSi::IndexObject(options, pendingReserve, depthLimit, leafCapacity, toleranceFactor);
+  } catch (...) {
+    freeMemory(block);
+    throw;
+  }
+}
+
 OdSmartPtr<OdSiSpatialIndex> OdSiSpatialIndex::makeIndex(int options, unsigned pendingReserve, int depthLimit,
                                                          int leafCapacity, double toleranceFactor) {
-  return OdRxObjectImpl<OdSi::IndexImpl, OdSiSpatialIndex>::createObject(options, pendingReserve, depthLimit,
-                                                                         leafCapacity, toleranceFactor);
+  return OdSmartPtr<OdSiSpatialIndex>(allocateIndex(options, pendingReserve, depthLimit, leafCapacity, toleranceFactor),
+                                      kOdAdopt);
 }

@@ -57,6 +57,9 @@ class OdSiSpatialIndex : public OdRxObject {
 
   static OdSmartPtr<OdSiSpatialIndex> makeIndex(int options = 0, unsigned pendingReserve = 0, int depthLimit = 30,
                                                 int leafCapacity = 20, double toleranceFactor = 1e-10);
+  // A new index holding one reference; "bad allocation" when the memory runs out.
+  static OdSiSpatialIndex* allocateIndex(int options, unsigned pendingReserve, int depthLimit, int leafCapacity,
+                                         double toleranceFactor);
 
   virtual void insertEntity(OdSiEntity* entry) = 0;
   virtual bool removeEntity(OdSiEntity* entry) = 0;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -18,6 +19,7 @@
 #include "indexes/OdSiModule.h"
 #include "indexes/OdSiSpatialIndex.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 namespace xref_SpatialIndexTest {
 
@@ -130,6 +132,81 @@ TEST(SpatialIndex, PlanarModeNeverCubesZ) {
   Collect all;
   index->queryShape(OdSi::overallSpace(), all);
   EXPECT_EQ(all.seen.size(), 2u);
+}
+
+// The index counts as a reference of its own from the start, before any smart pointer holds it.
+TEST(SpatialIndex, AnAllocatedIndexHoldsOneReference) {
+  OdSiSpatialIndex* raw = OdSiSpatialIndex::allocateIndex(OdSiSpatialIndex::kPlanar, 4, 3, 2, 1e-6);
+  ASSERT_NE(raw, nullptr);
+  EXPECT_EQ(raw->referenceCount(), 1);
+  OdSiSpatialIndexPtr index(raw, kOdAdopt);
+  EXPECT_EQ(index->depthLimit(), 3u);
+  EXPECT_EQ(index->leafCapacity(), 2u);
+  EXPECT_DOUBLE_EQ(index->indexTolerance().vectorTolerance, 1e-6);
+}
+
+// With the lock options set and worker threads counted, writers on several threads and readers
+// that meet the deferred build on several threads leave every entry in the tree exactly once.
+class SpatialIndexThreads : public ::testing::Test {
+ protected:
+  void SetUp() override { runningThreadsCounter().increment(); }
+  void TearDown() override { runningThreadsCounter().decrement(); }
+  static constexpr int kThreads = 4;
+  static constexpr int kPerThread = 1500;
+  static std::deque<Box> boxes(int count) {
+    std::deque<Box> out;
+    for (int i = 0; i < count; ++i)
+      out.emplace_back(OdGePoint3d(i % 97, i % 89, i % 7), OdGePoint3d(i % 97 + 0.5, i % 89 + 0.5, i % 7 + 0.5));
+    return out;
+  }
+  static std::set<OdSiEntity*> everything(OdSiSpatialIndex& index, std::size_t& reports) {
+    Collect all;
+    index.queryShape(OdSi::overallSpace(), all);
+    reports = all.seen.size();
+    return {all.seen.begin(), all.seen.end()};
+  }
+};
+
+TEST_F(SpatialIndexThreads, WritersTakeTurns) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(OdSiSpatialIndex::kLockWriters);
+  Box seed(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+  index->insertEntity(&seed);
+  OdGeExtents3d extents;
+  ASSERT_TRUE(index->fetchExtents(extents));  // live from here: every insertion goes into the tree
+  std::deque<Box> all = boxes(kThreads * kPerThread);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) index->insertEntity(&all[static_cast<std::size_t>(t * kPerThread + i)]);
+      // Every other entry of this thread goes again.
+      for (int i = 0; i < kPerThread; i += 2)
+        EXPECT_TRUE(index->removeEntity(&all[static_cast<std::size_t>(t * kPerThread + i)]));
+    });
+  for (std::thread& w : writers) w.join();
+  std::size_t reports = 0;
+  const std::set<OdSiEntity*> found = everything(*index, reports);
+  EXPECT_EQ(reports, found.size());
+  EXPECT_EQ(found.size(), 1u + kThreads * kPerThread / 2);
+  EXPECT_EQ(found.count(&all[1]), 1u);
+  EXPECT_EQ(found.count(&all[0]), 0u);
+}
+
+TEST_F(SpatialIndexThreads, ReadersShareOneDeferredBuild) {
+  OdSiSpatialIndexPtr index = OdSiSpatialIndex::makeIndex(OdSiSpatialIndex::kLockReaders);
+  std::deque<Box> all = boxes(kThreads * kPerThread);
+  for (Box& b : all) index->insertEntity(&b);
+  std::vector<std::size_t> seen(kThreads);
+  std::vector<std::size_t> distinct(kThreads);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kThreads; ++t)
+    readers.emplace_back([&, t] {
+      distinct[static_cast<std::size_t>(t)] = everything(*index, seen[static_cast<std::size_t>(t)]).size();
+    });
+  for (std::thread& r : readers) r.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(seen[static_cast<std::size_t>(t)], all.size()) << "reader " << t;
+    EXPECT_EQ(distinct[static_cast<std::size_t>(t)], all.size()) << "reader " << t;
+  }
 }
 
 // The entities of every shared drawing: each window finds what a scan of the same boxes finds.
