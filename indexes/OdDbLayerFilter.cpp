@@ -6,6 +6,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
+#include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "database/filers/OdDbFiledCounts.h"
@@ -56,8 +57,9 @@ bool OdDbLayerFilter::isValid(OdDbDatabase* database) const {
   if (!database) database = residentDatabase();
   if (!database) return false;
   OdDbObjectPtr table = database->idOfLayerTable().fetchObject();
-  OdDbSymbolTablePtr layers = OdDbSymbolTablePtr::cast(table.get());
-  if (layers.isNull()) throw OdError_NotThatKindOfClass(table.isNull() ? nullptr : table->classDescriptor(), nullptr);
+  OdDbLayerTablePtr layers = OdDbLayerTablePtr::cast(table.get());
+  if (layers.isNull())
+    throw OdError_NotThatKindOfClass(table.isNull() ? nullptr : table->classDescriptor(), OdDbLayerTable::desc());
   for (const OdString& name : implOf(this)->m_layerNames)
     if (!layers->containsName(name)) return false;
   return true;

@@ -12,6 +12,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "indexes/OdDbIndexImpl.h"
 #include "indexes/OdDbLayerFilter.h"
+#include "indexes/OdDbLayerIndexIterator.h"
 
 namespace {
 
@@ -37,53 +38,6 @@ OdDbLayerIndexImpl* implOf(const OdDbLayerIndex* index) {
 bool carriesEntries(const OdDbFiler* filer) {
   return filer->kindOfFiler() == OdDbFiler::kFileFiler || filer->kindOfFiler() == OdDbFiler::kIdFiler;
 }
-
-// The entities of the buffers of a filter's layers, buffer after buffer.
-class LayerIndexIterator : public OdDbFilteredBlockIterator {
- public:
-  LayerIndexIterator(const OdDbLayerIndex* index, const OdDbLayerFilter* filter) : m_index(index) {
-    if (index->isUpToDate()) {
-      for (int i = 0; i < filter->layerCount(); ++i) {
-        OdDbObjectPtr object = index->idBufferForLayer(filter->layerNameAt(i)).fetchObjectOrThrow();
-        OdDbIdBufferPtr buffer = OdDbIdBufferPtr::cast(object.get());
-        if (buffer.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbIdBuffer::desc());
-        m_buffers.push_back(buffer->makeIterator());
-      }
-    }
-    start();
-  }
-
-  void start() override {
-    m_position = 0;
-    if (!m_buffers.empty()) m_buffers[0]->restart();
-  }
-  OdDbObjectId next() override {
-    if (m_position >= m_buffers.size()) return OdDbObjectId();
-    m_buffers[m_position]->advance();
-    if (!m_buffers[m_position]->isDone()) return OdDbObjectId();
-    if (++m_position >= m_buffers.size()) return OdDbObjectId();
-    m_buffers[m_position]->restart();
-    return m_buffers[m_position]->isDone() ? OdDbObjectId() : m_buffers[m_position]->currentId();
-  }
-  OdDbObjectId id() const override {
-    if (m_position >= m_buffers.size()) return OdDbObjectId();
-    return m_buffers[m_position]->currentId();
-  }
-  bool seek(const OdDbObjectId& target) override {
-    for (std::size_t i = 0; i < m_buffers.size(); ++i) {
-      if (m_buffers[i]->moveToId(target)) {
-        m_position = i;
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  OdDbLayerIndexPtr m_index;
-  std::vector<OdDbIdBufferIteratorPtr> m_buffers;
-  std::size_t m_position = 0;
-};
 
 }  // namespace
 
@@ -115,7 +69,56 @@ OdDbFilteredBlockIteratorPtr OdDbLayerIndex::iteratorForFilter(const OdDbFilter*
   OdDbLayerFilterPtr layers = OdDbLayerFilterPtr::cast(filter);
   if (layers.isNull()) throw OdError_NotThatKindOfClass(filter->classDescriptor(), OdDbLayerFilter::desc());
   if (!isUpToDate() || !layers->isValid(residentDatabase())) return OdDbFilteredBlockIteratorPtr();
-  return OdRxObjectImpl<LayerIndexIterator, OdDbFilteredBlockIterator>::createObject(this, layers.get());
+  return OdDbLayerIndexIterator::createObject(this, layers.get());
+}
+
+OdDbFilteredBlockIteratorPtr OdDbLayerIndexIterator::createObject(const OdDbLayerIndex* index,
+                                                                  const OdDbLayerFilter* filter) {
+  return OdDbFilteredBlockIteratorPtr(new OdDbLayerIndexIterator(index, filter), kOdAdopt);
+}
+
+OdDbLayerIndexIterator::OdDbLayerIndexIterator(const OdDbLayerIndex* index, const OdDbLayerFilter* filter)
+    : m_index(index) {
+  if (index->isUpToDate()) {
+    for (int i = 0; i < filter->layerCount(); ++i) {
+      OdDbObjectPtr object = index->idBufferForLayer(filter->layerNameAt(i)).fetchObjectOrThrow();
+      OdDbIdBufferPtr buffer = OdDbIdBufferPtr::cast(object.get());
+      if (buffer.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbIdBuffer::desc());
+      m_buffers.push_back(buffer->makeIterator());
+    }
+  }
+  start();
+}
+
+OdDbLayerIndexIterator::~OdDbLayerIndexIterator() = default;
+
+void OdDbLayerIndexIterator::start() {
+  m_position = 0;
+  if (!m_buffers.empty()) m_buffers[0]->restart();
+}
+
+OdDbObjectId OdDbLayerIndexIterator::next() {
+  if (m_position >= m_buffers.size()) return OdDbObjectId();
+  m_buffers[m_position]->advance();
+  if (!m_buffers[m_position]->isDone()) return OdDbObjectId();
+  if (++m_position >= m_buffers.size()) return OdDbObjectId();
+  m_buffers[m_position]->restart();
+  return m_buffers[m_position]->isDone() ? OdDbObjectId() : m_buffers[m_position]->currentId();
+}
+
+OdDbObjectId OdDbLayerIndexIterator::id() const {
+  if (m_position >= m_buffers.size()) return OdDbObjectId();
+  return m_buffers[m_position]->currentId();
+}
+
+bool OdDbLayerIndexIterator::seek(const OdDbObjectId& target) {
+  for (std::size_t i = 0; i < m_buffers.size(); ++i) {
+    if (m_buffers[i]->moveToId(target)) {
+      m_position = i;
+      return true;
+    }
+  }
+  return false;
 }
 
 OdDbObjectId OdDbLayerIndex::idBufferForLayer(const OdString& name) const {
