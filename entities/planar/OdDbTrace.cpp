@@ -14,6 +14,7 @@
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
+#include "entities/planar/OdDbTraceImpl.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeCarriedPlane.h"
 #include "geometry/surfaces/OdGePlane.h"
@@ -27,25 +28,24 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
 
-class OdDbTraceImpl : public OdDb2dEntityImpl {
- public:
-  static OdDbTraceImpl* getImpl(const OdDbEntity* entity) {
-    return static_cast<OdDbTraceImpl*>(OdDbObjectImpl::getImpl(entity));
-  }
-  OdResult transformPlane(const OdGeMatrix3d& xform) override {
-    OdDb2dEntityImpl::transformPlane(xform);
-    for (OdGePoint3d& p : m_corners) p.transformBy(xform);
-    return eOk;
-  }
-  void cornersToWorld() {
-    for (OdGePoint3d& p : m_corners) p = entfile::ocsToWorld(p, m_normal);
-  }
-  OdGePoint3d ocsPointAt(int i) const { return entfile::worldToOcs(m_corners[i], m_normal); }
+OdResult OdDbTraceImpl::transformPlane(const OdGeMatrix3d& xform) {
+  OdDb2dEntityImpl::transformPlane(xform);
+  for (OdGePoint3d& p : m_corners) p.transformBy(xform);
+  return eOk;
+}
 
-  OdGePoint3d m_corners[4];
-};
+void OdDbTraceImpl::cornersToWorld() {
+  if (m_normal.isEqualTo(OdGeVector3d(0.0, 0.0, 1.0))) return;
+  const OdGeMatrix3d toWorld = OdGeMatrix3d::normalFrameToWorld(m_normal);
+  for (OdGePoint3d& p : m_corners) p.transformBy(toWorld);
+}
 
-class OdDbSolidImpl : public OdDbTraceImpl {};
+OdGePoint3d OdDbTraceImpl::ocsPointAt(int index) const {
+  if (index < 0 || index > 3) throw OdError_InvalidIndex();
+  OdGePoint3d p = m_corners[index];
+  if (m_normal.isEqualTo(OdGeVector3d(0.0, 0.0, 1.0))) return p;
+  return p.transformBy(OdGeMatrix3d::worldToNormalFrame(m_normal));
+}
 
 ODDB_DEFINE_MEMBERS(OdDbTrace, OdDbTraceImpl, OdDbEntity, OdDbEntity)
 ODDB_DEFINE_MEMBERS(OdDbSolid, OdDbSolidImpl, OdDbEntity, OdDbEntity)

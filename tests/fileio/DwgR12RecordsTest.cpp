@@ -28,6 +28,7 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircleImpl.h"
 #include "entities/planar/OdDbFace.h"
+#include "entities/planar/OdDbTrace.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
@@ -1079,6 +1080,59 @@ TEST_F(DwgR12WritersTest, MeshesReadBackWithTheirVerticesAndFaces) {
       positions.push_back(vertex->fetchPosition());
   }
   EXPECT_EQ(positions, std::vector<OdGePoint3d>(std::begin(corners), std::end(corners)));
+}
+
+// Solids and traces carry their corners in the normal's frame; a normal within the default
+// tolerance of the Z axis leaves them as they are both ways, so they come back exactly.
+TEST_F(DwgR12WritersTest, SolidAndTraceCornersGoThroughTheirNormalsFrame) {
+  struct Case {
+    const char* name;
+    OdGeVector3d normal;
+    bool exact;
+  };
+  const Case cases[] = {{"z axis", OdGeVector3d(0, 0, 1), true},
+                        {"within the tolerance of z", OdGeVector3d(1e-11, 0, 1), true},
+                        {"downward", OdGeVector3d(0, 0, -1), false},
+                        {"tilted", OdGeVector3d(0, 1, 1), false}};
+  for (const Case& c : cases) {
+    for (const bool solid : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (solid ? " solid" : " trace"));
+      const OdGeMatrix3d toWorld = c.normal.isEqualTo(OdGeVector3d(0, 0, 1))
+                                       ? OdGeMatrix3d()
+                                       : OdGeMatrix3d::normalFrameToWorld(c.normal.normal());
+      OdGePoint3d corners[4] = {OdGePoint3d(5, 5, 2), OdGePoint3d(9, 5, 2), OdGePoint3d(5, 8, 2), OdGePoint3d(9, 8, 2)};
+      for (OdGePoint3d& p : corners) p.transformBy(toWorld);
+      OdDbEntityPtr written;
+      if (solid) {
+        OdDbSolidPtr s = OdDbSolid::createObject();
+        s->assignNormal(c.normal);
+        for (OdUInt16 i = 0; i < 4; ++i) s->assignPointAt(i, corners[i]);
+        written = s;
+      } else {
+        OdDbTracePtr t = OdDbTrace::createObject();
+        t->assignNormal(c.normal);
+        for (OdUInt16 i = 0; i < 4; ++i) t->assignPointAt(i, corners[i]);
+        written = t;
+      }
+      R12WriterState state;
+      recordOf(state, written.get());
+      if (c.exact) {
+        EXPECT_EQ(state.entityElevation, 2.0);
+      }
+      OdDbObjectPtr read = roundTrip(written.get());
+      ASSERT_FALSE(read.isNull());
+      for (OdUInt16 i = 0; i < 4; ++i) {
+        const OdGePoint3d got =
+            solid ? OdDbSolidPtr::cast(read.get())->pointAt(i) : OdDbTracePtr::cast(read.get())->pointAt(i);
+        EXPECT_TRUE(near(got, corners[i])) << i;
+        if (c.exact) {
+          EXPECT_EQ(got.x, corners[i].x) << i;
+          EXPECT_EQ(got.y, corners[i].y) << i;
+          EXPECT_EQ(got.z, 2.0) << i;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DwgR12WritersTest, ViewportRecordsReadBackAndBadCornersAreRepaired) {

@@ -31,6 +31,7 @@
 #include "entities/shape/OdDbShape.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "entities/planar/OdDbTrace.h"
+#include "entities/planar/OdDbTraceImpl.h"
 #include "entities/polylines/OdDbVertex.h"
 #include "fileio/dwg/r12/OdDwgR12Frames.h"
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
@@ -341,13 +342,6 @@ void OdDwgR12FileLoader::readTraceOrSolid(OdR12DwgFiler& f, OdDbEntityPtr& resul
   }
   OdGeVector3d normal = kZAxis;
   if (m_fileVersion > 11 && (optionWord & 1)) normal = readExtrusion(f, true);
-  for (OdUInt16 i = 0; i < 4; ++i) {
-    const OdGePoint3d world = toWorld(corners[i], normal);
-    if (solid)
-      static_cast<OdDbSolid*>(entity.get())->assignPointAt(i, world);
-    else
-      static_cast<OdDbTrace*>(entity.get())->assignPointAt(i, world);
-  }
   if (solid) {
     static_cast<OdDbSolid*>(entity.get())->assignNormal(normal);
     static_cast<OdDbSolid*>(entity.get())->assignThickness(entityThickness);
@@ -355,6 +349,10 @@ void OdDwgR12FileLoader::readTraceOrSolid(OdR12DwgFiler& f, OdDbEntityPtr& resul
     static_cast<OdDbTrace*>(entity.get())->assignNormal(normal);
     static_cast<OdDbTrace*>(entity.get())->assignThickness(entityThickness);
   }
+  // The file holds the corners in the normal's frame; the entity keeps them in world coordinates.
+  OdDbTraceImpl* corners3d = OdDbTraceImpl::getImpl(entity.get());
+  for (int i = 0; i < 4; ++i) corners3d->m_corners[i] = corners[i];
+  corners3d->cornersToWorld();
   result = entity;
 }
 

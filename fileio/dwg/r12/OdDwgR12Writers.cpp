@@ -37,6 +37,7 @@
 #include "entities/planar/OdDbPoint.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/planar/OdDbTrace.h"
+#include "entities/planar/OdDbTraceImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "layouts/OdDbViewport.h"
 #include "text/attributes/OdDbAttribute.h"
@@ -152,8 +153,9 @@ void writeArc(R12WriterState& s, R12BodyWriter& out, const OdDbEntity* entity) {
 template <class Corners>
 void writeCorners(R12WriterState& s, R12BodyWriter& out, const Corners* entity) {
   const OdGeVector3d normal = entity->fetchNormal();
-  for (OdUInt16 i = 0; i < 4; ++i) {
-    const OdGePoint3d p = toEntityFrame(entity->pointAt(i), normal);
+  const OdDbTraceImpl* corners = OdDbTraceImpl::getImpl(entity);
+  for (int i = 0; i < 4; ++i) {
+    const OdGePoint3d p = corners->ocsPointAt(i);
     if (i == 0) s.entityElevation = p.z;
     out.writePoint2d(p.x, p.y);
   }
