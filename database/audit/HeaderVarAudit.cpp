@@ -562,6 +562,9 @@ void auditDatabaseHeader(OdDbDatabase* database, OdDbAuditInfo* auditInfo) {
   auditRow(context, #id, OdDbHeaderKind::k##kind, rule, header.id, i, m);
   ODDB_HEADER_TABLE(ODDB_HV_AUDIT_ROW, 0)
 #undef ODDB_HV_AUDIT_ROW
+  // The current UCS orthographic references are kept beside the table.
+  HeaderVarAudit(database, OdString(OD_T("CurUcsOrthoRefId")), auditInfo).checkUcs(impl->m_ucsOrthoRef);
+  HeaderVarAudit(database, OdString(OD_T("CurPUcsOrthoRefId")), auditInfo).checkUcs(impl->m_pucsOrthoRef);
   impl->auditVariables(auditInfo, database, nullptr);
 
   HeaderFindings findings(database, auditInfo);

@@ -142,6 +142,25 @@ TEST_F(HeaderVarAuditTest, TheCurrentLayerIsRepairedToLayerZero) {
   EXPECT_EQ(header().CLAYER, layers->lookupId(OdString(OD_T("0"))));
 }
 
+// The current UCS orthographic references live beside the header table; a null one passes.
+TEST_F(HeaderVarAuditTest, TheOrthographicUcsReferencesMustBeUcsRecords) {
+  struct Case {
+    const char* name;
+    OdDbObjectId OdDbDatabaseImpl::*field;
+  } cases[] = {{"CurUcsOrthoRefId", &OdDbDatabaseImpl::m_ucsOrthoRef},
+               {"CurPUcsOrthoRefId", &OdDbDatabaseImpl::m_pucsOrthoRef}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbObjectId& field = m_db->impl()->*c.field;
+    field = header().CLAYER;
+    const std::vector<std::string> findings = audit([](OdDbHeaderVariables&) {});
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(findings[0], std::string("Database header|System Variable \"") + c.name + "\"|Invalid|Set to Null");
+    EXPECT_TRUE(field.isNull());
+    EXPECT_TRUE(audit([](OdDbHeaderVariables&) {}).empty());
+  }
+}
+
 TEST_F(HeaderVarAuditTest, DimlfacNearZeroIsSetToOne) {
   for (double bad : {5e-8, -1e-7, 0.0}) {
     SCOPED_TRACE(bad);

@@ -31,6 +31,8 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryWithDefault.h"
+#include "database/object/OdDbPlaceHolder.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/strings/OdAnsiString.h"
@@ -723,6 +725,7 @@ TEST_F(DwgRecoverDamageTest, LostRootObjectsAreMadeAgain) {
   OdDbDatabasePtr sound = read(bytes, nullptr);
   const OdUInt64 layerTable = OdUInt64(sound->idOfLayerTable().handleValue());
   const OdUInt64 styles = OdUInt64(sound->idOfMlineStyleDictionary().handleValue());
+  const OdUInt64 plotStyles = OdUInt64(sound->idOfPlotStyleNameDictionary().handleValue());
   const OdUInt64 layerZero = handleOf(sound.get(), [](const OdDbObject* o) {
     OdSmartPtr<OdDbSymbolTableRecord> r = OdDbSymbolTableRecord::tryCast(o);
     return isOfClass(o, "AcDbLayerTableRecord") && !r.isNull() && r->recordName() == OdString(OD_T("0"));
@@ -746,6 +749,19 @@ TEST_F(DwgRecoverDamageTest, LostRootObjectsAreMadeAgain) {
   OdSmartPtr<OdDbSymbolTable> layers = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
   ASSERT_FALSE(layers.isNull());
   EXPECT_FALSE(layers->lookupId(OdString(OD_T("0"))).isNull());
+
+  // The plot style name dictionary of a drawing of 2000: made again at its id, with a "Normal"
+  // placeholder as its default.
+  ASSERT_NE(plotStyles, 0u);
+  recoverAndCompare("example_2000.dwg", damageRecord(bytes, plotStyles, true), false);
+  EXPECT_EQ(m_audit->count("AcDbDictionaryWithDefault (ACAD_PLOTSTYLENAME)"), 1) << m_audit->dump();
+  EXPECT_EQ(m_audit->count("PlotStyle Normal"), 1) << m_audit->dump();
+  OdSmartPtr<OdDbDictionaryWithDefault> names =
+      OdSmartPtr<OdDbDictionaryWithDefault>::cast(m_db->idOfPlotStyleNameDictionary().fetchObject());
+  ASSERT_FALSE(names.isNull());
+  EXPECT_EQ(names->ownId().handleValue(), OdObjectHandle(plotStyles));
+  EXPECT_EQ(names->nameOf(names->defaultId()), OdString(OD_T("Normal")));
+  EXPECT_FALSE(OdSmartPtr<OdDbPlaceHolder>::cast(names->defaultId().fetchObject()).isNull());
 }
 
 // A paper-space block whose layout record was lost gets a layout again, in the layout dictionary.
