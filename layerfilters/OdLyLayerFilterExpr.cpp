@@ -4,8 +4,11 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
+#include "layouts/OdDbViewport.h"
 #include "runtime/strings/OdWildcardPattern.h"
 
 namespace {
@@ -265,10 +268,18 @@ OdLyLayerProperties layerFilterProperties(const OdDbLayerTableRecord* layer, OdD
   p.lineweight = layer->lineWeight();
   p.colorText = colorText(layer->color(), false);
   p.plotStyleName = layer->plotStyleName();
-  // The viewport overrides are compared only inside a paper-space viewport; while model space is
-  // current (or without a drawing) the viewport terms hold.
-  (void)database;
-  p.hasViewport = false;
+  // The viewport terms compare with the current viewport of paper space; while model space is
+  // current, without a drawing or without such a viewport they hold.
+  if (!database || OdDbDatabaseHeaderState::of(database)->header().TILEMODE != 0) return p;
+  const OdDbLayoutHooks& layouts = odDbLayoutHooks();
+  const OdDbObjectId viewportId = layouts.currentViewportId ? layouts.currentViewportId(database) : OdDbObjectId();
+  if (viewportId.isNull()) return p;
+  p.hasViewport = true;
+  OdDbViewportPtr viewport = OdDbViewportPtr::cast(viewportId.fetchObject(OdDb::kForRead));
+  p.viewportFrozen = !viewport.isNull() && viewport->isLayerFrozenHere(layer->ownId());
+  p.viewportColorText = colorText(layer->colorForViewport(viewportId), true);
+  p.viewportLinetype = linetypeNameOf(layer->linetypeForViewport(viewportId), p.hasViewportLinetype);
+  p.viewportLineweight = layer->lineWeightForViewport(viewportId);
   return p;
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbLayoutHooks.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbXrecordDxfFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -14,6 +17,7 @@
 #include "tests/xref/XrefFixtures.h"
 #include "layerfilters/OdLyLayerFilter.h"
 #include "layerfilters/OdLyLayerFilterExpr.h"
+#include "layouts/OdDbViewport.h"
 
 namespace xref_LayerFilterTreeTest {
 
@@ -184,6 +188,63 @@ TEST_F(LayerFilters, ExpressionsSelectAndBadTextKeepsThePreviousOne) {
   ASSERT_EQ(filter->assignExpression(OdString()), eOk);
   EXPECT_TRUE(filter->expressionText().isEmpty());
   EXPECT_TRUE(accepts(filter.get(), m_doors));
+}
+
+namespace {
+OdDbObjectId g_currentViewport;
+OdDbObjectId currentViewport(OdDbDatabase*) { return g_currentViewport; }
+}  // namespace
+
+// The viewport terms compare with the current viewport of paper space; in model space, or without
+// such a viewport, they hold for every layer.
+TEST_F(LayerFilters, ViewportTermsFollowTheCurrentPaperSpaceViewport) {
+  const OdDbLayoutHooks installed = odDbLayoutHooks();
+  OdDbLayoutHooks hooks = installed;
+  hooks.currentViewportId = currentViewport;
+  odDbInstallLayoutHooks(&hooks);
+  struct Restore {
+    const OdDbLayoutHooks& hooks;
+    ~Restore() {
+      odDbInstallLayoutHooks(&hooks);
+      g_currentViewport = OdDbObjectId();
+    }
+  } restore{installed};
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  OdDbBlockTableRecordPtr paper =
+      OdDbBlockTableRecordPtr::cast(m_db->idOfPaperSpace().fetchObjectOrThrow(OdDb::kForWrite));
+  const OdDbObjectId viewportId = paper->addEntity(viewport.get());
+  OdArray<OdDbObjectId> frozen;
+  frozen.append(m_walls);
+  viewport->freezeLayers(frozen);
+  viewport = nullptr;
+  paper = nullptr;
+
+  struct Case {
+    const char* expression;
+    bool walls, doors;
+  };
+  const Case inPaperSpace[] = {{"VPFROZEN==\"True\"", true, false},
+                               {"VPFROZEN==\"False\"", false, true},
+                               {"VPCOLOR==\"white\"", true, true},
+                               {"VPCOLOR==\"7\"", false, false},
+                               {"VPLINEWEIGHT==\"Default\"", true, true},
+                               {"VPLINETYPE==\"Continuous\"", true, true},
+                               {"VPOTHER==\"*\"", true, true},
+                               {"VPOTHER==\"?*\"", false, false}};
+  for (const bool modelSpace : {true, false}) {
+    OdDbDatabaseHeaderState::of(m_db.get())->header().TILEMODE = modelSpace ? 1 : 0;
+    for (const bool withViewport : {false, true}) {
+      g_currentViewport = withViewport ? viewportId : OdDbObjectId();
+      for (const Case& c : inPaperSpace) {
+        SCOPED_TRACE(std::string(c.expression) + (modelSpace ? " model space" : " paper space") +
+                     (withViewport ? " with a viewport" : ""));
+        OdLyLayerFilterPtr filter = property("VP", c.expression);
+        const bool compared = !modelSpace && withViewport;
+        EXPECT_EQ(accepts(filter.get(), m_walls), compared ? c.walls : true);
+        EXPECT_EQ(accepts(filter.get(), m_doors), compared ? c.doors : true);
+      }
+    }
+  }
 }
 
 TEST_F(LayerFilters, GroupsAcceptExactlyTheirLayersAndRootAndInUseAcceptAll) {
