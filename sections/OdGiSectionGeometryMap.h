@@ -7,6 +7,7 @@
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxObject.h"
 #include "runtime/containers/OdVariant.h"
+#include "runtime/threads/OdMutexAux.h"
 
 class OdGeMatrix3d;
 class OdGiDrawable;
@@ -21,6 +22,8 @@ class OdGiSectionGeometry : public OdRxObject {
   OdRxObjectPtrArray geometry[4];
   OdInt32 firstTransparency = 50;
   OdInt32 secondTransparency = 50;
+  // For readers on several regeneration threads that share the record.
+  OdMutexAux lock;
 };
 using OdGiSectionGeometryPtr = OdSmartPtr<OdGiSectionGeometry>;
 

@@ -47,11 +47,18 @@ TEST_F(DatabaseAuditTest, HugeRealsAreSetToZero) {
   EXPECT_TRUE(report.has("AcDbLine" + idText(line) + "|X coordinate - 1e+200|Invalid|Set to 0")) << report.all();
   EXPECT_EQ(report.lines.size(), 1u) << report.all();
 
+  const auto changedFlag = [&] {
+    OdDbLinePtr opened = open<OdDbLine>(line, OdDb::kForRead);
+    return OdDbObjectImpl::getImpl(opened.get())->flagSet(OdDbObjectImpl::kGraphicsChanged);
+  };
+  const bool changedBefore = changedFlag();
   AuditFindings fix;
   audit(fix, true);
   EXPECT_EQ(fix.fixedErrorTotal(), 1);
   OdDbLinePtr repaired = open<OdDbLine>(line, OdDb::kForRead);
   EXPECT_EQ(repaired->fetchStartPoint().x, 0.0);
+  // The repair reads the object back from its own filed data: its changed flag stays as it was.
+  EXPECT_EQ(changedFlag(), changedBefore);
   AuditFindings again;
   audit(again, true);
   EXPECT_TRUE(again.lines.empty()) << again.all();
