@@ -28,6 +28,7 @@
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/attributes/OdDbAttributeImpl.h"
+#include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/mtext/OdDbMTextContextData.h"
 
@@ -287,6 +288,26 @@ TEST_F(AttributeScales, TheScalesOfABlockReferenceReachItsAttributes) {
     EXPECT_FALSE(OdDbObjectContexts::hasContext(a.get(), one.get()));
     EXPECT_TRUE(OdDbObjectContexts::hasContext(a.get(), half.get()));
   }
+}
+
+// A scale added to a multi-line attribute is added to its MText too, through the MText's own
+// extension; the attribute's extension takes attributes only.
+TEST_F(AttributeScales, AScaleAddedToAMultilineAttributeReachesItsMText) {
+  const OdDbAnnotationScalePtr one = listScale(u"1:1", 1.0);
+  OdDbAttributePtr a = attribute();
+  a->convertMultiline(true);
+  const OdDbObjectContextInterfacePtr extension = OdDbObjectContextInterface::queryFor(a.get());
+  ASSERT_FALSE(extension.isNull());
+  ASSERT_EQ(extension->addContext(a.get(), one.get()), eOk);
+  EXPECT_TRUE(OdDbObjectContexts::hasContext(a.get(), one.get()));
+  EXPECT_TRUE(OdDbObjectContexts::hasContext(mtextOf(a.get()).get(), one.get()));
+  OdDbMTextAttributeObjectContextDataPtr record =
+      OdDbMTextAttributeObjectContextDataPtr::cast(OdDbObjectContexts::contextDataFor(a.get(), one.get()).get());
+  ASSERT_FALSE(record.isNull());
+  ASSERT_FALSE(record->embeddedMTextDataOf().isNull());
+  EXPECT_TRUE(record->embeddedMTextDataOf()->context()->isSameScale(one.get()));
+  OdDbTextPtr text = OdDbText::createObject();
+  EXPECT_THROW(extension->addContext(text.get(), one.get()), OdError_NotThatKindOfClass);
 }
 
 // The text positions a viewport drawing receives.
