@@ -10,7 +10,12 @@
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb2dPolylineImpl.h"
+#include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/polylines/OdDb3dPolylineImpl.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "entities/curves/OdDbSpline.h"
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
@@ -181,6 +186,18 @@ void OdDbNamedPath::rxUninit() {
 
 // ---- curve path
 
+namespace {
+
+// A path through the points in order, back to the first when closed; none without points.
+OdResult polylinePath(OdGePoint3dArray& points, bool closed, std::unique_ptr<OdGeCurve3d>& curve) {
+  if (points.isEmpty()) return eNotApplicable;
+  if (closed) points.push_back(points[0]);
+  curve = std::make_unique<OdGePolyline3d>(points);
+  return eOk;
+}
+
+}  // namespace
+
 ODDB_DEFINE_MEMBERS(OdDbCurvePath, CurvePathImpl, OdDbNamedPath, OdDbNamedPath)
 
 void OdDbCurvePath::rxInit() {
@@ -235,7 +252,6 @@ OdResult OdDbCurvePath::pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const 
   }
   if (OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(object.get()); !polyline.isNull()) {
     const OdUInt32 count = polyline->fetchVertexCount();
-    if (count == 0) return eNotApplicable;
     OdGePoint3dArray points;
     points.reserve(count + 1);
     for (OdUInt32 i = 0; i < count; ++i) {
@@ -243,9 +259,33 @@ OdResult OdDbCurvePath::pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const 
       polyline->fetchPoint3dAt(i, point);
       points.push_back(point);
     }
-    if (polyline->isClosedCurve()) points.push_back(points[0]);
-    curve = std::make_unique<OdGePolyline3d>(points);
-    return eOk;
+    return polylinePath(points, polyline->isClosedCurve(), curve);
+  }
+  if (OdDb2dPolylinePtr heavy = OdDb2dPolylinePtr::cast(object.get()); !heavy.isNull()) {
+    // Spline-fit polylines run through their fit points; the others through their own vertices.
+    const int kind = heavy->polyKind();
+    const int wanted = kind == OdDb2dPolyline::kSimplePoly || kind == OdDb2dPolyline::kFitCurvePoly
+                           ? OdDb2dVertex::kVertex
+                           : OdDb2dVertex::kSplineFitVertex;
+    OdGePoint3dArray points;
+    for (const OdDbObjectPtr& entry : OdDb2dPolylineImpl::getImpl(heavy.get())->openVertices()) {
+      const OdDb2dVertexPtr vertex = OdDb2dVertexPtr::cast(entry.get());
+      if (!vertex.isNull() && vertex->vertexType() == wanted)
+        points.push_back(heavy->vertexPositionInWorld(vertex.get()));
+    }
+    return polylinePath(points, heavy->isClosedCurve(), curve);
+  }
+  if (OdDb3dPolylinePtr space = OdDb3dPolylinePtr::cast(object.get()); !space.isNull()) {
+    const int alsoWanted =
+        space->fetchSplineKind() != 0 ? OdDb3dPolylineVertex::kFitVertex : OdDb3dPolylineVertex::kControlVertex;
+    OdGePoint3dArray points;
+    for (const OdDbObjectPtr& entry : OdDb3dPolylineImpl::getImpl(space.get())->openVertices()) {
+      const OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(entry.get());
+      if (vertex.isNull()) continue;
+      const int type = vertex->vertexType();
+      if (type == OdDb3dPolylineVertex::kVertex || type == alsoWanted) points.push_back(vertex->fetchPosition());
+    }
+    return polylinePath(points, space->isClosedCurve(), curve);
   }
   if (OdDbSplinePtr spline = OdDbSplinePtr::cast(object.get()); !spline.isNull()) {
     int degree = 0;

@@ -7,7 +7,10 @@
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/planar/OdDbPoint.h"
+#include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "entities/polylines/OdDbVertex.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
@@ -98,6 +101,93 @@ TEST_F(MotionPathTest, PathGeometry) {
   EXPECT_EQ(curve.get(), line);
   path->setCurveEntityId(OdDbObjectId());
   EXPECT_EQ(path->pathGeometry(curve), eNotApplicable);
+}
+
+// Heavy polylines give the vertices that lie on the drawn curve: their own vertices, or the fit
+// points of a spline fit; never the spline's frame.
+TEST_F(MotionPathTest, HeavyPolylinePathsFollowTheirDrawnVertices) {
+  struct Vertex {
+    double x;
+    OdUInt8 flags;  // 0 plain, 0x01 curve fit, 0x08 spline fit, 0x10 frame
+  };
+  const std::vector<Vertex> vertices = {{0, 0}, {1, 0x10}, {2, 0x08}, {3, 0x01}, {4, 0}, {5, 0x08}};
+  struct Case {
+    int kind;
+    bool closed;
+    std::vector<double> xs;
+  };
+  const Case cases[] = {
+      {OdDb2dPolyline::kSimplePoly, false, {0, 4}},     {OdDb2dPolyline::kFitCurvePoly, false, {0, 4}},
+      {OdDb2dPolyline::kQuadSplinePoly, false, {2, 5}}, {OdDb2dPolyline::kCubicSplinePoly, true, {2, 5, 2}},
+      {OdDb2dPolyline::kSimplePoly, true, {0, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << (c.closed ? " closed" : ""));
+    OdDb2dPolylinePtr heavy = OdDb2dPolyline::createObject();
+    const OdDbObjectId id = addToModel(heavy.get());
+    heavy->assignElevation(7);
+    heavy->assignNormal(OdGeVector3d(0, 0, -1));
+    for (const Vertex& v : vertices) {
+      OdDb2dVertexPtr vertex = OdDb2dVertex::createObject();
+      vertex->assignPosition(OdGePoint3d(v.x, 1, 0));
+      vertex->assignFlags(v.flags);
+      heavy->appendVertexEntity(vertex.get());
+    }
+    heavy->assignPolyKind(c.kind);
+    if (c.closed) heavy->setPolylineClosed();
+    OdDbCurvePathPtr path = OdDbCurvePath::newInstance();
+    path->setCurveEntityId(id);
+    std::unique_ptr<OdGeCurve3d> curve;
+    ASSERT_EQ(path->pathGeometry(curve), eOk);
+    ASSERT_TRUE(curve->isKindOf(OdGe::kPolyline3d));
+    auto* line = static_cast<OdGePolyline3d*>(curve.get());
+    ASSERT_EQ(line->vertexCount(), static_cast<int>(c.xs.size()));
+    // In the world: the frame of normal -z mirrors x and puts the elevation at z = -7.
+    for (int i = 0; i < line->vertexCount(); ++i)
+      EXPECT_EQ(line->vertexAt(i), OdGePoint3d(-c.xs[static_cast<std::size_t>(i)], 1, -7)) << i;
+  }
+
+  // 3D polylines: plain vertices and, unless spline fit, frame points too; fit points when fit.
+  OdDb3dPolylinePtr space = OdDb3dPolyline::createObject();
+  const OdDbObjectId id = addToModel(space.get());
+  const OdUInt8 types[] = {OdDb3dPolylineVertex::kVertex, OdDb3dPolylineVertex::kControlVertex,
+                           OdDb3dPolylineVertex::kFitVertex, OdDb3dPolylineVertex::kVertex};
+  for (int i = 0; i < 4; ++i) {
+    OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
+    vertex->assignPosition(OdGePoint3d(i, i * i, 2));
+    vertex->assignVertexType(types[i]);
+    space->appendVertexEntity(vertex.get());
+  }
+  space->setPolylineClosed();
+  OdDbCurvePathPtr path = OdDbCurvePath::newInstance();
+  path->setCurveEntityId(id);
+  std::unique_ptr<OdGeCurve3d> curve;
+  ASSERT_EQ(path->pathGeometry(curve), eOk);
+  ASSERT_TRUE(curve->isKindOf(OdGe::kPolyline3d));
+  auto* line = static_cast<OdGePolyline3d*>(curve.get());
+  ASSERT_EQ(line->vertexCount(), 4);
+  EXPECT_EQ(line->vertexAt(1), OdGePoint3d(1, 1, 2));
+  EXPECT_EQ(line->vertexAt(2), OdGePoint3d(3, 9, 2));
+  EXPECT_EQ(line->vertexAt(3), OdGePoint3d(0, 0, 2));
+
+  // A cubic fit makes fit points (and turns the vertices into its frame): the path runs through them.
+  ASSERT_EQ(space->convertToPolyType(2), eOk);
+  ASSERT_EQ(path->pathGeometry(curve), eOk);
+  line = static_cast<OdGePolyline3d*>(curve.get());
+  ASSERT_GT(line->vertexCount(), 5);
+  EXPECT_EQ(line->vertexAt(0), line->vertexAt(line->vertexCount() - 1));
+  OdGePoint3d start;
+  ASSERT_EQ(space->fetchStartPoint(start), eOk);
+  EXPECT_EQ(line->vertexAt(0), start);
+
+  // No vertex on the curve: no path, and the curve handed in stays.
+  OdDb2dPolylinePtr frameOnly = OdDb2dPolyline::createObject();
+  path->setCurveEntityId(addToModel(frameOnly.get()));
+  OdDb2dVertexPtr frame = OdDb2dVertex::createObject();
+  frame->assignFlags(0x10);
+  frameOnly->appendVertexEntity(frame.get());
+  EXPECT_EQ(path->pathGeometry(curve), eNotApplicable);
+  EXPECT_EQ(curve.get(), line);
 }
 
 }  // namespace render_motion_path_test
