@@ -26,6 +26,31 @@ stEdge* stNode::edgeAt(size_t i) const {
   return edges[i];
 }
 
+stEdge* stNode::linkAt(size_t i) const {
+  if (i >= links.size()) throw OdError(eInvalidIndex);
+  return links[i];
+}
+
+bool stNode::hasLinkedNeighbour(const stEdge* edge, stEdge*& ei, stEdge*& ej, stNode*& b, stNode*& ni) const {
+  if (!edge || !edge->touches(this)) return false;
+  stNode* far = edge->otherEnd(this);
+  if (!far) return false;
+  for (stEdge* mine : edges) {
+    stNode* n = mine->otherEnd(this);
+    for (stEdge* theirs : far->edges) {
+      if (theirs == mine) continue;
+      const stNode* m = theirs->otherEnd(far);
+      if (!m || !m->isLinkedTo(n)) continue;
+      ei = mine;
+      ej = theirs;
+      b = far;
+      ni = n;
+      return true;
+    }
+  }
+  return false;
+}
+
 stEdge* stNode::findEdgeTo(const stNode* other) const {
   for (stEdge* e : edges)
     if (e->touches(other) && e->otherEnd(this) == other) return e;

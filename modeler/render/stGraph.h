@@ -35,6 +35,15 @@ struct stNode {
 
   size_t edgeCount() const { return edges.size(); }
   stEdge* edgeAt(size_t i) const;
+  size_t linkCount() const { return links.size(); }
+  // OdError_InvalidIndex past the links.
+  stEdge* linkAt(size_t i) const;
+  void appendLink(stEdge* link) { links.push_back(link); }
+  void clearLinks() { links.clear(); }
+  void setMark() { mark = 1; }
+  // For the edge from this node to b: an edge ei here (far end ni) and another edge ej at b whose
+  // far end is linked to ni, a neighbour of this node across a seam; false when there is none.
+  bool hasLinkedNeighbour(const stEdge* edge, stEdge*& ei, stEdge*& ej, stNode*& b, stNode*& ni) const;
   stEdge* findEdgeTo(const stNode* other) const;
   bool isAdjacent(const stNode* other) const { return findEdgeTo(other) != nullptr; }
   bool isLinkedTo(const stNode* other) const;

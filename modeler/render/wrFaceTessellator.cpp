@@ -5,6 +5,7 @@
 #include <map>
 #include <tuple>
 
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
@@ -195,6 +196,10 @@ wrFaceTessellator::wrFaceTessellator(const OdGeSurface& surface, std::vector<OdG
                                      wrNodePool& nodes)
     : m_surface(surface), m_points(points), m_edges(edges), m_nodes(nodes) {}
 
+wrFaceTessellator::wrFaceTessellator(const wrSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges,
+                                     wrNodePool& nodes)
+    : m_surface(surface.geSurface()), m_renderSurface(&surface), m_points(points), m_edges(edges), m_nodes(nodes) {}
+
 stNode* wrFaceTessellator::newNode(double u, double v) {
   stNode* n = m_nodes.allocate();
   n->u = u;
@@ -221,6 +226,101 @@ void wrFaceTessellator::appendPoints(const std::vector<OdGeFlatPoint>& points) {
     if (!repeats) kept.push_back(p);
   }
   loop.appendNodesForPoints(kept.begin(), kept.end(), m_nodes);
+}
+
+void wrFaceTessellator::clearCoedgeFlags() { m_firstNurbs = m_lastNurbs = false; }
+
+void wrFaceTessellator::appendCoedgePolyline(const std::vector<OdGeFlatPoint>& polyline, bool nurbs) {
+  if (!polyline.empty()) {
+    if (loops.empty()) addLoop();
+    stLoop& loop = loops.back();
+    auto from = polyline.begin();
+    if (m_currentLength > 0 && !loop.nodes.empty()) {
+      stNode* last = loop.nodes.back();
+      const OdGeFlatPoint& p = polyline.front();
+      if (!onDegenerateSide(p, OdGeFlatPoint(last->u, last->v), 1e-8)) {
+        ++from;
+        if (!nurbs && m_lastNurbs) {
+          last->u = p.x;
+          last->v = p.y;
+          last->pointIndex = -1;
+        } else if (!m_lastNurbs && !OdGeFlatPoint(last->u, last->v).isEqualTo(p)) {
+          // Different parameters of one 3d point (a pole) keep both; otherwise the coedge starts
+          // where the one before ended.
+          stNode* node = newNode(p.x, p.y);
+          if (node->coincides(*last, m_surface, m_points, 1e-10))
+            loop.nodes.push_back(node);
+          else
+            dropNode(node);
+        }
+      }
+    }
+    if (m_currentLength == 0) m_firstNurbs = nurbs;
+    loop.appendNodesForPoints(from, polyline.end(), m_nodes);
+  }
+  m_lastNurbs = nurbs;
+  m_currentLength = loops.empty() ? 0 : static_cast<int>(loops.back().nodes.size());
+}
+
+void wrFaceTessellator::closeCurrentLoop() {
+  if (!loops.empty() && loops.back().nodes.size() > 2) {
+    std::vector<stNode*>& nodes = loops.back().nodes;
+    const size_t n = nodes.size();
+    if (loopEndsOnDegenerateSide(0, n - 1, 1e-8)) {
+      if (!OdGeFlatPoint(nodes.front()->u, nodes.front()->v).isEqualTo(OdGeFlatPoint(nodes.back()->u, nodes.back()->v)))
+        nodes.push_back(nodes.front());
+    } else {
+      if (m_lastNurbs && !m_firstNurbs)
+        nodes.back() = nodes.front();
+      else if (!m_lastNurbs && m_firstNurbs)
+        nodes.front() = nodes.back();
+      if (!OdGeFlatPoint(nodes.front()->u, nodes.front()->v).isEqualTo(OdGeFlatPoint(nodes.back()->u, nodes.back()->v)))
+        nodes.back() = nodes.front();
+    }
+  }
+  m_currentLength = 0;
+  m_firstNurbs = m_lastNurbs = true;
+}
+
+bool wrFaceTessellator::onDegenerateSide(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double tol) const {
+  if (!m_renderSurface || !m_renderSurface->hasPole(15)) return false;
+  if (a.distanceTo(b) <= tol) return false;
+  wrParamDomain d;
+  d.fill(*m_renderSurface);
+  if (std::fabs(a.x - b.x) <= tol &&
+      ((d.poleUMin && std::fabs(a.x - d.uMin) <= tol) || (d.poleUMax && std::fabs(a.x - d.uMax) <= tol)))
+    return true;
+  return std::fabs(a.y - b.y) <= tol &&
+         ((d.poleVMin && std::fabs(a.y - d.vMin) <= tol) || (d.poleVMax && std::fabs(a.y - d.vMax) <= tol));
+}
+
+bool wrFaceTessellator::loopEndsOnDegenerateSide(size_t i, size_t j, double tol) const {
+  if (loops.empty()) throw OdError(eInvalidIndex);
+  const std::vector<stNode*>& nodes = loops.back().nodes;
+  if (i >= nodes.size() || j >= nodes.size()) throw OdError(eInvalidIndex);
+  return onDegenerateSide(OdGeFlatPoint(nodes[i]->u, nodes[i]->v), OdGeFlatPoint(nodes[j]->u, nodes[j]->v), tol);
+}
+
+void wrFaceTessellator::dropNode(stNode* node) {
+  node->edges.clear();
+  node->dropped = 1;
+}
+
+stLoop& wrFaceTessellator::lastLoop() {
+  if (loops.empty()) throw OdError(eInvalidIndex);
+  return loops.back();
+}
+
+void wrFaceTessellator::removeLoopAt(size_t index) {
+  if (index >= loops.size()) throw OdError(eInvalidIndex);
+  loops.erase(loops.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::pair<size_t, size_t> wrFaceTessellator::faceListSizes() const {
+  size_t nonEmpty = 0;
+  for (const stLoop& loop : loops) nonEmpty += loop.nodes.empty() ? 0 : 1;
+  const size_t total = totalNodeCount();
+  return {total, total + nonEmpty};
 }
 
 void wrFaceTessellator::closeLoops() {
@@ -565,6 +665,53 @@ void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
   for (const stLoop& loop : loops)
     if (loop.windingClass == 1) add(loop);
   emitPieces(outer->tessellate(0, -1.0), nodes, triangles, *m_edges);
+}
+
+std::vector<stEdge*>& wrIsolineEdges::appendGroup() {
+  groups.emplace_back();
+  return groups.back();
+}
+
+void wrIsolineEdges::build(const std::vector<OdGeLineSeg2d>& segments, int c) {
+  if (segments.empty()) return;
+  m_edges.raiseNextChunkSize(segments.size());
+  m_nodes.raiseNextChunkSize(2 * segments.size());
+  auto coordinate = [c](const OdGeFlatPoint& p) { return c == 0 ? p.x : p.y; };
+  double current = coordinate(segments.front().startPoint());
+  size_t groupCount = 1;
+  for (const OdGeLineSeg2d& segment : segments) {
+    const OdGeFlatPoint from = segment.startPoint(), to = segment.endPoint();
+    if (std::fabs(coordinate(from) - current) > 1e-10) {
+      ++groupCount;
+      current = coordinate(from);
+    }
+    if (groups.size() < groupCount) appendGroup();
+    stNode* a = m_nodes.allocate();
+    a->u = from.x, a->v = from.y, a->pointIndex = -1;
+    stNode* b = m_nodes.allocate();
+    b->u = to.x, b->v = to.y, b->pointIndex = -1;
+    stEdge* e = m_edges.allocate();
+    e->connect(a, b, 0);
+    groups.back().push_back(e);
+  }
+}
+
+void wrIsolineEnds::appendFromGroups(const wrFaceTessellator& tess, const std::vector<std::vector<stEdge*>>& groups,
+                                     const std::vector<std::pair<OdInt32, OdInt32>>& pairs) {
+  size_t j = 0;
+  auto loopEdge = [&tess](OdInt32 k) {
+    if (k < 0) throw OdError(eInvalidIndex);
+    return tess.edgeOfSegment(static_cast<size_t>(k));
+  };
+  for (const std::vector<stEdge*>& group : groups)
+    for (const stEdge* edge : group) {
+      if (j >= pairs.size()) throw OdError(eInvalidIndex);
+      nodes.push_back(edge->node0);
+      loopEdges.push_back(loopEdge(pairs[j].first));
+      nodes.push_back(edge->node1);
+      loopEdges.push_back(loopEdge(pairs[j].second));
+      ++j;
+    }
 }
 
 void stTriangulateSimple(const stLoop& cell, std::vector<stLoop>& triangles, wrEdgePool& edges) {

@@ -56,15 +56,39 @@ struct wrStroke {
   OdInt32 fromSegment = -1, toSegment = -1;
 };
 
+class wrSurface;
+
 class wrFaceTessellator {
  public:
   wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges, wrNodePool& nodes);
+  // On a renderer surface: its pole sides steer how coedges join (appendCoedgePolyline).
+  wrFaceTessellator(const wrSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges, wrNodePool& nodes);
 
   std::vector<stLoop> loops;
 
   // The loops are kept open: the first node is not repeated at the end.
   stLoop& addLoop();
   void appendPoints(const std::vector<OdGeFlatPoint>& points);
+
+  // Loops collected coedge by coedge, as a face's boundary is walked. nurbs: the edge's curve is a
+  // NURBS curve; where such an edge meets one of another kind, the other edge's end point wins.
+  // Consecutive coedges share their meeting point, unless the two ends lie along a pole side:
+  // then both stay and the loop runs along the pole.
+  void clearCoedgeFlags();
+  void appendCoedgePolyline(const std::vector<OdGeFlatPoint>& polyline, bool nurbs);
+  // Ends the loop being collected on its first node (along a pole side by one more step).
+  void closeCurrentLoop();
+  // Whether a and b (not one point within tol) lie on one pole side of the surface.
+  bool onDegenerateSide(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double tol) const;
+  // The same for nodes i and j of the last loop.
+  bool loopEndsOnDegenerateSide(size_t i, size_t j, double tol) const;
+  // A node made and not needed: its own edge list is emptied (the far ends keep theirs).
+  static void dropNode(stNode* node);
+  // OdError_InvalidIndex when there is none / past the end.
+  stLoop& lastLoop();
+  void removeLoopAt(size_t index);
+  // The node total, and the length of a shell face list of the loops (one count per loop with nodes).
+  std::pair<size_t, size_t> faceListSizes() const;
   // Drops a closing point equal to the first.
   void closeLoops();
   // The repair passes of every loop, in their order: into the box; on a closed surface the pole
@@ -120,11 +144,44 @@ class wrFaceTessellator {
   mutable std::vector<Segment> m_segments;
 
   const OdGeSurface& m_surface;
+  const wrSurface* m_renderSurface = nullptr;
   std::vector<OdGePoint3d>& m_points;
   wrEdgePool* m_edges;
   wrNodePool& m_nodes;
   wrParamBox m_box;
   bool m_haveBox = false;
+  // The coedge flags of the first and of the latest coedge of the loop being collected, and its
+  // node count after its latest coedge (-1 before the first loop, 0 once a loop is closed).
+  bool m_firstNurbs = false;
+  bool m_lastNurbs = false;
+  int m_currentLength = -1;
+};
+
+// The clipped grid segments as graph edges: one group per line value (segments sorted by their
+// constant coordinate, a new group where it moves by more than 1e-10), each segment an edge
+// between two nodes of its own; joining touching segments is left to the triangulation.
+class OdGeLineSeg2d;
+class wrIsolineEdges {
+ public:
+  wrIsolineEdges(wrEdgePool& edges, wrNodePool& nodes) : m_edges(edges), m_nodes(nodes) {}
+  std::vector<std::vector<stEdge*>> groups;
+  std::vector<stEdge*>& appendGroup();
+  // c: the constant coordinate (0 u, 1 v).
+  void build(const std::vector<OdGeLineSeg2d>& segments, int c);
+
+ private:
+  wrEdgePool& m_edges;
+  wrNodePool& m_nodes;
+};
+
+// The two end nodes of every grid segment, with the loop edge each lies on, for the weave.
+struct wrIsolineEnds {
+  std::vector<stNode*> nodes;
+  std::vector<stEdge*> loopEdges;
+  // pairs: per segment in group order, the loop segments (counted over the nodes of all loops)
+  // its start and its end lie on; OdError_InvalidIndex past the pairs or the loop segments.
+  void appendFromGroups(const wrFaceTessellator& tess, const std::vector<std::vector<stEdge*>>& groups,
+                        const std::vector<std::pair<OdInt32, OdInt32>>& pairs);
 };
 
 // Each cell of the graph, a closed node chain, into triangles of its own nodes.

@@ -17,6 +17,11 @@ stNode* newNode(wrNodePool& pool, double u, double v) {
   return n;
 }
 
+bool isPolePoint(const wrParamDomain& d, const stNode& n) {
+  const int kind = wrClassifyParamPoint(d, n.u, n.v, 1e-6);
+  return kind == 2 || kind == 3;
+}
+
 }  // namespace
 
 bool wrCrossingLess(const wrSideCrossing& a, const wrSideCrossing& b) {
@@ -27,7 +32,7 @@ bool wrCrossingLess(const wrSideCrossing& a, const wrSideCrossing& b) {
 
 OdInt32 wrBoxSide::addCrossing(double t, OdInt32 kind, OdInt32 loop, OdInt32 position, stNode* node) {
   // Ids past the side's thousand would read as the next side's; the face fails as a damaged one.
-  if (m_counter >= 999) throw OdError(eTooManyVertices);
+  if (m_counter >= 1000) throw OdError(eTooManyVertices);
   wrSideCrossing c;
   c.t = t;
   c.kind = kind;
@@ -37,6 +42,16 @@ OdInt32 wrBoxSide::addCrossing(double t, OdInt32 kind, OdInt32 loop, OdInt32 pos
   c.node = node;
   crossings.push_back(c);
   return c.id;
+}
+
+const wrSideCrossing& wrBoxSide::firstCrossing() const {
+  if (crossings.empty()) throw OdError(eInvalidIndex);
+  return crossings.front();
+}
+
+const wrSideCrossing& wrBoxSide::lastCrossing() const {
+  if (crossings.empty()) throw OdError(eInvalidIndex);
+  return crossings.back();
 }
 
 void wrBoxSide::sortCrossings() {
@@ -66,8 +81,10 @@ bool wrBoxSide::lastKindOk() {
   return crossings.back().kind == -1;
 }
 
-wrSeamSides::wrSeamSides(wrSurface& surface, wrNodePool& nodes) : m_surface(surface), m_nodes(nodes) {
-  m_domain.fill(surface);
+wrSeamSides::wrSeamSides(wrSurface& surface, wrNodePool& nodes) : m_surface(surface), m_nodes(nodes) { readEnvelope(); }
+
+void wrSeamSides::readEnvelope() {
+  m_domain.fill(m_surface);
   const bool uBounded = std::isfinite(m_domain.uMin) && std::isfinite(m_domain.uMax);
   const bool vBounded = std::isfinite(m_domain.vMin) && std::isfinite(m_domain.vMax);
   m_sides[kVMax].valid = m_sides[kVMin].valid = vBounded;
@@ -98,6 +115,8 @@ void wrSeamSides::cutLoop(std::vector<stLoop>& loops, size_t index) {
     const bool uJump = closedU && std::fabs(s->u - e->u) > m_domain.uJump;
     const bool vJump = closedV && std::fabs(s->v - e->v) > m_domain.vJump;
     if (!uJump && !vJump) continue;
+    // On a plane or a NURBS surface a step between two pole points runs along the pole.
+    if (m_domain.planeOrNurbs && isPolePoint(m_domain, *s) && isPolePoint(m_domain, *e)) continue;
     loop.cutAtSeam = true;
     if (uJump && vJump) continue;
     // Exit line X, entry line Y; (c, o): the jumping coordinate and the other.

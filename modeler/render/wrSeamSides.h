@@ -30,8 +30,11 @@ class wrBoxSide {
   bool valid = false;
   double value = 0.0;
   std::vector<wrSideCrossing> crossings;
-  // A side holds at most 1000 crossings (ids stay in its range); more raise OutOfMemory.
+  // A side holds at most 1000 crossings (ids stay in its range); more raise TooManyVertices.
   OdInt32 addCrossing(double t, OdInt32 kind, OdInt32 loop, OdInt32 position, stNode* node);
+  // OdError_InvalidIndex on an empty side.
+  const wrSideCrossing& firstCrossing() const;
+  const wrSideCrossing& lastCrossing() const;
   // Sorted by t, kinds repaired to alternate +1, -1 where two records share a t.
   void sortCrossings();
   bool empty() const { return crossings.empty(); }
@@ -49,6 +52,8 @@ class wrSeamSides {
  public:
   enum Side { kVMax = 0, kUMax = 1, kVMin = 2, kUMin = 3 };
   wrSeamSides(wrSurface& surface, wrNodePool& nodes);
+  // The side lines from the surface's envelope (bounded directions only) and the seam thresholds.
+  void readEnvelope();
 
   wrBoxSide& side(int index) { return m_sides[index]; }
   // Every loop cut where it jumps across a seam; crossings recorded on the side lines.

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "tests/modeler/ModelerTestSupport.h"
@@ -183,6 +184,57 @@ TEST(ParamGraph, CellsBecomeTrianglesWithOneEdgePerSide) {
     nodes.rewind();
     edges.rewind();
   }
+}
+
+// Grid segments become edges grouped by their line value (within 1e-10), each segment with nodes
+// of its own; their ends are listed with the loop edges they lie on.
+TEST(ParamGraph, GridSegmentsGroupByValueAndKnowTheirLoopEdges) {
+  wrNodePool nodes;
+  wrEdgePool edges;
+  const double u = 0.5;
+  const std::vector<OdGeLineSeg2d> segments = {{{u, 0.0}, {u, 0.2}},         {{u, 0.2}, {u, 0.4}},
+                                               {{u, 0.6}, {u, 1.0}},         {{u + 5e-11, 0.0}, {u, 0.3}},
+                                               {{u + 5e-11, 0.5}, {u, 0.9}}, {{u + 2e-10, 0.0}, {u + 2e-10, 1.0}}};
+  wrIsolineEdges lines(edges, nodes);
+  lines.build({}, 0);
+  EXPECT_TRUE(lines.groups.empty());
+  lines.build(segments, 0);
+  ASSERT_EQ(lines.groups.size(), 2u);
+  EXPECT_EQ(lines.groups[0].size(), 5u);
+  EXPECT_EQ(lines.groups[1].size(), 1u);
+  std::set<const stNode*> ends;
+  for (const auto& group : lines.groups)
+    for (const stEdge* e : group) {
+      ends.insert(e->node0);
+      ends.insert(e->node1);
+      EXPECT_EQ(e->node0->edgeCount(), 1u);
+      EXPECT_EQ(e->owner, 0);
+    }
+  EXPECT_EQ(ends.size(), 12u);  // touching segments share no node
+  EXPECT_EQ(lines.groups[0][1]->node0->v, 0.2);
+
+  // A unit square loop; its segments 0 (bottom) and 2 (top) hold every segment's ends.
+  const OdGePlane plane;
+  std::vector<OdGePoint3d> points;
+  wrFaceTessellator tess(plane, points, &edges, nodes);
+  stLoop& square = tess.addLoop();
+  for (const OdGeFlatPoint& p : {OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 0), OdGeFlatPoint(1, 1), OdGeFlatPoint(0, 1)})
+    square.nodes.push_back(nodeAt(nodes, p.x, p.y));
+  tess.linkLoopEdges();
+  std::vector<std::pair<OdInt32, OdInt32>> pairs(6, {0, 2});
+  wrIsolineEnds listed;
+  listed.appendFromGroups(tess, lines.groups, pairs);
+  ASSERT_EQ(listed.nodes.size(), 12u);
+  ASSERT_EQ(listed.loopEdges.size(), 12u);
+  EXPECT_EQ(listed.nodes[0], lines.groups[0][0]->node0);
+  EXPECT_EQ(listed.nodes[11], lines.groups[1][0]->node1);
+  EXPECT_EQ(listed.loopEdges[0], tess.edgeOfSegment(0));
+  EXPECT_EQ(listed.loopEdges[1], tess.edgeOfSegment(2));
+  pairs.pop_back();
+  wrIsolineEnds fewer;
+  EXPECT_THROW(fewer.appendFromGroups(tess, lines.groups, pairs), OdError);
+  wrIsolineEnds past;
+  EXPECT_THROW(past.appendFromGroups(tess, lines.groups, std::vector<std::pair<OdInt32, OdInt32>>(6, {0, 4})), OdError);
 }
 
 // A plate with a square hole on the xy plane: as one polygon without a limit on edge lengths, and

@@ -9,6 +9,8 @@
 #include <map>
 #include <tuple>
 
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrRenderCache.h"
 #include "tests/modeler/ModelerTestSupport.h"
@@ -573,6 +575,37 @@ TEST(SeamGraph, NodesEdgesAndCoincidence) {
   ASSERT_EQ(c.edgeCount(), 1u);
   EXPECT_EQ(c.edgeAt(0), &bc);
 
+  // Seam links: a and b are twins across the seam. For the edge b-c, c's neighbour a is linked to
+  // b's neighbour d only once d is there; the edge itself does not count.
+  stEdge twins;
+  twins.set(&a, &b, 0);
+  a.appendLink(&twins);
+  b.appendLink(&twins);
+  ASSERT_EQ(a.linkCount(), 1u);
+  EXPECT_EQ(a.linkAt(0), &twins);
+  EXPECT_THROW(a.linkAt(1), OdError);
+  stEdge *ei = nullptr, *ej = nullptr;
+  stNode *far = nullptr, *ni = nullptr;
+  a.removeEdge(&ac);
+  ac.connect(&a, &c, 7);
+  EXPECT_FALSE(c.hasLinkedNeighbour(&bc, ei, ej, far, ni));
+  stNode d;
+  d.u = 1.2, d.v = kPi;
+  stEdge bd, dLink;
+  bd.connect(&b, &d, 7);
+  dLink.set(&d, &a, 0);
+  d.appendLink(&dLink);
+  ASSERT_TRUE(c.hasLinkedNeighbour(&bc, ei, ej, far, ni));
+  EXPECT_EQ(ei, &ac);
+  EXPECT_EQ(ej, &bd);
+  EXPECT_EQ(far, &b);
+  EXPECT_EQ(ni, &a);
+  EXPECT_FALSE(c.hasLinkedNeighbour(&bd, ei, ej, far, ni));
+  a.clearLinks();
+  EXPECT_EQ(a.linkCount(), 0u);
+  c.setMark();
+  EXPECT_EQ(c.mark, 1);
+
   // Edge kinds from the triangles on their sides.
   const std::vector<OdGeVector3d> normals{{0, 0, 1}, {0, 0, 2}, {0, 1, 1}};
   struct Case {
@@ -677,6 +710,164 @@ TEST(LoopRepair, AFaceBoundedAlongTheSeamIsDrawnAsItself) {
     EXPECT_TRUE(body->drawWithFlags(&draw, kBrepDrawShaded, nullptr));
     EXPECT_EQ(draw.drawn.shells, 1);
   }
+}
+
+}  // namespace modeler_seam_stitch_test
+
+namespace modeler_seam_stitch_test {
+
+// Loops collected coedge by coedge on a sphere (latitude u with poles at +-pi/2, longitude v
+// closed): how consecutive coedges join, at the pole, across the seam, and between NURBS edges and
+// edges of other kinds; how loops close; and the loop queries.
+TEST(CoedgeLoops, CoedgesJoinAtTheirMeetingPointsExceptAlongAPole) {
+  const double half = kPi / 2;
+  std::unique_ptr<wrSurface> sphere = wrMakeSurface(static_cast<OdGeSurface*>(OdGeSphere(1.0, OdGePoint3d()).copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  auto uvs = [](const stLoop& loop) {
+    std::vector<std::pair<double, double>> out;
+    for (const stNode* n : loop.nodes) out.emplace_back(n->u, n->v);
+    return out;
+  };
+  using P = std::vector<std::pair<double, double>>;
+  {
+    wrFaceTessellator tess(*sphere, points, &edges, pool);
+    EXPECT_THROW(tess.lastLoop(), OdError);
+    EXPECT_THROW(tess.removeLoopAt(0), OdError);
+    EXPECT_TRUE(tess.onDegenerateSide({half, 0.0}, {half, 1.0}, 1e-8));
+    EXPECT_FALSE(tess.onDegenerateSide({half, 1.0}, {half, 1.0}, 1e-8));
+    EXPECT_FALSE(tess.onDegenerateSide({0.2, 0.0}, {0.2, 1.0}, 1e-8));
+    EXPECT_FALSE(tess.onDegenerateSide({0.2, 0.0}, {0.3, 0.0}, 1e-8));
+
+    // Up a meridian to the north pole, down another: both pole points stay, the loop runs along
+    // the pole; the last coedge ends on the first point and closes on a node of its own there.
+    tess.addLoop();
+    tess.clearCoedgeFlags();
+    tess.appendCoedgePolyline({{0.0, 0.0}, {half, 0.0}}, false);
+    tess.appendCoedgePolyline({{half, 1.0}, {0.0, 1.0}}, false);
+    tess.appendCoedgePolyline({{0.0, 1.0}, {0.0, 0.0}}, false);
+    tess.closeCurrentLoop();
+    EXPECT_EQ(uvs(tess.lastLoop()), (P{{0, 0}, {half, 0}, {half, 1}, {0, 1}, {0, 0}}));
+
+    // Across the seam: v = pi and v = -pi are one 3d point, so both stay; a coedge that starts
+    // away from where the last ended does not bring its first point.
+    tess.addLoop();
+    tess.clearCoedgeFlags();
+    tess.appendCoedgePolyline({{0.2, 3.0}, {0.2, kPi}}, false);
+    tess.appendCoedgePolyline({{0.2, -kPi}, {0.4, -3.0}}, false);
+    tess.appendCoedgePolyline({{0.5, -3.0}, {0.3, 3.0}}, false);
+    EXPECT_EQ(uvs(tess.lastLoop()), (P{{0.2, 3}, {0.2, kPi}, {0.2, -kPi}, {0.4, -3}, {0.3, 3}}));
+    // Its ends differ and do not lie on a pole: the last entry becomes the first node.
+    tess.closeCurrentLoop();
+    ASSERT_EQ(tess.lastLoop().nodes.size(), 5u);
+    EXPECT_EQ(tess.lastLoop().nodes.back(), tess.lastLoop().nodes.front());
+
+    // A coedge of another kind after a NURBS edge takes the NURBS edge's end to its own start;
+    // after NURBS edges alone nothing moves.
+    tess.addLoop();
+    tess.clearCoedgeFlags();
+    tess.appendCoedgePolyline({{0.0, 0.0}, {0.5, 0.0}}, true);
+    stNode* end = tess.lastLoop().nodes.back();
+    end->point3d(sphere->geSurface(), points);
+    tess.appendCoedgePolyline({{0.5001, 0.0}, {0.5, 0.5}}, false);
+    EXPECT_EQ(end->u, 0.5001);
+    EXPECT_EQ(end->pointIndex, -1);
+    tess.appendCoedgePolyline({{0.5, 0.5001}, {0.1, 0.5}}, true);
+    tess.appendCoedgePolyline({{0.1, 0.5001}, {0.0001, 0.0}}, true);
+    EXPECT_EQ(uvs(tess.lastLoop()), (P{{0, 0}, {0.5001, 0}, {0.5, 0.5}, {0.1, 0.5}, {0.0001, 0}}));
+    // NURBS edges first and last: neither end wins; the ends differ, the last entry is the first.
+    tess.closeCurrentLoop();
+    EXPECT_EQ(tess.lastLoop().nodes.back(), tess.lastLoop().nodes.front());
+    EXPECT_EQ(tess.lastLoop().nodes.back()->u, 0.0);
+
+    tess.addLoop();
+    EXPECT_EQ(tess.faceListSizes(), std::make_pair(size_t{15}, size_t{18}));
+    tess.removeLoopAt(1);
+    EXPECT_EQ(tess.loops.size(), 3u);
+    EXPECT_EQ(tess.faceListSizes(), std::make_pair(size_t{10}, size_t{12}));
+  }
+  {
+    // A later loop records its first coedge's flag: a NURBS edge first and another kind last,
+    // the first entry becomes the last node (the other edge's end wins).
+    // The first loop of a face records no first flag: its first NURBS edge does not win there.
+    wrFaceTessellator tess(*sphere, points, &edges, pool);
+    tess.addLoop();
+    tess.appendCoedgePolyline({{0.0, 0.0}, {0.3, 0.0}}, true);
+    tess.appendCoedgePolyline({{0.3, 0.0}, {0.0, 0.3}}, false);
+    tess.closeCurrentLoop();
+    EXPECT_EQ(uvs(tess.lastLoop()), (P{{0, 0}, {0.3, 0}, {0, 0}}));
+    EXPECT_EQ(tess.lastLoop().nodes.front(), tess.lastLoop().nodes.back());
+    tess.addLoop();
+    tess.clearCoedgeFlags();
+    tess.appendCoedgePolyline({{0.0, 1.0}, {0.5, 1.0}, {0.5, 1.5}}, true);
+    tess.appendCoedgePolyline({{0.5, 1.5}, {0.0, 1.5}, {0.0001, 1.0}}, false);
+    tess.closeCurrentLoop();
+    const stLoop& loop = tess.lastLoop();
+    EXPECT_EQ(loop.nodes.front(), loop.nodes.back());
+    EXPECT_EQ(loop.nodes.front()->u, 0.0001);
+  }
+  {
+    // A loop of more than two nodes whose ends lie on one pole side closes along it.
+    wrFaceTessellator tess(*sphere, points, &edges, pool);
+    tess.addLoop();
+    tess.appendCoedgePolyline({{half, 0.5}, {0.5, 0.2}, {half, 0.1}}, false);
+    tess.closeCurrentLoop();
+    EXPECT_EQ(uvs(tess.lastLoop()), (P{{half, 0.5}, {0.5, 0.2}, {half, 0.1}, {half, 0.5}}));
+    EXPECT_TRUE(tess.loopEndsOnDegenerateSide(0, 2, 1e-8));
+    EXPECT_THROW(tess.loopEndsOnDegenerateSide(0, 9, 1e-8), OdError);
+  }
+  {
+    // A node dropped keeps its neighbours' lists as they are.
+    stNode a, b;
+    stEdge e;
+    e.connect(&a, &b, 0);
+    wrFaceTessellator::dropNode(&a);
+    EXPECT_TRUE(a.edges.empty());
+    EXPECT_EQ(a.dropped, 1);
+    EXPECT_EQ(b.edges.size(), 1u);
+  }
+}
+
+// The side records: first and last crossings, the thousand ids of a side; and on a NURBS surface
+// closed in v with its u start collapsed (a four-sided pyramid), a step between two points of the
+// apex runs along the pole and cuts nothing, while the same jump off the apex is cut.
+TEST(SeamSides, SideRecordsAndStepsAlongANurbsPole) {
+  wrBoxSide side(2000);
+  EXPECT_THROW(side.firstCrossing(), OdError);
+  EXPECT_THROW(side.lastCrossing(), OdError);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(side.addCrossing(0.001 * i, i % 2 ? -1 : 1, 0, i, nullptr), 2000 + i);
+  EXPECT_THROW(side.addCrossing(2.0, 1, 0, 0, nullptr), OdError);
+  EXPECT_EQ(side.firstCrossing().id, 2000);
+  EXPECT_EQ(side.lastCrossing().id, 2999);
+
+  const OdGePoint3d apex(0, 0, 1);
+  const OdGePoint3d ring[] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}};
+  OdGePoint3dArray net;
+  for (int j = 0; j < 5; ++j) net.push_back(apex);
+  for (const OdGePoint3d& p : ring) net.push_back(p);
+  const double uKnots[] = {0, 0, 1, 1};
+  const double vKnots[] = {0, 0, 1, 2, 3, 4, 4};
+  OdGeNurbSurface pyramid;
+  pyramid.set(1, 1, 0, 0, 2, 5, net, OdGeDoubleArray(), OdGeKnotSequence(4, uKnots), OdGeKnotSequence(7, vKnots));
+  std::unique_ptr<wrSurface> surface = wrMakeSurface(static_cast<OdGeSurface*>(pyramid.copy()));
+  ASSERT_TRUE(surface);
+  wrParamDomain domain;
+  domain.fill(*surface);
+  ASSERT_TRUE(domain.closedV);
+  ASSERT_TRUE(domain.poleUMin);
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  wrFaceTessellator tess(surface->geSurface(), points, &edges, pool);
+  tess.loops.push_back(loopOf(pool, {{0.0, 3.9}, {0.0, 0.1}, {0.5, 1.0}}));
+  tess.loops.push_back(loopOf(pool, {{0.5, 3.9}, {0.5, 0.1}, {0.8, 1.0}}));
+  wrSeamSides sides(*surface, pool);
+  sides.cutLoops(tess);
+  EXPECT_FALSE(tess.loops[0].cutAtSeam);
+  EXPECT_TRUE(tess.loops[1].cutAtSeam);
+  EXPECT_EQ(sides.side(wrSeamSides::kVMax).crossings.size(), 1u);
+  EXPECT_EQ(sides.side(wrSeamSides::kVMin).crossings.size(), 1u);
 }
 
 }  // namespace modeler_seam_stitch_test
