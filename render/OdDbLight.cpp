@@ -25,13 +25,13 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "render/OdDbLightImpl.h"
+#include "render/OdDbSavedByMarker.h"
 #include "render/OdDbSun.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbLight");
-const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
 const OdChar* const kPhotometricXrecord = OD_T("ADSK_XREC_PHOTOMETRICLIGHTINFO");
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kMaxHotspot = 2.775073510670984;
@@ -176,17 +176,7 @@ void OdDbLightImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   if (!object) return;
   if (version <= 25) {
     OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
-    if (!chain.isNull()) {
-      for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
-        OdResBufPtr item = before->next();
-        if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
-        OdResBufPtr after = item->next();
-        if (!after.isNull() && after->typeCode() == 1070) after = after->next();
-        before->linkNext(after.get());
-        storeXData(chain.get(), 0x4000, true);
-        break;
-      }
-    }
+    if (odDbCutSavedByMarker(chain)) storeXData(chain.get(), 0x4000, true);
   }
   readPhotometricXrecord(object);
 }
@@ -195,16 +185,18 @@ void OdDbLightImpl::downgradeForSave(OdDbObject* object, int format, int version
   if (!object) return;
   writePhotometricXrecord(object);
   OdDbEntityImpl::downgradeForSave(object, format, version);
+  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  const bool stale = odDbCutSavedByMarker(chain);
   if (version <= 16 || (format == 1 && version <= 21)) {
     object->setErasedState(true);
     return;
   }
-  if (version > 25) return;
-  OdResBufPtr chain = xDataForApp(OdString(), 0);
+  if (version > 25) {
+    if (stale) storeXData(chain.get(), 0x4000, true);
+    return;
+  }
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
-  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
-  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
-  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  odDbAppendSavedByMarker(chain);
   storeXData(chain.get(), 0x4000, true);
 }
 

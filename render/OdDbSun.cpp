@@ -8,6 +8,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
+#include "render/OdDbSavedByMarker.h"
 #include "render/OdDbSunPosition.h"
 #include "runtime/errors/OdError.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 const OdChar* const kMarker = OD_T("AcDbSun");
 const OdChar* const kSkyXrecord = OD_T("ADSK_XREC_SKYINFO");
-const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
 const OdChar* const kAcadApp = OD_T("ACAD");
 constexpr OdUInt32 kLastMillisecond = 86399999u;
 
@@ -57,16 +57,19 @@ class SunImpl : public OdDbObjectImpl {
 // Versions before suns know none; those up to 25 keep them, marked, except in DXF.
 void SunImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::downgradeForSave(object, format, version);
-  if (!object || version > 25) return;
+  if (!object) return;
+  OdResBufPtr chain = xDataForApp(OdString(kAcadApp), 0);
+  const bool stale = odDbCutSavedByMarker(chain);
+  if (version > 25) {
+    if (stale) storeXData(chain.get(), 0x4000, true);
+    return;
+  }
   if (version <= 16 || format == 1) {
     object->setErasedState(true);
     return;
   }
-  OdResBufPtr chain = xDataForApp(OdString(kAcadApp), 0);
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(kAcadApp));
-  OdResBufPtr last = OdResBuf::lastInChain(chain.get());
-  last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
-  last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
+  odDbAppendSavedByMarker(chain);
   storeXData(chain.get(), 0x4000, true);
 }
 
@@ -74,16 +77,7 @@ void SunImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   if (!object || version > 25) return;
   OdResBufPtr chain = xDataForApp(OdString(kAcadApp), 0);
-  if (chain.isNull()) return;
-  for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
-    OdResBufPtr item = before->next();
-    if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
-    OdResBufPtr after = item->next();
-    if (!after.isNull() && after->typeCode() == 1070) after = after->next();
-    before->linkNext(after.get());
-    storeXData(chain.get(), 0x4000, true);
-    return;
-  }
+  if (odDbCutSavedByMarker(chain)) storeXData(chain.get(), 0x4000, true);
 }
 
 // The next item must carry the code; a missing or other item ends the read.

@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
+#include "render/OdDbSavedByMarker.h"
 #include "render/OdGiVisualStyleRecords.h"
 #include "runtime/errors/OdError.h"
 
@@ -251,7 +252,6 @@ void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool wi
 // ---------------------------------------------------------------------------------------------
 // Values older files keep apart.
 
-const OdChar* const kSavedByMarker = OD_T("AcDbSavedByObjectVersion");
 const OdChar* const kRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
 
 enum class EntryKind { kNone, kOperation, kExtendedOperation, kValue };
@@ -395,14 +395,13 @@ OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
 void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::downgradeForSave(object, format, version);
   if (!object) return;
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+  const bool stale = odDbCutSavedByMarker(chain);
   if (version <= 25) {
-    OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
     if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
-    OdResBufPtr last = OdResBuf::lastInChain(chain.get());
-    last = last->linkNext(OdResBuf::newWithString(1000, OdString(kSavedByMarker)).get());
-    last->linkNext(OdResBuf::newWithInt16(1070, 0).get());
-    storeXData(chain.get(), 0x4000, true);
+    odDbAppendSavedByMarker(chain);
   }
+  if (stale || version <= 25) storeXData(chain.get(), 0x4000, true);
   const bool roundTrip = odDbSaveRoundTripOn(object);
   if (version <= 21) {
     // Files before the object's own version hold it only as a proxy, and only while the host
@@ -424,17 +423,7 @@ void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
   OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
-  if (!chain.isNull()) {
-    for (OdResBufPtr before = chain; !before->next().isNull(); before = before->next()) {
-      OdResBufPtr item = before->next();
-      if (item->typeCode() != 1000 || item->stringValue() != OdString(kSavedByMarker)) continue;
-      OdResBufPtr after = item->next();
-      if (!after.isNull() && after->typeCode() == 1070) after = after->next();
-      before->linkNext(after.get());
-      storeXData(chain.get(), 0x4000, true);
-      break;
-    }
-  }
+  if (odDbCutSavedByMarker(chain)) storeXData(chain.get(), 0x4000, true);
   if (m_style.styleType() == 4) {
     const int wireframe = OdGiVisualStyle::kWireframeOnly, notWireframe = OdGiVisualStyle::kNotWireframe;
     m_style.setProperty(wireframe, true, m_style.propertyOperation(wireframe));
