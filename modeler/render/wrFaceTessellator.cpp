@@ -482,6 +482,110 @@ void wrFaceTessellator::refineLoopSegments(double stepU, double stepV, double ma
   }
 }
 
+void wrFaceTessellator::refineLoopsInGraph(wrSurface& surface) {
+  if (!m_edges || loops.empty()) return;
+  wrGridOrigin grid;
+  const wrParamBox& box = parameterBox();
+  surface.gridSteps(&box, grid);
+  const double su = grid.du - 1e-10, sv = grid.dv - 1e-10;
+  const bool poles = surface.hasPole(15);
+  wrParamDomain domain;
+  if (poles) domain.fill(surface);
+  auto count = [](double d, double s) {
+    if (!(d > s)) return 0.0;
+    const double n = d / s + 1.0;
+    const double below = std::floor(n);
+    return n - below <= 1e-8 ? below : std::ceil(n);
+  };
+  const OdGeSurface& ge = surface.geSurface();
+  // A pass that refined a seam copy is followed by one more, in which the copy's loop takes the
+  // new nodes; the bound keeps a damaged graph from walking without end.
+  bool copied = true;
+  for (int pass = 0; copied && pass < 16; ++pass) {
+    copied = false;
+    for (stLoop& loop : loops) {
+      std::vector<stNode*>& nodes = loop.nodes;
+      for (size_t i = 0; i < nodes.size(); ++i) {
+        size_t j = i + 1 < nodes.size() ? i + 1 : 0;
+        stNode* a = nodes[i];
+        if (nodes.size() < 2) break;
+        if (!a->isAdjacent(nodes[j])) {
+          // Split on another pass from its copy: the node the first edge that does not go back
+          // leads to comes next.
+          const stNode* before =
+              i > 0 ? nodes[i - 1]
+                    : (nodes.back() == nodes.front() && nodes.size() > 1 ? nodes[nodes.size() - 2] : nodes.back());
+          stNode* onward = nullptr;
+          for (stEdge* e : a->edges)
+            if (e->otherEnd(a) != before) {
+              onward = e->otherEnd(a);
+              break;
+            }
+          if (onward) {
+            nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), onward);
+            j = i + 1;
+          }
+        }
+        stNode* b = nodes[j];
+        const double du = std::fabs(a->u - b->u), dv = std::fabs(a->v - b->v);
+        if (!(du > su + 1e-10 || dv > sv + 1e-10)) continue;
+        bool pole = false;
+        if (poles) {
+          pole = du > su && std::fabs(dv) <= 1e-10 &&
+                 ((domain.poleVMin && std::fabs(a->v - domain.vMin) <= 1e-10) ||
+                  (domain.poleVMax && std::fabs(a->v - domain.vMax) <= 1e-10));
+          pole = pole || (dv > sv && std::fabs(du) <= 1e-10 &&
+                          ((domain.poleUMin && std::fabs(a->u - domain.uMin) <= 1e-10) ||
+                           (domain.poleUMax && std::fabs(a->u - domain.uMax) <= 1e-10)));
+        }
+        double parts = std::max({count(du, su), count(dv, sv), 3.0});
+        parts = parts >= 3.0 ? std::min(parts, kMaxLinesPerDirection) : 3.0;
+        const int n = static_cast<int>(parts);
+        stEdge* here = nullptr;
+        stEdge* twin = nullptr;
+        if (!pole && a->findTwinEdges(b, here, twin)) {
+          // The copy's ends, the one linked to this segment's start first.
+          stNode* ca = twin->node0;
+          stNode* cb = twin->node1;
+          if (!ca->isLinkedTo(a)) std::swap(ca, cb);
+          std::vector<OdInt32> shared(static_cast<size_t>(n), -1);
+          for (int k = n - 2; k >= 1; --k) {
+            const double t = static_cast<double>(k) / (n - 1);
+            stNode* node = newNode(a->u + t * (b->u - a->u), a->v + t * (b->v - a->v));
+            node->point3d(ge, m_points);
+            shared[static_cast<size_t>(k)] = node->pointIndex;
+            if (stEdge* e = a->findEdgeTo(i + 1 < nodes.size() ? nodes[i + 1] : nodes[0])) e->splitAt(node, *m_edges);
+            nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
+          }
+          stEdge* rest = ca->findEdgeTo(cb);
+          for (int k = n - 2; k >= 1 && rest; --k) {
+            const double t = static_cast<double>(k) / (n - 1);
+            stNode* node = newNode(ca->u + t * (cb->u - ca->u), ca->v + t * (cb->v - ca->v));
+            node->pointIndex = shared[static_cast<size_t>(k)];
+            rest->splitAt(node, *m_edges);
+            stEdge* link = m_edges->allocate();
+            link->set(node, nodes[i + static_cast<size_t>(k)], 0);
+            node->appendLink(link);
+            nodes[i + static_cast<size_t>(k)]->appendLink(link);
+            rest = ca->findEdgeTo(node);
+          }
+          copied = true;
+        } else {
+          if (pole) a->point3d(ge, m_points);
+          for (int k = n - 2; k >= 1; --k) {
+            const double t = static_cast<double>(k) / (n - 1);
+            stNode* node = newNode(a->u + t * (b->u - a->u), a->v + t * (b->v - a->v));
+            if (pole) node->pointIndex = a->pointIndex;
+            if (stEdge* e = a->findEdgeTo(i + 1 < nodes.size() ? nodes[i + 1] : nodes[0])) e->splitAt(node, *m_edges);
+            nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(i + 1), node);
+          }
+        }
+        i += static_cast<size_t>(n - 2);
+      }
+    }
+  }
+}
+
 void wrFaceTessellator::linkLoopEdges() {
   if (!m_edges) return;
   m_edges->raiseNextChunkSize(loops.size() + totalNodeCount());

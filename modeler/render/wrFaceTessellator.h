@@ -110,6 +110,12 @@ class wrFaceTessellator {
   // Splits every segment longer than a grid step (0: no limit) into equal parts; with a 3d length,
   // segments longer than it in space instead.
   void refineLoopSegments(double stepU, double stepV, double maxLength3d = 0.0);
+  // The same on the loops' graph (their edges linked, seam links made by the cutting): no segment
+  // longer than the surface's grid step over the parameter box in u or v; a segment along a pole
+  // side gets new nodes on the pole's one vertex; a segment whose copy lies across a seam (an edge
+  // between the seam twins of its ends) is refined in step with the copy, pairwise linked and
+  // sharing 3d vertices, and the copy's loop takes those nodes on the next pass.
+  void refineLoopsInGraph(wrSurface& surface);
   void linkLoopEdges();
   void mergeCoincidentNodes();
   void markLoopSides();

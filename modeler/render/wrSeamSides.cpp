@@ -83,6 +83,19 @@ bool wrBoxSide::lastKindOk() {
 
 wrSeamSides::wrSeamSides(wrSurface& surface, wrNodePool& nodes) : m_surface(surface), m_nodes(nodes) { readEnvelope(); }
 
+void wrSeamSides::useGraph(wrEdgePool* edges, std::vector<OdGePoint3d>* points) {
+  m_edges = edges;
+  m_points = points;
+}
+
+void wrSeamSides::linkTwins(stNode* a, stNode* b) {
+  if (!m_edges || a == b || a->isLinkedTo(b)) return;
+  stEdge* link = m_edges->allocate();
+  link->set(a, b, 0);
+  a->appendLink(link);
+  b->appendLink(link);
+}
+
 void wrSeamSides::readEnvelope() {
   m_domain.fill(m_surface);
   const bool uBounded = std::isfinite(m_domain.uMin) && std::isfinite(m_domain.uMax);
@@ -144,38 +157,67 @@ void wrSeamSides::cutLoop(std::vector<stLoop>& loops, size_t index) {
     const double entryParam = startOnX ? os : (endOnY ? oe : 0.5 * (os + oe));
     auto at = [&](double c, double o) { return uJump ? newNode(m_nodes, c, o) : newNode(m_nodes, o, c); };
     size_t exitAt = p;
+    stNode* exitNode = s;
     if (startOnX && map[p] == -1) {
       map[p] = exitSide.addCrossing(os, kind, loopIndex, ~static_cast<OdInt32>(p), s);
     } else {
-      stNode* n = at(exitSide.value, exitParam);
+      exitNode = at(exitSide.value, exitParam);
       exitAt = p + 1;
-      loop.nodes.insert(loop.nodes.begin() + static_cast<std::ptrdiff_t>(exitAt), n);
+      loop.nodes.insert(loop.nodes.begin() + static_cast<std::ptrdiff_t>(exitAt), exitNode);
       map.insert(map.begin() + static_cast<std::ptrdiff_t>(exitAt), -1);
-      map[exitAt] = exitSide.addCrossing(exitParam, kind, loopIndex, ~static_cast<OdInt32>(exitAt), n);
+      map[exitAt] = exitSide.addCrossing(exitParam, kind, loopIndex, ~static_cast<OdInt32>(exitAt), exitNode);
     }
     const size_t endAt = (exitAt + 1) % loop.nodes.size();
+    stNode* entryNode = e;
     if (endOnY && loop.nodes[endAt] == e && map[endAt] == -1) {
       map[endAt] = entrySide.addCrossing(oe, kind, loopIndex, static_cast<OdInt32>(endAt), e);
       p = exitAt;
     } else {
-      stNode* n = at(entrySide.value, entryParam);
+      entryNode = at(entrySide.value, entryParam);
       const size_t entryAt = exitAt + 1;
-      loop.nodes.insert(loop.nodes.begin() + static_cast<std::ptrdiff_t>(entryAt), n);
+      loop.nodes.insert(loop.nodes.begin() + static_cast<std::ptrdiff_t>(entryAt), entryNode);
       map.insert(map.begin() + static_cast<std::ptrdiff_t>(entryAt), -1);
-      map[entryAt] = entrySide.addCrossing(entryParam, kind, loopIndex, static_cast<OdInt32>(entryAt), n);
+      map[entryAt] = entrySide.addCrossing(entryParam, kind, loopIndex, static_cast<OdInt32>(entryAt), entryNode);
       p = entryAt;
     }
+    // The two ends of the cut are one place: the refinement keeps the segments beside them in step.
+    linkTwins(exitNode, entryNode);
     // The walk goes on from the entry node: the segment after it is looked at next.
   }
 }
 
+bool wrSeamSides::cornersCoincide(int a, int b) const {
+  if (a > b) std::swap(a, b);
+  // K1 (umin, vmin), K2 (umax, vmin), K3 (umin, vmax), K4 (umax, vmax).
+  if (a == 1 && b == 2) return m_domain.closedU || m_domain.poleVMin;
+  if (a == 3 && b == 4) return m_domain.closedU || m_domain.poleVMax;
+  if (a == 1 && b == 3) return m_domain.closedV || m_domain.poleUMin;
+  if (a == 2 && b == 4) return m_domain.closedV || m_domain.poleUMax;
+  return false;
+}
+
 stNode* wrSeamSides::corner(int which) {
   stNode*& slot = m_corners[which - 1];
-  if (!slot) {
-    const double u = (which == 1 || which == 3) ? m_domain.uMin : m_domain.uMax;
-    const double v = (which == 1 || which == 2) ? m_domain.vMin : m_domain.vMax;
-    slot = newNode(m_nodes, u, v);
+  if (slot) return slot;
+  const double u = (which == 1 || which == 3) ? m_domain.uMin : m_domain.uMax;
+  const double v = (which == 1 || which == 2) ? m_domain.vMin : m_domain.vMax;
+  slot = newNode(m_nodes, u, v);
+  if (m_points) {
+    // One vertex for corners that are one point, through any chain of coinciding corners.
+    bool reached[5] = {false, false, false, false, false};
+    reached[which] = true;
+    for (int round = 0; round < 3; ++round)
+      for (int a = 1; a <= 4; ++a)
+        for (int b = 1; b <= 4; ++b)
+          if (reached[a] && !reached[b] && cornersCoincide(a, b)) reached[b] = true;
+    for (int other = 1; other <= 4 && slot->pointIndex < 0; ++other)
+      if (other != which && reached[other] && m_corners[other - 1] && m_corners[other - 1]->pointIndex >= 0)
+        slot->pointIndex = m_corners[other - 1]->pointIndex;
+    if (slot->pointIndex < 0) slot->point3d(m_surface.geSurface(), *m_points);
   }
+  static const int uTwin[5] = {0, 2, 1, 4, 3}, vTwin[5] = {0, 3, 4, 1, 2};
+  if (m_domain.closedU && m_corners[uTwin[which] - 1]) linkTwins(slot, m_corners[uTwin[which] - 1]);
+  if (m_domain.closedV && m_corners[vTwin[which] - 1]) linkTwins(slot, m_corners[vTwin[which] - 1]);
   return slot;
 }
 

@@ -52,6 +52,10 @@ class wrSeamSides {
  public:
   enum Side { kVMax = 0, kUMax = 1, kVMin = 2, kUMin = 3 };
   wrSeamSides(wrSurface& surface, wrNodePool& nodes);
+  // With an edge pool, the two nodes of every cut and the corners that are one place across a
+  // closed direction are joined by seam links; with points, corners that are one 3d point share
+  // one vertex there.
+  void useGraph(wrEdgePool* edges, std::vector<OdGePoint3d>* points);
   // The side lines from the surface's envelope (bounded directions only) and the seam thresholds.
   void readEnvelope();
 
@@ -76,10 +80,15 @@ class wrSeamSides {
   OdInt32 followChain(const wrSideCrossing& start, std::vector<stLoop>& loops, stLoop& cell);
   wrSideCrossing* followSide(OdInt32 endId, stLoop& cell);
   stNode* corner(int which);
+  void linkTwins(stNode* a, stNode* b);
+  // Whether corners a and b (1 to 4) are one 3d point.
+  bool cornersCoincide(int a, int b) const;
 
   wrSurface& m_surface;
   wrParamDomain m_domain;
   wrNodePool& m_nodes;
+  wrEdgePool* m_edges = nullptr;
+  std::vector<OdGePoint3d>* m_points = nullptr;
   wrBoxSide m_sides[4] = {wrBoxSide(1000), wrBoxSide(2000), wrBoxSide(3000), wrBoxSide(4000)};
   std::vector<std::vector<OdInt32>> m_crossingMap;
   stNode* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};

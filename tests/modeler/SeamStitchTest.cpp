@@ -4,6 +4,7 @@
 // on the surface, facing out, with their area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -868,6 +869,123 @@ TEST(SeamSides, SideRecordsAndStepsAlongANurbsPole) {
   EXPECT_TRUE(tess.loops[1].cutAtSeam);
   EXPECT_EQ(sides.side(wrSeamSides::kVMax).crossings.size(), 1u);
   EXPECT_EQ(sides.side(wrSeamSides::kVMin).crossings.size(), 1u);
+}
+
+// Refining loops in their graph on a sphere (latitude u, poles at +-pi/2; longitude v closed): a
+// segment along the seam and its copy on the other side get the same new nodes, pairwise linked,
+// sharing vertices, the copy's loop taking them through its graph; a segment along the pole gets
+// nodes on the pole's one vertex; short segments stay.
+TEST(SeamGraph, RefinementKeepsSeamCopiesInStepAndPolesOnOneVertex) {
+  const double half = kPi / 2;
+  std::unique_ptr<wrSurface> sphere = wrMakeSurface(static_cast<OdGeSurface*>(OdGeSphere(1.0, OdGePoint3d()).copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  wrFaceTessellator tess(*sphere, points, &edges, pool);
+  tess.loops.push_back(loopOf(pool, {{-1.0, -kPi}, {1.0, -kPi}, {1.0, -kPi + 0.1}, {-1.0, -kPi + 0.1}}));
+  tess.loops.push_back(loopOf(pool, {{1.0, kPi}, {-1.0, kPi}, {-1.0, kPi - 0.1}, {1.0, kPi - 0.1}}));
+  tess.loops.push_back(loopOf(pool, {{half, -0.3}, {half, 0.3}, {half - 0.1, 0.0}}));
+  stNode* p0 = tess.loops[0].nodes[0];
+  stNode* p1 = tess.loops[0].nodes[1];
+  stNode* p2 = tess.loops[0].nodes[2];
+  stNode* q0 = tess.loops[1].nodes[0];
+  stNode* q1 = tess.loops[1].nodes[1];
+  stNode* r0 = tess.loops[2].nodes[0];
+  stNode* r1 = tess.loops[2].nodes[1];
+  tess.linkLoopEdges();
+  for (auto [x, y] : {std::make_pair(p0, q1), std::make_pair(p1, q0)}) {
+    stEdge* link = edges.allocate();
+    link->set(x, y, 0);
+    x->appendLink(link);
+    y->appendLink(link);
+  }
+  tess.refineLoopsInGraph(*sphere);
+
+  auto between = [](const stLoop& loop, const stNode* from, const stNode* to) {
+    std::vector<stNode*> run;
+    size_t at = 0;
+    while (loop.nodes[at] != from) ++at;
+    for (size_t k = at + 1; loop.nodes[k % loop.nodes.size()] != to; ++k)
+      run.push_back(loop.nodes[k % loop.nodes.size()]);
+    return run;
+  };
+  const std::vector<stNode*> here = between(tess.loops[0], p0, p1);
+  std::vector<stNode*> there = between(tess.loops[1], q0, q1);
+  std::reverse(there.begin(), there.end());
+  ASSERT_GE(here.size(), 7u);  // 2 radians in steps of at most 15 degrees
+  ASSERT_EQ(there.size(), here.size());
+  for (size_t k = 0; k < here.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_DOUBLE_EQ(here[k]->u, there[k]->u);
+    EXPECT_EQ(here[k]->v, -kPi);
+    EXPECT_EQ(there[k]->v, kPi);
+    EXPECT_TRUE(here[k]->isLinkedTo(there[k]));
+    EXPECT_GE(here[k]->pointIndex, 0);
+    EXPECT_EQ(here[k]->pointIndex, there[k]->pointIndex);
+    EXPECT_TRUE(here[k]->isAdjacent(k == 0 ? p0 : here[k - 1]));
+    EXPECT_TRUE(there[k]->isAdjacent(k == 0 ? q1 : there[k - 1]));
+  }
+  EXPECT_NEAR(here[1]->u - here[0]->u, here[0]->u - p0->u, 1e-12);
+  // The short step of 0.1 from p1 stays single.
+  const std::vector<stNode*>& first = tess.loops[0].nodes;
+  const size_t at = static_cast<size_t>(std::find(first.begin(), first.end(), p1) - first.begin());
+  ASSERT_LT(at + 1, first.size());
+  EXPECT_EQ(first[at + 1], p2);
+
+  const std::vector<stNode*> pole = between(tess.loops[2], r0, r1);
+  ASSERT_GE(pole.size(), 1u);
+  ASSERT_GE(r0->pointIndex, 0);
+  for (const stNode* n : pole) {
+    EXPECT_EQ(n->u, half);
+    EXPECT_EQ(n->pointIndex, r0->pointIndex);
+    EXPECT_TRUE(n->links.empty());
+  }
+}
+
+// With the graph, cutting joins the two ends of each cut by a seam link; a torus face without
+// loops gets its box, whose four corners are one vertex and linked across both seams.
+TEST(SeamSides, CutsAndCornersAreLinkedAcrossTheSeams) {
+  OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
+  std::unique_ptr<wrSurface> surface = wrMakeSurface(static_cast<OdGeSurface*>(torus.copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  {
+    wrFaceTessellator tess(surface->geSurface(), points, &edges, pool);
+    wrSeamSides sides(*surface, pool);
+    sides.useGraph(&edges, &points);
+    sides.cutLoops(tess);
+    sides.sortSides();
+    ASSERT_TRUE(sides.addCorners(tess));
+    ASSERT_EQ(tess.loops.size(), 1u);
+    const std::vector<stNode*>& box = tess.loops[0].nodes;
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_EQ(points.size(), 1u);
+    for (const stNode* n : box) {
+      EXPECT_EQ(n->pointIndex, 0);
+      EXPECT_EQ(n->links.size(), 2u);
+    }
+  }
+  {
+    // A loop round the tube, across the seam v = pi once: the cut's two nodes are twins.
+    const OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                OdGeParamInterval(0.0, 2.0, 1e-12), -kPi, kPi);
+    std::unique_ptr<wrSurface> closed = wrMakeSurface(static_cast<OdGeSurface*>(cylinder.copy()));
+    wrFaceTessellator tess(closed->geSurface(), points, &edges, pool);
+    tess.loops.push_back(loopOf(pool, {{0.5, 2.5}, {0.7, -2.5}, {1.5, -2.5}, {1.5, 2.5}}));
+    wrSeamSides sides(*closed, pool);
+    sides.useGraph(&edges, &points);
+    sides.cutLoops(tess);
+    const std::vector<stNode*>& nodes = tess.loops[0].nodes;
+    int linked = 0;
+    for (const stNode* n : nodes) linked += n->links.empty() ? 0 : 1;
+    EXPECT_EQ(linked, 4);
+    ASSERT_EQ(nodes.size(), 8u);
+    EXPECT_TRUE(nodes[1]->isLinkedTo(nodes[2]));
+    EXPECT_EQ(nodes[1]->v, kPi);
+    EXPECT_EQ(nodes[2]->v, -kPi);
+    EXPECT_DOUBLE_EQ(nodes[1]->u, 0.6);
+  }
 }
 
 }  // namespace modeler_seam_stitch_test
