@@ -106,11 +106,13 @@ bool isBlockMarker(const OdDbObject* object) {
                  (OdDbBlockEnd::desc() && cls->isDerivedFromClass(OdDbBlockEnd::desc())));
 }
 
-// A copied owner that holds the copy's source through its own record (a dictionary entry, a
-// field's child list): the translation of that record puts the copy in the source's place.
-bool holdsSourceInItsRecord(const OdDbObject* copiedOwner, const OdDbObjectId& source) {
+// A copied owner that holds the copy's source through its own record (a field's child list, or
+// within one drawing a dictionary entry): the translation of that record puts the copy in the
+// source's place. Dictionaries of a copy between drawings keep their attach step.
+bool holdsSourceInItsRecord(const OdDbObject* copiedOwner, const OdDbObjectId& source, bool withinDrawing) {
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(copiedOwner);
-  return dictionary.isNull() || dictionary->hasId(source);
+  if (dictionary.isNull()) return true;
+  return withinDrawing && dictionary->hasId(source);
 }
 
 bool isLayerRecord(const OdDbObject* object) {
@@ -414,7 +416,8 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
       // of a block, an insert's attributes and a polyline's vertices copied here are already in the
       // copied owner's list.
       copy->assignOwnerId(newOwner);
-    else if (ownerCopiedHere && holdsSourceInItsRecord(ownerObject.get(), pair.key))
+    else if (ownerCopiedHere &&
+             holdsSourceInItsRecord(ownerObject.get(), pair.key, idMap.originDatabase() == destination))
       // Attaching it again would find the source under its name and drop the copy.
       copy->assignOwnerId(newOwner);
     else
