@@ -20,9 +20,9 @@ OdDbLayoutPtr createModelLayout(OdDbDatabase* database, const OdDbObjectId& mode
 // "Layout<t>" with tab order t; the first also takes the paper-space header values.
 OdDbLayoutPtr createPaperLayout(OdDbDatabase* database, const OdDbObjectId& paperBlockId, int tabOrder);
 
-// The layouts of a new database, after its space blocks exist: Layout1 on the paper space block,
-// Model, and (when not loading) Layout2 on the second paper block given. Attaches the updater.
-void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);
+// A layout of a new database on the space block just made: Model for tab order 0, Layout<t>
+// otherwise; the updater is attached before Layout1, so that it follows the header from then on.
+void odDbCreateDefaultLayout(OdDbDatabase* database, const OdDbObjectId& blockId, int tabOrder);
 
 // The bodies of OdDbDatabase::activateLayout, addLayout, changeLayoutName, deleteLayoutByName and
 // relinkLayoutsAndBlocks.

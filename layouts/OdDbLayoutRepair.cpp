@@ -77,11 +77,13 @@ OdDbLayoutPtr createPaperLayout(OdDbDatabase* database, const OdDbObjectId& pape
   return layout;
 }
 
-void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId) {
-  createPaperLayout(database, database->idOfPaperSpace(), 1);
-  createModelLayout(database, database->idOfModelSpace());
-  if (!secondPaperBlockId.isNull()) createPaperLayout(database, secondPaperBlockId, 2);
-  attachLayoutUpdater(database);
+void odDbCreateDefaultLayout(OdDbDatabase* database, const OdDbObjectId& blockId, int tabOrder) {
+  if (tabOrder == 0) {
+    createModelLayout(database, blockId);
+    return;
+  }
+  if (tabOrder == 1) attachLayoutUpdater(database);
+  createPaperLayout(database, blockId, tabOrder);
 }
 
 namespace {

@@ -90,6 +90,13 @@ OdDbObjectId addSpaceBlock(const OdDbObjectId& blockTableId, const OdChar* name,
   return id;
 }
 
+// The standard multiline style of the dictionary, current through the header's setter.
+void addDefaultMlineStyle(OdDbDatabase* db, const OdDbObjectId& dictionaryId, const OdDbObjectId& byLayerLinetypeId) {
+  OdSmartPtr<OdDbDictionary> styles = openForWrite<OdDbDictionary>(dictionaryId);
+  OdDbMlineStylePtr style = makeDefaultMlineStyle(byLayerLinetypeId);
+  db->setCMLSTYLE(styles->putEntry(OdString(OD_T("Standard")), style.get()));
+}
+
 }  // namespace
 
 void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 fileVersion, bool defaultRecords) {
@@ -100,6 +107,7 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   const bool wanted = loading ? defaultRecords : true;
 
   if (!loading) {
+    loadDimRecomputeModule(db->appServices());
     impl->resetForMeasurement(measurement);
     impl->m_fileName = OdString();
   } else {
@@ -164,20 +172,24 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   }
 
   impl->m_mlineStyleDictionaryId = putNewDictionary(named.heldObject(), OD_T("ACAD_MLINESTYLE"));
+  addDefaultMlineStyle(db, impl->m_mlineStyleDictionaryId, impl->m_byLayerLinetypeId);
   impl->m_plotSettingsDictionaryId = putNewDictionary(named.heldObject(), OD_T("ACAD_PLOTSETTINGS"));
   impl->m_layoutDictionaryId = putNewDictionary(named.heldObject(), OD_T("ACAD_LAYOUT"));
   named = nullptr;
   plotStyles = nullptr;
 
-  addSpaceBlock(impl->m_blockTableId, OD_T("*Paper_Space"), OD_T("$PAPER_SPACE"), version);
+  // Each space block is followed by its layout, so that the handles run block, layout, block, layout.
+  const OdDbLayoutHooks& layouts = odDbLayoutHooks();
+  layouts.createDefaultLayout(
+      db, addSpaceBlock(impl->m_blockTableId, OD_T("*Paper_Space"), OD_T("$PAPER_SPACE"), version), 1);
   const OdDbObjectId modelSpaceId =
       addSpaceBlock(impl->m_blockTableId, OD_T("*Model_Space"), OD_T("$MODEL_SPACE"), version);
+  layouts.createDefaultLayout(db, modelSpaceId, 0);
 
   OdDbObjectId dimStyleId;
-  OdDbObjectId secondPaperId;
   if (!loading) {
     OdSmartPtr<OdDbBlockTableRecord> secondPaper = namedRecord<OdDbBlockTableRecord>(OD_T("*Paper_Space"));
-    secondPaperId = addToTable(impl->m_blockTableId, secondPaper.heldObject());
+    layouts.createDefaultLayout(db, addToTable(impl->m_blockTableId, secondPaper.heldObject()), 2);
 
     OdSmartPtr<OdDbDimStyleTableRecord> dimStyle =
         namedRecord<OdDbDimStyleTableRecord>(metric ? OD_T("ISO-25") : OD_T("Standard"));
@@ -188,9 +200,6 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
     dimStyleId = addToTable(impl->m_dimStyleTableId, dimStyle.heldObject());
   }
 
-  // Layout1 on the paper space block, Model, and Layout2 on the second paper block.
-  odDbLayoutHooks().createDefaultLayouts(db, secondPaperId);
-
   {
     OdSmartPtr<OdDbFontTable> fonts = openForWrite<OdDbFontTable>(impl->m_fontTableId);
     if (!fonts.isNull()) fonts->addAlternateFontRecord();
@@ -200,6 +209,9 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
     OdSmartPtr<OdDbViewportTableRecord> active = namedRecord<OdDbViewportTableRecord>(OD_T("*Active"));
     OdDbViewportTableRecord::applyDefaults(active.heldObject(), metric);
     addToTable(impl->m_viewportTableId, active.heldObject());
+    db->ensureStandardVisualStyles();
+    db->createDefaultMaterials();
+    createDefaultScaleList(db);
   }
 
   if (wanted) {
@@ -210,13 +222,6 @@ void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 file
   db->setCELTYPE(impl->m_byLayerLinetypeId);
   impl->m_header.DIMSTYLE = dimStyleId;  // stored as it stands: no notice, no undo
   resetHeaderTimeStamps(db);
-
-  if (!loading) {
-    addStandardMlineStyle(db);
-    createDefaultScaleList(db);
-    db->ensureStandardVisualStyles();
-    db->createDefaultMaterials();
-  }
 
   // Undo starts recording only now that the root objects exist.
   if (impl->m_undo.suspendCounter != 0) impl->suspendUndo(false);
@@ -236,6 +241,5 @@ void odDbAddMissingSymbolTables(OdDbDatabase* db) {
 }
 
 void OdDbDatabase::createInitialContents(OdInt32 measurement) {
-  loadDimRecomputeModule(appServices());
   odDbFillInitialContents(this, measurement, m_pDbImpl->loadedFileVersion(), true);
 }

@@ -11,7 +11,7 @@ OdDbObjectId addWithoutLayouts(OdDbDatabase*, const OdString&, OdDbObjectId*) { 
 void renameWithoutLayouts(OdDbDatabase*, const OdString&, const OdString&) { withoutLayouts(); }
 void deleteWithoutLayouts(OdDbDatabase*, const OdString&) { withoutLayouts(); }
 void nothingToRelink(OdDbDatabase*) {}
-void noDefaultLayouts(OdDbDatabase*, const OdDbObjectId&) {}
+void noDefaultLayouts(OdDbDatabase*, const OdDbObjectId&, int) {}
 OdRxObjectPtr noValidator() { return OdRxObjectPtr(); }
 bool noViewportScale(OdDbDatabase*, OdRxObjectPtr&) { return false; }
 bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false; }

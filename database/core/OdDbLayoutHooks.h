@@ -21,8 +21,9 @@ struct OdDbLayoutHooks {
   void (*deleteLayoutByName)(OdDbDatabase* database, const OdString& name);
   // After a drawing is read (OdDbDatabase::relinkLayoutsAndBlocks).
   void (*relinkLayoutsAndBlocks)(OdDbDatabase* database);
-  // The layouts of a new database, after its space blocks exist.
-  void (*createDefaultLayouts)(OdDbDatabase* database, const OdDbObjectId& secondPaperBlockId);
+  // A layout of a new database, made right after its space block: the model layout for tab order 0,
+  // the paper layout of the tab order otherwise; the layout updater is attached before the first.
+  void (*createDefaultLayout)(OdDbDatabase* database, const OdDbObjectId& blockId, int tabOrder);
   // A new plot settings validator with its lists built, for the host services to keep.
   OdRxObjectPtr (*newPlotSettingsValidator)();
   // The annotation scale of the current layout's current viewport ("CANNOSCALE" in paper space):
