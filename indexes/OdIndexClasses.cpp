@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "indexes/OdDbBlockChangeIteratorImpl.h"
 #include "indexes/OdDbFilteredBlockIterator.h"
 #include "indexes/OdDbIndex.h"
 #include "indexes/OdDbLayerFilter.h"
@@ -22,6 +23,7 @@ constexpr IndexClass kIndexClasses[] = {
     {OdDbSpatialIndex::rxInit, OdDbSpatialIndex::rxUninit},
     {OdDbLayerIndex::rxInit, OdDbLayerIndex::rxUninit},
     {OdDbLayerFilter::rxInit, OdDbLayerFilter::rxUninit},
+    {OdDbBlockChangeIteratorImpl::rxInit, OdDbBlockChangeIteratorImpl::rxUninit},
     {OdDbBlockIterator::rxInit, OdDbBlockIterator::rxUninit},
     {OdDbFilteredBlockIterator::rxInit, OdDbFilteredBlockIterator::rxUninit},
     {OdDbSelectionFilter::rxInit, OdDbSelectionFilter::rxUninit},

@@ -107,6 +107,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdFileDependencyManager),
     // The services every drawing object files and copies through.
     {odDbRegisterFilerClasses, odDbUnregisterFilerClasses},
+    {odDbRegisterFilerImplClasses, odDbUnregisterFilerImplClasses},
     {odDwgRegisterStreamClasses, odDwgUnregisterStreamClasses},
     {odDbRegisterDxfLoadClasses, odDbUnregisterDxfLoadClasses},
     {odDbRegisterDataStorageClasses, odDbUnregisterDataStorageClasses},
@@ -129,6 +130,7 @@ constexpr OdRxRegistrationPair kDatabaseLibrary[] = {
     {registerDbUnitsFormatterClass, unregisterDbUnitsFormatterClass},
     // System variables by name.
     {registerDimensionSysvars, unregisterSysVarDictionaries},
+    {odDbRegisterMatchPropertiesClass, odDbUnregisterMatchPropertiesClass},
     // Last in, first out: the modeler hears of worker threads while the module is up.
     {odDbAddThreadsCounterReactor, odDbRemoveThreadsCounterReactor},
 };

@@ -5,9 +5,18 @@
 #include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/color/OdDbColor.h"
 #include "database/core/OdDbCommandContext.h"
+#include "database/core/OdDbMatchProperties.h"
+#include "database/core/OdDbSelectionMethod.h"
+#include "database/core/OdDbVisualSelection.h"
+#include "database/filers/OdDbAsciiDxfFilerImpl.h"
+#include "database/filers/OdDbBinaryDxfFilerImpl.h"
+#include "database/filers/OdDbDeepCloneFiler.h"
+#include "database/filers/OdDbWblockCloneFiler.h"
+#include "database/filers/OdDbXlateFilerImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/nongraphical/OdDbFilter.h"
+#include "database/nongraphical/OdDbGroupIterator.h"
 #include "database/nongraphical/OdDbLayerStateManager.h"
 #include "database/nongraphical/OdDbLayerStateManagerReactor.h"
 #include "database/nongraphical/OdDbScale.h"
@@ -44,9 +53,11 @@ void odDbRegisterOtherObjectClasses() {
   OdDbScale::rxInit();
   OdDbUserIO::rxInit();
   OdDbCommandContext::rxInit();
+  OdDbGroupIterator::rxInit();
 }
 
 void odDbUnregisterOtherObjectClasses() {
+  OdDbGroupIterator::rxUninit();
   OdDbCommandContext::rxUninit();
   OdDbUserIO::rxUninit();
   OdDbScale::rxUninit();
@@ -71,9 +82,13 @@ void odDbRegisterInputTrackerClasses() {
   OdEdIntegerTracker::rxInit();
   OdEdRealTracker::rxInit();
   OdEdStringTracker::rxInit();
+  OdDbSelectionMethod::rxInit();
+  OdDbVisualSelection::rxInit();
 }
 
 void odDbUnregisterInputTrackerClasses() {
+  OdDbVisualSelection::rxUninit();
+  OdDbSelectionMethod::rxUninit();
   OdEdStringTracker::rxUninit();
   OdEdRealTracker::rxUninit();
   OdEdIntegerTracker::rxUninit();
@@ -84,3 +99,25 @@ void odDbUnregisterInputTrackerClasses() {
   OdEdPointTracker::rxUninit();
   OdEdInputTracker::rxUninit();
 }
+
+void odDbRegisterFilerImplClasses() {
+  OdDbCommonDxfFilerImpl::rxInit();
+  OdDbBinaryDxfFilerImpl::rxInit();
+  OdDbAsciiDxfFilerImpl::rxInit();
+  registerDeepCloneFilerClass();
+  registerWblockCloneFilerClass();
+  registerXlateFilerClass();
+}
+
+void odDbUnregisterFilerImplClasses() {
+  unregisterXlateFilerClass();
+  unregisterWblockCloneFilerClass();
+  unregisterDeepCloneFilerClass();
+  OdDbAsciiDxfFilerImpl::rxUninit();
+  OdDbBinaryDxfFilerImpl::rxUninit();
+  OdDbCommonDxfFilerImpl::rxUninit();
+}
+
+void odDbRegisterMatchPropertiesClass() { OdDbMatchProperties::rxInit(); }
+
+void odDbUnregisterMatchPropertiesClass() { OdDbMatchProperties::rxUninit(); }

@@ -15,3 +15,12 @@ void odDbUnregisterOtherObjectClasses();
 // The input trackers, parents first: the editor's trackers and those of selection sets.
 void odDbRegisterInputTrackerClasses();
 void odDbUnregisterInputTrackerClasses();
+
+// The DXF filers, the clone filers and the translation filer, after the filer bases.
+void odDbRegisterFilerImplClasses();
+void odDbUnregisterFilerImplClasses();
+
+// The match-properties protocol, the last class of the library; its unregistration raises 254
+// when it is not registered.
+void odDbRegisterMatchPropertiesClass();
+void odDbUnregisterMatchPropertiesClass();

@@ -28,6 +28,7 @@
 #include "entities/raster/OdDbRasterImage.h"
 #include "entities/raster/OdDbRasterImageDef.h"
 #include "entities/raster/OdDbRasterImageDefReactor.h"
+#include "entities/raster/OdDbRasterImageDefTransReactor.h"
 #include "entities/raster/OdDbRasterVariables.h"
 #include "entities/curves/OdDbRay.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
@@ -136,6 +137,7 @@ constexpr OdRxRegistrationPair kEntitiesLibrary[] = {
     ODRX_CLASS_REGISTRATION(OdDbRasterImage),
     ODRX_CLASS_REGISTRATION(OdDbRasterImageDef),
     ODRX_CLASS_REGISTRATION(OdDbRasterImageDefReactor),
+    ODRX_CLASS_REGISTRATION(OdDbRasterImageDefTransReactor),
     ODRX_CLASS_REGISTRATION(OdDbRasterVariables),
     ODRX_CLASS_REGISTRATION(OdDbWipeout),
     ODRX_CLASS_REGISTRATION(OdDbWipeoutVariables),

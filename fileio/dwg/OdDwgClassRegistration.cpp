@@ -1,6 +1,9 @@
 #include "fileio/dwg/OdDwgClassRegistration.h"
 
 #include "database/filers/OdDbFilerController.h"
+#include "fileio/dwg/OdDwgR21FileLoader.h"
+#include "fileio/dwg/OdDwgR24FileLoader.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
 #include "fileio/dwg/recover/OdDwgRecover.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -36,6 +39,15 @@ OdRxClass* controllerClass() {
 
 void odDwgRegisterFileClasses() {
   rxInitCheck(g_writers[0].descriptor);
+  // The controllers and loaders first: the writers and the recovery hang under them.
+  OdDwgFileController::rxInit();
+  OdDwgInController::rxInit();
+  OdDwgFileLoader::rxInit();
+  OdDwgR18FileLoader::rxInit();
+  OdDwgR21FileLoader::rxInit();
+  OdDwgR24FileLoader::rxInit();
+  OdStreamWithCrc::rxInit();
+  OdStreamWithCrc16::rxInit();
   OdRxClass* parent = controllerClass();
   for (WriterClass& writer : g_writers) {
     writer.descriptor = createClassDescriptor(writer.name, parent, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
@@ -53,4 +65,12 @@ void odDwgUnregisterFileClasses() {
     retireClassDescriptor(g_writers[i].descriptor);
     g_writers[i].descriptor = nullptr;
   }
+  OdStreamWithCrc16::rxUninit();
+  OdStreamWithCrc::rxUninit();
+  OdDwgR24FileLoader::rxUninit();
+  OdDwgR21FileLoader::rxUninit();
+  OdDwgR18FileLoader::rxUninit();
+  OdDwgFileLoader::rxUninit();
+  OdDwgInController::rxUninit();
+  OdDwgFileController::rxUninit();
 }

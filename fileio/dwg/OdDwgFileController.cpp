@@ -10,6 +10,8 @@
 
 #include <vector>
 
+ODRX_DEFINE_RTTI(OdDwgFileController, OdDbFilerController, OD_T("OdDwgFileController"))
+
 void OdDwgFileController::readCheckedBytes(OdArray<OdUInt8>& bytes, OdUInt64 count) {
   bytes.clear();
   if (!m_stream) throw OdError(eNotApplicable);

@@ -19,6 +19,8 @@ class OdDwgFileSectionsInfo {
 
 class OdDwgFileController : public OdDbFilerController, public OdDwgFileSectionsInfo {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgFileController);
+
   // Added after the operations of the base controller, in this order. Texts are read and written
   // as whole bytes on the controller's raw stream.
   // A signed 16-bit count (negative: OdError 83), then the bytes; the last (a terminating zero)

@@ -55,6 +55,8 @@
 #include "runtime/rx/RxInit.h"
 #include "database/core/OdDbLoadRepair.h"
 
+ODRX_DEFINE_RTTI(OdDwgFileLoader, OdDwgInController, OD_T("OdDwgFileLoader"))
+
 namespace {
 
 const OdDbRepairKind kMisreadEntity{"1 entity whose record does not read to its own size is left out: ",

@@ -78,6 +78,8 @@ class OdDbLinksAsRead;
 
 class OdDwgFileLoader : public OdDwgInController {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgFileLoader);
+
   // A new loader with its first reference taken over by the caller.
   static OdSmartPtr<OdDwgFileLoader> createObject();
 

@@ -6,6 +6,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdStreamBuf.h"
 
+ODRX_DEFINE_RTTI(OdDwgInController, OdDwgFileController, OD_T("OdDwgInController"))
+
 using dwgbytes::readU32;
 
 void OdDwgInController::readPreviewDirectory() {

@@ -6,6 +6,8 @@
 
 class OdDwgInController : public OdDwgFileController {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgInController);
+
   // The directory at the preview address; any error empties all four images.
   void readPreviewImages() override;
   // Reads the preview address at file offset 0x0D first.

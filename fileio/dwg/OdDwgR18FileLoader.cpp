@@ -15,6 +15,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
+ODRX_DEFINE_RTTI(OdDwgR18FileLoader, OdDwgFileLoader, OD_T("OdDwgR18FileLoader"))
+
 using dwgbytes::needsRecovery;
 
 OdDwgR18FileLoader::OdDwgR18FileLoader() = default;

@@ -15,6 +15,8 @@ class OdDwgFileSplitStream;
 
 class OdDwgR18FileLoader : public OdDwgFileLoader, public OdDwgR18FileController {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgR18FileLoader);
+
   // A new loader with its first reference taken over by the caller.
   static OdSmartPtr<OdDwgR18FileLoader> createObject();
 

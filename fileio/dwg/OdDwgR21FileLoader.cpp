@@ -12,6 +12,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
+ODRX_DEFINE_RTTI(OdDwgR21FileLoader, OdDwgFileLoader, OD_T("OdDwgR21FileLoader"))
+
 using dwgbytes::needsRecovery;
 
 OdDwgR21FileLoader::~OdDwgR21FileLoader() {

@@ -13,6 +13,8 @@ class OdDwgFileSplitStream;
 
 class OdDwgR21FileLoader : public OdDwgFileLoader, public OdDwgR21FileController {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgR21FileLoader);
+
   // A new loader with its first reference taken over by the caller.
   static OdSmartPtr<OdDwgR21FileLoader> createObject();
 

@@ -9,6 +9,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
+ODRX_DEFINE_RTTI(OdDwgR24FileLoader, OdDwgR18FileLoader, OD_T("OdDwgR24FileLoader"))
+
 OdSmartPtr<OdDwgR24FileLoader> OdDwgR24FileLoader::createObject() {
   return OdRxObjectImpl<OdDwgR24FileLoader>::createObject();
 }

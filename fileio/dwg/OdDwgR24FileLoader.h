@@ -6,6 +6,8 @@
 
 class OdDwgR24FileLoader : public OdDwgR18FileLoader {
  public:
+  ODRX_DECLARE_MEMBERS(OdDwgR24FileLoader);
+
   // A new loader with its first reference taken over by the caller.
   static OdSmartPtr<OdDwgR24FileLoader> createObject();
 

@@ -11,6 +11,9 @@
 #define OD_CRC16_FOLDING 1
 #endif
 
+ODRX_DEFINE_RTTI(OdStreamWithCrc, OdStreamBuf, OD_T("OdStreamWithCrc"))
+ODRX_DEFINE_RTTI(OdStreamWithCrc16, OdStreamWithCrc, OD_T("OdStreamWithCrc16"))
+
 namespace {
 
 using Crc16Table = std::array<OdUInt16, 256>;

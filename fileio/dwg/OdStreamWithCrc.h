@@ -10,6 +10,8 @@
 // Derived wrappers see each byte read or written through onBytes().
 class OdStreamWithCrc : public OdStreamBuf {
  public:
+  ODRX_DECLARE_MEMBERS(OdStreamWithCrc);
+
   OdStreamBuf* wrappedStream() const { return m_wrapped; }
 
   OdString streamName() override;
@@ -40,6 +42,8 @@ class OdStreamWithCrc : public OdStreamBuf {
 // CRC-16 of the reflected polynomial 0xA001 over every byte that passes.
 class OdStreamWithCrc16 : public OdStreamWithCrc {
  public:
+  ODRX_DECLARE_MEMBERS(OdStreamWithCrc16);
+
   // A heap wrapper with its first reference taken over by the caller.
   static OdSmartPtr<OdStreamWithCrc16> createOver(OdStreamBuf* wrapped);
 
