@@ -10,6 +10,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdDbZombie.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "database/object/OdError_WithId.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -223,9 +224,16 @@ OdResult OdDbObject::readDxf(OdDbDxfFiler* filer) {
   const OdResult result = filer->fileVersion() <= OdDb::kDwgVersionR12 ? readDxfFieldsR12(filer) : readDxfFields(filer);
   if (result != eOk) return result;
   readXDataDxf(m_pImpl, filer, !bagFiler);
-  // A proxy of a class this engine has (an older file holds it only so) becomes the real object.
-  if (isFileKind(filer) && odDbProxyStuffOf(this)) return restoreFromProxy(this, filer->attachedController());
-  return eOk;
+  if (!isFileKind(filer)) return eOk;
+  OdProxyStuff* stuff = odDbProxyStuffOf(this);
+  if (!stuff) return eOk;
+  // A proxy of a class this engine has (an older file holds it only so) becomes the real object; a
+  // wrapper or zombie takes back the class its round-trip data names.
+  if (!stuff->m_isWrapper && !stuff->m_isDxfZombie) {
+    const OdResult restored = restoreFromProxy(this, filer->attachedController());
+    if (restored != eOk || !stuff->m_isWrapper) return restored;
+  }
+  return odProxyFinishAfterLoad(this, 0, filer->fileVersion(), filer->attachedController());
 }
 
 void OdDbObject::writeDxfFields(OdDbDxfFiler* filer) const {

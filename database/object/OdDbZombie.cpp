@@ -8,6 +8,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/proxies/OdDbProxyCopy.h"
@@ -332,7 +333,15 @@ OdResult odProxyFinishAfterLoad(OdDbObject* proxy, int format, int loadedVersion
       owned->notifyStubOnce(format, loadedVersion, nullptr);
     }
   }
-  if (restoreDue) return restoreFromProxy(proxy, controller);
+  if (!restoreDue) return eOk;
+  const OdDbObjectId id = proxy->ownId();
+  const OdResult restored = restoreFromProxy(proxy, controller);
+  // The real object now under the id finishes its own load.
+  OdDbIdStub* stub = id.stub();
+  if (restored != eOk || !stub || stub->object() == static_cast<OdRxObject*>(proxy)) return restored;
+  stub->setFlags(OdDbIdStub::kUpgraded, false);
+  OdDbObjectPtr object;
+  if (id.openObject(object, OdDb::kForWrite) == eOk && object) object->notifyStubOnce(format, loadedVersion, nullptr);
   return eOk;
 }
 

@@ -35,6 +35,11 @@ void Impl::beforeDxfWrite(OdDbDxfFiler* filer) {
   decideWriteAsStored(filer);
 }
 
+void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  odProxyPrepareForOlderSave(object, format, version);
+}
+
 Impl* Impl::getImpl(const OdDbProxyEntity* entity) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(entity)); }
 
 OdDbObjectPtr Impl::owningProxy() const {
@@ -82,9 +87,14 @@ OdResult OdDbProxyEntity::readDwgFields(OdDbDwgFiler* filer) {
       impl->m_graphicsKind = (database && database->getPROXYGRAPHICS() != 0) ? 2 : 1;
     }
   }
-  // A proxy record of a class the engine has becomes that object.
-  if (result == eOk && recordOfProxy && filer->kindOfFiler() == OdDbFiler::kFileFiler)
-    return restoreFromProxy(this, filer->attachedController());
+  if (result != eOk || filer->kindOfFiler() != OdDbFiler::kFileFiler) return result;
+  // A proxy record of a class the engine has becomes that object. One of a wrapper class (an older
+  // file's form of newer data) takes back the class its extended data, read before the fields, names.
+  if (recordOfProxy) {
+    const OdResult restored = restoreFromProxy(this, filer->attachedController());
+    if (restored != eOk || !impl->m_isWrapper) return restored;
+  }
+  if (impl->m_isWrapper) return odProxyFinishAfterLoad(this, 0, filer->fileVersion(), filer->attachedController());
   return result;
 }
 

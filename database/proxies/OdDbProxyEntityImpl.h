@@ -18,6 +18,8 @@ class OdDbProxyEntityImpl : public OdDbEntityImpl, public OdProxyStuff {
   OdDbObjectPtr owningProxy() const override;
   // A DXF file of the kept data's version gets the record as it came.
   void beforeDxfWrite(OdDbDxfFiler* filer) override;
+  // Saved to a file older than its data, the proxy becomes a wrapper that names its real class.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
   // 0 without graphics beyond the empty 8-byte header, else 2 when PROXYGRAPHICS is on and 1 when off.
   OdInt32 m_graphicsKind = 0;

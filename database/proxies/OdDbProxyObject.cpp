@@ -42,6 +42,11 @@ Impl::~OdDbProxyObjectImpl() = default;
 
 void Impl::beforeDxfWrite(OdDbDxfFiler* filer) { decideWriteAsStored(filer); }
 
+void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbObjectImpl::downgradeForSave(object, format, version);
+  odProxyPrepareForOlderSave(object, format, version);
+}
+
 Impl* Impl::getImpl(const OdDbProxyObject* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
 
 OdDbObjectPtr Impl::owningProxy() const {
@@ -78,9 +83,14 @@ OdResult OdDbProxyObject::readDwgFields(OdDbDwgFiler* filer) {
   OdProxyStuff* stuff = proxyStuff();
   const bool recordOfProxy = stuff->m_realClass.isNull();
   const OdResult result = stuff->readDwgData(filer);
-  // A proxy record of a class the engine has becomes that object.
-  if (result == eOk && recordOfProxy && filer->kindOfFiler() == OdDbFiler::kFileFiler)
-    return restoreFromProxy(this, filer->attachedController());
+  if (result != eOk || filer->kindOfFiler() != OdDbFiler::kFileFiler) return result;
+  // A proxy record of a class the engine has becomes that object. One of a wrapper class (an older
+  // file's form of newer data) takes back the class its extended data, read before the fields, names.
+  if (recordOfProxy) {
+    const OdResult restored = restoreFromProxy(this, filer->attachedController());
+    if (restored != eOk || !stuff->m_isWrapper) return restored;
+  }
+  if (stuff->m_isWrapper) return odProxyFinishAfterLoad(this, 0, filer->fileVersion(), filer->attachedController());
   return result;
 }
 

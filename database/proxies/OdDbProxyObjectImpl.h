@@ -16,6 +16,8 @@ class OdDbProxyObjectImpl : public OdDbObjectImpl, public OdProxyStuff {
   OdDbObjectPtr owningProxy() const override;
   // A DXF file of the kept data's version gets the record as it came.
   void beforeDxfWrite(OdDbDxfFiler* filer) override;
+  // Saved to a file older than its data, the proxy becomes a wrapper that names its real class.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
 
  protected:
   OdDbDatabase* ownDatabase() const override { return m_pDatabase; }
