@@ -321,6 +321,47 @@ wrSideCrossing* wrSeamSides::takeCrossingById(OdInt32 id) {
   return nullptr;
 }
 
+void wrSeamSides::mergeNode(stNode* keep, stNode* gone) {
+  if (stEdge* e = keep->findEdgeTo(gone)) dropEdge(e);
+  while (!gone->edges.empty()) {
+    stEdge* e = gone->edges.front();
+    gone->edges.erase(gone->edges.begin());
+    stNode* far = e->otherEnd(gone);
+    if (keep->isAdjacent(far)) {
+      far->removeEdge(e);
+      e->dead = 1;
+    } else {
+      e->moveEnd(gone, keep);
+      keep->insertEdgeSorted(e);
+    }
+  }
+  keep->takeLinksOf(*gone);
+  gone->dropped = 1;
+}
+
+void wrSeamSides::dropEdge(stEdge* e) {
+  if (!e) return;
+  if (e->node0) e->node0->removeEdge(e);
+  if (e->node1) e->node1->removeEdge(e);
+  e->dead = 1;
+}
+
+void wrSeamSides::appendToCell(stLoop& cell, stNode* node) {
+  if (!m_edges || cell.nodes.empty()) {
+    cell.nodes.push_back(node);
+    return;
+  }
+  stNode* last = cell.nodes.back();
+  if (last->isAdjacent(node)) {
+    cell.nodes.push_back(node);
+  } else if (stNodesDistinct(*last, *node)) {
+    m_edges->allocate()->connect(last, node, 0);
+    cell.nodes.push_back(node);
+  } else {
+    mergeNode(last, node);
+  }
+}
+
 OdInt32 wrSeamSides::followChain(const wrSideCrossing& start, std::vector<stLoop>& loops, stLoop& cell) {
   if (start.loop < 0 || static_cast<size_t>(start.loop) >= loops.size()) throw OdError(eInvalidIndex);
   const stLoop& loop = loops[static_cast<size_t>(start.loop)];
@@ -332,11 +373,18 @@ OdInt32 wrSeamSides::followChain(const wrSideCrossing& start, std::vector<stLoop
   const size_t n = loop.nodes.size();
   size_t p = static_cast<size_t>(forward ? start.position : ~start.position);
   if (p >= n) throw OdError(eInvalidIndex);
+  // With the graph, the segment that crossed the seam into the piece goes, and so does the one
+  // leaving it at its end.
+  if (m_edges) dropEdge(loop.nodes[p]->findEdgeTo(loop.nodes[forward ? (p + n - 1) % n : (p + 1) % n]));
   for (size_t step = 0; step <= n; ++step) {
     stNode* node = loop.nodes[p];
-    if (cell.nodes.empty() || cell.nodes.back() != node) cell.nodes.push_back(node);
-    if (step > 0 && map[p] != -1) return map[p];
-    p = forward ? (p + 1) % n : (p + n - 1) % n;
+    if (cell.nodes.empty() || cell.nodes.back() != node) appendToCell(cell, node);
+    const size_t next = forward ? (p + 1) % n : (p + n - 1) % n;
+    if (step > 0 && map[p] != -1) {
+      if (m_edges && !node->dropped) dropEdge(node->findEdgeTo(loop.nodes[next]));
+      return map[p];
+    }
+    p = next;
   }
   return -1;
 }
@@ -351,8 +399,11 @@ wrSideCrossing* wrSeamSides::followSide(OdInt32 endId, stLoop& cell) {
     const wrBoxSide& side = m_sides[s];
     const bool vSide = s == kVMax || s == kVMin;
     const double cu = vSide ? partner->t : side.value, cv = vSide ? side.value : partner->t;
-    if (cell.nodes.empty() || std::hypot(cell.nodes.back()->u - cu, cell.nodes.back()->v - cv) > 1e-8)
+    if (cell.nodes.empty() || std::hypot(cell.nodes.back()->u - cu, cell.nodes.back()->v - cv) > 1e-8) {
+      if (m_edges && !cell.nodes.empty() && !cell.nodes.back()->isAdjacent(partner->node))
+        m_edges->allocate()->connect(cell.nodes.back(), partner->node, 0);
       cell.nodes.push_back(partner->node);
+    }
     // Round the corner to the neighbouring side.
     int next;
     bool first;
@@ -413,6 +464,16 @@ bool wrSeamSides::stitchCells(std::vector<stLoop>& loops) {
       if (!closed || m_mixed) return false;
       // The walk ends back on its first node.
       while (cell.nodes.size() > 1 && cell.nodes.back() == cell.nodes.front()) cell.nodes.pop_back();
+      if (m_edges && cell.nodes.size() > 1) {
+        stNode* first = cell.nodes.front();
+        stNode* last = cell.nodes.back();
+        if (stNodesDistinct(*first, *last)) {
+          if (!first->isAdjacent(last)) m_edges->allocate()->connect(last, first, 0);
+        } else {
+          mergeNode(first, last);
+          cell.nodes.pop_back();
+        }
+      }
       if (m_cellDirection < 0) std::reverse(cell.nodes.begin(), cell.nodes.end());
       cells.push_back(std::move(cell));
     }

@@ -69,8 +69,9 @@ class wrSeamSides {
   void sortSides();
   void flipSideKinds();
   // The cells from the cut pieces, appended as loops of class 2, each turned to run along its
-  // pieces; the cut loops are removed. False when a side walk finds no partner or a cell follows
-  // one piece forwards and another backwards (the sides paired the wrong ends).
+  // pieces; the cut loops are removed. With the graph (useGraph), the segments that crossed a
+  // seam leave it and the cells' new sides along the box enter it. False when a side walk finds no partner or a cell
+  // follows one piece forwards and another backwards (the sides paired the wrong ends).
   bool stitchCells(std::vector<stLoop>& loops);
   bool sidesConsistent(bool uClosedLike, bool vClosedLike);
 
@@ -81,6 +82,11 @@ class wrSeamSides {
   wrSideCrossing* followSide(OdInt32 endId, stLoop& cell);
   stNode* corner(int which);
   void linkTwins(stNode* a, stNode* b);
+  // Graph steps of the stitching (with an edge pool): a node at the point of the cell's last node
+  // is merged into it; the edges of a merged node move to the kept one.
+  void mergeNode(stNode* keep, stNode* gone);
+  void dropEdge(stEdge* e);
+  void appendToCell(stLoop& cell, stNode* node);
   // Whether corners a and b (1 to 4) are one 3d point.
   bool cornersCoincide(int a, int b) const;
 

@@ -988,4 +988,47 @@ TEST(SeamSides, CutsAndCornersAreLinkedAcrossTheSeams) {
   }
 }
 
+// Stitching in the graph: a loop on a cylinder (v the angle, closed) that crosses the seam twice
+// becomes two cells; the segments that crossed the seam leave the graph and the cells' sides
+// along the seam lines enter it, so that every cell is a closed chain of edges.
+TEST(SeamSides, StitchingInTheGraphClosesTheCellsWithEdges) {
+  const OdGeCylinder cylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                              OdGeParamInterval(0.0, 2.0, 1e-12), -kPi, kPi);
+  std::unique_ptr<wrSurface> closed = wrMakeSurface(static_cast<OdGeSurface*>(cylinder.copy()));
+  wrNodePool pool;
+  wrEdgePool edges;
+  std::vector<OdGePoint3d> points;
+  bool stitched = false;
+  for (int attempt = 0; attempt < 2 && !stitched; ++attempt) {
+    pool.rewind();
+    edges.rewind();
+    wrFaceTessellator tess(closed->geSurface(), points, &edges, pool);
+    tess.loops.push_back(loopOf(pool, {{0.5, 2.5}, {0.7, -2.5}, {1.5, -2.5}, {1.5, 2.5}}));
+    wrSeamSides sides(*closed, pool);
+    sides.useGraph(&edges, &points);
+    sides.cutLoops(tess);
+    if (attempt == 1) sides.flipSideKinds();
+    sides.sortSides();
+    ASSERT_TRUE(sides.addCorners(tess));
+    sides.sortSides();
+    tess.linkLoopEdges();
+    const std::vector<stNode*> cut = tess.loops[0].nodes;
+    ASSERT_EQ(cut.size(), 8u);
+    ASSERT_TRUE(cut[1]->isAdjacent(cut[2]));  // the crossing segment, before stitching
+    if (!sides.stitchCells(tess.loops)) continue;
+    stitched = true;
+    ASSERT_EQ(tess.loops.size(), 2u);
+    for (const stLoop& cell : tess.loops) {
+      ASSERT_EQ(cell.nodes.size(), 4u);
+      for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(cell.nodes[i]->isAdjacent(cell.nodes[(i + 1) % 4])) << i;
+    }
+    EXPECT_FALSE(cut[1]->isAdjacent(cut[2]));
+    EXPECT_FALSE(cut[5]->isAdjacent(cut[6]));
+    // The new sides run along the seam lines: (0.6, -pi) to (1.5, -pi) and (0.6, pi) to (1.5, pi).
+    EXPECT_TRUE(cut[2]->isAdjacent(cut[5]));
+    EXPECT_TRUE(cut[1]->isAdjacent(cut[6]));
+  }
+  EXPECT_TRUE(stitched);
+}
+
 }  // namespace modeler_seam_stitch_test
