@@ -243,6 +243,11 @@ bool OdGsMtQueue::changed() const {
   return m_changed;
 }
 
+void OdGsMtQueue::clearChanged() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_changed = false;
+}
+
 void OdGsMtQueue::clear() {
   std::lock_guard<std::mutex> lock(m_lock);
   m_items.clear();

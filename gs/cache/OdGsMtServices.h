@@ -73,6 +73,13 @@ class OdGsMtState : public RefCountImp {
   // that vectorizer is not the one of the thread that handed them out.
   virtual bool regeneratesHandedNodes() const { return false; }
   virtual void regenerateHandedNode(OdGsBaseVectorizer&, OdGsEntityNode*, bool /*foreign*/) {}
+  // The deferred work a states item hands out, run once on the taking worker's vectorizer.
+  virtual void runDeferredWork(OdGsBaseVectorizer&) {}
+  // Marks the state run; false when it had been run already.
+  bool markRun() { return !m_run.exchange(true); }
+
+ private:
+  std::atomic<bool> m_run{false};
 };
 using OdGsMtStatePtr = OdGsMtRef<OdGsMtState>;
 
@@ -217,6 +224,7 @@ class OdGsMtQueue : public RefCountImp {
   bool takeNextUnit(OdGsMtStatePtr& state, OdGsEntityNode*& node, bool& runState);
   std::size_t itemCount() const;
   bool changed() const;
+  void clearChanged();
   void clear();
 
  private:

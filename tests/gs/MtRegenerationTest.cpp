@@ -5,6 +5,10 @@
 // lends; the children are cut into one item per worker.
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <stdexcept>
 #include <chrono>
 #include <cstdio>
 #include <condition_variable>
@@ -22,6 +26,7 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/MtTestPool.h"
@@ -483,7 +488,7 @@ class ThreadShape : public Shape {
   }
 };
 
-TEST_F(MtRegenerationTest, ChildrenOnlyTheFirstWorkerMayDrawAreDrawnOnTheCallingThread) {
+TEST_F(MtRegenerationTest, ChildrenOnlyTheFirstWorkerMayDrawAreAllDrawnByIt) {
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
   std::vector<OdSmartPtr<ThreadShape>> apart;
   for (int k = 0; k < 30; ++k) {
@@ -501,10 +506,128 @@ TEST_F(MtRegenerationTest, ChildrenOnlyTheFirstWorkerMayDrawAreDrawnOnTheCalling
   Showing threaded(space.get(), &accessor, 3, 2, true);
   gstest::expectSameStream(threaded.update(), one);
   ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  // Every worker runs on a thread of the pool: the calling thread only waits.
+  std::set<std::thread::id> threads;
   for (const OdSmartPtr<ThreadShape>& s : apart) {
     std::lock_guard<std::mutex> hold(s->lock);
-    EXPECT_EQ(s->thread, std::this_thread::get_id());
+    threads.insert(s->thread);
   }
+  ASSERT_EQ(threads.size(), 1u);
+  EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+// A shape that, drawn on a worker of a parallel run, once hands work to the run.
+class ProducingShape : public Shape {
+ public:
+  std::function<void(OdGsMtContext&, OdUInt32)> produce;
+  mutable std::atomic<bool> produced{false};
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    OdUInt32 worker = 0;
+    OdGsMtContext* context = OdGsMtContext::forThisThread(worker);
+    if (context && produce && !produced.exchange(true)) produce(*context, worker);
+    return true;
+  }
+};
+
+// Counts the nodes handed to it and the runs of its deferred work, which may fail.
+class CountingState : public OdGsMtState {
+ public:
+  bool regeneratesHandedNodes() const override { return true; }
+  void regenerateHandedNode(OdGsBaseVectorizer&, OdGsEntityNode* node, bool) override {
+    std::lock_guard<std::mutex> hold(lock);
+    ++nodes[node];
+  }
+  void runDeferredWork(OdGsBaseVectorizer&) override {
+    runs.fetch_add(1);
+    if (fails) throw std::runtime_error("deferred work failed");
+  }
+  std::mutex lock;
+  std::map<const OdGsEntityNode*, int> nodes;
+  std::atomic<int> runs{0};
+  bool fails = false;
+};
+
+struct ProducingDrawing {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<ProducingShape> producer = OdRxObjectImpl<ProducingShape>::createObject();
+  ProducingDrawing() {
+    for (int k = 0; k < 40; ++k) {
+      if (k == 7) {
+        producer->center = OdGePoint3d(-30, 20, 0);
+        space->entities.push_back(producer.get());
+      }
+      space->entities.push_back(shape(k * 1.5 - 30, (k % 4) * 3.0, 0.5).get());
+    }
+  }
+};
+
+TEST_F(MtRegenerationTest, WorkAWorkerHandsOutIsDoneOnceWhoeverTakesIt) {
+  ProducingDrawing drawing;
+  Showing threaded(drawing.space.get(), &accessor, 3, 2, true);
+  OdGsMtChain chain;
+  auto nodes = OdGsMtRef<CountingState>::adopt(new CountingState);
+  std::vector<OdGsMtRef<CountingState>> states;
+  for (int k = 0; k < 7; ++k) states.push_back(OdGsMtRef<CountingState>::adopt(new CountingState));
+  auto definition = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
+  drawing.producer->produce = [&](OdGsMtContext& context, OdUInt32 worker) {
+    chain = threaded.model->rootContainerFor(drawing.space.get())->children();
+    // From the third position to the end, split among the workers that wait, if any.
+    EXPECT_TRUE(context.queueNodes(worker, &chain, 2, -1, OdGsMtStatePtr(nodes.get())));
+    EXPECT_FALSE(context.queueNodes(worker, &chain, chain.size(), 3, OdGsMtStatePtr(nodes.get())));
+    // Three states of a shared drawing's queue, the others of none.
+    context.registerQueue(definition);
+    std::vector<std::pair<OdGsMtStatePtr, OdGsMtQueue*>> list;
+    for (std::size_t k = 0; k < states.size(); ++k)
+      list.emplace_back(OdGsMtStatePtr(states[k].get()), k % 2 ? definition.get() : nullptr);
+    context.queueStates(worker, list);
+  };
+  threaded.update();
+  ASSERT_EQ(threaded.device->regenThreadCount(), 3u);
+  ASSERT_TRUE(drawing.producer->produced.load());
+  ASSERT_EQ(chain.size(), 41u);
+  EXPECT_EQ(nodes->nodes.size(), chain.size() - 2);
+  for (std::size_t k = 2; k < chain.size(); ++k) EXPECT_EQ(nodes->nodes[chain[k]], 1) << k;
+  for (const OdGsMtRef<CountingState>& state : states) EXPECT_EQ(state->runs.load(), 1);
+}
+
+TEST_F(MtRegenerationTest, TheCallingThreadRunsWhatWorkersPostToIt) {
+  ProducingDrawing drawing;
+  std::thread::id drawnOn;
+  std::thread::id ranOn;
+  bool handed = false;
+  auto note = [](void* where) { *static_cast<std::thread::id*>(where) = std::this_thread::get_id(); };
+  drawing.producer->produce = [&](OdGsMtContext&, OdUInt32) {
+    drawnOn = std::this_thread::get_id();
+    handed = runOnMainThread(note, &ranOn, false);
+  };
+  Showing threaded(drawing.space.get(), &accessor, 3, 2, true);
+  threaded.update();
+  ASSERT_TRUE(drawing.producer->produced.load());
+  EXPECT_TRUE(handed);
+  EXPECT_NE(drawnOn, std::this_thread::get_id());
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  // The hook went with the run: asked on another thread now, the routine runs there.
+  std::thread other([&] { handed = runOnMainThread(note, &ranOn, true); });
+  other.join();
+  EXPECT_FALSE(handed);
+  EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+TEST_F(MtRegenerationTest, AWorkerEndedByAnErrorLeavesNoOtherWaitingAndTheErrorReachesTheCaller) {
+  ProducingDrawing drawing;
+  auto failing = OdGsMtRef<CountingState>::adopt(new CountingState);
+  failing->fails = true;
+  drawing.producer->produce = [&](OdGsMtContext& context, OdUInt32 worker) {
+    context.queueStates(worker, {{OdGsMtStatePtr(failing.get()), nullptr}});
+  };
+  Showing threaded(drawing.space.get(), &accessor, 3, 2, true);
+  EXPECT_THROW(threaded.update(), std::runtime_error);
+  EXPECT_EQ(failing->runs.load(), 1);
+  // The next update runs in parallel again and finishes.
+  drawing.producer->produce = nullptr;
+  Showing single(drawing.space.get(), &accessor, 1, 0, true);
+  gstest::expectSameStream(threaded.update(), single.update());
 }
 
 }  // namespace
