@@ -504,6 +504,14 @@ bool OdGsMtContext::run() {
   // The drawing's database guards its objects for several drawing threads while the run lasts:
   // with its one-thread guards a block drawn on two workers at once comes out empty on one.
   DatabaseThreading threading(m_caller.model.record(), m_caller.vectorizer.drawContext(), threadCount());
+  // Worker 0 changes the caller's context as it draws: the others start from what it was.
+  m_changedMask = m_caller.changedMask;
+  m_passFlags = m_caller.passFlags;
+  // The lent vectorizers start their passes of the view here, one after the other: a pass start
+  // sets up the view.
+  std::vector<std::unique_ptr<WorkerPass>> passes;
+  for (std::size_t k = 1; k < m_slots.size(); ++k)
+    passes.push_back(std::make_unique<WorkerPass>(*m_slots[k]->vectorizer, m_caller));
   m_callingThread = std::this_thread::get_id();
   m_wakeCaller.resetEvent();
   {
@@ -544,6 +552,7 @@ bool OdGsMtContext::run() {
   waitAsCallingThread();
   for (std::size_t k = 0; k < launched; ++k) m_poolThreads[k]->waitDone();
   m_wakeCaller.resetEvent();
+  passes.clear();
   threading.end();
   counter.decrement();
   if (m_hookInstalled) {
@@ -661,7 +670,6 @@ void OdGsMtContext::runWorker(void* argument) {
 void OdGsMtContext::runThread(OdUInt32 i) {
   Slot& slot = *m_slots[i];
   OdGsBaseVectorizer& v = *slot.vectorizer;
-  std::unique_ptr<WorkerPass> pass;
   std::unique_ptr<OdGsRegenContext> own;
   OdGsRegenContext* x = &m_caller;
   // Worker 0 works in the caller's regen context: the caller's vectorizer keeps its pass.
@@ -673,10 +681,9 @@ void OdGsMtContext::runThread(OdUInt32 i) {
     }
   } callerHere{*this, nullptr};
   if (i > 0) {
-    pass = std::make_unique<WorkerPass>(v, m_caller);
     own = std::make_unique<OdGsRegenContext>(v, *m_caller.sharedData, m_caller.viewIndex, m_caller.root);
-    own->changedMask = m_caller.changedMask;
-    own->passFlags = m_caller.passFlags;
+    own->changedMask = m_changedMask;
+    own->passFlags = m_passFlags;
     if (m_forcedOnly) own->passFlags |= OdGsRegenContext::kContainerUpToDate;
     // Branches are not handed between threads: nothing to record of them.
     v.setRecordingMark(false);

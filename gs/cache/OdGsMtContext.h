@@ -160,6 +160,8 @@ class OdGsMtContext : public RefCountImp {
   OdGsBaseVectorizeView* m_view = nullptr;
   OdRxThreadPoolService* m_pool = nullptr;
   bool m_forcedOnly = false;
+  OdUInt32 m_changedMask = 0;
+  OdUInt32 m_passFlags = 0;
   std::vector<std::unique_ptr<Slot>> m_slots;
   std::vector<OdGsEntityNode*> m_chain;
   // The root queue first, then the queues of the shared drawings being drawn; guarded by their
