@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -22,6 +23,7 @@
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/threads/ThreadsCounter.h"
 
 ODRX_DEFINE_RTTI(OdGsBlockReferenceNode, OdGsEntityNode, OD_T("OdGsBlockReferenceNode"))
 
@@ -32,33 +34,48 @@ namespace {
 class BlockReferenceDrawable : public OdGsDrawableWrapper {
  public:
   BlockReferenceDrawable(const OdGiDrawable* reference, OdGsBlockReferenceNode& node, OdGsRegenContext& context,
-                         std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers, OdUInt32& awareness)
-      : OdGsDrawableWrapper(reference), m_node(node), m_context(context), m_chunks(chunks), m_layers(layers),
-        m_awareness(awareness) {}
+                         const OdGsContainerNode* parent, OdGsSpatialIndex* index)
+      : OdGsDrawableWrapper(reference), m_node(node), m_context(context), m_parent(parent), m_index(index) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
     drawn = true;
-    OdGsBaseVectorizer& v = m_context.vectorizer;
-    if (OdGsBlockReferenceNode::Drawing* d = m_node.currentDrawing()) d->traits = v.effectiveTraits();
-    WorldDrawBlockRef draw(m_context, m_node);
-    try {
-      m_held->produceWorldGeometry(&draw);
-    } catch (const OdError&) {
-      // A reference that fails while it draws keeps what it drew; the update goes on.
-    }
-    draw.finishRecording(m_chunks, m_layers, m_awareness);
+    m_node.drawReferenceContents(m_context, m_held, m_parent, m_index, state);
     return true;
   }
   mutable bool drawn = false;
+  // The state of the drawing, held until the recording around it ended.
+  mutable OdGsUpdateStatePtr state;
 
  private:
   OdGsBlockReferenceNode& m_node;
   OdGsRegenContext& m_context;
-  std::vector<OdGsMetafileChain>& m_chunks;
-  std::vector<OdDbIdStub*>& m_layers;
-  OdUInt32& m_awareness;
+  const OdGsContainerNode* m_parent;
+  OdGsSpatialIndex* m_index;
+};
+
+// What one update of a reference's contents gathered.
+class ContentsState : public OdGsUpdateState {
+ public:
+  ContentsState(OdGsRegenContext& context, const OdGiDrawable* drawnBlock, OdGsBlockReferenceNodeImpl* drawnContents)
+      : OdGsUpdateState(context, nullptr), regen(context), block(drawnBlock), contents(drawnContents) {}
+  OdGsRegenContext& regen;
+  const OdGiDrawable* const block;
+  OdGsBlockReferenceNodeImpl* const contents;
+  OdGsBlockReferenceNode::Drawing gathered;
+  // The update cannot stand: its shared drawing is another thread's, or cannot hold what the
+  // block draws.
+  bool failed = false;
+  bool cut = false;
+
+ protected:
+  ~ContentsState() override = default;
 };
 
 }  // namespace
+
+OdGsBlockReferenceNodeState::OdGsBlockReferenceNodeState(OdGsRegenContext& regen, const OdGeExtents3d& before,
+                                                         const OdGsContainerNode* parent, OdGsSpatialIndex* index)
+    : OdGsUpdateState(regen, nullptr), context(regen), savedExtents(before), parentContainer(parent),
+      spatialIndex(index) {}
 
 OdGsEntityNode* OdGsBlockReferenceNode::createBlockReferenceNode(OdGsBaseModel* model, const OdGiDrawable* drawable) {
   if (!model || !drawable) return nullptr;
@@ -249,49 +266,129 @@ void OdGsBlockReferenceNode::noteLayers(Drawing& drawing, const OdGsEntityNode* 
   if (m) drawing.contentLayers.insert(drawing.contentLayers.end(), m->layers.begin(), m->layers.end());
 }
 
-void OdGsBlockReferenceNode::regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
-                                                    const OdGiDrawable* block) {
+void OdGsBlockReferenceNode::regenerateImpl(OdGsRegenContext& context, const OdGiDrawable* block,
+                                            OdGsBlockReferenceNodeImpl* contents, bool allowDeferral) {
   if (!contents || static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return;
-  OdGsRegenContext step(context.vectorizer, context.view, context.model, context.viewIndex, context.root);
+  OdGsUpdateStatePtr previous(context.currentState());
+  auto* state = new ContentsState(context, block, contents);
+  OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
+  state->addCallback(this, &OdGsBlockReferenceNode::mergeImplResult);
+  context.switchState(state, false);
+  struct Back {
+    OdGsRegenContext& c;
+    OdGsUpdateState* previous;
+    ~Back() { c.switchState(previous, false); }
+  } back{context, previous.get()};
+  runImplUpdate(context, block, contents, allowDeferral);
+}
+
+void OdGsBlockReferenceNode::runImplUpdate(OdGsRegenContext& context, const OdGiDrawable* block,
+                                           OdGsBlockReferenceNodeImpl* contents, bool allowDeferral) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  if (!contents || static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return;
+  auto* state = new ContentsState(context, block, contents);
+  OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
+  state->addCallback(this, &OdGsBlockReferenceNode::onImplStateDone);
+  if (!allowDeferral) state->markNotDeferred();
+  const OdUInt32 unbounded = v.unboundedLineCount();
+  OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
   step.changedMask = context.changedMask;
   contents->update(step, m_blockNode, block);
   m_flags |= kContentDrawn;
-  // A definition another thread draws is not read here: the reference draws its own instead.
-  const bool busy = contents->isSharedReference() && static_cast<OdGsSharedReferenceImpl*>(contents)->definitionBusy();
-  if (m_drawing && !busy) {
-    m_drawing->contentAwareness |= step.awareness;
-    if (step.extents.isNonEmpty()) m_drawing->contentExtents.includeExtents(step.extents);
-    std::vector<OdGsEntityNode*> nodes;
-    contents->collectNodes(nodes);
-    for (const OdGsEntityNode* node : nodes) {
-      noteLayers(*m_drawing, node, context.viewIndex);
-      m_drawing->lineweightIndex = std::max(m_drawing->lineweightIndex, node->lineweightIndex());
-    }
+  const bool shared = m_blockNode && contents->isSharedReference();
+  // A definition another thread draws while this one may not wait for it is not read here.
+  const bool busy = shared && static_cast<OdGsSharedReferenceImpl*>(contents)->definitionBusy();
+  // Infinite lines and rays are cut to the visible field around one placement: a drawing that
+  // other placements share cannot hold them, so the block's references keep their own.
+  state->cut = shared && v.unboundedLineCount() != unbounded;
+  state->failed = busy || state->cut;
+  if (state->failed) {
+    state->setComplete(false);
+    return;
   }
+  Drawing& gathered = state->gathered;
+  gathered.contentAwareness |= step.awareness;
+  if (step.extents.isNonEmpty()) gathered.contentExtents.includeExtents(step.extents);
+  std::vector<OdGsEntityNode*> nodes;
+  contents->collectNodes(nodes);
+  for (const OdGsEntityNode* node : nodes) {
+    noteLayers(gathered, node, context.viewIndex);
+    gathered.lineweightIndex = std::max(gathered.lineweightIndex, node->lineweightIndex());
+  }
+}
+
+void OdGsBlockReferenceNode::onImplStateDone(void* node, OdGsUpdateState* done) {
+  auto& self = *static_cast<OdGsBlockReferenceNode*>(node);
+  auto& state = *static_cast<ContentsState*>(done);
+  if (!state.isComplete()) {
+    self.retryWithPrivateImpl(done);
+    return;
+  }
+  auto* parent = static_cast<ContentsState*>(state.parent());
+  if (!parent) return;
+  parent->setComplete(true);
+  std::unique_lock<std::mutex> hold;
+  if (runningThreadsCounter().count() >= 2) hold = std::unique_lock<std::mutex>(parent->lock());
+  Drawing& into = parent->gathered;
+  into.contentAwareness |= state.gathered.contentAwareness;
+  if (state.gathered.contentExtents.isNonEmpty()) into.contentExtents.includeExtents(state.gathered.contentExtents);
+  into.contentLayers.insert(into.contentLayers.end(), state.gathered.contentLayers.begin(),
+                            state.gathered.contentLayers.end());
+  into.lineweightIndex = std::max(into.lineweightIndex, state.gathered.lineweightIndex);
+}
+
+void OdGsBlockReferenceNode::retryWithPrivateImpl(OdGsUpdateState* done) {
+  auto& state = *static_cast<ContentsState*>(done);
+  OdGsUpdateState* parent = state.parent();
+  const bool failed = state.failed;
+  const OdGsSharedDefinitionLink* link = state.definitionLink();
+  if (!failed && (!link || link->counter.load() == 0)) {
+    if (parent) parent->setComplete(false);
+    return;
+  }
+  // Only the contents this node holds are taken back; a multi-insert cell's are private.
+  if (state.contents != m_contents) {
+    if (parent) parent->setComplete(false);
+    return;
+  }
+  if (m_contents && m_contents->isSharedReference()) {
+    // A drawing that cannot hold what the block draws leaves the block; the block's sharing is
+    // off from here on. One that another thread draws stays the block's.
+    if (state.cut) {
+      m_blockNode->switchSharing(true);
+      m_blockNode->forgetDefinition(static_cast<OdGsSharedReferenceImpl*>(m_contents)->definition());
+    }
+    releaseContents();
+  }
+  if (!failed) {
+    if (parent) parent->setComplete(false);
+    return;
+  }
+  if (!m_drawing) return;
+  chooseContents(state.regen, m_drawing->traits, false);
+  runImplUpdate(state.regen, state.block, m_contents, false);
+}
+
+void OdGsBlockReferenceNode::mergeImplResult(void* node, OdGsUpdateState* done) {
+  auto& self = *static_cast<OdGsBlockReferenceNode*>(node);
+  auto& state = *static_cast<ContentsState*>(done);
+  if (!state.isComplete()) {
+    if (OdGsUpdateState* parent = state.parent()) parent->setComplete(false);
+    return;
+  }
+  Drawing* into = self.m_drawing;
+  if (!into) return;
+  into->contentAwareness |= state.gathered.contentAwareness;
+  if (state.gathered.contentExtents.isNonEmpty()) into->contentExtents.includeExtents(state.gathered.contentExtents);
+  into->contentLayers.insert(into->contentLayers.end(), state.gathered.contentLayers.begin(),
+                             state.gathered.contentLayers.end());
+  into->lineweightIndex = std::max(into->lineweightIndex, state.gathered.lineweightIndex);
 }
 
 void OdGsBlockReferenceNode::regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int) {
   if (!m_drawing) return;
   chooseContents(context, m_drawing->traits, true);
-  const Drawing before = *m_drawing;
-  const OdUInt32 unbounded = context.vectorizer.unboundedLineCount();
-  regenerateContentsInto(context, m_contents, block);
-  const bool shared = m_blockNode && m_contents && m_contents->isSharedReference();
-  // Infinite lines and rays are cut to the visible field around one placement: a drawing that
-  // other placements share cannot hold them, so the block's references keep their own.
-  const bool cut = shared && context.vectorizer.unboundedLineCount() != unbounded;
-  // A definition that another thread draws while this one may not wait for it.
-  const bool busy = shared && static_cast<OdGsSharedReferenceImpl*>(m_contents)->definitionBusy();
-  if (!cut && !busy) return;
-  *m_drawing = before;
-  if (cut) {
-    m_blockNode->switchSharing(true);
-    chooseContents(context, m_drawing->traits, true);
-  } else {
-    releaseContents();
-    m_contents = new OdGsReferenceImpl;
-  }
-  regenerateContentsInto(context, m_contents, block);
+  regenerateImpl(context, block, m_contents, true);
 }
 
 std::vector<OdGsEntityNode*>& OdGsBlockReferenceNode::attributeChain(int) { return m_attributes; }
@@ -394,52 +491,100 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
     ~RestorePassFlags() { c.passFlags = flags; }
   } restorePassFlags{context, heldPassFlags};
   if (v.awareness() & kVpFrozenLayers) v.markAllTraitsChanged();
-  Drawing drawing;
-  Drawing* outer = m_drawing;
-  m_drawing = &drawing;
-  std::vector<OdGsMetafileChain> chunks;
-  std::vector<OdDbIdStub*> layers;
-  OdUInt32 own = 0;
-  bool drawn = false;
   v.resetAwareness();
   v.beginRecording();
+  OdStaticRxObject<BlockReferenceDrawable> wrapped(drawable.get(), *this, context, args.parent, args.index);
+  std::vector<OdGsMetafileChain> trailing;
+  std::vector<OdDbIdStub*> consulted;
+  OdUInt32 own = 0;
   try {
-    OdStaticRxObject<BlockReferenceDrawable> wrapped(drawable.get(), *this, context, chunks, layers, own);
     v.drawNestedDrawable(&wrapped);
-    drawn = wrapped.drawn;
     if (v.isRecording()) {
-      std::vector<OdDbIdStub*> consulted;
-      v.endRecording(chunks, consulted);
-      layers.insert(layers.end(), consulted.begin(), consulted.end());
-      own |= v.awareness();
+      v.endRecording(trailing, consulted);
+      own = v.awareness();
     }
   } catch (...) {
     if (v.isRecording()) {
       std::vector<OdGsMetafileChain> dropped;
       v.endRecording(dropped);
     }
-    m_drawing = outer;
+    // The drawing that failed finishes nothing.
+    if (wrapped.state) wrapped.state->setComplete(false);
     throw;
   }
-  m_drawing = outer;
-  if (!drawn) {
+  if (!wrapped.drawn) {
     // Filtered out by the vectorizer: nothing of the reference shows in the view.
     finishFilteredOut(context, own, args.parent, args.index);
     return;
   }
+  if (auto* state = static_cast<OdGsBlockReferenceNodeState*>(wrapped.state.get())) {
+    state->ownChunks.insert(state->ownChunks.end(), trailing.begin(), trailing.end());
+    state->ownLayers.insert(state->ownLayers.end(), consulted.begin(), consulted.end());
+    state->ownAwareness |= own;
+  }
+  // The node's hold goes: the state finishes the node's drawing for the view.
+  wrapped.state.reset();
+}
+
+void OdGsBlockReferenceNode::drawReferenceContents(OdGsRegenContext& context, const OdGiDrawable* reference,
+                                                   const OdGsContainerNode* parent, OdGsSpatialIndex* index,
+                                                   OdGsUpdateStatePtr& holder) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  OdGsUpdateStatePtr previous(context.currentState());
+  auto* state = new OdGsBlockReferenceNodeState(context, m_extents, parent, index);
+  holder = OdGsUpdateStatePtr::adopt(state);
+  state->addCallback(this, &OdGsBlockReferenceNode::onReferenceStateDone);
+  state->drawing.traits = v.effectiveTraits();
+  Drawing* outer = m_drawing;
+  m_drawing = &state->drawing;
+  context.switchState(state, false);
+  struct Back {
+    OdGsBlockReferenceNode& node;
+    OdGsRegenContext& c;
+    OdGsUpdateState* previous;
+    Drawing* outer;
+    ~Back() {
+      node.m_drawing = outer;
+      c.switchState(previous, false);
+    }
+  } back{*this, context, previous.get(), outer};
+  WorldDrawBlockRef draw(context, *this);
+  try {
+    reference->produceWorldGeometry(&draw);
+  } catch (const OdError&) {
+    // A reference that fails while it draws keeps what it drew; the update goes on.
+  }
+  draw.finishRecording(state->ownChunks, state->ownLayers, state->ownAwareness);
+}
+
+void OdGsBlockReferenceNode::onReferenceStateDone(void* node, OdGsUpdateState* done) {
+  auto& state = *static_cast<OdGsBlockReferenceNodeState*>(done);
+  if (state.isComplete()) {
+    static_cast<OdGsBlockReferenceNode*>(node)->finishReferenceRegen(state);
+    return;
+  }
+  OdGsUpdateState* parent = state.parent();
+  if (parent && parent->depth() > 0) parent->setComplete(false);
+}
+
+void OdGsBlockReferenceNode::finishReferenceRegen(OdGsBlockReferenceNodeState& state) {
+  OdGsRegenContext& context = state.context;
+  const Drawing& drawing = state.drawing;
+  std::vector<OdDbIdStub*>& layers = state.ownLayers;
   layers.insert(layers.end(), drawing.contentLayers.begin(), drawing.contentLayers.end());
   std::sort(layers.begin(), layers.end(), std::less<OdDbIdStub*>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
   // An interrupted drawing leaves the previous one, invalid for the view.
-  std::shared_ptr<Metafile> made = recordedMetafile(context, own | drawing.contentAwareness, layers, chunks);
+  std::shared_ptr<Metafile> made =
+      recordedMetafile(context, state.ownAwareness | drawing.contentAwareness, layers, state.ownChunks);
   if (!made) return;
   if (drawing.contentExtents.isNonEmpty()) made->extents.includeExtents(drawing.contentExtents);
   finishExtents(*made);
 
   // Repainted areas are widened by the widest lineweight drawn, inside the block too.
-  keepRegenerated(context, made, drawing.lineweightIndex, args.parent, args.index);
-  setAwarenessForView(i, made->awareness);
-  setValidForView(true, i);
+  keepRegenerated(context, made, drawing.lineweightIndex, state.parentContainer, state.spatialIndex);
+  setAwarenessForView(context.viewIndex, made->awareness);
+  setValidForView(true, context.viewIndex);
 }
 
 void OdGsBlockReferenceNode::finishFilteredOut(OdGsRegenContext& context, OdUInt32 awareness,

@@ -7,9 +7,11 @@
 
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsUpdateState.h"
 
 class OdGsBlockNode;
 class OdGsBlockReferenceNodeImpl;
+class OdGsBlockReferenceNodeState;
 struct OdGsSharedRefKey;
 
 class OdGsBlockReferenceNode : public OdGsEntityNode {
@@ -83,6 +85,14 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   virtual void releaseBlockContents();
   // Draws the block's content for one block draw of the reference (the cell of a multi-insert).
   virtual void regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int cellIndex);
+  // The reference's drawing, in an update state of its own made current for the context while the
+  // reference draws into its world-draw wrapper; the state's end finishes the node for the view.
+  // The state is handed to the holder: the recording the vectorizer ends after the wrapper goes
+  // into it before it is released.
+  void drawReferenceContents(OdGsRegenContext& context, const OdGiDrawable* reference, const OdGsContainerNode* parent,
+                             OdGsSpatialIndex* index, OdGsUpdateStatePtr& holder);
+  static void onReferenceStateDone(void* node, OdGsUpdateState* state);
+  void finishReferenceRegen(OdGsBlockReferenceNodeState& state);
   // Plays the content and the attributes where the reference's recording marks them.
   virtual void playNestedContents(OdGsDisplayContext& context);
   // Plays attribute nodes in order, each highlighted when the reference is highlighted as a whole
@@ -135,8 +145,16 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   void finishFilteredOut(OdGsRegenContext& context, OdUInt32 awareness, const OdGsContainerNode* parent,
                          OdGsSpatialIndex* index);
   void releaseContents();
-  void regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
-                              const OdGiDrawable* block);
+  // The contents' update, in a state whose end merges what it gathered into the reference's
+  // drawing; an update that failed (a shared drawing another thread draws, or one that cannot
+  // hold what the block draws) is run again privately.
+  void regenerateImpl(OdGsRegenContext& context, const OdGiDrawable* block, OdGsBlockReferenceNodeImpl* contents,
+                      bool allowDeferral);
+  void runImplUpdate(OdGsRegenContext& context, const OdGiDrawable* block, OdGsBlockReferenceNodeImpl* contents,
+                     bool allowDeferral);
+  static void mergeImplResult(void* node, OdGsUpdateState* state);
+  static void onImplStateDone(void* node, OdGsUpdateState* state);
+  void retryWithPrivateImpl(OdGsUpdateState* state);
   void deleteChain(std::vector<OdGsEntityNode*>& chain);
   static void gather(OdGsRegenContext& into, const OdGsRegenContext& step);
   static void noteLayers(Drawing& drawing, const OdGsEntityNode* node, OdInt32 viewIndex);
@@ -148,4 +166,24 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   std::vector<OdGsEntityNode*> m_attributes;
   Drawing* m_drawing = nullptr;
   friend class OdGsBlockNode;
+};
+
+// The update state of one drawing of a reference: the node's extents before it, the reference's
+// own recording as the world-draw wrapper finished it, and what the content and the attributes
+// gathered meanwhile.
+class OdGsBlockReferenceNodeState : public OdGsUpdateState {
+ public:
+  OdGsBlockReferenceNodeState(OdGsRegenContext& context, const OdGeExtents3d& before, const OdGsContainerNode* parent,
+                              OdGsSpatialIndex* index);
+  OdGsRegenContext& context;
+  const OdGeExtents3d savedExtents;
+  const OdGsContainerNode* const parentContainer;
+  OdGsSpatialIndex* const spatialIndex;
+  std::vector<OdGsMetafileChain> ownChunks;
+  std::vector<OdDbIdStub*> ownLayers;
+  OdUInt32 ownAwareness = 0;
+  OdGsBlockReferenceNode::Drawing drawing;
+
+ protected:
+  ~OdGsBlockReferenceNodeState() override = default;
 };

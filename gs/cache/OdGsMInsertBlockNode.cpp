@@ -110,7 +110,7 @@ void OdGsMInsertBlockNode::regenerateBlockContents(OdGsRegenContext& context, co
   if (!m_perCell) return;
   if (cellIndex < 0 || std::size_t(cellIndex) > m_cells.size()) throw OdError_InvalidIndex();
   if (std::size_t(cellIndex) == m_cells.size()) m_cells.push_back(Cell{new OdGsReferenceImpl, {}});
-  regenerateContentsInto(context, m_cells[std::size_t(cellIndex)].contents, block);
+  regenerateImpl(context, block, m_cells[std::size_t(cellIndex)].contents, true);
 }
 
 std::vector<OdGsEntityNode*>& OdGsMInsertBlockNode::attributeChain(int cellIndex) {

@@ -87,6 +87,12 @@ class OdGsUpdateState {
   void setTraitsAndTransform(const OdGiEffectiveTraitsData* traits, const OdGePoint3d* point,
                              const OdGeMatrix3d& xform);
   void addCallback(void* argument, Callback routine);
+  // Whether the branch's work came to its end: a branch left incomplete leaves its parent
+  // incomplete, so that what the parent drew is not taken as valid.
+  bool isComplete() const { return m_complete.load(); }
+  void setComplete(bool complete) { m_complete.store(complete); }
+  // A branch whose work is not deferred (flag 0x1) passes that on to its children.
+  void markNotDeferred() { m_flags |= kInherited; }
 
   OdUInt32 flags() const { return m_flags; }
   OdInt32 depth() const { return m_depth; }
@@ -123,6 +129,7 @@ class OdGsUpdateState {
   std::mutex m_lock;
   OdGsSharedDefinitionLink* m_link = nullptr;  // owned when it is not the parent's
   OdUInt32 m_third = 1;
+  std::atomic<bool> m_complete{true};
   OdGsStatePathEntry m_entry;
   const OdGiEffectiveTraitsData* m_traits = nullptr;
   const OdGiEffectiveTraitsData* m_byBlock = nullptr;

@@ -836,6 +836,59 @@ TEST_F(BlockCacheTest, BlockContentsTakeTheTraitsOfTheReferenceThatShowsThem) {
   through->detachAllDrawables();
 }
 
+// A shape that asks the vectorizer drawing it to stop, while armed.
+class StoppingShape : public Shape {
+ public:
+  mutable bool armed = true;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    if (armed) static_cast<OdGiBaseVectorizer*>(draw)->setAbortRequest(true);
+    return true;
+  }
+};
+
+// A drawing stopped inside a block leaves the references that hold it, at every level, out of
+// date for the view: none of them takes what was drawn before the stop as its drawing, and the
+// next update draws them whole.
+TEST_F(BlockCacheTest, AStopInsideABlockLeavesEveryReferenceAroundItToTheNextUpdate) {
+  OdSmartPtr<Block> inner = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<StoppingShape> stopping = OdRxObjectImpl<StoppingShape>::createObject();
+  stopping->center = OdGePoint3d(1, 0, 0);
+  inner->entities.push_back(shape(0, 0, 1).get());
+  inner->entities.push_back(stopping.get());
+  inner->entities.push_back(shape(2, 0, 1).get());
+  OdSmartPtr<Block> outer = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Reference> nested = reference(inner.get(), placement(1, 1));
+  outer->entities.push_back(shape(0, 3, 1).get());
+  outer->entities.push_back(nested.get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> top = reference(outer.get(), placement(-5, -5, 0.3));
+  space->entities.push_back(top.get());
+  PrimitiveLog direct, cached;
+  stopping->armed = false;
+  addView(direct)->attachDrawable(space.get(), nullptr);
+  device->updateDevice(nullptr);
+  views[0]->detachAllDrawables();
+  stopping->armed = true;
+  addView(cached)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const OdInt32 i = model->localViewportId(views[1]);
+  OdGsBlockReferenceNode* topNode = nodeOf(top.get());
+  ASSERT_NE(topNode, nullptr);
+  EXPECT_FALSE(topNode->isValidForView(i));
+  stopping->armed = false;
+  cached.lines.clear();
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_TRUE(topNode->isValidForView(i));
+  expectSameStream(cached.lines, direct.lines);
+  // From the recordings now.
+  cached.lines.clear();
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  expectSameStream(cached.lines, direct.lines);
+}
+
 }  // namespace
 
 }  // namespace gs_block_cache_test
