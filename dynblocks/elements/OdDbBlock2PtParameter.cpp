@@ -188,9 +188,12 @@ OdInt32 Impl::gripIndexOf(OdInt32 gripNodeId) const {
   return 4;
 }
 
+// Older writers stored the two points alone: with no third point where the negated normal goes,
+// the parameter keeps its own normal, and whatever follows is left to the kind that reads on.
 bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
   if (!OdDbBlockParameterImpl::loadInstanceData(element, position)) return false;
   for (int k = 0; k < 3; ++k) {
+    if (k == 2 && (position.isNull() || position->typeCode() != 10)) return true;
     if (position.isNull() || position->typeCode() != 10) return false;
     const OdGePoint3d point = position->pointValue();
     if (k == 0) m_currentBasePoint = m_updatedBasePoint = point;

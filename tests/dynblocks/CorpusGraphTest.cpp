@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -306,6 +308,81 @@ TEST_F(CorpusGraphTest, StoredDynamicReferencesTakeGripDragsAsAnEditorGivesThem)
   if (stretched + flipped == 0) GTEST_SKIP() << "the shared drawing with dynamic grips is absent";
   EXPECT_GT(stretched, 0);
   EXPECT_GT(flipped, 0);
+}
+
+// The flipped references of the shared drawing list the state and the widths their instance data
+// stores, whether that data holds the updated points with the normal or the two points alone.
+TEST_F(CorpusGraphTest, StoredFlippedReferencesListTheirStoredStateAndWidth) {
+  ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("ExDynamicBlocks")), false).isNull());
+  int flipped = 0, twoPointForms = 0;
+  for (const std::string& path : drawingPaths()) {
+    if (std::filesystem::path(path).filename() != "qcad_examples_conversion.dwg") continue;
+    SCOPED_TRACE(path);
+    OdDbDatabasePtr db = dbtest::loadDrawingFile(path);
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>::cast(db->idOfModelSpace().fetchObject().get());
+    ASSERT_FALSE(space.isNull());
+    auto child = [](const OdDbObjectId& id, const OdChar* name) {
+      OdSmartPtr<OdDbDictionary> dictionary = OdSmartPtr<OdDbDictionary>::cast(id.fetchObject().get());
+      return dictionary.isNull() ? OdDbObjectId() : dictionary->entryId(OdString(name));
+    };
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdSmartPtr<OdDbBlockReference> reference = OdSmartPtr<OdDbBlockReference>::cast(it->openCurrent().get());
+      if (reference.isNull() || !OdDbDynBlockReference(reference.get()).hasDynamicDefinition()) continue;
+      const OdDbObjectId dataId =
+          child(child(child(reference->extensionDictionaryId(), OD_T("AcDbBlockRepresentation")), OD_T("AppDataCache")),
+                OD_T("ACAD_ENHANCEDBLOCKDATA"));
+      OdSmartPtr<OdDbDictionary> data = OdSmartPtr<OdDbDictionary>::cast(dataId.fetchObject().get());
+      if (data.isNull()) continue;
+      // Node id → the stored points, and the state that follows them.
+      struct Stored {
+        std::vector<OdGePoint3d> points;
+        int state = -1;
+      };
+      std::map<OdInt32, Stored> stored;
+      bool isFlipped = false;
+      for (OdDbDictionaryIteratorPtr entry = data->makeIterator(); !entry->isDone(); entry->advance()) {
+        OdSmartPtr<OdDbXrecord> record = OdSmartPtr<OdDbXrecord>::cast(entry->openEntryObject().get());
+        if (record.isNull()) continue;
+        OdResBufPtr item;
+        record->itemChain(item);
+        for (int k = 0; k < 4 && !item.isNull(); ++k) item = item->next();
+        Stored one;
+        for (; !item.isNull() && item->typeCode() == 10; item = item->next()) one.points.push_back(item->pointValue());
+        if (!item.isNull() && item->typeCode() == 70) one.state = item->int16Value();
+        isFlipped = isFlipped || (one.points.size() >= 2 && one.state == 1);
+        stored[static_cast<OdInt32>(std::atoi(OdAnsiString(entry->entryName()).c_str()))] = one;
+      }
+      if (!isFlipped) continue;
+      ++flipped;
+      SCOPED_TRACE(testing::Message() << std::hex << OdUInt64(reference->ownId().handleValue()));
+      const double scale = reference->blockTransform().largestAxisScale();
+      OdArray<OdDbDynBlockReferencePropertyPtr> properties;
+      OdDbDynBlockReference(reference.get()).collectProperties(properties);
+      int checked = 0;
+      for (const OdDbDynBlockReferencePropertyPtr& property : properties) {
+        const auto found = stored.find(property->m_parameterNodeId);
+        if (found == stored.end() || found->second.points.size() < 2) continue;
+        const Stored& one = found->second;
+        const OdResBufPtr value = property->value();
+        ASSERT_FALSE(value.isNull());
+        if (property->m_description.connectionName == OdString(OD_T("UpdatedFlip"))) {
+          EXPECT_EQ(value->int16Value(), one.state) << "node " << property->m_parameterNodeId;
+        } else if (property->m_description.connectionName == OdString(OD_T("UpdatedDistance"))) {
+          EXPECT_NEAR(value->doubleValue(), (one.points[1] - one.points[0]).length() * scale, 1e-6)
+              << "node " << property->m_parameterNodeId;
+        } else {
+          continue;
+        }
+        ++checked;
+        twoPointForms += one.points.size() == 2 ? 1 : 0;
+      }
+      EXPECT_GT(checked, 0);
+    }
+  }
+  dynamicLinker()->dropModule(OdString(OD_T("ExDynamicBlocks")));
+  if (flipped == 0) GTEST_SKIP() << "the shared drawing with flipped dynamic references is absent";
+  EXPECT_GT(twoPointForms, 0);
 }
 
 }  // namespace dynblocks_corpus_test

@@ -148,14 +148,93 @@ TEST_F(TwoPointParameterTest, InstanceDataKeepsThePointsAndTheNormal) {
   EXPECT_EQ(other->normal(), OdGeVector3d(0, 0, 1));
   EXPECT_EQ(other->currentEndPoint(), OdGePoint3d(6, 0, 0));
   EXPECT_EQ(other->updatedEndPoint(), OdGePoint3d(6, 0, 0));
-  // A chain cut after the end point keeps what it set and answers false.
+  // A chain cut after the base point keeps what it set and answers false.
+  OdArray<OdInt32> base;
+  base.push_back(0);
+  p->moveKeyPoints(base, OdGeVector3d(1, 0, 0));
   OdResBufPtr cut = p->saveInstanceData();
   OdResBufPtr item = cut;
-  for (int k = 0; k < 5; ++k) item = item->next();
+  for (int k = 0; k < 4; ++k) item = item->next();
   item->linkNext(nullptr);
   OdSmartPtr<OdDbBlock2PtParameter> partial = make();
+  partial->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0));
   EXPECT_FALSE(partial->loadInstanceData(cut.get()));
-  EXPECT_EQ(partial->updatedEndPoint(), OdGePoint3d(6, 0, 0));
+  EXPECT_EQ(partial->updatedBasePoint(), OdGePoint3d(1, 0, 0));
+  EXPECT_EQ(partial->updatedEndPoint(), OdGePoint3d(4, 0, 0));
+}
+
+// Stored chains of two forms: the updated points with the negated normal, and the two points alone
+// (written by older versions), where the parameter keeps its own normal. Other shapes still fail.
+TEST_F(TwoPointParameterTest, InstanceDataOfTwoOrThreePointsRestoresTheStoredState) {
+  // The header of a flip parameter's chain followed by the given items.
+  auto chain = [](std::initializer_list<OdResBufPtr> items) {
+    OdSmartPtr<OdDbBlockFlipParameter> any =
+        OdSmartPtr<OdDbBlockFlipParameter>::cast(OdDbBlockFlipParameter::desc()->createInstance().get());
+    OdResBufPtr head = any->saveInstanceData();
+    OdResBufPtr item = head;
+    for (int k = 0; k < 3; ++k) item = item->next();
+    item->linkNext(nullptr);
+    for (const OdResBufPtr& next : items) item = item->linkNext(next.get());
+    return head;
+  };
+  auto point = [](double x, double y, double z) { return OdResBuf::newWithPoint3d(10, OdGePoint3d(x, y, z)); };
+  auto state = [](OdInt16 value) { return OdResBuf::newWithInt16(70, value); };
+  struct Case {
+    const char* form;
+    OdResBufPtr data;
+    bool loads;
+    OdGePoint3d end;
+    OdGeVector3d normal;
+    bool flipped;
+  };
+  const Case cases[] = {
+      {"three points",
+       chain({point(1, 0, 0), point(7, 0, 0), point(0, 0, -1), state(1)}),
+       true,
+       {7, 0, 0},
+       {0, 0, 1},
+       true},
+      {"three points, normal down",
+       chain({point(1, 0, 0), point(7, 0, 0), point(0, 0, 1), state(1)}),
+       true,
+       {7, 0, 0},
+       {0, 0, -1},
+       true},
+      {"two points", chain({point(1, 0, 0), point(8, 0, 0), state(1)}), true, {8, 0, 0}, {0, 0, -1}, true},
+      {"two points, no state", chain({point(1, 0, 0), point(8, 0, 0)}), false, {8, 0, 0}, {0, 0, -1}, false},
+      {"one point", chain({point(1, 0, 0), state(1)}), false, {5, 0, 0}, {0, 0, -1}, false},
+      {"end point mistyped",
+       chain({point(1, 0, 0), state(0), point(8, 0, 0), state(1)}),
+       false,
+       {5, 0, 0},
+       {0, 0, -1},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    OdSmartPtr<OdDbBlockFlipParameter> p =
+        OdSmartPtr<OdDbBlockFlipParameter>::cast(OdDbBlockFlipParameter::desc()->createInstance().get());
+    p->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0));
+    // The parameter's own normal is down, so a chain that does not store one visibly keeps it.
+    ASSERT_TRUE(p->loadInstanceData(chain({point(0, 0, 0), point(5, 0, 0), point(0, 0, 1), state(0)}).get()));
+    ASSERT_EQ(p->normal(), OdGeVector3d(0, 0, -1));
+    EXPECT_EQ(p->loadInstanceData(c.data.get()), c.loads);
+    EXPECT_EQ(p->updatedEndPoint(), c.end);
+    EXPECT_EQ(p->currentEndPoint(), c.end);
+    EXPECT_EQ(p->normal(), c.normal);
+    EXPECT_EQ(p->updatedFlipState(), c.flipped);
+  }
+  // A linear parameter's chain of two points ends there; its distance is the stored one.
+  OdSmartPtr<OdDbBlock2PtParameter> linear = make();
+  linear->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0));
+  OdResBufPtr data = linear->saveInstanceData();
+  OdResBufPtr item = data;
+  for (int k = 0; k < 3; ++k) item = item->next();
+  item->linkNext(point(2, 0, 0).get())->linkNext(point(2, 9, 0).get());
+  ASSERT_TRUE(linear->loadInstanceData(data.get()));
+  EXPECT_EQ(linear->updatedDistance(), 9.0);
+  EXPECT_EQ(linear->currentDistance(), 9.0);
+  EXPECT_EQ(linear->normal(), OdGeVector3d(0, 0, 1));
 }
 
 }  // namespace dynblocks_two_point_test
