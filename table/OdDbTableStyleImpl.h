@@ -6,6 +6,7 @@
 #include "table/OdTableFormat.h"
 #include "runtime/strings/OdString.h"
 
+class OdDbDatabase;
 class OdDbTableStyle;
 
 class OdDbTableStyleImpl : public OdDbObjectImpl {
@@ -57,3 +58,10 @@ class OdDbTableStyleImpl : public OdDbObjectImpl {
  protected:
   ~OdDbTableStyleImpl() override = default;
 };
+
+// The style flags and row suppression flags of the drawing's table styles, given to the copy an
+// older save writes (the copy's current-version image has no room for them).
+void odTableStylesFillSaveCopy(OdDbDatabase* drawing, OdDbDatabase* copy);
+// After an older save in place: the round-trip data it parked in each style's extension
+// dictionary goes again, so that later saves write the style as it then is.
+void odTableStylesTidyAfterSave(OdDbDatabase* drawing);

@@ -6,6 +6,7 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
@@ -176,4 +177,52 @@ void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
   }
   dictionary = nullptr;
   object->dropEmptyExtensionDictionary();
+}
+
+void odTableStylesFillSaveCopy(OdDbDatabase* drawing, OdDbDatabase* copy) {
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(copy->idOfTableStyleDictionary(false).fetchObject(OdDb::kForRead).get());
+  if (styles.isNull()) return;
+  for (OdDbDictionaryIteratorPtr entry = styles->makeIterator(); !entry->isDone(); entry->advance()) {
+    OdDbTableStylePtr target = OdDbTableStyle::tryCast(entry->openEntryObject(OdDb::kForWrite).get());
+    if (target.isNull()) continue;
+    OdDbObjectPtr source = drawing->idFromHandle(entry->entryObjectId().handleValue()).fetchObject(OdDb::kForRead);
+    if (OdDbTableStyle::tryCast(source.get()).isNull()) continue;
+    const OdDbTableStyleImpl* from = OdDbTableStyleImpl::getImpl(source.get());
+    OdDbTableStyleImpl* to = OdDbTableStyleImpl::getImpl(target.get());
+    to->m_styleFlags = from->m_styleFlags;
+    to->m_titleSuppressed = from->m_titleSuppressed;
+    to->m_headerSuppressed = from->m_headerSuppressed;
+  }
+}
+
+void odTableStylesTidyAfterSave(OdDbDatabase* drawing) {
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(drawing->idOfTableStyleDictionary(false).fetchObject(OdDb::kForRead).get());
+  if (styles.isNull()) return;
+  // The styles that parked their data are those the save listed in the drawing's round-trip register.
+  for (OdDbDictionaryIteratorPtr entry = styles->makeIterator(); !entry->isDone(); entry->advance()) {
+    if (!isListedForRecompose(drawing, entry->entryObjectId())) continue;
+    OdDbObjectPtr object = entry->openEntryObject(OdDb::kForWrite);
+    if (OdDbTableStyle::tryCast(object.get()).isNull()) continue;
+    OdDbDictionaryPtr dictionary = openExtensionDictionary(object.get(), OdDb::kForWrite);
+    if (dictionary.isNull()) continue;
+    OdDbXrecordPtr xrecord =
+        OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kOdDbRoundTripXrecordName), OdDb::kForWrite).get());
+    if (!xrecord.isNull()) {
+      OdResBufPtr chain;
+      xrecord->itemChain(chain, drawing);
+      if (!chain.isNull() && chain->typeCode() == 102 && chain->stringValue() == OdString(kPre2007Key)) {
+        xrecord->setErasedState(true);
+        dictionary->removeName(OdString(kOdDbRoundTripXrecordName));
+      }
+    }
+    OdDbObjectPtr map = dictionary->openEntry(OdString(kCellStyleMapKey), OdDb::kForWrite);
+    if (!OdDbCellStyleMapPtr::cast(map).isNull()) {
+      map->setErasedState(true);
+      dictionary->removeName(OdString(kCellStyleMapKey));
+    }
+    dictionary = nullptr;
+    object->dropEmptyExtensionDictionary();
+  }
 }

@@ -6,6 +6,8 @@
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableStyle.h"
+#include "table/OdDbTableStyleImpl.h"
+#include "database/core/OdDbOlderSaveHooks.h"
 #include "database/header/OdDbDefaultStyles.h"
 #include "database/nongraphical/OdDbDictionary.h"
 
@@ -17,6 +19,15 @@ OdDbObjectId makeDefaultTableStyle(OdDbDatabase* database, OdDbDictionary* style
   style->applyDatabaseDefaults(database);
   return id;
 }
+
+OdDbOlderSaveHooks tableSaveHooks() {
+  OdDbOlderSaveHooks hooks;
+  hooks.fillCopy = odTableStylesFillSaveCopy;
+  hooks.tidyAfterSave = odTableStylesTidyAfterSave;
+  return hooks;
+}
+
+const OdDbOlderSaveHooks kTableSaveHooks = tableSaveHooks();
 
 }  // namespace
 
@@ -33,9 +44,11 @@ void odDbRegisterTableLibrary() {
   OdDbDataTable::rxInitParts();
   OdDbTable::rxInit();
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kTable, makeDefaultTableStyle);
+  odDbInstallOlderSaveHooks(&kTableSaveHooks);
 }
 
 void odDbUnregisterTableLibrary() {
+  odDbInstallOlderSaveHooks(nullptr);
   odDbSetDefaultStyleMaker(OdDbDefaultStyleKind::kTable, nullptr);
   OdDbTable::rxUninit();
   OdDbDataTable::rxUninitParts();

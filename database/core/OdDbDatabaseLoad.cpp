@@ -13,6 +13,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbOlderSaveHooks.h"
 #include "database/core/OdDbRenderContentsHooks.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/entity/OdDbEntityHooks.h"
@@ -290,6 +291,19 @@ void OdDbDatabase::completeLoadFromController() {
 
 namespace {
 
+const OdDbOlderSaveHooks kNoOlderSaveHooks;
+const OdDbOlderSaveHooks* g_olderSaveHooks = &kNoOlderSaveHooks;
+
+}  // namespace
+
+void odDbInstallOlderSaveHooks(const OdDbOlderSaveHooks* hooks) {
+  g_olderSaveHooks = hooks ? hooks : &kNoOlderSaveHooks;
+}
+
+const OdDbOlderSaveHooks& odDbOlderSaveHooks() { return *g_olderSaveHooks; }
+
+namespace {
+
 // The drawing read back from an image of it in the current version, or null when the image cannot
 // be written or read.
 OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
@@ -301,6 +315,7 @@ OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
     OdDbDatabasePtr copy = host.newDatabase(false);
     if (copy.isNull()) return copy;
     copy->readDrawingStream(image.get(), false, nullptr, OdString());
+    if (auto fill = odDbOlderSaveHooks().fillCopy) fill(database, copy.get());
     return copy;
   } catch (const OdError&) {
     return OdDbDatabasePtr();
@@ -325,5 +340,21 @@ void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32
       return;
     }
   }
+  if (version >= OdDb::kDwgVersionCurrent) {
+    odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
+    return;
+  }
+  // What an older save in place parked for the file would be written again, stale, by later saves.
+  struct Tidy {
+    OdDbDatabase* drawing;
+    ~Tidy() {
+      if (auto tidy = odDbOlderSaveHooks().tidyAfterSave) {
+        try {
+          tidy(drawing);
+        } catch (const OdError&) {
+        }
+      }
+    }
+  } tidy{this};
   odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
 }

@@ -333,3 +333,92 @@ TEST_F(TableDataFilingTest, EveryVersionInBothFormsBringsTheTableObjectsBack) {
 }
 
 }  // namespace entities_table_data_filing_test
+
+namespace entities_table_data_filing_test {
+
+namespace {
+
+OdDbTableStylePtr styleNamed(OdDbDatabase* db, const OdChar* name, OdDb::OpenMode mode = OdDb::kForRead) {
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(db->idOfTableStyleDictionary(false).fetchObject(OdDb::kForRead).get());
+  if (styles.isNull()) return OdDbTableStylePtr();
+  return OdDbTableStyle::tryCast(styles->openEntry(OdString(name), mode).get());
+}
+
+std::string legacyFields(const OdDbTableStyle* style) {
+  std::ostringstream out;
+  out << "flow " << style->flowUpward() << " flags " << style->styleFlags() << " suppressed "
+      << style->titleRowSuppressed() << style->headerRowSuppressed();
+  return out.str();
+}
+
+}  // namespace
+
+// Saves without round-trip data write a copy of the drawing, whose current-version form has no style
+// flags and no suppression flags: the older file still carries what the drawing holds.
+TEST_F(TableDataFilingTest, StyleFlagsAndSuppressionReachEveryFileThatHoldsThem) {
+  for (bool roundTrip : {false, true})
+    for (int version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007,
+                        OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013})
+      for (int kind : {0, 1}) {
+        SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG") + (roundTrip ? " round trip" : ""));
+        fresh();
+        m_host.setSaveRoundTrip(roundTrip);
+        {
+          OdDbTableStylePtr style = styleNamed(m_db.get(), OD_T("Parts"), OdDb::kForWrite);
+          ASSERT_FALSE(style.isNull());
+          style->assignHeaderRowSuppressed(true);
+          style->assignStyleFlags(13);
+        }
+        std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, version);
+        m_host.setSaveRoundTrip(true);
+        OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &m_host);
+        ASSERT_FALSE(back.isNull());
+        OdDbTableStylePtr style = styleNamed(back.get(), OD_T("Parts"));
+        // R2000 and R14 DWG hold the style only with round-trip data, R14 DXF never.
+        const bool held =
+            version > OdDb::kDwgVersionR2000 || (roundTrip && (kind == 0 || version == OdDb::kDwgVersionR2000));
+        ASSERT_EQ(style.isNull(), !held);
+        if (!held) continue;
+        const bool legacy = kind == 1 || version < OdDb::kDwgVersionR2010;
+        EXPECT_EQ(legacyFields(style.get()), legacy ? "flow 1 flags 13 suppressed 11" : "flow 1 flags 0 suppressed 00");
+        EXPECT_EQ(legacyFields(styleNamed(m_db.get(), OD_T("Parts")).get()), "flow 1 flags 13 suppressed 11");
+      }
+}
+
+// A save with round-trip data parks the style's newer data in the drawing; what the user changes
+// afterwards is what a later save in any version writes, once.
+TEST_F(TableDataFilingTest, LaterSavesWriteTheStyleAsEditedAfterARoundTripSave) {
+  for (int first : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007})
+    for (int firstKind : {0, 1})
+      for (int later : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2013})
+        for (int kind : {0, 1}) {
+          SCOPED_TRACE(std::to_string(first) + (firstKind ? " DXF, then " : " DWG, then ") + std::to_string(later) +
+                       (kind ? " DXF" : " DWG"));
+          fresh();
+          dbtest::writeDrawingBytes(m_db.get(), firstKind, first);
+          std::string edited;
+          {
+            OdDbTableStylePtr style = styleNamed(m_db.get(), OD_T("Parts"), OdDb::kForWrite);
+            ASSERT_FALSE(style.isNull());
+            style->assignFormatStringForRows(OdString(OD_T("%lu6")), kTableDataRow);
+            style->assignDataTypeForRows(OdValue::kLong, 0, kTableDataRow);
+            OdDbTableStyleImpl::getImpl(style.get())->m_cellStyles[3].content.textHeight = 9.0;
+            edited = describeStyle(style.get());
+          }
+          std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, later);
+          OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &m_host);
+          ASSERT_FALSE(back.isNull());
+          OdDbTableStylePtr style = styleNamed(back.get(), OD_T("Parts"));
+          ASSERT_FALSE(style.isNull());
+          std::string expected = edited;
+          if (kind == 0 && later >= OdDb::kDwgVersionR2010) {
+            replace(expected, " flags 3 ", " flags 0 ");
+            replace(expected, "suppressed 10", "suppressed 00");
+          }
+          EXPECT_EQ(describeStyle(style.get()), expected);
+          EXPECT_TRUE(style->extensionDictionaryId().isNull());
+        }
+}
+
+}  // namespace entities_table_data_filing_test
