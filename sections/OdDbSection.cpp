@@ -29,6 +29,9 @@
 #include "render/OdDbVisualStyle.h"
 #include "runtime/errors/OdError.h"
 #include "database/core/OdStripedLockGuard.h"
+#include "entities/modeler/OdDbModelerGeometryInterfaces.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "solid/OdModelerService.h"
 #include "sections/OdDbSectionManager.h"
 #include "sections/OdDbSectionSettings.h"
 
@@ -54,6 +57,8 @@ class SectionImpl : public OdDbEntityImpl {
   bool m_live = false;
   bool m_facesAlongNormal = true;
   OdDbObjectId m_visualStyleId;
+  // Made by the modeler on the first cut; let go whenever the section moves or goes live or not.
+  OdModelerGeometryPtr m_sectioner;
 
   OdUInt32 clampedLineCount() const {
     const OdUInt32 stored = m_sectionLineCount < 0 ? 0u : static_cast<OdUInt32>(m_sectionLineCount);
@@ -226,7 +231,9 @@ bool OdDbSection::isLiveSectionEnabled() const {
 
 void OdDbSection::enableLiveSection(bool enable) {
   requireWritable();
-  implOf(this)->m_live = enable;
+  SectionImpl* self = implOf(this);
+  if (self->m_live != enable) self->m_sectioner = nullptr;
+  self->m_live = enable;
 }
 
 OdInt32 OdDbSection::boundaryVertexCount() const {
@@ -315,10 +322,74 @@ OdInt32 OdDbSection::classifyExtents(const OdGePoint3d& minPoint, const OdGePoin
   return allBelow ? 1 : (allAbove ? -1 : 0);
 }
 
-OdResult OdDbSection::makeCutGeometry(const OdDbEntity*, OdRxObjectPtrArray&, OdRxObjectPtrArray&, OdRxObjectPtrArray&,
-                                      OdRxObjectPtrArray&, OdRxObjectPtrArray&, bool) const {
+namespace {
+
+// The first object the modeler makes from an empty stream, or null when there is no modeler or it
+// makes none.
+OdModelerGeometryPtr makeSectioner() {
+  try {
+    OdRxClass* creatorClass = obtainModelerCreatorClass();
+    if (!creatorClass) return OdModelerGeometryPtr();
+    OdModelerGeometryCreatorPtr creator = OdModelerGeometryCreatorPtr::cast(creatorClass->createInstance());
+    if (creator.isNull()) return OdModelerGeometryPtr();
+    OdMemoryStreamPtr empty = OdMemoryStream::createWithPageSize(1024);
+    OdModelerGeometryArray made;
+    creator->readBodiesFromStream(made, empty.get(), false);
+    return made.isEmpty() ? OdModelerGeometryPtr() : made[0];
+  } catch (const OdError&) {
+    return OdModelerGeometryPtr();
+  }
+}
+
+// The look the settings give the cut pieces of one geometry kind under the current section type;
+// pieces of a live section keep the drawing's defaults.
+void applyCutSettings(const OdDbSectionSettings* settings, OdDbDatabase* db, OdRxObjectPtrArray& pieces, OdInt32 kind) {
+  const OdInt32 type = settings->currentSectionType();
+  const OdCmColor color = settings->color(type, kind);
+  const double linetypeScale = settings->linetypeScale(type, kind);
+  const OdString plotStyle = settings->plotStyleName(type, kind);
+  const OdDbObjectId layer = odDbEntityLookups::layerByName(db, settings->layer(type, kind));
+  const OdDbObjectId linetype = odDbEntityLookups::linetypeByName(db, settings->linetype(type, kind));
+  const OdInt32 lineweight = settings->lineweight(type, kind);
+  for (OdRxObjectPtr& piece : pieces) {
+    OdDbEntityPtr entity = OdDbEntityPtr::cast(piece.get());
+    if (entity.isNull()) continue;
+    entity->applyDatabaseDefaults(db, false);
+    if (type == OdDbSectionSettings::kLiveSection) continue;
+    if (!layer.isNull()) entity->setLayerById(layer, true);
+    entity->setPlotStyleByName(plotStyle, true);
+    if (!linetype.isNull()) entity->setLinetypeById(linetype, true);
+    entity->setLineweightValue(lineweight, true);
+    entity->setLinetypeScaleValue(linetypeScale, true);
+    entity->setColorFrom(color, true);
+  }
+}
+
+}  // namespace
+
+OdResult OdDbSection::makeCutGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& kind1, OdRxObjectPtrArray& kind2,
+                                      OdRxObjectPtrArray& kind4, OdRxObjectPtrArray& kind8, OdRxObjectPtrArray& kind16,
+                                      bool skipSettings) const {
   requireReadable();
-  return eNotImplementedYet;
+  SectionImpl* self = implOf(this);
+  OdModelerGeometryPtr sectioner;
+  {
+    OdStripedLockGuard lock(&self->m_sectioner, residentDatabase());
+    if (self->m_sectioner.isNull()) self->m_sectioner = makeSectioner();
+    sectioner = self->m_sectioner;
+  }
+  if (sectioner.isNull()) return eInvalidInput;
+  const OdResult result = sectioner->makeCutGeometry(this, entity, kind1, kind2, kind4, kind8, kind16, skipSettings);
+  if (skipSettings) return result;
+  OdDbSectionSettingsPtr settings = openSettings(OdDb::kForRead);
+  if (settings.isNull()) return result;
+  OdDbDatabase* db = residentDatabase();
+  applyCutSettings(settings.get(), db, kind1, OdDbSectionSettings::kKindOne);
+  applyCutSettings(settings.get(), db, kind2, OdDbSectionSettings::kKindTwo);
+  applyCutSettings(settings.get(), db, kind4, OdDbSectionSettings::kKindFour);
+  applyCutSettings(settings.get(), db, kind8, OdDbSectionSettings::kKindEight);
+  applyCutSettings(settings.get(), db, kind16, OdDbSectionSettings::kKindSixteen);
+  return result;
 }
 
 bool OdDbSection::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
@@ -380,6 +451,7 @@ OdResult OdDbSection::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (xform.hasDegenerateAxes()) return eOk;
   SectionImpl* self = implOf(this);
+  self->m_sectioner = nullptr;
   OdGeMatrix3d linear = xform;
   linear.setTranslation(OdGeVector3d());
   self->m_verticalDirection.transformBy(linear);

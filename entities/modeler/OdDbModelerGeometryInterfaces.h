@@ -16,6 +16,8 @@
 #include <memory>
 
 class OdModelerGeometry;
+class OdDbEntity;
+class OdDbSection;
 class OdGeCurve3d;
 class OdStreamBuf;
 class OdGiCommonDraw;
@@ -503,6 +505,15 @@ class OdModelerGeometry : public OdRxObject {
   // readModel counted as it read the whole stream, so that the caller need not read it again; -1
   // when this modeler does not count them or that read did not read it whole.
   virtual OdInt64 unusableRealsOfLastRead() const { return -1; }
+
+  // The pieces of the entity cut by the section, into the lists of geometry kinds 1, 2, 4, 8 and 16;
+  // 3 here and nothing filled.
+  virtual OdResult makeCutGeometry(const OdDbSection* section, const OdDbEntity* entity, OdRxObjectPtrArray& kind1,
+                                   OdRxObjectPtrArray& kind2, OdRxObjectPtrArray& kind4, OdRxObjectPtrArray& kind8,
+                                   OdRxObjectPtrArray& kind16, bool skipSettings) {
+    (void)section, (void)entity, (void)kind1, (void)kind2, (void)kind4, (void)kind8, (void)kind16, (void)skipSettings;
+    return eNotImplementedYet;
+  }
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;
