@@ -325,7 +325,7 @@ OdInt32 OdDbSection::classifyExtents(const OdGePoint3d& minPoint, const OdGePoin
 namespace {
 
 // The first object the modeler makes from an empty stream, or null when there is no modeler or it
-// makes none.
+// makes none. A modeler that reads no body from an empty stream is asked for its empty body.
 OdModelerGeometryPtr makeSectioner() {
   try {
     OdRxClass* creatorClass = obtainModelerCreatorClass();
@@ -335,7 +335,8 @@ OdModelerGeometryPtr makeSectioner() {
     OdMemoryStreamPtr empty = OdMemoryStream::createWithPageSize(1024);
     OdModelerGeometryArray made;
     creator->readBodiesFromStream(made, empty.get(), false);
-    return made.isEmpty() ? OdModelerGeometryPtr() : made[0];
+    if (!made.isEmpty()) return made[0];
+    return creator->createModelerGeometry();
   } catch (const OdError&) {
     return OdModelerGeometryPtr();
   }

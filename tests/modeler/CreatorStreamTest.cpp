@@ -15,6 +15,7 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "entities/curves/OdDbLine.h"
+#include "sections/OdDbSection.h"
 #include "solid/OdDb3dSolid.h"
 #include "modeler/OdModelerGeometryImpl.h"
 #include "modeler/OdModelerModule.h"
@@ -241,6 +242,25 @@ TEST_F(CreatorStreamTest, AccessObjectsBindToTheSubentitiesOfAPath) {
   EXPECT_EQ(body->bindBrEntityToPath(face, path), eInvalidInput);
   path.ids[0] = db->idOfLayerZero();
   EXPECT_THROW(body->bindBrEntityToPath(face, path), OdError);
+}
+
+// A section cuts through the modeler's empty body, the only one an empty stream gives; its cut is
+// not built, which the section answers, and it cuts nothing.
+TEST_F(CreatorStreamTest, ASectionCutsThroughTheModelersEmptyBody) {
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  db->createInitialContents(0);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  OdDbSectionPtr section = OdDbSection::newInstance();
+  space->addEntity(section.get());
+  OdDb3dSolidPtr box = OdDb3dSolid::createObject();
+  box->makeBox(1, 2, 3);
+  space->addEntity(box.get());
+  for (bool skipSettings : {true, false}) {
+    OdRxObjectPtrArray lists[5];
+    EXPECT_EQ(section->makeCutGeometry(box.get(), lists[0], lists[1], lists[2], lists[3], lists[4], skipSettings),
+              eNotImplementedYet);
+    for (const OdRxObjectPtrArray& list : lists) EXPECT_TRUE(list.isEmpty());
+  }
 }
 
 }  // namespace modeler_creator_stream_test
