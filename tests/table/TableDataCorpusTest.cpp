@@ -9,10 +9,13 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableStyle.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "table/OdTableData.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
@@ -163,9 +166,27 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
   }
 }
 
-// A drawing that holds tables, saved as DWG of R2010 and of the current version and read back,
-// keeps its table styles and every cell of its tables; saved as DXF it keeps its table styles (a
-// table files its cells in DXF in a form of its own).
+namespace {
+
+// The contents with the cells' data types left out.
+std::multiset<std::string> withoutDataTypes(const std::multiset<std::string>& contents) {
+  std::multiset<std::string> out;
+  for (std::string text : contents) {
+    for (std::size_t at = text.find(" data "); at != std::string::npos; at = text.find(" data ", at)) {
+      const std::size_t end = text.find(' ', at + 6);
+      text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    out.insert(text);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A drawing that holds tables, saved as DWG of R2010 and of the current version and as DXF, and
+// read back, keeps its table styles and every cell of its tables. Without round-trip data a DXF
+// holds only the legacy cells, which have no data type of their own: those fall back to the
+// default and the rest of every cell stays.
 TEST_P(TableDataTwins, TablesComeBackThroughDwgAndDxf) {
   const corpus::Drawing& drawing = GetParam();
   // The drawings with a DXF twin, which the twin check loads anyway, keep this one cheap.
@@ -174,20 +195,31 @@ TEST_P(TableDataTwins, TablesComeBackThroughDwgAndDxf) {
   if (load.db.isNull()) return;
   const TableObjects before = tableObjectsOf(const_cast<OdDbDatabase*>(load.db.get()));
   if (before.contents.empty()) return;
-  // A save may park round-trip data in the drawing it writes: the cached drawing stays untouched.
+  // A save may park round-trip data in the drawing it writes: the cached drawing stays untouched,
+  // and the save without it comes first.
+  OdStaticRxObject<OdDbHostAppServices> host;
   std::string bytes = load.bytes;
   OdDbDatabasePtr own = dbtest::loadDrawingBytes(bytes);
+  OdDbDatabaseHostedState::of(own.get())->setHostAppServices(&host);
   const struct {
     int kind;
     int version;
-  } saves[] = {{0, OdDb::kDwgVersionR2010}, {0, OdDb::kDwgVersionCurrent}, {1, OdDb::kDwgVersionCurrent}};
+    bool roundTrip;
+  } saves[] = {{1, OdDb::kDwgVersionCurrent, false},
+               {0, OdDb::kDwgVersionR2010, true},
+               {0, OdDb::kDwgVersionCurrent, true},
+               {1, OdDb::kDwgVersionCurrent, true}};
   for (const auto& save : saves) {
-    SCOPED_TRACE((save.kind ? "DXF " : "DWG ") + std::to_string(save.version));
+    SCOPED_TRACE((save.kind ? "DXF " : "DWG ") + std::to_string(save.version) +
+                 (save.roundTrip ? " with round-trip data" : ""));
+    host.setSaveRoundTrip(save.roundTrip);
     std::string written = dbtest::writeDrawingBytes(own.get(), save.kind, save.version);
     OdDbDatabasePtr back = dbtest::loadDrawingBytes(written);
     const TableObjects after = tableObjectsOf(back.get());
-    if (save.kind == 0) {
+    if (save.roundTrip || save.kind == 0) {
       EXPECT_EQ(after.contents, before.contents);
+    } else {
+      EXPECT_EQ(withoutDataTypes(after.contents), withoutDataTypes(before.contents));
     }
     for (const auto& [name, style] : before.styles) {
       const auto found = after.styles.find(name);
@@ -195,6 +227,7 @@ TEST_P(TableDataTwins, TablesComeBackThroughDwgAndDxf) {
       EXPECT_EQ(found->second, style) << name;
     }
   }
+  OdDbDatabaseHostedState::of(own.get())->setHostAppServices(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, TableDataTwins, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
