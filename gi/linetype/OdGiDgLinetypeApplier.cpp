@@ -275,6 +275,25 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
   return true;
 }
 
+double OdGiDgLinetypeApplierImpl::phasedStart(const OdGeCurve3d& measured, double x, double a, double& y) const {
+  double start = x;
+  try {
+    start = measured.paramAtArc(x, m_phaseRemaining, false, m_stepTolerance);
+  } catch (const OdError& error) {
+    if (error.code() != eInvalidInput) throw;
+  }
+  if (start < x) {
+    y = measured.paramAtArc(start, a, true, m_stepTolerance);
+    return start;
+  }
+  // A curve that ends at its start (a spline, an offset curve) cannot be walked back: the stroke
+  // runs on from the start by what is left of it, and its start before the curve is reckoned at the
+  // rate of that part.
+  const double visible = a - m_phaseRemaining;
+  y = measured.paramAtArc(x, visible, true, m_stepTolerance);
+  return y > x && visible > kZero ? x - (y - x) * m_phaseRemaining / visible : x;
+}
+
 bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component, const OdGeCurve3d& measured) {
   OdGeParamInterval interval(1e-12);
   measured.getInterval(interval);
@@ -308,18 +327,21 @@ bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component
       double start = x;
       double cutValue = 0.0;
       const double* cut = nullptr;
+      double y = x;
+      bool ended = false;
       if (m_hasPhase && std::fabs(m_phaseRemaining) > kZero) {
         if (a <= m_phaseRemaining) {
           m_phaseRemaining -= a;
           continue;
         }
         // The stroke began before the element: it is drawn from the element's start.
-        start = at(x, m_phaseRemaining, false);
+        start = phasedStart(measured, x, a, y);
+        ended = true;
         cutValue = x;
         cut = &cutValue;
         m_phaseRemaining = 0.0;
       }
-      const double y = a != 0.0 ? at(start, a, true) : x;
+      if (!ended) y = a != 0.0 ? at(start, a, true) : x;
       const double* clamp = (m_clampToEnd && y > hi) ? &hi : nullptr;
       if (stroke.flags & DgStroke::kDash) {
         if (a != 0.0) {

@@ -64,6 +64,8 @@ class OdGiDgLinetypeApplierImpl : public OdGiLinetypeApplierImpl {
   bool walkSegments(const DgLinetypeComponent& component, const OdGeCurve3d& curve);
   bool countRepetitions(const DgLinetypeComponent& component, const OdGeCurve3d& measured, double scale);
   bool walkStrokes(const DgLinetypeComponent& component, const OdGeCurve3d& measured);
+  // The start, before x, of a stroke of length a that began a phase before the curve; y its end.
+  double phasedStart(const OdGeCurve3d& measured, double x, double a, double& y) const;
   void placeElementSymbols(const DgLinetypeComponent& component, const OdGeCurve3d& original,
                            const OdGeCurve3d& measured);
   double chooseScale(const DgLinetypeComponent& component);

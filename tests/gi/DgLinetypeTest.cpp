@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
@@ -225,6 +227,46 @@ TEST_F(DgLinetypeTest, PatternWalks) {
     use(c.component);
     line(c.length);
     expectPieces(xPieces(out.log), c.expected);
+  }
+}
+
+// A phase on a curve that cannot be walked back past its start (a spline, an offset curve): the
+// first dash still shows only its part after the start, and the pattern runs on from there.
+TEST_F(DgLinetypeTest, APhaseOnASplineDrawsThePartOfTheFirstDashAfterTheStart) {
+  OdGeKnotSequence knots;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+  const auto splineThrough = [&](const OdGePoint3d& middle) {
+    OdGePoint3dArray controls;
+    for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), middle, OdGePoint3d(8, 0, 0)}) controls.append(p);
+    return OdGeNurbCurve3d(2, knots, controls, OdGeDoubleArray());
+  };
+  const auto lengthOf = [](const Primitive& p) {
+    double sum = 0.0;
+    for (std::size_t i = 1; i < p.points.size(); ++i) sum += p.points[i - 1].distanceTo(p.points[i]);
+    return sum;
+  };
+  const struct {
+    OdGePoint3d middle;
+    double offset;
+  } cases[] = {{{4, 4, 0}, 0.0}, {{4, 4, 0}, 0.5}, {{4, 0, 0}, 0.0}, {{4, 0, 0}, 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.middle.y) + " offset " + std::to_string(c.offset));
+    const double offset = c.offset;
+    const OdGeNurbCurve3d spline = splineThrough(c.middle);
+    DgLinetypeComponent phased = component({dash(1), gap(1)});
+    phased.phase = 0.5;
+    phased.offset = offset;
+    use(phased);
+    out.log.clear();
+    input().receiveNurbsCurve(spline);
+    ASSERT_GE(out.log.size(), 3u);
+    // The offset runs to the left of the direction of travel, along the start's normal.
+    const OdGeVector3d side = OdGeVector3d(-c.middle.y, 4, 0).normal() * offset;
+    EXPECT_LT(out.log[0].points.front().distanceTo(OdGePoint3d(0, 0, 0) + side), 1e-2);
+    EXPECT_NEAR(lengthOf(out.log[0]), 0.5, 0.02);
+    EXPECT_NEAR(lengthOf(out.log[1]), 1.0, 0.02);
+    // The gap between them is the pattern's.
+    EXPECT_NEAR(out.log[0].points.back().distanceTo(out.log[1].points.front()), 1.0, 0.05);
   }
 }
 
