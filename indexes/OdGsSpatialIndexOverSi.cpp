@@ -1,5 +1,7 @@
 // The graphics cache's spatial index over this library's tree: each entry is filed under a copy
-// of its extents, so that it is found again where it was filed when it moves.
+// of its extents, so that it is found again where it was filed when it moves. Container nodes
+// regenerate their children on worker threads, so the tree locks its writers and its deferred
+// build, and the table of filed entries takes the same turns.
 
 #include <map>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "geometry/math/OdGeTolerance.h"
 #include "gs/cache/OdGsSpatialIndex.h"
 #include "indexes/OdSiSpatialIndex.h"
+#include "runtime/threads/OdMutexAux.h"
 
 namespace {
 
@@ -37,10 +40,13 @@ bool sameBox(const OdGeExtents3d& a, const OdGeExtents3d& b) {
 
 class SpatialIndexOverSi : public OdGsSpatialIndex {
  public:
-  SpatialIndexOverSi() : m_tree(OdSiSpatialIndex::makeIndex()) {}
+  SpatialIndexOverSi()
+      : m_tree(OdSiSpatialIndex::makeIndex(OdSiSpatialIndex::kLockWriters | OdSiSpatialIndex::kLockReaders, 0, 30, 20,
+                                           1e-10)) {}
   bool fileEntry(const void* entry, const OdGeExtents3d& extents) override {
+    const Turn turn(m_entriesLock);
     if (!extents.isNonEmpty() || !OdSi::isBoxInRange(extents)) {
-      removeEntry(entry);
+      removeFiled(entry);
       return false;
     }
     auto it = m_entries.find(entry);
@@ -57,20 +63,46 @@ class SpatialIndexOverSi : public OdGsSpatialIndex {
     return true;
   }
   void removeEntry(const void* entry) override {
-    auto it = m_entries.find(entry);
-    if (it == m_entries.end()) return;
-    m_tree->removeEntity(it->second.get());
-    m_entries.erase(it);
+    const Turn turn(m_entriesLock);
+    removeFiled(entry);
   }
   void queryShape(const OdSiShape& shape, std::vector<const void*>& found) override {
     Collector collector(found);
     m_tree->queryShape(shape, collector);
   }
-  std::size_t entryCount() const override { return m_entries.size(); }
-  bool indexExtents(OdGeExtents3d& extents) override { return !m_entries.empty() && m_tree->fetchExtents(extents); }
+  std::size_t entryCount() const override {
+    const Turn turn(m_entriesLock);
+    return m_entries.size();
+  }
+  bool indexExtents(OdGeExtents3d& extents) override {
+    {
+      const Turn turn(m_entriesLock);
+      if (m_entries.empty()) return false;
+    }
+    return m_tree->fetchExtents(extents);
+  }
 
  private:
+  class Turn {
+   public:
+    explicit Turn(OdMutexAux& lock) : m_lock(lock) { m_lock.lock(); }
+    ~Turn() { m_lock.unlock(); }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    OdMutexAux& m_lock;
+  };
+
+  void removeFiled(const void* entry) {
+    auto it = m_entries.find(entry);
+    if (it == m_entries.end()) return;
+    m_tree->removeEntity(it->second.get());
+    m_entries.erase(it);
+  }
+
   OdSiSpatialIndexPtr m_tree;
+  mutable OdMutexAux m_entriesLock;
   std::map<const void*, std::unique_ptr<FiledEntry>> m_entries;
 };
 

@@ -302,6 +302,59 @@ TEST(GsSpatialIndexOverTree, EntriesAreFoundWhereTheyWereFiled) {
   EXPECT_TRUE(near(50, 50).empty());
 }
 
+// Children regenerated on worker threads file, move and take out their entries at once, and the
+// display pass then queries from several threads: every entry is found exactly where it was last
+// filed, and the count agrees.
+TEST(GsSpatialIndexOverTree, ThreadsFileAndQueryTogether) {
+  runningThreadsCounter().increment();
+  struct Stop {
+    ~Stop() { runningThreadsCounter().decrement(); }
+  } stop;
+  std::unique_ptr<OdGsSpatialIndex> index = odSiMakeGsSpatialIndex();
+  constexpr int kThreads = 4;
+  constexpr int kPerThread = 800;
+  std::vector<int> keys(kThreads * kPerThread);
+  const auto box = [](int i, double shift) {
+    const double x = i % 61 + shift, y = i % 53;
+    return OdGeExtents3d(OdGePoint3d(x, y, 0), OdGePoint3d(x + 0.5, y + 0.5, 0.5));
+  };
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i) EXPECT_TRUE(index->fileEntry(&keys[i], box(i, 0)));
+      // Every second entry moves far away, every fourth leaves.
+      for (int i = t * kPerThread; i < (t + 1) * kPerThread; i += 2)
+        EXPECT_TRUE(index->fileEntry(&keys[i], box(i, 500)));
+      for (int i = t * kPerThread; i < (t + 1) * kPerThread; i += 4) index->removeEntry(&keys[i]);
+    });
+  for (std::thread& w : writers) w.join();
+  ASSERT_EQ(index->entryCount(), static_cast<std::size_t>(kThreads * kPerThread * 3 / 4));
+  const OdSi::Extent3d nearWindow(OdGeExtents3d(OdGePoint3d(-1, -1, -1), OdGePoint3d(100, 100, 1)));
+  const OdSi::Extent3d farWindow(OdGeExtents3d(OdGePoint3d(499, -1, -1), OdGePoint3d(600, 100, 1)));
+  std::vector<std::vector<const void*>> nearFound(kThreads), farFound(kThreads);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kThreads; ++t)
+    readers.emplace_back([&, t] {
+      index->queryShape(nearWindow, nearFound[static_cast<std::size_t>(t)]);
+      index->queryShape(farWindow, farFound[static_cast<std::size_t>(t)]);
+    });
+  for (std::thread& r : readers) r.join();
+  std::set<const void*> expectNear, expectFar;
+  for (int i = 0; i < kThreads * kPerThread; ++i) {
+    if (i % 4 == 0) continue;
+    (i % 2 == 0 ? expectFar : expectNear).insert(&keys[i]);
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    SCOPED_TRACE(t);
+    const std::vector<const void*>& n = nearFound[static_cast<std::size_t>(t)];
+    const std::vector<const void*>& f = farFound[static_cast<std::size_t>(t)];
+    EXPECT_EQ(n.size(), expectNear.size());
+    EXPECT_EQ(std::set<const void*>(n.begin(), n.end()), expectNear);
+    EXPECT_EQ(f.size(), expectFar.size());
+    EXPECT_EQ(std::set<const void*>(f.begin(), f.end()), expectFar);
+  }
+}
+
 // Registering the tree installs it as the graphics cache's index; unregistering takes it away.
 TEST(GsSpatialIndexOverTree, RegisteringTheTreeInstallsTheFactory) {
   odSiRegisterSpatialIndexClass();
