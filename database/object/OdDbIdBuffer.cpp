@@ -77,7 +77,7 @@ OdDbIdBufferPtr OdDbIdBuffer::newInstance() {
   return OdDbIdBufferPtr::cast(desc()->createInstance());
 }
 
-OdDbIdBufferIteratorPtr OdDbIdBuffer::makeIterator() const {
+OdDbIdBufferIteratorPtr OdDbIdBuffer::newIterator() const {
   requireReadable();
   return OdRxObjectImpl<OdDbIdBufferIteratorImpl, OdDbIdBufferIterator>::createObject(this);
 }

@@ -181,54 +181,22 @@ bool OdGeCircArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, cons
                                                int& count, OdGePoint3d& onArc1, OdGePoint3d& onArc2,
                                                OdGePoint3d& onLine1, OdGePoint3d& onLine2,
                                                const OdGeTolerance& tol) const {
-  count = 0;
-  onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
-  // In the view frame the projection direction is the z axis.
-  const OdGePlane viewPlane(geOriginPoint, projectionDir);
-  OdGeMatrix3d toView;
-  toView.setToWorldToPlaneFrame(viewPlane);
   OdGePlane carrier;
   carrierPlane(carrier);
-
-  // The line's working segment, from its point at parameter 0 to its point at parameter 1.
-  const double span = line.length(0.0, 1.0, tol.pointTolerance);
-  OdGePoint3d segStart = line.basePoint();
-  OdGePoint3d segEnd = segStart + line.direction() * span;
-  segStart.transformBy(toView);
-  segEnd.transformBy(toView);
-
-  // The whole circle seen along the direction: an ellipse, or a segment when seen edge-on.
-  OdGeCircArc3dImpl seen(*this);
-  seen.transformBy(toView);
-  const OdGeEllipArc3dImpl working(seen.center(), seen.referenceVector(),
-                                   seen.referenceVector().crossProduct(seen.normal()), seen.radius(), seen.radius());
-  const OdGePlane ground;
-  std::unique_ptr<OdGeEntity3dImpl> shadow(working.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
-  if (!shadow || !shadow->matchesKind(OdGe::kEllipArc3d)) return false;
-  const auto* flatEllipse = static_cast<const OdGeEllipArc3dImpl*>(shadow.get());
-
-  segStart.z = 0.0;
-  segEnd.z = 0.0;
-  const OdGeLine3dImpl flatLine(segStart, segEnd);
-  int found = 0;
-  OdGePoint3d crossings[2];
-  flatEllipse->intersectWith(&flatLine, found, crossings[0], crossings[1], tol);
-
-  const OdGeMatrix3d back = toView.inverse();
-  for (int i = 0; i < found && i < 2; ++i) {
-    OdGePoint3d y = crossings[i];
-    y.transformBy(back);
-    OdGePoint3d moved;
-    if (carrier.projectAlong(y, projectionDir, moved, tol)) y = moved;
-    // Back on the circle: the point of the circle in the direction of y from the centre.
-    const OdGePoint3d onArc = m_center + (y - m_center).normal(geDefaultTolerance) * m_radius;
-    const OdGePoint3d onLine = line.evalPoint(flatLine.paramOf(crossings[i], tol));
-    if (!isOn(onArc, tol) || !line.isOn(onLine, tol)) continue;
-    (count == 0 ? onArc1 : onArc2) = onArc;
-    (count == 0 ? onLine1 : onLine2) = onLine;
-    ++count;
-  }
-  return count >= 1;
+  // The whole circle in the view frame as an ellipse of two equal radii.
+  const auto working = [this](const OdGeMatrix3d& toView) {
+    OdGeCircArc3dImpl seen(*this);
+    seen.transformBy(toView);
+    return OdGeEllipArc3dImpl(seen.center(), seen.referenceVector(), seen.referenceVector().crossProduct(seen.normal()),
+                              seen.radius(), seen.radius());
+  };
+  // Back on the circle: the point of the circle in the direction of the crossing from the centre.
+  const auto arcPoint = [this, &tol](OdGePoint3d& y) {
+    y = m_center + (y - m_center).normal(geDefaultTolerance) * m_radius;
+    return isOn(y, tol);
+  };
+  return OdGeEllipArc3dImpl::projectedCrossings(line, projectionDir, carrier, working, arcPoint, count, onArc1, onArc2,
+                                                onLine1, onLine2, tol);
 }
 
 bool OdGeCircArc3dImpl::tangent(const OdGePoint3d& point, OdGeLine3d& line, const OdGeTolerance& tol,

@@ -852,25 +852,43 @@ bool OdGeEllipArc3dImpl::intersectWith(const OdGePlanarEntImpl* plane, int& coun
 bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, const OdGeVector3d& direction, int& count,
                                                 OdGePoint3d& onArc1, OdGePoint3d& onArc2, OdGePoint3d& onLine1,
                                                 OdGePoint3d& onLine2, const OdGeTolerance& tol) const {
-  count = 0;
-  onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
-  const OdGePlane viewPlane(geOriginPoint, direction);
-  OdGeMatrix3d k;
-  k.setToWorldToPlaneFrame(viewPlane);
   OdGePlane carrier;
   carrierPlane(carrier);
+  const auto working = [this](const OdGeMatrix3d& toView) {
+    OdGeEllipArc3dImpl whole(*this);
+    whole.transformBy(toView);
+    whole.setStartEndAngles(0.0, kTurn);
+    return whole;
+  };
+  // The crossing on the carrier plane is itself the arc's point.
+  const auto arcPoint = [this, &tol](OdGePoint3d& y) { return isOn(y, tol); };
+  return projectedCrossings(line, direction, carrier, working, arcPoint, count, onArc1, onArc2, onLine1, onLine2, tol);
+}
 
+bool OdGeEllipArc3dImpl::projectedCrossings(const OdGeLinearEnt3d& line, const OdGeVector3d& direction,
+                                            const OdGePlane& carrier,
+                                            const std::function<OdGeEllipArc3dImpl(const OdGeMatrix3d&)>& working,
+                                            const std::function<bool(OdGePoint3d&)>& arcPoint, int& count,
+                                            OdGePoint3d& onArc1, OdGePoint3d& onArc2, OdGePoint3d& onLine1,
+                                            OdGePoint3d& onLine2, const OdGeTolerance& tol) {
+  count = 0;
+  onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
+  // In the view frame the projection direction is the z axis.
+  const OdGePlane viewPlane(geOriginPoint, direction);
+  OdGeMatrix3d toView;
+  toView.setToWorldToPlaneFrame(viewPlane);
+
+  // The line's working segment, from its point at parameter 0 to its point at parameter 1.
   const double span = line.length(0.0, 1.0, tol.pointTolerance);
   OdGePoint3d segStart = line.basePoint();
   OdGePoint3d segEnd = segStart + line.direction() * span;
-  segStart.transformBy(k);
-  segEnd.transformBy(k);
+  segStart.transformBy(toView);
+  segEnd.transformBy(toView);
 
-  OdGeEllipArc3dImpl working(*this);
-  working.transformBy(k);
-  working.setStartEndAngles(0.0, kTurn);
+  // The whole curve seen along the direction: an ellipse, or a segment when seen edge-on.
+  const OdGeEllipArc3dImpl seen = working(toView);
   const OdGePlane ground;
-  std::unique_ptr<OdGeEntity3dImpl> shadow(working.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
+  std::unique_ptr<OdGeEntity3dImpl> shadow(seen.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
   if (!shadow || !shadow->matchesKind(OdGe::kEllipArc3d)) return false;
   const auto* flatEllipse = static_cast<const OdGeEllipArc3dImpl*>(shadow.get());
 
@@ -881,14 +899,14 @@ bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, con
   OdGePoint3d crossings[2];
   flatEllipse->intersectWith(&flatLine, found, crossings[0], crossings[1], tol);
 
-  const OdGeMatrix3d back = k.inverse();
+  const OdGeMatrix3d back = toView.inverse();
   for (int i = 0; i < found && i < 2; ++i) {
     OdGePoint3d y = crossings[i];
     y.transformBy(back);
     OdGePoint3d moved;
     if (carrier.projectAlong(y, direction, moved, tol)) y = moved;
     const OdGePoint3d onLine = line.evalPoint(flatLine.paramOf(crossings[i], tol));
-    if (!isOn(y, tol) || !line.isOn(onLine, tol)) continue;
+    if (!arcPoint(y) || !line.isOn(onLine, tol)) continue;
     (count == 0 ? onArc1 : onArc2) = y;
     (count == 0 ? onLine1 : onLine2) = onLine;
     ++count;

@@ -2,6 +2,8 @@
 // Full ellipse or elliptical arc in any plane of space, parametrised by the eccentric angle:
 // centre + major radius cos t major axis + minor radius sin t minor axis.
 
+#include <functional>
+
 #include "geometry/curves/OdGeCurve3dImpl.h"
 #include "platform/Turn.h"
 
@@ -9,7 +11,9 @@ class OdGeCircArc3dImpl;
 class OdGeExtents3d;
 class OdGeLinearEnt3d;
 class OdGeLinearEnt3dImpl;
+class OdGeMatrix3d;
 class OdGePlanarEntImpl;
+class OdGePlane;
 
 class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
   ODGE_POOLED_IMPL(OdGeEllipArc3dImpl)
@@ -74,6 +78,14 @@ class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
   virtual bool projectedIntersectWith(const OdGeLinearEnt3d& line, const OdGeVector3d& direction, int& count,
                                       OdGePoint3d& onArc1, OdGePoint3d& onArc2, OdGePoint3d& onLine1,
                                       OdGePoint3d& onLine2, const OdGeTolerance& tol = geDefaultTolerance) const;
+  // The road both arcs take: `working` gives the whole ellipse seen in the view frame it is given;
+  // `arcPoint` turns a crossing moved back onto the carrier plane into the arc's point and answers
+  // whether that point is on the arc.
+  static bool projectedCrossings(const OdGeLinearEnt3d& line, const OdGeVector3d& direction, const OdGePlane& carrier,
+                                 const std::function<OdGeEllipArc3dImpl(const OdGeMatrix3d&)>& working,
+                                 const std::function<bool(OdGePoint3d&)>& arcPoint, int& count, OdGePoint3d& onArc1,
+                                 OdGePoint3d& onArc2, OdGePoint3d& onLine1, OdGePoint3d& onLine2,
+                                 const OdGeTolerance& tol);
   virtual bool isInside(const OdGePoint3d& point, const OdGeTolerance& tol = geDefaultTolerance) const;
 
   virtual OdGePlane& carrierPlane(OdGePlane& plane) const;
