@@ -733,11 +733,13 @@ void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
   if (parentDesc) static_cast<OdGiLocalDrawableDesc*>(parentDesc)->m_marker = m_marker;
 
   const OdUInt32 savedAttributeSwitch = m_switches & kAttributesFollow;
-  const OdInt32 savedMarker = m_marker;
+  // In the attribute phase each drawable takes the next marker and keeps it past its drawing, so
+  // that the following one is numbered after it and a pick tells the attributes apart.
   if (m_switches & kAttributesFollow) {
     m_previousMarker = m_marker;
     ++m_marker;
   }
+  const OdInt32 savedMarker = m_marker;
 
   OdUInt32 flags = 0;
   if (parentDesc && (parentDesc->attributeFlags & kGiAttrCompound)) {

@@ -198,6 +198,42 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
   EXPECT_GT(recordedReferences, 0);
 }
 
+// A viewer picking the attributes of a reference one by one learns each one's own selection
+// marker, by position, as a highlight branch names them; the reference's own entities keep theirs.
+TEST_F(ReferenceSelectionTest, EachPickedAttributeCarriesItsOwnMarker) {
+  class Paths : public SelectionReactor {
+   public:
+    std::vector<std::pair<const OdGiDrawable*, OdInt32>> leaves;
+    OdInt32 pathSelected(const OdGiPathNode& path, const OdGiViewport*) override {
+      if (path.drawableObject())
+        leaves.emplace_back(OdGsDrawableWrapper::unwrapped(path.drawableObject()), path.nodeSelectionMarker());
+      return -1;
+    }
+    void drawableSelected(const OdGiDrawableDesc&) override {}
+  };
+  OdSmartPtr<Reference> tagged = reference(leaf.get(), placement(0, 22));
+  const OdSmartPtr<Shape> tags[] = {shape(-6, 22, 0.5), shape(-3, 22, 0.5), shape(3, 22, 0.5)};
+  for (const OdSmartPtr<Shape>& t : tags) tagged->attributes.push_back(t.get());
+  space->entities.push_back(tagged.get());
+  PrimitiveLog log;
+  LoggingView* v = addView(nullptr, log);
+  device->updateDevice(nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (OdInt32 position = 1; position <= 3; ++position) {
+      SCOPED_TRACE(position);
+      const Shape& tag = *tags[position - 1];
+      const OdGePoint3d rim = tag.center + OdGeVector3d(tag.radius, 0, 0);
+      OdGeFlatPoint at = devicePoint(v, rim, {});
+      Paths paths;
+      OdGsCacheSelection::selectNodes(v->vectorizer(), &at, 1, 1, &paths);
+      ASSERT_EQ(paths.leaves.size(), 1u);
+      EXPECT_EQ(paths.leaves[0].first, &tag);
+      EXPECT_EQ(paths.leaves[0].second, position);
+    }
+  }
+}
+
 // Point picks on everything the view shows, and windows and crossing windows around, across and
 // beside every top-level drawable: the cache finds what drawing every child finds, also inside
 // the multi-insert grid (drawn, as its cells are not recorded apart).
