@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CRastovaApp.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
+#include "runtime/strings/OdAnsiString.h"
 #include "runtime/strings/OdString.h"
 
 namespace app_engine_classes_test {
@@ -337,6 +339,23 @@ const char* const kClassNames[] = {
     "OdDbAnnotationScaleViewCollectionIterator",
     "OdDbAnnotativeObjectPE",
     "OdDbPaperOrientationPE",
+    "OdDbObjectContextInterface",
+    "OdDbObjectContextDefaultPE",
+    "OdDbObjectContextHatchPE",
+    "OdDbObjectContextMTextPE",
+    "OdDbObjectContextTextPE",
+    "OdDbObjectContextAttributePE",
+    "OdDbObjectContextLeaderPE",
+    "OdDbObjectContextMLeaderPE",
+    "OdDbObjectContextFcfPE",
+    "OdDbObjectContextBlkRefPE",
+    "OdDbObjectContextDimPE",
+    "OdDbObjectContextAlDimPE",
+    "OdDbObjectContextAngDimPE",
+    "OdDbObjectContextDmDimPE",
+    "OdDbObjectContextOrdDimPE",
+    "OdDbObjectContextRaDimPE",
+    "OdDbObjectContextRaDimLrgPE",
 };
 
 // The registered class of the name, or null.
@@ -383,6 +402,39 @@ const struct {
     {"OdDbDatabase", "OdDbDatabasePE"},
 };
 
+// The context extension each class carries itself, by the extension's class.
+const struct {
+  const char* className;
+  const char* extension;
+} kContextExtensions[] = {
+    {"AcDbObject", "OdDbObjectContextDefaultPE"},
+    {"AcDbHatch", "OdDbObjectContextHatchPE"},
+    {"AcDbMText", "OdDbObjectContextMTextPE"},
+    {"AcDbText", "OdDbObjectContextTextPE"},
+    {"AcDbAttributeDefinition", "OdDbObjectContextTextPE"},
+    {"AcDbAttribute", "OdDbObjectContextAttributePE"},
+    {"AcDbLeader", "OdDbObjectContextLeaderPE"},
+    {"AcDbMLeader", "OdDbObjectContextMLeaderPE"},
+    {"AcDbFcf", "OdDbObjectContextFcfPE"},
+    {"AcDbBlockReference", "OdDbObjectContextBlkRefPE"},
+    {"AcDbAlignedDimension", "OdDbObjectContextAlDimPE"},
+    {"AcDbRotatedDimension", "OdDbObjectContextAlDimPE"},
+    {"AcDb2LineAngularDimension", "OdDbObjectContextAngDimPE"},
+    {"AcDb3PointAngularDimension", "OdDbObjectContextAngDimPE"},
+    {"AcDbArcDimension", "OdDbObjectContextAngDimPE"},
+    {"AcDbDiametricDimension", "OdDbObjectContextDmDimPE"},
+    {"AcDbOrdinateDimension", "OdDbObjectContextOrdDimPE"},
+    {"AcDbRadialDimension", "OdDbObjectContextRaDimPE"},
+    {"AcDbRadialDimensionLarge", "OdDbObjectContextRaDimLrgPE"},
+};
+
+// The context extension the named class carries, or null.
+OdRxObjectPtr contextExtensionOf(const OdRxDictionaryPtr& classes, const char* className) {
+  const OdRxClassPtr cls = classNamed(classes, className);
+  const OdRxClassPtr protocol = classNamed(classes, "OdDbObjectContextInterface");
+  return cls.isNull() || protocol.isNull() ? OdRxObjectPtr() : cls->extensionFor(protocol.get());
+}
+
 TEST(EngineClasses, TheDatabaseSequenceRegistersEveryClassAndAttachesItsExtensions) {
   CRastovaApp app;
   app.settings.startKit();
@@ -397,7 +449,23 @@ TEST(EngineClasses, TheDatabaseSequenceRegistersEveryClassAndAttachesItsExtensio
       if (cls.isNull() || protocol.isNull() || cls->extensionFor(protocol.get()).isNull())
         missing.push_back(std::string(e.className) + " as " + e.protocol);
     }
+    for (const auto& e : kContextExtensions) {
+      const OdRxObjectPtr extension = contextExtensionOf(classes, e.className);
+      const std::string found =
+          extension.isNull() ? "none" : std::string(OdAnsiString(extension->classDescriptor()->className()).chars());
+      if (found != e.extension) missing.push_back(std::string(e.className) + " with " + e.extension + ", not " + found);
+    }
     EXPECT_EQ(missing, std::vector<std::string>{});
+
+    // Texts and attribute definitions share one extension object; every other kind has its own,
+    // also the kinds that carry the same extension class.
+    EXPECT_EQ(contextExtensionOf(classes, "AcDbText").get(),
+              contextExtensionOf(classes, "AcDbAttributeDefinition").get());
+    for (const auto& [a, b] :
+         {std::pair{"AcDbAlignedDimension", "AcDbRotatedDimension"},
+          std::pair{"AcDb2LineAngularDimension", "AcDb3PointAngularDimension"},
+          std::pair{"AcDb3PointAngularDimension", "AcDbArcDimension"}, std::pair{"AcDbText", "AcDbAttribute"}})
+      EXPECT_NE(contextExtensionOf(classes, a).get(), contextExtensionOf(classes, b).get()) << a << " and " << b;
   }
   app.settings.stopKit();
 }
