@@ -24,6 +24,7 @@
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -304,13 +305,53 @@ const OdDbOlderSaveHooks& odDbOlderSaveHooks() { return *g_olderSaveHooks; }
 
 namespace {
 
+// A save of the drawing itself takes apart, for every version, what no file holds (MText columns
+// become entities of their own); those objects listed themselves for recomposition. Once the file
+// is written they are put back together as a load of that file would, and the list goes, so the
+// drawing in memory answers as it did before and a later save writes the same file.
+void recomposeAfterSave(OdDbDatabase* database, OdInt32 kind, OdInt32 version) {
+  OdDbUndoSuppressionGuard noUndo(database);
+  const OdArray<OdDbObjectId> listed = OdDbDatabaseImpl::getImpl(database)->m_recomposeSet;
+  for (const OdDbObjectId& id : listed) {
+    OdDbObjectPtr object;
+    if (id.isErasedOrMissing() || id.openObject(object, OdDb::kForWrite) != eOk || object.isNull()) continue;
+    try {
+      OdDbObjectImpl::getImpl(object.get())->upgradeAfterLoad(object.get(), kind, version);
+    } catch (const OdError&) {
+    }
+  }
+  dropRecomposeData(database);
+}
+
+void writeInPlace(OdDbDatabase* database, OdStreamBuf* stream, OdInt32 kind, OdInt32 version,
+                  const OdString& password) {
+  struct Recompose {
+    OdDbDatabase* database;
+    OdInt32 kind, version;
+    ~Recompose() {
+      // The table library first takes out what it parked, while the save's list still names it.
+      if (auto tidy = odDbOlderSaveHooks().tidyAfterSave) {
+        try {
+          tidy(database);
+        } catch (const OdError&) {
+        }
+      }
+      try {
+        recomposeAfterSave(database, kind, version);
+      } catch (const OdError&) {
+      }
+    }
+  } recompose{database, kind, version};
+  odDbWriterFactory().writeDrawing(database, stream, static_cast<OdDbSaveKind>(kind), version, password);
+}
+
 // The drawing read back from an image of it in the current version, or null when the image cannot
 // be written or read.
 OdDbDatabasePtr currentVersionCopy(OdDbDatabase* database) {
   OdDbHostAppServices& host = hostServicesFor(database);
   try {
     OdMemoryStreamPtr image = OdMemoryStream::createWithPageSize(1 << 16);
-    odDbWriterFactory().writeDrawing(database, image.get(), OdDbSaveKind::kDwg, OdDb::kDwgVersionCurrent, OdString());
+    writeInPlace(database, image.get(), 0, OdDb::kDwgVersionCurrent, OdString());
     image->rewind();
     OdDbDatabasePtr copy = host.newDatabase(false);
     if (copy.isNull()) return copy;
@@ -329,8 +370,8 @@ void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32
   if (kind < 0 || kind > 2) throw OdError(eInvalidInput);
   // For R14 and older the save takes apart, renames and drops what the version cannot hold, and an
   // older version without round-trip data drops what it has no room for (fields, the newer
-  // dictionaries): that is done to a copy, so the drawing in memory stays as it was. Without a copy
-  // it is done in place.
+  // dictionaries): that is done to a copy, so the drawing in memory stays as it was. Otherwise it
+  // is done in place, and what the objects took apart for the file is put back after it.
   const OdDbHostAppServices* host = appServices();
   const bool drops = version < OdDb::kDwgVersionCurrent && host && !host->saveRoundTrip();
   if (version <= OdDb::kDwgVersionR14 || drops) {
@@ -340,21 +381,5 @@ void OdDbDatabase::writeDrawingStream(OdStreamBuf* stream, OdInt32 kind, OdInt32
       return;
     }
   }
-  if (version >= OdDb::kDwgVersionCurrent) {
-    odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
-    return;
-  }
-  // What an older save in place parked for the file would be written again, stale, by later saves.
-  struct Tidy {
-    OdDbDatabase* drawing;
-    ~Tidy() {
-      if (auto tidy = odDbOlderSaveHooks().tidyAfterSave) {
-        try {
-          tidy(drawing);
-        } catch (const OdError&) {
-        }
-      }
-    }
-  } tidy{this};
-  odDbWriterFactory().writeDrawing(this, stream, static_cast<OdDbSaveKind>(kind), version, password);
+  writeInPlace(this, stream, kind, version, password);
 }
