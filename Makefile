@@ -46,6 +46,7 @@ $(GCC_BUILD)/build.ninja:
 	  -DRASTOVA_BENCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 test-gcc: deps $(GCC_BUILD)/build.ninja
+	scripts/timed "unity names" sh -c 'cmake $(GCC_BUILD) >/dev/null && scripts/check-unity-names $(GCC_BUILD)'
 	scripts/timed "g++ build" cmake --build $(GCC_BUILD) -j $(JOBS)
 	scripts/timed "g++ tests" ctest --test-dir $(GCC_BUILD) $(CTEST_ARGS) -j $(JOBS); \
 	  status=$$?; scripts/ctest-skips $(GCC_BUILD); exit $$status
@@ -113,7 +114,7 @@ tsan: deps $(TSAN_BUILD)/build.ninja
 # clang build, so it comes after it.
 ci: deps
 	scripts/timed "format check" scripts/check-format
-	scripts/timed "self-tests" sh -c 'tools/dangling --self-test && tools/tidy --turn-self-test'
+	scripts/timed "self-tests" sh -c 'tools/dangling --self-test && tools/tidy --turn-self-test && scripts/check-unity-names --self-test'
 	$(MAKE) test-gcc
 	$(MAKE) test
 	$(MAKE) tsan

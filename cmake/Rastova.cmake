@@ -11,6 +11,12 @@ if(RASTOVA_ENGINE_PCH)
     <unordered_map> <utility> <vector>)
 endif()
 
+# Eight engine sources to a compile: what each compile parses of the headers is shared, which is
+# most of the build's time on a machine of few cores. scripts/check-unity-names holds the sources of
+# one unity source apart in their names (cmake/unity-apart.txt lists those compiled alone).
+option(RASTOVA_UNITY_ENGINE "Compile the engine libraries as unity builds" ON)
+set(RASTOVA_UNITY_ENGINE_BATCH 8 CACHE STRING "Engine sources a unity build puts together")
+
 # rastova_library(<folder> [DEPS lib...] [LIBS lib...] [PRIVATE_HEADERS header...]): one static
 # library from every source of the folder (subfolders included). DEPS names exactly the engine
 # libraries it uses (all below it), LIBS its system libraries; rastova_layer_check holds it to that.
@@ -50,6 +56,21 @@ function(rastova_library folder)
   add_library(rastova_${name} STATIC ${sources})
   if(TARGET rastova_std_pch)
     target_precompile_headers(rastova_${name} REUSE_FROM rastova_std_pch)
+  endif()
+  if(RASTOVA_UNITY_ENGINE)
+    set_target_properties(rastova_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RASTOVA_UNITY_ENGINE_BATCH})
+    # As for the tests: an included source is not the main file, where g++ allows classes holding
+    # members of file-local types.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(rastova_${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/unity-apart.txt" apart REGEX "^[^#]")
+    foreach(source IN LISTS sources)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${source}")
+      if(rel IN_LIST apart)
+        set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
   endif()
   target_include_directories(rastova_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
