@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -203,13 +205,18 @@ void OdDbMLeaderObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) { m_
 
 void OdDbMLeaderObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const { m_context.writeDwgContext(filer); }
 
+// Files of the 2010 form on hold the record's context groups bare; older ones enclose them, as the
+// entity does its own, unless the save keeps no fidelity data.
 void OdDbMLeaderObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
-  const OdResult result = m_context.readDxfContext(filer, true);
+  const OdResult result = m_context.readDxfContext(filer, filer->fileVersion() > OdDb::kDwgVersionR2007);
   if (result != eOk) throw OdError(result);
 }
 
 void OdDbMLeaderObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
-  m_context.writeDxfContext(filer, true);
+  OdDbDatabase* database = residentDatabase() ? residentDatabase() : filer->targetDatabase();
+  const bool unwrapped =
+      filer->fileVersion() > OdDb::kDwgVersionR2007 || hostServicesFor(database).getSAVEFIDELITY() == 0;
+  m_context.writeDxfContext(filer, unwrapped);
 }
 
 OdDbObjectContextDataPtr OdDbMLeaderObjectContextData::duplicate() const {

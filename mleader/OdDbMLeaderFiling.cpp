@@ -1,5 +1,8 @@
 // The DWG and DXF forms of a multileader and of its annotation context.
 
+#include <algorithm>
+#include <iterator>
+
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
@@ -418,8 +421,16 @@ void readTextGroups(OdDbDxfFiler* f, MLContent_Text& t) {
   }
 }
 
-// The block groups after 296 true: they end at the first group that is none of theirs, so that a
-// content short of its sixteen transform values keeps the groups that follow it.
+// The groups a context takes in its own fields, its block markers included.
+bool contextTakes(int code) {
+  static constexpr int kCodes[] = {10,  40,  41,  110, 111, 112, 140, 145, 174, 175, 176,
+                                   177, 272, 273, 290, 296, 297, 301, 302, 303, 304, 305};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
+// The block groups after 296 true, at most 22 of them; a group of no record is passed over. They end
+// at a group the context takes, so that a content short of its sixteen transform values keeps what
+// follows it.
 void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
   int recognised = 0, transform = 0;
   while (!f->atDataSectionEnd() && recognised < 22) {
@@ -442,6 +453,7 @@ void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
         break;
       }
       default: {
+        if (!contextTakes(code)) continue;
         f->replayCurrentItem();
         // A transform short of its sixteen values names the record.
         if (transform != 16) f->noteMiscount();
@@ -451,6 +463,14 @@ void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
     ++recognised;
   }
   if (transform != 16) f->noteMiscount();
+}
+
+// The groups of the entity's own fields that a block attribute's index, width and text do not share.
+bool entityTakes(int code) {
+  static constexpr int kCodes[] = {10,  41,  42,  43,  45,  90,  91,  92,  93,  94,  95,  170,
+                                   171, 172, 173, 174, 175, 176, 178, 179, 271, 272, 273, 290,
+                                   291, 292, 293, 294, 295, 330, 340, 341, 342, 343, 344, 345};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
 }
 
 }  // namespace
@@ -475,35 +495,40 @@ OdResult OdDbMLeaderAnnotContextImpl::readDxfContext(OdDbDxfFiler* f, bool unwra
   MLeaderLine* line = nullptr;
   while (!f->atDataSectionEnd()) {
     const int code = f->nextGroupCode();
-    // Block markers first.
-    if (code == 302 || code == 301 || code == 303 || code == 304 || code == 305) {
+    // Block markers first, their texts compared exactly; then the state now current takes the group.
+    if (code >= 301 && code <= 305) {
       OdString text;
       f->readStringInto(text);
+      const bool closes = text == OD_T("}");
       if (code == 302 && text == OD_T("LEADER{")) {
+        state = kRoot;
+      } else if (code == 301 && closes && (state == kFields || state == kAfterRoot)) {
+        return eOk;
+      } else if (state != kFields) {
+        if (code == 304 && text == OD_T("LEADER_LINE{")) {
+          state = kLine;
+        } else if (code == 305 && closes && state == kLine) {
+          state = kRootAfterLine;
+        } else if (code == 303 && closes && (state == kRootAfterLine || state == kRoot)) {
+          // A root without lines is closed too: otherwise every group after it would stay in it.
+          state = kAfterRoot;
+        }
+      }
+      if (code == 302 && state == kRoot) {
         if (m_roots.length() >= odmleader::kMaxRoots) throw OdError(eInvalidInput);
         m_roots.append(MLeaderRoot());
         root = &m_roots[m_roots.length() - 1];
         line = nullptr;
-        state = kRoot;
-      } else if (code == 301 && text == OD_T("}") && (state == kFields || state == kAfterRoot)) {
-        return eOk;
-      } else if (code == 304 && text == OD_T("LEADER_LINE{") && root && state != kFields) {
+      } else if (code == 304 && state == kLine) {
         if (root->lines.length() >= odmleader::kMaxLines) throw OdError(eInvalidInput);
         root->lines.append(MLeaderLine());
         line = &root->lines[root->lines.length() - 1];
         line->rootIndex = root->index;
-        state = kLine;
-      } else if (code == 305 && text == OD_T("}") && state == kLine) {
-        state = kRootAfterLine;
-      } else if (code == 303 && text == OD_T("}") && (state == kRootAfterLine || state == kRoot)) {
-        // A root without lines is closed too: otherwise every group after it would stay in it.
-        state = kAfterRoot;
       }
       continue;
     }
     switch (state) {
       case kFields:
-      case kAfterRoot:
         switch (code) {
           case 40: m_overallScale = f->readDouble(); break;
           case 10: m_contentBasePoint = f->readPoint3d(); break;
@@ -559,6 +584,10 @@ OdResult OdDbMLeaderAnnotContextImpl::readDxfContext(OdDbDxfFiler* f, bool unwra
         break;
       case kRootAfterLine:
         if (code == 271) root->attachmentDirection = f->readInt16();
+        break;
+      case kAfterRoot:
+        if (code == 272) m_bottomAttachment = f->readInt16();
+        if (code == 273) m_topAttachment = f->readInt16();
         break;
     }
   }
@@ -705,10 +734,10 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
         if (m_blockAttributes.length() >= odmleader::kMaxListItems) throw OdError(eInvalidInput);
         MLeaderBlockAttribute attribute;
         attribute.attributeDefinitionId = f->readObjectId();
-        // Its index, width and text follow; the first group that is none of them ends it, and a
-        // value short of them names the record.
+        // Its index, width and text follow, three groups in all; a group of no record is passed over,
+        // and one of the entity's own ends the attribute short, which names the record.
         int counted = 0;
-        for (; counted < 3 && !f->atDataSectionEnd(); ++counted) {
+        while (counted < 3 && !f->atDataSectionEnd()) {
           const int next = f->nextGroupCode();
           if (next == 44) {
             attribute.width = f->readDouble();
@@ -716,10 +745,13 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
             attribute.uiIndex = f->readInt16();
           } else if (next == 302) {
             f->readStringInto(attribute.text);
-          } else {
+          } else if (entityTakes(next)) {
             f->replayCurrentItem();
             break;
+          } else {
+            continue;
           }
+          ++counted;
         }
         if (counted < 3) f->noteMiscount();
         m_blockAttributes.append(attribute);
