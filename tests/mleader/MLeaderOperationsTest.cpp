@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <sstream>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabaseHeaderState.h"
@@ -210,6 +212,235 @@ TEST_F(MLeaderOperationsTest, StyleValuesFillWhatTheEntityDoesNotOverride) {
     self->m_overrideFlags = 0;
     effective = self->effectiveStyle(leader.get());
     EXPECT_DOUBLE_EQ(effective->fetchDoglegLength(), 7.0);
+  }
+}
+
+// Every override bit keeps the one property it names: applying a style takes that property from the
+// style unless the bit is set, and the effective style takes it from the entity only when the bit is
+// set. Style and entity hold other values for every property, so a bit that reaches another
+// property, or a property taken from another field, shows.
+TEST_F(MLeaderOperationsTest, EachOverrideBitKeepsItsOwnProperty) {
+  // A block of two attribute definitions for the style's block content.
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString("PIN"));
+  OdDbSymbolTablePtr blocks = OdDbSymbolTable::tryCast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+  const OdDbObjectId blockId = blocks->addRecord(block.get());
+  blocks = nullptr;
+  OdDbObjectId definitionIds[2];
+  for (int i = 0; i < 2; ++i) {
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->applyDatabaseDefaults(m_db.get());
+    definition->setTag(OdString(i ? "B" : "A"));
+    definition->setPlainString(OdString(i ? "second" : "first"));
+    definitionIds[i] = block->addEntity(definition.get());
+  }
+  block = nullptr;
+
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+  style->applyDatabaseDefaults(m_db.get());
+  const OdDbObjectId styleId = style->addToDatabase(m_db.get(), OdString(OD_T("BITS")));
+  {
+    OdDbMLeaderStyleValues& v = *OdDbMLeaderStyleImpl::getImpl(style.get());
+    v.m_leaderLineType = 2;
+    v.m_leaderLineColor.setColorIndexValue(5);
+    v.m_leaderLineTypeId = m_db->idOfLinetypeTable();
+    v.m_leaderLineWeight = 50;
+    v.m_enableLanding = false;
+    v.m_landingGap = 0.5;
+    v.m_enableDogleg = false;
+    v.m_doglegLength = 7.0;
+    v.m_arrowSymbolId = m_db->idOfModelSpace();
+    v.m_arrowSize = 0.75;
+    v.m_contentType = kMLeaderBlockContent;
+    v.m_textStyleId = m_db->idOfLayerTable();
+    v.m_textLeftAttachmentType = 3;
+    v.m_textRightAttachmentType = 4;
+    v.m_topTextAttachmentType = 2;
+    v.m_bottomTextAttachmentType = 3;
+    v.m_textAngleType = 2;
+    v.m_textAlignmentType = 2;
+    v.m_textColor.setColorIndexValue(4);
+    v.m_textHeight = 3.0;
+    v.m_enableFrameText = true;
+    v.m_blockContentId = blockId;
+    v.m_blockContentColor.setColorIndexValue(6);
+    v.m_blockContentScale = OdGeScale3d(2, 2, 2);
+    v.m_blockContentRotation = 0.5;
+    v.m_blockContentConnectionType = 1;
+    v.m_scaleFactor = 2.0;
+    v.m_isAnnotative = true;
+    v.m_textAttachmentDirection = 1;
+    v.m_flag298 = true;
+  }
+  style = nullptr;
+  m_db->setCMLEADERSTYLE(styleId);
+
+  // The entity's own values, none of them the style's.
+  const auto entity = [&] {
+    OdDbMLeaderPtr leader = sample();
+    leader->assignStyleId(styleId);
+    OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+    self->m_leaderLineType = 1;
+    self->m_leaderLineColor.setColorIndexValue(1);
+    self->m_leaderLinetypeId =
+        OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get())->byLayerIdRef();
+    self->m_leaderLineWeight = 13;
+    self->m_enableLanding = true;
+    self->m_enableDogleg = true;
+    self->m_landingLength = 1.5;
+    self->m_arrowheadId = OdDbObjectId();
+    self->m_textStyleId = m_db->getTEXTSTYLE();
+    self->m_textAngleType = 0;
+    self->m_textColor.setColorIndexValue(2);
+    self->m_enableFrameText = false;
+    self->m_blockContentId = OdDbObjectId();
+    self->m_blockScale = OdGeScale3d(1, 1, 1);
+    self->m_blockColor = OdCmColor::constructWithMethod(0xC1);
+    self->m_blockRotation = 0.0;
+    self->m_scaleFactor = 1.0;
+    self->m_textAttachmentDirection = 0;
+    self->m_flag295 = false;
+    OdDbMLeaderAnnotContextImpl& c = self->m_context;
+    c.m_arrowSize = 0.25;
+    c.m_textLeftAttachment = 1;
+    c.m_textRightAttachment = 6;
+    c.m_topAttachment = 9;
+    c.m_bottomAttachment = 9;
+    c.m_textAlignmentType = 0;
+    c.m_attachmentType = 0;
+    c.m_textHeight = 2.0;
+    c.m_overallScale = 1.0;
+    c.m_landingGap = 0.09;
+    addToSpace(leader.get());
+    return leader;
+  };
+  const auto text = [](auto value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+  };
+  const auto color = [](const OdCmColor& c) { return std::to_string(c.rawValue()); };
+  const auto id = [](const OdDbObjectId& i) {
+    return i.isNull() ? std::string("null") : std::to_string(i.handleValue());
+  };
+  using Impl = const OdDbMLeaderImpl&;
+  using Values = const OdDbMLeaderStyleValues&;
+  struct Row {
+    OdUInt32 bit;
+    std::function<std::string(Impl)> ofEntity;
+    std::function<std::string(Values)> ofStyle;
+  };
+  const Row rows[] = {
+      {kOverrideLeaderLineType, [&](Impl e) { return text(e.m_leaderLineType); },
+       [&](Values v) { return text(v.m_leaderLineType); }},
+      {kOverrideLeaderLineColor, [&](Impl e) { return color(e.m_leaderLineColor); },
+       [&](Values v) { return color(v.m_leaderLineColor); }},
+      {kOverrideLeaderLinetype, [&](Impl e) { return id(e.m_leaderLinetypeId); },
+       [&](Values v) { return id(v.m_leaderLineTypeId); }},
+      {kOverrideLeaderLineWeight, [&](Impl e) { return text(e.m_leaderLineWeight); },
+       [&](Values v) { return text(v.m_leaderLineWeight); }},
+      {kOverrideEnableLanding, [&](Impl e) { return text(e.m_enableLanding); },
+       [&](Values v) { return text(v.m_enableLanding); }},
+      {kOverrideLandingGap, [&](Impl e) { return text(e.m_context.m_landingGap); },
+       [&](Values v) { return text(v.m_landingGap); }},
+      {kOverrideEnableDogleg, [&](Impl e) { return text(e.m_enableDogleg); },
+       [&](Values v) { return text(v.m_enableDogleg); }},
+      {kOverrideLandingLength, [&](Impl e) { return text(e.m_landingLength); },
+       [&](Values v) { return text(v.m_doglegLength); }},
+      {kOverrideArrowheadId, [&](Impl e) { return id(e.m_arrowheadId); },
+       [&](Values v) { return id(v.m_arrowSymbolId); }},
+      {kOverrideArrowheadSize, [&](Impl e) { return text(e.m_context.m_arrowSize); },
+       [&](Values v) { return text(v.m_arrowSize); }},
+      {kOverrideContentType, [&](Impl e) { return text(e.m_contentType) + "/" + text(e.m_context.m_contentKind); },
+       [&](Values v) { return text(v.m_contentType) + "/" + text(v.m_contentType); }},
+      {kOverrideTextStyle, [&](Impl e) { return id(e.m_textStyleId); }, [&](Values v) { return id(v.m_textStyleId); }},
+      {kOverrideTextLeftAttachment, [&](Impl e) { return text(e.m_context.m_textLeftAttachment); },
+       [&](Values v) { return text(v.m_textLeftAttachmentType); }},
+      {kOverrideTextAngleType, [&](Impl e) { return text(e.m_textAngleType); },
+       [&](Values v) { return text(v.m_textAngleType); }},
+      {kOverrideTextAlignmentType, [&](Impl e) { return text(e.m_context.m_textAlignmentType); },
+       [&](Values v) { return text(v.m_textAlignmentType); }},
+      {kOverrideTextColor, [&](Impl e) { return color(e.m_textColor); },
+       [&](Values v) { return color(v.m_textColor); }},
+      {kOverrideTextHeight, [&](Impl e) { return text(e.m_context.m_textHeight); },
+       [&](Values v) { return text(v.m_textHeight); }},
+      {kOverrideTextFrame, [&](Impl e) { return text(e.m_enableFrameText); },
+       [&](Values v) { return text(v.m_enableFrameText); }},
+      {kOverrideBlockContent, [&](Impl e) { return id(e.m_blockContentId); },
+       [&](Values v) { return id(v.m_blockContentId); }},
+      {kOverrideBlockColor, [&](Impl e) { return color(e.m_blockColor); },
+       [&](Values v) { return color(v.m_blockContentColor); }},
+      {kOverrideBlockScale, [&](Impl e) { return text(e.m_blockScale.sx); },
+       [&](Values v) { return text(v.m_blockContentScale.sx); }},
+      {kOverrideBlockRotation, [&](Impl e) { return text(e.m_blockRotation); },
+       [&](Values v) { return text(v.m_blockContentRotation); }},
+      {kOverrideBlockConnectionType, [&](Impl e) { return text(e.m_context.m_attachmentType); },
+       [&](Values v) { return text(v.m_blockContentConnectionType); }},
+      {kOverrideScaleFactor, [&](Impl e) { return text(e.m_context.m_overallScale); },
+       [&](Values v) { return text(v.m_scaleFactor); }},
+      {kOverrideTextRightAttachment, [&](Impl e) { return text(e.m_context.m_textRightAttachment); },
+       [&](Values v) { return text(v.m_textRightAttachmentType); }},
+      {kOverrideTextAttachmentDirection, [&](Impl e) { return text(e.m_textAttachmentDirection); },
+       [&](Values v) { return text(v.m_textAttachmentDirection); }},
+      {kOverrideTextTopAttachment, [&](Impl e) { return text(e.m_context.m_topAttachment); },
+       [&](Values v) { return text(v.m_topTextAttachmentType); }},
+      {kOverrideTextBottomAttachment, [&](Impl e) { return text(e.m_context.m_bottomAttachment); },
+       [&](Values v) { return text(v.m_bottomTextAttachmentType); }},
+      {kOverrideFlag295, [&](Impl e) { return text(e.m_flag295); }, [&](Values v) { return text(v.m_flag298); }},
+  };
+  OdDbMLeaderStylePtr current = OdDbMLeaderStyle::tryCast(styleId.fetchObject().get());
+  const OdDbMLeaderStyleValues& styled = *OdDbMLeaderStyleImpl::getImpl(current.get());
+  const auto effectiveOf = [](OdDbMLeader* leader, OdUInt32 overrides) {
+    OdDbMLeaderImpl::getImpl(leader)->m_overrideFlags = overrides;
+    return OdDbMLeaderImpl::getImpl(leader)->effectiveStyle(leader);
+  };
+  // What the entity holds once it has taken everything the style gives.
+  OdDbMLeaderPtr taken = entity();
+  OdDbMLeaderImpl* takenSelf = OdDbMLeaderImpl::getImpl(taken.get());
+  takenSelf->m_overrideFlags = 0;
+  takenSelf->applyStyleValues(taken.get());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "bit 0x" << std::hex << row.bit);
+    OdDbMLeaderPtr own = entity();
+    const std::string entityValue = row.ofStyle(*OdDbMLeaderStyleImpl::getImpl(effectiveOf(own.get(), row.bit).get()));
+    const std::string styleValue = row.ofStyle(styled);
+    ASSERT_NE(entityValue, styleValue);
+    // The leader line type is the one property a style never gives.
+    const bool styleGives = row.bit != kOverrideLeaderLineType;
+    // The style's default text (bit 18) brings a text style, colour and attachment of its own; its
+    // test is apart.
+    for (OdUInt32 overrides : {row.bit, ~row.bit & ~OdUInt32(kOverrideDefaultMText), 0u}) {
+      SCOPED_TRACE(::testing::Message() << "overrides 0x" << std::hex << overrides);
+      const bool kept = (overrides & row.bit) != 0;
+      OdDbMLeaderPtr leader = entity();
+      EXPECT_EQ(row.ofStyle(*OdDbMLeaderStyleImpl::getImpl(effectiveOf(leader.get(), overrides).get())),
+                kept ? entityValue : styleValue);
+      OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+      const std::string before = row.ofEntity(*self);
+      if (styleGives) {
+        ASSERT_NE(before, row.ofEntity(*takenSelf));
+      }
+      self->m_overrideFlags = overrides;
+      self->applyStyleValues(leader.get());
+      EXPECT_EQ(row.ofEntity(*self), kept || !styleGives ? before : row.ofEntity(*takenSelf));
+      EXPECT_TRUE(self->m_enableAnnotationScale);
+      EXPECT_EQ(text(self->m_arrowSize), text(self->m_context.m_arrowSize));
+    }
+  }
+  // The style's block content: its record takes the block, its scale and colour, and the entity the
+  // attribute definitions of the block, numbered in their order.
+  const MLContent_Block* content = takenSelf->m_context.blockContent();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->m_blockId, blockId);
+  EXPECT_DOUBLE_EQ(content->m_scale.sx, 2.0);
+  EXPECT_EQ(content->m_color.rawValue(), styled.m_blockContentColor.rawValue());
+  EXPECT_EQ(takenSelf->m_context.m_contentBasePoint, OdGePoint3d(-0.5, 0, 0));
+  ASSERT_EQ(takenSelf->m_blockAttributes.length(), 2u);
+  for (unsigned i = 0; i < 2; ++i) {
+    EXPECT_EQ(takenSelf->m_blockAttributes[i].attributeDefinitionId, definitionIds[i]);
+    EXPECT_EQ(takenSelf->m_blockAttributes[i].uiIndex, OdInt16(i + 1));
+    EXPECT_EQ(takenSelf->m_blockAttributes[i].text, OdString(i ? "second" : "first"));
+    EXPECT_DOUBLE_EQ(takenSelf->m_blockAttributes[i].width, 0.0);
   }
 }
 
@@ -626,6 +857,64 @@ TEST_F(MLeaderOperationsTest, TheStylesDefaultTextComesFromAndGoesToAnMText) {
   EXPECT_DOUBLE_EQ(made->charHeight(), fresh->charHeight());
 }
 
+// An MText's text goes into a text context: its properties into the text record, its height into the
+// context, its insertion point laid into the context's plane, and the content base point set back
+// from it by the landing gap along the text and half the height across it. A context without text
+// refuses it.
+TEST_F(MLeaderOperationsTest, AnMTextFillsTheTextOfAContext) {
+  OdDbMTextPtr source = OdDbMText::createObject();
+  source->setInsertionPoint(OdGePoint3d(3, 4, 7));
+  source->setPlaneNormal(OdGeVector3d(0, 0, 1));
+  source->setXAxisDirection(OdGeVector3d(0, 1, 0));
+  source->setCharHeight(2.0);
+  source->setAnchorPoint(6);  // middle right
+  source->setBoxWidth(12.0);
+  source->setRawContents(OdString(OD_T("{\\C1;a}b")));
+  source->setFlowMode(3);
+  source->setLineGapRule(2);
+  source->setLineGapFactor(1.5);
+  source->setMaskFilled(true);
+  source->setMaskBorderScale(1.25);
+  source->setMaskTransparency(0x02000040u);
+  OdCmColor green;
+  green.setColorIndexValue(3);
+  source->setColorFrom(green);
+  source->setMaskColor(green);
+  source->setMaskUsesDrawingBackground(true);
+  source->setStyleId(m_db->getTEXTSTYLE());
+
+  OdDbMLeaderAnnotContextImpl context;
+  context.m_planeOrigin = OdGePoint3d(0, 0, 5);
+  context.m_landingGap = 0.5;
+  OdDbObjectId entityStyle;
+  EXPECT_THROW(context.assignTextFromMText(source.get(), entityStyle), OdError);
+  context.setContentKind(kMLeaderBlockContent);
+  EXPECT_THROW(context.assignTextFromMText(source.get(), entityStyle), OdError);
+
+  auto* text = static_cast<MLContent_Text*>(context.setContentKind(kMLeaderMTextContent));
+  context.assignTextFromMText(source.get(), entityStyle);
+  EXPECT_EQ(entityStyle, m_db->getTEXTSTYLE());
+  EXPECT_EQ(text->m_textStyleId, m_db->getTEXTSTYLE());
+  EXPECT_EQ(text->m_normal, OdGeVector3d(0, 0, 1));
+  EXPECT_EQ(text->m_direction, OdGeVector3d(0, 1, 0));
+  EXPECT_EQ(text->m_attachment, 3);
+  EXPECT_EQ(text->m_color.rawValue(), green.rawValue());
+  EXPECT_EQ(text->m_flowDirection, 3);
+  EXPECT_EQ(text->m_lineSpacingStyle, 2);
+  EXPECT_DOUBLE_EQ(text->m_lineSpacingFactor, 1.5);
+  EXPECT_DOUBLE_EQ(text->m_width, 12.0);
+  EXPECT_EQ(text->m_contents, OdString(OD_T("{\\C1;a}b")));
+  EXPECT_TRUE(text->m_backgroundFill);
+  EXPECT_TRUE(text->m_backgroundMaskFill);
+  EXPECT_EQ(text->m_backgroundColor.rawValue(), green.rawValue());
+  EXPECT_DOUBLE_EQ(text->m_backgroundScale, 1.25);
+  EXPECT_EQ(text->m_backgroundTransparency, 0x02000040u);
+  EXPECT_DOUBLE_EQ(context.m_textHeight, 2.0);
+  EXPECT_TRUE(text->m_location.isEqualTo(OdGePoint3d(3, 4, 5)));
+  // Back by the gap along (0,1,0), and by half the height along z x (0,1,0) = (-1,0,0).
+  EXPECT_TRUE(context.m_contentBasePoint.isEqualTo(OdGePoint3d(4, 3.5, 5)));
+}
+
 TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
   // The new drawing has no multileader styles.
   OdDbDatabase* bare = m_db.get();
@@ -645,6 +934,18 @@ TEST_F(MLeaderOperationsTest, ClassDefaultsMakeOneStandardStyleAndReuseIt) {
   EXPECT_EQ(styles->entryId(OdString(OD_T("Standard"))), first);
 }
 
+// The audit's reports, one line each: value, validation and what is done.
+class RecordingAudit : public OdDbAuditInfo {
+ public:
+  explicit RecordingAudit(bool fix) : OdDbAuditInfo(fix) {}
+  void reportObjectError(const OdDbObject*, const OdString& value, const OdString& validation,
+                         const OdString& fix) override {
+    reports.push_back(mleadertest::narrow(value) + " | " + mleadertest::narrow(validation) + " | " +
+                      mleadertest::narrow(fix));
+  }
+  std::vector<std::string> reports;
+};
+
 TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
   for (bool fix : {false, true}) {
     SCOPED_TRACE(fix ? "fixing" : "looking");
@@ -653,8 +954,13 @@ TEST_F(MLeaderOperationsTest, AuditMendsALinetypeAndATextStyleThatDoNotOpen) {
     self->m_leaderLinetypeId = OdDbObjectId();
     self->m_context.textContent()->m_textStyleId = m_db->idOfLayerTable();  // no text style
     addToSpace(leader.get());
-    OdDbAuditInfo audit(fix);
+    RecordingAudit audit(fix);
     leader->auditObject(&audit);
+    char layers[32];
+    std::snprintf(layers, sizeof layers, "%llX", static_cast<unsigned long long>(m_db->idOfLayerTable().handleValue()));
+    EXPECT_EQ(audit.reports,
+              (std::vector<std::string>{"LineType Id (0) | Invalid | Set to default LineType \"ByLayer\"",
+                                        "TextStyle ((" + std::string(layers) + ")) | Invalid | Set to Default"}));
     EXPECT_EQ(audit.foundErrorTotal(), 2);
     EXPECT_EQ(audit.fixedErrorTotal(), fix ? 2 : 0);
     OdDbLinetypeTablePtr linetypes = OdDbLinetypeTable::tryCast(m_db->idOfLinetypeTable().fetchObject().get());
