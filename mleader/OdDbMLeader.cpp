@@ -219,6 +219,15 @@ void OdDbMLeaderObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) con
   m_context.writeDxfContext(filer, unwrapped);
 }
 
+void OdDbMLeaderObjectContextData::copyContentsFrom(const OdRxObject* source) {
+  if (!source || source == this) return;
+  if (source->classDescriptor() == classDescriptor()) {
+    copyRecordFrom(*static_cast<const OdDbObjectContextData*>(source));
+  } else if (const auto* leader = dynamic_cast<const OdDbMLeader*>(source)) {
+    m_context = OdDbMLeaderImpl::getImpl(leader)->m_context;
+  }
+}
+
 OdDbObjectContextDataPtr OdDbMLeaderObjectContextData::duplicate() const {
   OdSmartPtr<OdDbMLeaderObjectContextData> copy = createObject();
   copy->copyBaseFrom(*this);

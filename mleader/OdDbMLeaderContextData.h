@@ -21,6 +21,9 @@ class OdDbMLeaderObjectContextData : public OdDbAnnotScaleObjectContextData {
   void readDxfRecordFields(OdDbDxfFiler* filer) override;
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
+  // A record of the same class is copied whole; a multileader gives its whole annotation context;
+  // anything else is passed over.
+  void copyContentsFrom(const OdRxObject* source) override;
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;
 

@@ -21,10 +21,7 @@ OdDbObjectContextDataPtr OdDbObjectContextMLeaderPE::createContextData(const OdD
                                                                        const OdDbObjectContext* context) const {
   const OdDbMLeader* leader = dynamic_cast<const OdDbMLeader*>(object);
   if (!leader) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbMLeader::desc());
-  OdDbMLeaderObjectContextDataPtr data =
-      OdDbMLeaderObjectContextDataPtr::cast(newRecordOf(OdDbMLeaderObjectContextData::desc(), context).get());
-  data->context() = OdDbMLeaderImpl::getImpl(leader)->m_context;
-  return OdDbObjectContextDataPtr(data.get());
+  return filledRecordOf(OdDbMLeaderObjectContextData::desc(), leader, context);
 }
 
 namespace {

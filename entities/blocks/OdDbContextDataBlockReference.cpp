@@ -29,6 +29,18 @@ OdDbObjectContextDataPtr OdDbBlkRefObjectContextData::duplicate() const {
   return OdDbObjectContextDataPtr(copy.get());
 }
 
+void OdDbBlkRefObjectContextData::copyContentsFrom(const OdRxObject* source) {
+  if (!source || source == this) return;
+  if (source->classDescriptor() == classDescriptor()) {
+    copyRecordFrom(*static_cast<const OdDbObjectContextData*>(source));
+  } else if (const auto* reference = dynamic_cast<const OdDbBlockReference*>(source)) {
+    const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference);
+    m_position = impl->ocsPosition();
+    m_rotation = impl->m_rotation;
+    m_scale = impl->m_scale;
+  }
+}
+
 void OdDbBlkRefObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
   OdDbObjectContextData::copyRecordFrom(source);
   if (const OdDbBlkRefObjectContextDataPtr other = OdDbBlkRefObjectContextDataPtr::cast(&source)) {
@@ -107,13 +119,7 @@ OdDbObjectContextDataPtr OdDbObjectContextBlkRefPE::createContextData(const OdDb
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull())
     throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdDbBlockReference::desc());
-  const OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(reference.get());
-  OdDbBlkRefObjectContextDataPtr data =
-      OdDbBlkRefObjectContextDataPtr::cast(newRecordOf(OdDbBlkRefObjectContextData::desc(), context).get());
-  data->assignContextPosition(impl->ocsPosition());
-  data->assignContextRotation(impl->m_rotation);
-  data->assignContextScaleFactors(impl->m_scale);
-  return OdDbObjectContextDataPtr(data.get());
+  return filledRecordOf(OdDbBlkRefObjectContextData::desc(), reference.get(), context);
 }
 
 OdResult OdDbObjectContextBlkRefPE::addContext(OdDbObject* object, const OdDbObjectContext* context) const {

@@ -29,6 +29,9 @@ class OdDbBlkRefObjectContextData : public OdDbAnnotScaleObjectContextData {
   OdGeScale3d fetchContextScaleFactors() const { return m_scale; }
   void assignContextScaleFactors(const OdGeScale3d& scale) { m_scale = scale; }
 
+  // A record of the same class is copied whole; a block reference (of any kind) gives its position
+  // (in its own coordinates), rotation and scale factors; anything else is passed over.
+  void copyContentsFrom(const OdRxObject* source) override;
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;
   // A block reference takes the position (back in world coordinates), rotation and scale factors.

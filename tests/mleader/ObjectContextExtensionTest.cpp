@@ -2,6 +2,8 @@
 // default one answers, and the common operations with the forms of MTexts, dimensions and hatches.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "database/annotation/OdDbObjectContext.h"
@@ -30,7 +32,11 @@
 #include "entities/curves/OdDbLine.h"
 #include "hatch/OdDbHatch.h"
 #include "hatch/OdDbHatchContextData.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "mleader/OdDbMLeader.h"
+#include "mleader/OdDbMLeaderContextData.h"
+#include "mleader/OdDbMLeaderImpl.h"
+#include "text/entities/OdDbTextContextData.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -276,6 +282,86 @@ TEST_F(ObjectContextExtensionTest, AHatchKeepsNoRecordOfAnotherCollection) {
   EXPECT_FALSE(pe->supportsCollection(hatch.get(), other.nameOfCollection()));
   const OdDbAnnotationScalePtr one = scale(u"1:1", 1.0);
   EXPECT_EQ(pe->createContextData(hatch.get(), one.get())->classDescriptor(), OdDbHatchScaleContextData::desc());
+}
+
+// A scale's record takes, from the entity of its kind, what the entity keeps per scale, asked
+// through the common entry every record has; a record of its own class is copied whole, and any
+// other object is passed over.
+TEST_F(ObjectContextExtensionTest, RecordsCopyFromTheirEntityTheirOwnClassAndNothingElse) {
+  OdDbTextPtr text = OdDbText::createObject();
+  text->setBasePoint(OdGePoint3d(1, 2, 0));
+  text->setHorizontalJustify(2);
+  text->setJustifyPoint(OdGePoint3d(3, 4, 0));
+  OdDbMTextPtr mtext = OdDbMText::createObject();
+  mtext->setInsertionPoint(OdGePoint3d(5, 6, 0));
+  mtext->setBoxWidth(12.0);
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  reference->assignPosition(OdGePoint3d(7, 8, 0));
+  reference->assignScaleFactors(OdGeScale3d(2, 2, 2));
+  reference->assignRotation(0.5);
+  OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+  OdDbMLeaderImpl::getImpl(leader.get())->m_context.m_overallScale = 4.0;
+  OdDbMLeaderImpl::getImpl(leader.get())->m_context.m_roots.append(MLeaderRoot());
+
+  const auto text2 = [](auto... parts) {
+    std::ostringstream out;
+    ((out << parts << " "), ...);
+    return out.str();
+  };
+  struct Case {
+    const char* kind;
+    std::function<OdDbObjectContextDataPtr()> make;
+    const OdRxObject* entity;
+    std::function<std::string(const OdDbObjectContextData*)> probe;
+    std::string fromEntity;
+  } cases[] = {
+      {"text", [] { return OdDbObjectContextDataPtr(OdDbTextObjectContextData::createObject().get()); }, text.get(),
+       [&](const OdDbObjectContextData* r) {
+         const auto* t = static_cast<const OdDbTextObjectContextData*>(r);
+         return text2(t->positionOf().x, t->positionOf().y, t->alignmentPointOf().x, t->horizontalModeOf());
+       },
+       "1 2 3 2 "},
+      {"MText", [] { return OdDbObjectContextDataPtr(OdDbMTextObjectContextData::createObject().get()); }, mtext.get(),
+       [&](const OdDbObjectContextData* r) {
+         const auto* t = static_cast<const OdDbMTextObjectContextData*>(r);
+         return text2(t->locationOf().x, t->locationOf().y, t->boxWidthOf());
+       },
+       "5 6 12 "},
+      {"block reference", [] { return OdDbObjectContextDataPtr(OdDbBlkRefObjectContextData::createObject().get()); },
+       reference.get(),
+       [&](const OdDbObjectContextData* r) {
+         const auto* b = static_cast<const OdDbBlkRefObjectContextData*>(r);
+         return text2(b->positionOf().x, b->positionOf().y, b->scaleFactorsOf().sx, b->rotationOf());
+       },
+       "7 8 2 0.5 "},
+      {"multileader", [] { return OdDbObjectContextDataPtr(OdDbMLeaderObjectContextData::createObject().get()); },
+       leader.get(),
+       [&](const OdDbObjectContextData* r) {
+         const auto& c = static_cast<const OdDbMLeaderObjectContextData*>(r)->context();
+         return text2(c.m_overallScale, c.m_roots.length());
+       },
+       "4 1 "},
+  };
+  OdDbLinePtr line = OdDbLine::createObject();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    OdDbObjectContextDataPtr record = c.make();
+    const std::string fresh = c.probe(record.get());
+    ASSERT_NE(fresh, c.fromEntity);
+    EXPECT_NO_THROW(record->copyContentsFrom(line.get()));
+    EXPECT_EQ(c.probe(record.get()), fresh);
+    record->copyContentsFrom(c.entity);
+    EXPECT_EQ(c.probe(record.get()), c.fromEntity);
+    record->setDefaultFlag(true);
+    OdDbObjectContextDataPtr copy = c.make();
+    copy->copyContentsFrom(record.get());
+    EXPECT_EQ(c.probe(copy.get()), c.fromEntity);
+    EXPECT_TRUE(copy->fetchDefaultFlag());
+    // A record of another kind is none of this one's sources.
+    OdDbObjectContextDataPtr other = c.make();
+    other->copyContentsFrom(OdDbAnnotScaleObjectContextData::createObject().get());
+    EXPECT_EQ(c.probe(other.get()), fresh);
+  }
 }
 
 }  // namespace

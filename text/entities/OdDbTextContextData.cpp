@@ -91,6 +91,15 @@ void OdDbTextObjectContextData::copyContentsFrom(const OdDbText* text) {
   m_position = impl->m_position;
 }
 
+void OdDbTextObjectContextData::copyContentsFrom(const OdRxObject* source) {
+  if (!source || source == this) return;
+  if (source->classDescriptor() == classDescriptor()) {
+    copyRecordFrom(*static_cast<const OdDbObjectContextData*>(source));
+  } else if (const auto* text = dynamic_cast<const OdDbText*>(source)) {
+    copyContentsFrom(text);
+  }
+}
+
 void OdDbTextObjectContextData::copyTextFrom(const OdDbTextObjectContextData& other) {
   copyBaseFrom(other);
   m_horizontalMode = other.m_horizontalMode;

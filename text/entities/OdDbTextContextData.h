@@ -33,15 +33,10 @@ class OdDbTextObjectContextData : public OdDbAnnotScaleObjectContextData {
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the text's horizontal mode, rotation, alignment point and position.
-  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
   virtual void copyContentsFrom(const OdDbText* text);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+  // A record of the same class is copied whole, a text (of any kind) as above; anything else is
+  // passed over.
+  void copyContentsFrom(const OdRxObject* source) override;
 
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;
@@ -82,6 +77,7 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
   // The text's values; a multi-line attribute or definition also fills the embedded record from
   // its MText.
   void copyContentsFrom(const OdDbText* text) override;
+  using OdDbTextObjectContextData::copyContentsFrom;
 
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;

@@ -188,6 +188,15 @@ OdDbObjectContextDataPtr OdDbMTextObjectContextData::duplicate() const {
   return OdDbObjectContextDataPtr(copy.get());
 }
 
+void OdDbMTextObjectContextData::copyContentsFrom(const OdRxObject* source) {
+  if (!source || source == this) return;
+  if (source->classDescriptor() == classDescriptor()) {
+    copyRecordFrom(*static_cast<const OdDbObjectContextData*>(source));
+  } else if (const auto* mtext = dynamic_cast<const OdDbMText*>(source)) {
+    copyContentsFrom(mtext);
+  }
+}
+
 void OdDbMTextObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
   OdDbObjectContextData::copyRecordFrom(source);
   if (const auto* other = dynamic_cast<const OdDbMTextObjectContextData*>(&source)) {

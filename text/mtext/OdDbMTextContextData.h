@@ -71,15 +71,9 @@ class OdDbMTextObjectContextData : public OdDbAnnotScaleObjectContextData {
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
 
   // Takes the whole layout parameters and columns of the MText.
-  // The kind's own form of the query, as its callers name it; the base's form stays reachable through the base.
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Woverloaded-virtual"
-#endif
   void copyContentsFrom(const OdDbMText* mtext);
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#endif
+  // A record of the same class is copied whole, an MText as above; anything else is passed over.
+  void copyContentsFrom(const OdRxObject* source) override;
 
   OdDbObjectContextDataPtr duplicate() const override;
   void copyRecordFrom(const OdDbObjectContextData& source) override;
