@@ -58,6 +58,8 @@ class OdDbDimensionObjectContextData : public OdDbAnnotScaleObjectContextData {
   OdDbObjectId blockId() const { return m_blockId; }
   // The block a recompute built for this scale while the dimension is outside a database.
   OdDbBlockTableRecordPtr fetchHeldBlock() const { return m_heldBlock; }
+  // The same block as an object, for callers that hold records by their base.
+  OdDbObjectPtr fetchHeldObject() const { return OdDbObjectPtr(m_heldBlock.get()); }
   void assignHeldBlock(OdDbBlockTableRecord* block) { m_heldBlock = block; }
 
   // The kind's points; the base has room for three and kinds use as many as they file.

@@ -269,6 +269,15 @@ TEST_F(ObjectContextExtensionTest, OnlyTheFirstScaleOfADimensionKeepsItsBlock) {
   EXPECT_TRUE(second->blockId().isNull());
   EXPECT_TRUE(second->fetchHeldBlock().isNull());
   EXPECT_FALSE(second->fetchDefaultFlag());
+  // A block built for the scale is held until its id is given; a null id keeps it.
+  OdDbBlockTableRecordPtr built = OdDbBlockTableRecord::newInstance();
+  second->assignHeldBlock(built.get());
+  EXPECT_EQ(second->fetchHeldObject().get(), built.get());
+  second->assignBlockId(OdDbObjectId());
+  EXPECT_EQ(second->fetchHeldObject().get(), built.get());
+  second->assignBlockId(blockId);
+  EXPECT_TRUE(second->fetchHeldObject().isNull());
+  EXPECT_EQ(second->blockId(), blockId);
 }
 
 TEST_F(ObjectContextExtensionTest, AHatchKeepsNoRecordOfAnotherCollection) {
