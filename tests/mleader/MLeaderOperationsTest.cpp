@@ -761,6 +761,14 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
   for (const Save& save : saves) {
     SCOPED_TRACE(save.what);
     std::string bytes = dbtest::writeDrawingBytes(m_db.get(), save.kind, save.version);
+    if (save.kind == 1) {
+      // The entity encloses its context; a scale's record does so only before the 2010 form.
+      int enclosed = 0;
+      for (std::size_t at = bytes.find("CONTEXT_DATA{"); at != std::string::npos;
+           at = bytes.find("CONTEXT_DATA{", at + 1))
+        ++enclosed;
+      EXPECT_EQ(enclosed, save.version > OdDb::kDwgVersionR2007 ? 1 : 3);
+    }
     OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
     ASSERT_FALSE(again.isNull());
     OdDbMLeaderPtr back = OdDbMLeader::tryCast(again->idFromHandle(id.handleValue()).fetchObject().get());
