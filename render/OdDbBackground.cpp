@@ -2,16 +2,21 @@
 
 #include <cmath>
 
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbLoadRepair.h"
 #include "database/core/OdDbRepairReport.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdViInfo.h"
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
 #include "gi/interfaces/OdGiGroundPlaneBackgroundTraits.h"
 #include "gi/interfaces/OdGiImageBackgroundTraits.h"
+#include "gi/interfaces/OdGiSkyBackgroundTraits.h"
 #include "gi/interfaces/OdGiSolidBackgroundTraits.h"
 #include "render/OdDbRenderRecordFiling.h"
+#include "render/OdDbSun.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -26,6 +31,28 @@ template <class Record>
 BackgroundImpl<Record>* implOf(const OdDbObject* object) {
   return static_cast<BackgroundImpl<Record>*>(OdDbObjectImpl::getImpl(object));
 }
+
+class OdDbSolidBackgroundImpl : public BackgroundImpl<OdDbSolidBackgroundRecord> {};
+class OdDbGradientBackgroundImpl : public BackgroundImpl<OdDbGradientBackgroundRecord> {};
+class OdDbImageBackgroundImpl : public BackgroundImpl<OdDbImageBackgroundRecord> {};
+class OdDbGroundPlaneBackgroundImpl : public BackgroundImpl<OdDbGroundPlaneBackgroundRecord> {};
+
+// A sky without its sun has nothing to show: the audit reports it and, when fixing, erases it.
+class OdDbSkyBackgroundImpl : public BackgroundImpl<OdDbSkyBackgroundRecord> {
+ public:
+  void auditImpl(OdDbAuditInfo* auditInfo) override {
+    OdDbObjectImpl::auditImpl(auditInfo);
+    if (!auditInfo || !m_record.sunId.isNull()) return;
+    OdDbObjectPtr object = m_id.fetchObject();
+    OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
+    auditInfo->reportObjectError(object.get(), host.formatCodeMessage(eMsgObjectId),
+                                 host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRemoved));
+    const bool fixing = auditInfo->isFixing();
+    if (fixing && !object.isNull()) object->setErasedState(true);
+    auditInfo->countFoundErrors(1);
+    if (fixing) auditInfo->countFixedErrors(1);
+  }
+};
 
 #define OD_BACKGROUND_FILERS(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE) \
   OD_RECORD_FILERS(CLASS, RECORD, FIELDS)
@@ -45,9 +72,9 @@ void applyTraits(const OdDbSolidBackgroundRecord& r, OdGiDrawableTraits* traits)
 void applyTraits(const OdDbGradientBackgroundRecord& r, OdGiDrawableTraits* traits) {
   auto t = traitsOf<OdGiGradientBackgroundTraits>(traits);
   if (t.isNull()) return;
-  t->setColorTop(r.colorTop);
-  t->setColorMiddle(r.colorMiddle);
-  t->setColorBottom(r.colorBottom);
+  t->setColorTop(r.gradientColor1);
+  t->setColorMiddle(r.gradientColor2);
+  t->setColorBottom(r.gradientColor3);
   t->setHorizon(r.horizon);
   t->setHeight(r.height);
   t->setRotation(r.rotation);
@@ -69,12 +96,30 @@ void applyTraits(const OdDbImageBackgroundRecord& r, OdGiDrawableTraits* traits)
 void applyTraits(const OdDbGroundPlaneBackgroundRecord& r, OdGiDrawableTraits* traits) {
   auto t = traitsOf<OdGiGroundPlaneBackgroundTraits>(traits);
   if (t.isNull()) return;
-  const OdCmRawColor colors[6] = {r.color1, r.color2, r.color3, r.color4, r.color5, r.color6};
+  const OdCmRawColor colors[6] = {r.groundPlaneColor1, r.groundPlaneColor2, r.groundPlaneColor3,
+                                  r.groundPlaneColor4, r.groundPlaneColor5, r.groundPlaneColor6};
   for (int i = 0; i < 6; ++i) t->setColor(i, colors[i]);
 }
 
-// The sky needs the sun's sky values, which the sun does not yet give: the traits stay as they are.
-void applyTraits(const OdDbSkyBackgroundRecord&, OdGiDrawableTraits*) {}
+// The sky its sun describes; without a sun the traits stay as they are.
+void applyTraits(const OdDbSkyBackgroundRecord& r, OdGiDrawableTraits* traits) {
+  auto t = traitsOf<OdGiSkyBackgroundTraits>(traits);
+  if (t.isNull()) return;
+  OdDbObjectPtr object = r.sunId.fetchObject();
+  OdDbSunPtr sun = OdDbSunPtr::cast(object.get());
+  if (sun.isNull()) return;
+  OdGiSkyParameters values;
+  sun->skyParameters(values);
+  t->setSkyParameters(values);
+}
+
+// A sun the file names that is already erased is no sun; one the file has yet to give is kept.
+template <class Record>
+void dropErasedReferences(Record&) {}
+
+void dropErasedReferences(OdDbSkyBackgroundRecord& r) {
+  if (r.sunId.objectAvailable() && r.sunId.isErasedOrMissing()) r.sunId.setNull();
+}
 
 // An image background not fitted to the view whose offsets or scales are not finite numbers cannot
 // be placed: the views leave it out, and the host hears of one a file holds.
@@ -120,7 +165,7 @@ void OdDbBackground::rxUninit() {
 
 // clang-format off
 #define OD_BACKGROUND_DEFINITION(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE)                \
-  ODDB_DEFINE_MEMBERS(CLASS, BackgroundImpl<RECORD>, OdDbBackground, OdDbBackground)                          \
+  ODDB_DEFINE_MEMBERS(CLASS, CLASS##Impl, OdDbBackground, OdDbBackground)                                     \
   void CLASS::rxInit() {                                                                                      \
     rxInitCheck(g_classDesc);                                                                                 \
     g_classDesc = createClassDescriptor(OD_T(NAME), OdDbBackground::desc(), newPairedObject, VERSION,         \
@@ -174,6 +219,7 @@ void OdDbBackground::rxUninit() {
     if (status != eOk) return status;                                                                         \
     if (!filer->isAtSubclassMarker(OdString(OD_T(NAME)))) return eOk;                                         \
     const OdResult read = readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                              \
+    dropErasedReferences(implOf<RECORD>(this)->m_record);                                                     \
     noteUnplaceable(this, filer, implOf<RECORD>(this)->m_record);                                             \
     return read;                                                                                              \
   }                                                                                                           \

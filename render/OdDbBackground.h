@@ -13,9 +13,9 @@
   F(RawColor, 90, solidColor, OdCmRawColor(0xC2000000u))
 // clang-format off
 #define OD_GRADIENT_BACKGROUND_FIELDS(F) \
-  F(RawColor, 90, colorTop, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 91, colorMiddle, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 92, colorBottom, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 90, gradientColor1, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 91, gradientColor2, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 92, gradientColor3, OdCmRawColor(0xC2000000u)) \
   F(Double, 140, horizon, 0.0) \
   F(Double, 141, height, 0.0) \
   F(Double, 142, rotation, 0.0)
@@ -33,12 +33,12 @@
 // clang-format on
 // clang-format off
 #define OD_GROUND_PLANE_BACKGROUND_FIELDS(F) \
-  F(RawColor, 90, color1, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 91, color2, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 92, color3, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 93, color4, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 94, color5, OdCmRawColor(0xC2000000u)) \
-  F(RawColor, 95, color6, OdCmRawColor(0xC2000000u))
+  F(RawColor, 90, groundPlaneColor1, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 91, groundPlaneColor2, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 92, groundPlaneColor3, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 93, groundPlaneColor4, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 94, groundPlaneColor5, OdCmRawColor(0xC2000000u)) \
+  F(RawColor, 95, groundPlaneColor6, OdCmRawColor(0xC2000000u))
 // clang-format on
 #define OD_SKY_BACKGROUND_FIELDS(F) F(HardId, 340, sunId, OdDbObjectId())
 
