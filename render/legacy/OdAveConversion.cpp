@@ -2,6 +2,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/color/OdCmColor.h"
+#include "database/core/OdDbCommandContext.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -19,9 +20,13 @@
 
 namespace {
 
+// The drawing of a drawing command's context; the context must be one.
 OdDbDatabase* commandDatabase(OdEdCommandContext* context) {
-  OdDbDatabase* database = context ? dynamic_cast<OdDbDatabase*>(context->baseDatabase()) : nullptr;
-  if (!database) throw OdError_NotThatKindOfClass(context ? context->classDescriptor() : nullptr, nullptr);
+  OdDbCommandContextPtr drawing = OdDbCommandContextPtr::cast(context);
+  if (drawing.isNull())
+    throw OdError_NotThatKindOfClass(context ? context->classDescriptor() : nullptr, OdDbCommandContext::desc());
+  OdDbDatabase* database = drawing->contextDatabase();
+  if (!database) throw OdError(eNoDatabase);
   return database;
 }
 

@@ -83,19 +83,20 @@ OdAveLightPtr readLegacyLight(const OdDbObjectId& referenceId) {
     impl.softness = nextReal(at);
     advanceToGroupCode(1002, at);
     advanceToGroupCode(1002, at);
-    // A date item out of its range ends the reading like a malformed item: these values change
-    // nothing in the picture, and the drawing must still draw.
-    const OdInt16 month = nextInt16(at), day = nextInt16(at), hour = nextInt16(at), minute = nextInt16(at);
-    OdJulianDateTime time = impl.sunTime;
-    try {
-      time.setMonth(month);
-      time.setDayOfMonth(day);
-      time.setHour(hour);
-      time.setMinute(minute);
-    } catch (const OdError&) {
-      return light;
+    // Month, day, hour and minute, each set as it is read. A date item out of its range ends the
+    // reading like a malformed item: these values change nothing in the picture, and the drawing
+    // must still draw.
+    void (OdJulianDateTime::*const setters[4])(OdInt16) = {&OdJulianDateTime::setMonth,
+                                                           &OdJulianDateTime::setDayOfMonth, &OdJulianDateTime::setHour,
+                                                           &OdJulianDateTime::setMinute};
+    for (auto setter : setters) {
+      const OdInt16 value = nextInt16(at);
+      try {
+        (impl.sunTime.*setter)(value);
+      } catch (const OdError&) {
+        return light;
+      }
     }
-    impl.sunTime = time;
     impl.latitude = nextReal(at);
     impl.longitude = nextReal(at);
     advanceToGroupCode(1002, at);

@@ -96,6 +96,11 @@ class OdAveMaterialImpl {
   virtual void writeProceduralBlock(OdAveParameterBlock& block) const;
   // Every field of a plain material.
   void copyFrom(const OdAveMaterialImpl& other) { *this = other; }
+  // The two parts of the "AVE_MATERIAL" chain after its head, appended after the cursor (the
+  // chain's last item, which moves along): the surface channels, whose first diffuse map slot holds
+  // the parameters when the type is not 0, and the map channels.
+  void appendSurfaceChannels(OdResBufPtr& cursor, int materialType) const;
+  void appendMapChannels(OdResBufPtr& cursor) const;
 
   OdString materialName;
   OdString auxiliaryText = OdString(OD_T("1"));

@@ -222,65 +222,63 @@ void readMapSlot(OdResBufPtr& at, OdAveBitmapImpl& map, OdAveParameterBlock* blo
   expectControl(at);
 }
 
-OdResBufPtr buildLegacyMaterialData(const OdAveMaterialImpl& m, int materialType) {
-  OdResBufPtr head = OdResBuf::createWithTypeCode(1001);
-  head->setStringValue(OdString(OD_T("AVE_MATERIAL")));
-  OdResBufPtr cursor = head;
+// Items 8 to 90: the group of the channels opens, then ambient, diffuse (its first map slot holds a
+// procedural material's parameters), specular, transparency, a reserved group and roughness.
+void OdAveMaterialImpl::appendSurfaceChannels(OdResBufPtr& cursor, int materialType) const {
   OdAveChainWriter w(cursor);
   w.open();
-  w.text(m.materialName);
-  w.text(m.auxiliaryText);
-  w.text(m.description);
-  emptyPair(w);
-  // The surface channels.
-  w.open();
-  w.int16(static_cast<OdInt16>(m.channelFlags));
-  writeColorChannel(w, m.ambientColor, m.ambientFactor);
+  w.int16(static_cast<OdInt16>(channelFlags));
+  writeColorChannel(w, ambientColor, ambientFactor);
   writeReservedPairs(w);
   w.close();
-  writeColorChannel(w, m.diffuseColor, m.diffuseFactor);
+  writeColorChannel(w, diffuseColor, diffuseFactor);
   if (materialType != 0)
-    writeProceduralMapSlot(cursor, m);
+    writeProceduralMapSlot(cursor, *this);
   else
-    writeBitmapMapSlot(cursor, m.diffuseMap);
-  w.real(m.diffuseMap.blendFactor());
-  writeBitmapMapSlot(cursor, m.secondDiffuseMap);
-  w.real(m.secondDiffuseMap.blendFactor());
+    writeBitmapMapSlot(cursor, diffuseMap);
+  w.real(diffuseMap.blendFactor());
+  writeBitmapMapSlot(cursor, secondDiffuseMap);
+  w.real(secondDiffuseMap.blendFactor());
   w.close();
-  writeColorChannel(w, m.specularColor, m.specularFactor);
+  writeColorChannel(w, specularColor, specularFactor);
   writeReservedPairs(w);
   w.close();
   w.open();
-  w.int16(m.transparencyOption);
+  w.int16(transparencyOption);
   w.open();
   w.int16(1);
   w.open();
-  const double opacity = 1.0 - m.transparency;
+  const double opacity = 1.0 - transparency;
   w.real(opacity < 0.0 ? 0.0 : opacity);
   w.real(1.0);
   w.text(kEmpty);
   w.real(0.0);
-  writeBitmapMapSlot(cursor, m.transparencyMap);
-  w.real(m.transparencyMap.blendFactor());
+  writeBitmapMapSlot(cursor, transparencyMap);
+  w.real(transparencyMap.blendFactor());
   emptyPair(w);
   w.real(0.0);
   w.close();
   w.close();
-  for (double v : m.transparencyExtras) w.real(v);
+  for (double v : transparencyExtras) w.real(v);
   w.close();
   w.open();
   w.real(0.0);
   writeScalarTail(w, 0.0);
   w.close();
   w.open();
-  w.real(m.roughness);
+  w.real(roughness);
   writeScalarTail(w, 1.0);
   w.close();
-  // The map channels.
+}
+
+// Items 91 to 165: bump, a reserved group, the specular map, refraction and an empty group, then the
+// group of the channels closes.
+void OdAveMaterialImpl::appendMapChannels(OdResBufPtr& cursor) const {
+  OdAveChainWriter w(cursor);
   w.open();
   w.int16(0);
-  w.real(m.bumpMap.blendFactor());
-  writeBitmapMapSlot(cursor, m.bumpMap);
+  w.real(bumpMap.blendFactor());
+  writeBitmapMapSlot(cursor, bumpMap);
   w.real(0.0);
   emptyPair(w);
   w.real(0.0);
@@ -299,10 +297,10 @@ OdResBufPtr buildLegacyMaterialData(const OdAveMaterialImpl& m, int materialType
   writeScalarTail(w, 0.0);
   w.close();
   w.close();
-  w.real(m.specularMap.blendFactor());
-  writeBitmapMapSlot(cursor, m.specularMap);
+  w.real(specularMap.blendFactor());
+  writeBitmapMapSlot(cursor, specularMap);
   for (int k = 0; k < 3; ++k) w.point(OdGePoint3d(0.0, 0.0, 0.0));
-  w.int16(m.specularMapOption);
+  w.int16(specularMapOption);
   w.close();
   w.open();
   w.open();
@@ -311,7 +309,7 @@ OdResBufPtr buildLegacyMaterialData(const OdAveMaterialImpl& m, int materialType
   w.open();
   w.int16(1);
   w.open();
-  w.real(m.refraction);
+  w.real(refraction);
   writeScalarTail(w, 0.0);
   w.close();
   w.close();
@@ -322,6 +320,20 @@ OdResBufPtr buildLegacyMaterialData(const OdAveMaterialImpl& m, int materialType
   w.close();
   emptyPair(w);
   w.close();
+}
+
+OdResBufPtr buildLegacyMaterialData(const OdAveMaterialImpl& m, int materialType) {
+  OdResBufPtr head = OdResBuf::createWithTypeCode(1001);
+  head->setStringValue(OdString(OD_T("AVE_MATERIAL")));
+  OdResBufPtr cursor = head;
+  OdAveChainWriter w(cursor);
+  w.open();
+  w.text(m.materialName);
+  w.text(m.auxiliaryText);
+  w.text(m.description);
+  emptyPair(w);
+  m.appendSurfaceChannels(cursor, materialType);
+  m.appendMapChannels(cursor);
   // Options and extra values.
   w.open();
   w.int32(m.optionsLong);

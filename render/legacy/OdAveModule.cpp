@@ -23,9 +23,9 @@ constexpr OdRxRegistrationPair kLegacyClasses[] = {
 
 const OdChar* const kGroup = OD_T("Convert");
 
-class ObjectIterator : public OdRxIterator {
+class OdAveObjectIteratorImpl : public OdRxIterator {
  public:
-  explicit ObjectIterator(const OdArray<OdRxObjectPtr>& objects) : m_objects(objects) {}
+  explicit OdAveObjectIteratorImpl(const OdArray<OdRxObjectPtr>& objects) : m_objects(objects) {}
   bool isDone() const override { return m_index >= m_objects.size(); }
   bool advance() override {
     if (m_index >= m_objects.size()) return false;
@@ -77,7 +77,7 @@ void OdAveModuleImpl::listScenes(OdDbDatabase* database, OdArray<OdRxObjectPtr>&
 }
 
 OdRxIteratorPtr newLegacyObjectIterator(const OdArray<OdRxObjectPtr>& objects) {
-  return OdRxObjectImpl<ObjectIterator, OdRxIterator>::createObject(objects);
+  return OdRxObjectImpl<OdAveObjectIteratorImpl, OdRxIterator>::createObject(objects);
 }
 
 OdRxIteratorPtr legacyLightsIterator(OdDbDatabase* database) {

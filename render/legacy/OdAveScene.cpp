@@ -52,10 +52,12 @@ OdString readLegacySceneName(const OdDbObjectId& referenceId) {
 }
 
 void collectLegacySceneReferences(OdDbDatabase* database, OdArray<OdDbObjectId>& ids) {
-  OdArray<OdDbObjectId> found;
-  appendBlockReferencesOf(database, OdString(OD_T("AVE_RENDER")), found);
-  for (const OdDbObjectId& id : found)
-    if (!readLegacySceneName(id).isEmpty()) ids.append(id);
+  appendBlockReferencesOf(database, OdString(OD_T("AVE_RENDER")), ids);
+  // The whole array is sifted, ids the caller brought included.
+  OdArray<OdDbObjectId> scenes;
+  for (const OdDbObjectId& id : ids)
+    if (!readLegacySceneName(id).isEmpty()) scenes.append(id);
+  ids = scenes;
 }
 
 OdAveScenePtr readLegacyScene(const OdDbObjectId& referenceId) {

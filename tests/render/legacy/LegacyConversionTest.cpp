@@ -15,6 +15,7 @@
 #include "render/legacy/OdAveChain.h"
 #include "render/legacy/OdAveConversion.h"
 #include "render/legacy/OdAveMaterial.h"
+#include "database/core/OdDbCommandContext.h"
 #include "runtime/editor/OdEdCommandContext.h"
 #include "runtime/editor/OdEdCommandStack.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -25,10 +26,19 @@ namespace render_legacy_conversion_test {
 
 using legacytest::Item;
 
-class DrawingContext : public OdEdCommandContext {
+class DrawingContext : public OdDbCommandContext {
  public:
   OdRxObject* baseDatabase() override { return database; }
-  OdRxObject* database = nullptr;
+  OdDbUserIO* userInteraction() override { return nullptr; }
+  OdDbDatabase* contextDatabase() override { return database; }
+  OdDbDatabase* database = nullptr;
+};
+
+// A context of the editor that is no drawing command's, though it carries a drawing.
+class EditorContext : public OdEdCommandContext {
+ public:
+  OdRxObject* baseDatabase() override { return database; }
+  OdDbDatabase* database = nullptr;
 };
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
@@ -256,8 +266,14 @@ TEST_F(LegacyConversion, MaterialsReplaceTheirFinishes) {
 
 TEST_F(LegacyConversion, TheContextMustCarryADrawing) {
   OdStaticRxObject<DrawingContext> empty;
-  EXPECT_EQ(dbtest::codeOf([&] { convertOldLightsCommand(&empty); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbtest::codeOf([&] { convertOldLightsCommand(&empty); }), eNoDatabase);
   EXPECT_EQ(dbtest::codeOf([&] { convertOldMaterialsCommand(nullptr); }), eNotThatKindOfClass);
+  OdStaticRxObject<EditorContext> editor;
+  editor.database = m_db.get();
+  legacyLight("overhead", "256", "1", "0", "0", OdGePoint3d());
+  EXPECT_EQ(dbtest::codeOf([&] { convertOldLightsCommand(&editor); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbtest::codeOf([&] { convertOldMaterialsCommand(&editor); }), eNotThatKindOfClass);
+  EXPECT_TRUE(lightsInModelSpace().empty());
 }
 
 }  // namespace render_legacy_conversion_test

@@ -86,6 +86,9 @@ TEST_F(LegacyLights, WholeRecord) {
   ASSERT_EQ(light->objectIds().size(), 2u);
   EXPECT_EQ(light->objectIds()[0], a);
   EXPECT_EQ(light->objectIds()[1], b);
+  // Components outside 0 to 1 stay inside their own byte.
+  items[6].value = "1.5,-0.2,0.5";
+  EXPECT_EQ(lightOf(items, "sh_spot")->lightColor(), 0x7F00FFu);
 }
 
 TEST_F(LegacyLights, ShortAndMalformedRecordsKeepWhatWasRead) {
@@ -94,15 +97,18 @@ TEST_F(LegacyLights, ShortAndMalformedRecordsKeepWhatWasRead) {
     std::size_t keep;  // items kept from the whole record
     std::size_t changeAt;  // 0: nothing changed
     Item replacement;
-    bool named, flagsRead, dateRead;
+    bool named, flagsRead;
+    int dateItems;  // of month, day, hour and minute, those set
+    bool placeRead;
   };
   const Case cases[] = {
-      {"stops after the colour", 7, 0, {}, true, false, false},
-      {"stops after the name", 4, 0, {}, true, false, false},
-      {"a real where the flags stand", 23, 8, {1040, "1"}, true, false, false},
-      {"month 13", 23, 15, {1070, "13"}, true, true, false},
-      {"minute 60", 23, 18, {1070, "60"}, true, true, false},
-      {"whole", 23, 0, {}, true, true, true},
+      {"stops after the colour", 7, 0, {}, true, false, 0, false},
+      {"stops after the name", 4, 0, {}, true, false, 0, false},
+      {"a real where the flags stand", 23, 8, {1040, "1"}, true, false, 0, false},
+      {"stops after the month", 16, 0, {}, true, true, 1, false},
+      {"month 13", 23, 15, {1070, "13"}, true, true, 0, false},
+      {"minute 60", 23, 18, {1070, "60"}, true, true, 3, false},
+      {"whole", 23, 0, {}, true, true, 4, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -120,10 +126,12 @@ TEST_F(LegacyLights, ShortAndMalformedRecordsKeepWhatWasRead) {
     }
     OdInt16 month, day, year;
     light->sunTime().calendarDate(month, day, year);
-    EXPECT_EQ(month, c.dateRead ? 6 : 9);
-    EXPECT_EQ(day, c.dateRead ? 15 : 21);
-    EXPECT_EQ(light->sunTime().hourOfDay(), c.dateRead ? 10 : 15);
-    EXPECT_DOUBLE_EQ(light->latitude(), c.dateRead ? 51.5 : 37.62);
+    EXPECT_EQ(month, c.dateItems >= 1 ? 6 : 9);
+    EXPECT_EQ(day, c.dateItems >= 2 ? 15 : 21);
+    EXPECT_EQ(year, 2004);
+    EXPECT_EQ(light->sunTime().hourOfDay(), c.dateItems >= 3 ? 10 : 15);
+    EXPECT_EQ(light->sunTime().minuteOfHour(), c.dateItems >= 4 ? 30 : 0);
+    EXPECT_DOUBLE_EQ(light->latitude(), c.placeRead ? 51.5 : 37.62);
     EXPECT_TRUE(light->objectIds().isEmpty());
   }
 }
