@@ -545,7 +545,9 @@ TEST_F(LegacyMaterials, SurviveTheDrawingFiles) {
   const struct {
     int kind;
     int version;
-  } files[] = {{0, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR2000}, {1, OdDb::kDwgVersionR2013}};
+  } files[] = {{0, OdDb::kDwgVersionR14},   {1, OdDb::kDwgVersionR12},   {0, OdDb::kDwgVersionR2000},
+               {1, OdDb::kDwgVersionR2000}, {2, OdDb::kDwgVersionR2004}, {0, OdDb::kDwgVersionR2013},
+               {1, OdDb::kDwgVersionR2013}, {0, OdDb::kDwgVersionR2007}};
   for (const auto& f : files) {
     SCOPED_TRACE(testing::Message() << f.kind << " " << f.version);
     std::string bytes = dbtest::writeDrawingBytes(m_db.get(), f.kind, f.version);
