@@ -53,6 +53,28 @@ class OdGiFaceStyleImpl : public OdGiFaceStyle {
   // The colour alone, colour mode untouched.
   void storeSingleColor(const OdCmRawColor& color) { m_monoColor.assign(color); }
 
+  // The record's own names for the same values; the switches answer the new set.
+  void assignLightingModel(OdInt32 model) { setShadingMode(model); }
+  OdInt32 lightingModelValue() const { return m_lightingModel; }
+  void assignLightingQuality(OdInt32 quality) { setShadingQuality(quality); }
+  OdInt32 lightingQualityValue() const { return m_lightingQuality; }
+  void assignFaceColorMode(OdInt32 mode) { setColorMode(mode); }
+  OdInt32 faceColorModeValue() const { return m_faceColorMode; }
+  void assignFaceModifiers(OdUInt32 bits) { setModifiers(bits); }
+  OdUInt32 switchFaceModifiers(OdUInt32 bits, bool on) {
+    setModifierFlag(bits, on);
+    return m_faceModifiers;
+  }
+  OdUInt32 faceModifiersValue() const { return m_faceModifiers; }
+  bool hasFaceModifier(OdUInt32 bits) const { return isModifierFlagSet(bits); }
+  void assignFaceOpacity(double value, bool enable) { setOpacity(value, enable); }
+  double faceOpacityValue() const { return m_faceOpacity; }
+  void assignSpecularAmount(double value, bool enable) { setHighlightAmount(value, enable); }
+  double specularAmountValue() const { return m_specularAmount; }
+  void assignMonoColor(const OdCmRawColor& color, bool enable) { setSingleColor(color, enable); }
+  const OdGiVisualStyleColor& monoColorValue() const { return m_monoColor.color(); }
+  OdGiVisualStyleColor& monoColorValue() { return m_monoColor.color(); }
+
  private:
   OdUInt32 m_faceModifiers = 0;
   OdInt32 m_lightingModel = 2;
@@ -121,6 +143,62 @@ class OdGiEdgeStyleImpl : public OdGiEdgeStyle {
   void setPlainValue(OdInt32 value) override { m_edgeStyleApply = value; }
   OdInt32 plainValue() const override { return m_edgeStyleApply; }
 
+  // The record's own names for the same values; the switches answer the new set.
+  void assignEdgeModel(OdInt32 model) { setEdgeModel(model); }
+  OdInt32 edgeModelValue() const { return m_edgeModel; }
+  void assignEdgeStyles(OdUInt32 bits) { setEdgeKinds(bits); }
+  OdUInt32 switchEdgeStyles(OdUInt32 bits, bool on) {
+    setEdgeKindFlag(bits, on);
+    return m_edgeStyles;
+  }
+  OdUInt32 edgeStylesValue() const { return m_edgeStyles; }
+  bool hasEdgeStyle(OdUInt32 bits) const { return isEdgeKindFlagSet(bits); }
+  void assignIntersectionColor(const OdCmRawColor& color) { setFirstColor(color); }
+  const OdGiVisualStyleColor& intersectionColorValue() const { return m_intersectionColor.color(); }
+  OdGiVisualStyleColor& intersectionColorValue() { return m_intersectionColor.color(); }
+  void assignObscuredColor(const OdCmRawColor& color) { setSecondColor(color); }
+  const OdGiVisualStyleColor& obscuredColorValue() const { return m_obscuredColor.color(); }
+  OdGiVisualStyleColor& obscuredColorValue() { return m_obscuredColor.color(); }
+  void assignObscuredLinePattern(OdInt32 pattern) { setFirstPattern(pattern); }
+  OdInt32 obscuredLinePatternValue() const { return m_obscuredLinePattern; }
+  void assignIntersectionLinePattern(OdInt32 pattern) { setSecondPattern(pattern); }
+  OdInt32 intersectionLinePatternValue() const { return m_intersectionLinePattern; }
+  void assignCreaseAngle(double angle) { setEdgeAngle(angle); }
+  double creaseAngleValue() const { return m_creaseAngle; }
+  void assignEdgeModifiers(OdUInt32 bits) { setModifiers(bits); }
+  OdUInt32 switchEdgeModifiers(OdUInt32 bits, bool on) {
+    setModifierFlag(bits, on);
+    return m_edgeModifiers;
+  }
+  OdUInt32 edgeModifiersValue() const { return m_edgeModifiers; }
+  bool hasEdgeModifier(OdUInt32 bits) const { return isModifierFlagSet(bits); }
+  void assignEdgeColor(const OdCmRawColor& color, bool enable) { setEdgeColor(color, enable); }
+  const OdGiVisualStyleColor& edgeColorValue() const { return m_edgeColor.color(); }
+  OdGiVisualStyleColor& edgeColorValue() { return m_edgeColor.color(); }
+  void assignEdgeOpacity(double value, bool enable) { setFade(value, enable); }
+  double edgeOpacityValue() const { return m_edgeOpacity; }
+  void assignEdgeWidth(OdInt32 width, bool enable) { setEdgeWidth(width, enable); }
+  OdInt32 edgeWidthValue() const { return m_edgeWidth; }
+  void assignOverhang(OdInt32 amount, bool enable) { setOverhang(amount, enable); }
+  OdInt32 overhangValue() const { return m_overhang; }
+  void assignJitter(OdInt32 amount, bool enable) { setJitter(amount, enable); }
+  OdInt32 jitterValue() const { return m_jitter; }
+  void assignEdgeExtra53(OdInt32 value, bool enable) { setExtraWidth(value, enable); }
+  OdInt32 edgeExtra53Value() const { return m_edgeExtra53; }
+  void assignSilhouetteColor(const OdCmRawColor& color) { setThirdColor(color); }
+  const OdGiVisualStyleColor& silhouetteColorValue() const { return m_silhouetteColor.color(); }
+  OdGiVisualStyleColor& silhouetteColorValue() { return m_silhouetteColor.color(); }
+  void assignSilhouetteWidth(OdInt32 width) { setShortValue(width); }
+  OdUInt16 silhouetteWidthValue() const { return m_silhouetteWidth; }
+  void assignHaloGap(OdInt32 gap, bool enable) { setDetail(gap, enable); }
+  OdInt32 haloGapValue() const { return m_haloGap; }
+  void assignIsolineCount(OdInt32 count) { setUnsignedValue(count); }
+  OdUInt16 isolineCountValue() const { return m_isolineCount; }
+  void assignHidePrecision(bool on) { setSwitch(on); }
+  bool hidePrecisionValue() const { return m_hidePrecision; }
+  void assignEdgeStyleApply(OdInt32 value) { setPlainValue(value); }
+  OdInt32 edgeStyleApplyValue() const { return m_edgeStyleApply; }
+
  private:
   void enable(OdUInt32 bit, bool on) {
     if (on) m_edgeModifiers |= bit;
@@ -162,6 +240,19 @@ class OdGiDisplayStyleImpl : public OdGiDisplayStyle {
   double brightness() const override { return m_brightness; }
   void setDisplayValue(OdUInt32 value) override { m_shadowType = value; }
   OdUInt32 displayValue() const override { return m_shadowType; }
+
+  // The record's own names for the same values; the switch answers the new set.
+  void assignDisplaySettings(OdUInt32 bits) { setDisplayFlags(bits); }
+  OdUInt32 switchDisplaySettings(OdUInt32 bits, bool on) {
+    setDisplayFlag(bits, on);
+    return m_displaySettings;
+  }
+  OdUInt32 displaySettingsValue() const { return m_displaySettings; }
+  bool hasDisplaySetting(OdUInt32 bits) const { return isDisplayFlagSet(bits); }
+  void assignBrightness(double value) { setBrightness(value); }
+  double brightnessValue() const { return m_brightness; }
+  void assignShadowType(OdUInt32 type) { setDisplayValue(type); }
+  OdUInt32 shadowTypeValue() const { return m_shadowType; }
 
  private:
   OdUInt32 m_displaySettings = 1;

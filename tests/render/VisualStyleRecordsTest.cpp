@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "render/OdGiVisualStyleRecords.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -118,6 +120,62 @@ TEST_F(VisualStyleRecordsTest, SettingByIdStoresTheFieldAndKeepsModifiers) {
   // A later property lives in the record itself.
   ASSERT_TRUE(setInt(40, 12));
   EXPECT_EQ(style->propertyValue(40)->integerValue(), 12);
+}
+
+// The records' own setters: a true enable switches on the value's modifier bit, a false one leaves
+// the modifiers alone; what they store is what the property ids read.
+TEST_F(VisualStyleRecordsTest, OwnSettersSwitchOnlyTheirModifier) {
+  auto style = record();
+  OdGiEdgeStyleImpl& e = static_cast<OdGiEdgeStyleImpl&>(style->edgeStyle());
+  OdGiFaceStyleImpl& f = static_cast<OdGiFaceStyleImpl&>(style->faceStyle());
+  const struct {
+    const char* label;
+    std::function<void(bool)> assign;
+    int id;
+    double value;
+    OdUInt32 bit;
+    bool face;
+  } cases[] = {
+      {"edge opacity", [&](bool on) { e.assignEdgeOpacity(0.25, on); }, 16, 0.25, 0x80, false},
+      {"edge width", [&](bool on) { e.assignEdgeWidth(3, on); }, 17, 3, 0x4, false},
+      {"overhang", [&](bool on) { e.assignOverhang(9, on); }, 18, 9, 0x1, false},
+      {"jitter", [&](bool on) { e.assignJitter(1, on); }, 19, 1, 0x2, false},
+      {"halo gap", [&](bool on) { e.assignHaloGap(7, on); }, 22, 7, 0x10, false},
+      {"property 53", [&](bool on) { e.assignEdgeExtra53(4, on); }, 53, 4, 0x100, false},
+      {"face opacity", [&](bool on) { f.assignFaceOpacity(0.3, on); }, 4, 0.3, 0x1, true},
+      {"specular", [&](bool on) { f.assignSpecularAmount(12.0, on); }, 5, 12.0, 0x2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    e.assignEdgeModifiers(0);
+    f.assignFaceModifiers(0);
+    c.assign(false);
+    EXPECT_EQ(c.face ? f.faceModifiersValue() : e.edgeModifiersValue(), 0u);
+    OdGiVariantPtr v = style->propertyValue(c.id);
+    EXPECT_DOUBLE_EQ(v->type() == OdGiVariant::kDouble ? v->doubleValue() : v->integerValue(), c.value);
+    c.assign(true);
+    EXPECT_EQ(c.face ? f.faceModifiersValue() : e.edgeModifiersValue(), c.bit);
+  }
+  e.assignEdgeModifiers(0);
+  e.assignEdgeColor(OdCmRawColor(0xC3000001u), true);
+  EXPECT_EQ(e.edgeModifiersValue(), 0x8u);
+  EXPECT_EQ(style->propertyValue(15)->colorValue().rawValue(), 0xC3000001u);
+  f.assignMonoColor(OdCmRawColor(0xC2102030u), false);
+  EXPECT_EQ(f.faceColorModeValue(), 0);
+  f.assignMonoColor(OdCmRawColor(0xC2102030u), true);
+  EXPECT_EQ(f.faceColorModeValue(), 3);
+  EXPECT_EQ(style->propertyValue(6)->colorValue().rawValue(), 0xC2102030u);
+
+  // The switches answer the new set.
+  EXPECT_EQ(e.switchEdgeModifiers(0x3, true), 0xBu);
+  EXPECT_EQ(e.switchEdgeModifiers(0x8, false), 0x3u);
+  EXPECT_EQ(e.switchEdgeStyles(0x2, true), 0x6u);
+  EXPECT_EQ(f.switchFaceModifiers(0x1, true), 0x3u);
+  OdGiDisplayStyleImpl& d = static_cast<OdGiDisplayStyleImpl&>(style->displayStyle());
+  EXPECT_EQ(d.switchDisplaySettings(0x1, false), 0u);
+  e.assignSilhouetteWidth(70000);
+  EXPECT_EQ(e.silhouetteWidthValue(), 4464);
+  EXPECT_EQ(style->propertyValue(21)->integerValue(), 4464);
 }
 
 TEST_F(VisualStyleRecordsTest, BadIdsAndTypesAreRefusedAndTouchNothing) {
