@@ -121,6 +121,23 @@ void dropErasedReferences(OdDbSkyBackgroundRecord& r) {
   if (r.sunId.objectAvailable() && r.sunId.isErasedOrMissing()) r.sunId.setNull();
 }
 
+// The ground plane's DXF record carries the gradient's record name, so a file's ground plane is
+// first made as a gradient: at the ground plane's own marker the record is read into a ground plane,
+// which takes over the gradient's identity in the drawing.
+template <class Object>
+bool readsAsGroundPlane(Object*, OdDbDxfFiler*, OdResult&) {
+  return false;
+}
+
+bool readsAsGroundPlane(OdDbGradientBackground* gradient, OdDbDxfFiler* filer, OdResult& result) {
+  if (gradient->ownId().isNull() || !filer->isAtSubclassMarker(OdString(OD_T("AcDbGroundPlaneBackground"))))
+    return false;
+  OdDbGroundPlaneBackgroundPtr plane = OdDbGroundPlaneBackground::newInstance();
+  result = readDxfOdDbGroundPlaneBackground(filer, implOf<OdDbGroundPlaneBackgroundRecord>(plane.get())->m_record);
+  gradient->transferIdentityTo(plane.get(), true, true);
+  return true;
+}
+
 // An image background not fitted to the view whose offsets or scales are not finite numbers cannot
 // be placed: the views leave it out, and the host hears of one a file holds.
 const OdDbRepairKind kBackgroundNotPlaced{
@@ -217,6 +234,7 @@ void OdDbBackground::rxUninit() {
   OdResult CLASS::readDxfFields(OdDbDxfFiler* filer) {                                                        \
     const OdResult status = OdDbObject::readDxfFields(filer);                                                 \
     if (status != eOk) return status;                                                                         \
+    if (OdResult handed = eOk; readsAsGroundPlane(this, filer, handed)) return handed;                       \
     if (!filer->isAtSubclassMarker(OdString(OD_T(NAME)))) return eOk;                                         \
     const OdResult read = readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                              \
     dropErasedReferences(implOf<RECORD>(this)->m_record);                                                     \

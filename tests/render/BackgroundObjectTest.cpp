@@ -327,14 +327,12 @@ TEST_F(BackgroundObjectTest, SurviveTheDrawingFiles) {
     EXPECT_EQ(dbtest::narrow(i->record().imageFileName), "clouds.jpg");
     EXPECT_TRUE(i->record().maintainAspectRatio);
     EXPECT_EQ(i->record().xScale, 2.0);
-    // DXF names the ground plane's record as the gradient's, which is what such a record reads as;
-    // DWG keeps the two classes apart.
-    if (f.kind == 0) {
-      OdDbGroundPlaneBackgroundPtr p = OdDbGroundPlaneBackgroundPtr::cast(entry("Ground").get());
-      ASSERT_FALSE(p.isNull());
-      EXPECT_EQ(p->record().groundPlaneColor2.rawValue(), 0xC2223344u);
-      EXPECT_EQ(p->record().groundPlaneColor6.rawValue(), 0xC2AABBCCu);
-    }
+    // DXF gives the ground plane the gradient's record name; its own marker tells them apart.
+    OdDbGroundPlaneBackgroundPtr p = OdDbGroundPlaneBackgroundPtr::cast(entry("Ground").get());
+    ASSERT_FALSE(p.isNull());
+    EXPECT_EQ(p->record().groundPlaneColor2.rawValue(), 0xC2223344u);
+    EXPECT_EQ(p->record().groundPlaneColor6.rawValue(), 0xC2AABBCCu);
+    EXPECT_EQ(p->recordedOwnerId(), read->ownId());
     OdDbSkyBackgroundPtr k = OdDbSkyBackgroundPtr::cast(entry("Sky").get());
     ASSERT_FALSE(k.isNull());
     if (f.sunKept) {
@@ -344,6 +342,30 @@ TEST_F(BackgroundObjectTest, SurviveTheDrawingFiles) {
       EXPECT_TRUE(k->record().sunId.isNull());
     }
   }
+}
+
+// A ground plane record out of order in a DXF file is left out, as any background record would be,
+// and the rest of the drawing loads.
+TEST_F(BackgroundObjectTest, AGroundPlaneOutOfOrderIsLeftOut) {
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbDictionaryPtr backgrounds = OdDbDictionary::createObject();
+  named->putEntry(OdString("ACAD_BACKGROUND"), backgrounds.get());
+  backgrounds->putEntry(OdString("Ground"), OdDbGroundPlaneBackground::newInstance().get());
+  backgrounds->putEntry(OdString("Solid"), OdDbSolidBackground::newInstance().get());
+  backgrounds = nullptr, named = nullptr;
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2013);
+  const std::size_t marker = bytes.find("AcDbGroundPlaneBackground");
+  ASSERT_NE(marker, std::string::npos);
+  const std::size_t second = bytes.find(" 91", marker);
+  ASSERT_NE(second, std::string::npos);
+  bytes.replace(second, 3, " 62");
+  OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
+  OdDbDictionaryPtr root = OdDbDictionaryPtr::cast(loaded->idOfNamedObjectsDictionary().fetchObjectOrThrow().get());
+  OdDbDictionaryPtr read = OdDbDictionaryPtr::cast(root->entryId(OdString("ACAD_BACKGROUND")).fetchObject().get());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_TRUE(read->entryId(OdString("Ground")).fetchObject().isNull());
+  EXPECT_FALSE(OdDbSolidBackgroundPtr::cast(read->entryId(OdString("Solid")).fetchObject().get()).isNull());
 }
 
 }  // namespace render_background_object_test
