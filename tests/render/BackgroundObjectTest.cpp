@@ -298,20 +298,27 @@ TEST_F(BackgroundObjectTest, SurviveTheDrawingFiles) {
   backgrounds = nullptr, suns = nullptr, named = nullptr;
 
   // A DXF file older than the sun's own version holds no sun (the save drops it from the drawing
-  // too, so it comes last); the sky background then names none.
+  // too, so those come last); the sky background then names none. R12 DXF holds no objects at all.
   const struct {
     int kind;
     int version;
     bool sunKept;
-  } files[] = {{0, OdDb::kDwgVersionR2000, true}, {0, OdDb::kDwgVersionR2004, true}, {0, OdDb::kDwgVersionR2007, true},
-               {0, OdDb::kDwgVersionR2013, true}, {1, OdDb::kDwgVersionR2007, true}, {1, OdDb::kDwgVersionR2013, true},
-               {2, OdDb::kDwgVersionR2010, true}, {1, OdDb::kDwgVersionR2000, false}};
+    bool objectsKept;
+  } files[] = {{0, OdDb::kDwgVersionR14, true, true},    {0, OdDb::kDwgVersionR2000, true, true},
+               {0, OdDb::kDwgVersionR2004, true, true},  {0, OdDb::kDwgVersionR2007, true, true},
+               {0, OdDb::kDwgVersionR2013, true, true},  {1, OdDb::kDwgVersionR2007, true, true},
+               {1, OdDb::kDwgVersionR2013, true, true},  {2, OdDb::kDwgVersionR2010, true, true},
+               {1, OdDb::kDwgVersionR2000, false, true}, {1, OdDb::kDwgVersionR12, false, false}};
   for (const auto& f : files) {
     SCOPED_TRACE(testing::Message() << "kind " << f.kind << " version " << f.version);
     std::string bytes = dbtest::writeDrawingBytes(m_db.get(), f.kind, f.version);
     OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes);
     OdDbDictionaryPtr root = OdDbDictionaryPtr::cast(loaded->idOfNamedObjectsDictionary().fetchObjectOrThrow().get());
     OdDbDictionaryPtr read = OdDbDictionaryPtr::cast(root->entryId(OdString("ACAD_BACKGROUND")).fetchObject().get());
+    if (!f.objectsKept) {
+      EXPECT_TRUE(read.isNull());
+      continue;
+    }
     ASSERT_FALSE(read.isNull());
     auto entry = [&](const char* name) { return read->entryId(OdString(name)).fetchObject(); };
 
