@@ -2,6 +2,7 @@
 // that makes a newer record a proxy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,28 @@ TEST_F(BackgroundObjectTest, AuditRemovesASkyWithoutSun) {
   sky->auditObject(&audit);
   EXPECT_TRUE(audit.reports.empty());
   EXPECT_FALSE(sky->ownId().isErasedOrMissing());
+}
+
+// The audit of the whole drawing reaches the backgrounds of its dictionary.
+TEST_F(BackgroundObjectTest, DrawingAuditRemovesASkyWithoutSun) {
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbDictionaryPtr backgrounds = OdDbDictionary::createObject();
+  named->putEntry(OdString("ACAD_BACKGROUND"), backgrounds.get());
+  OdDbSunPtr sun = OdDbSun::newInstance();
+  named->putEntry(OdString("TEST_SUN"), sun.get());
+  OdDbSkyBackgroundPtr lit = OdDbSkyBackground::newInstance();
+  lit->setRecord(OdDbSkyBackgroundRecord{sun->ownId()});
+  const OdDbObjectId litId = backgrounds->putEntry(OdString("Lit"), lit.get());
+  const OdDbObjectId darkId = backgrounds->putEntry(OdString("Dark"), OdDbSkyBackground::newInstance().get());
+  sun = nullptr, lit = nullptr, backgrounds = nullptr, named = nullptr;
+
+  CountingAudit audit(true);
+  m_db->auditObject(&audit);
+  EXPECT_NE(std::find(audit.reports.begin(), audit.reports.end(), "Object Id | Invalid | Removed"),
+            audit.reports.end());
+  EXPECT_TRUE(darkId.isErasedOrMissing());
+  EXPECT_FALSE(litId.isErasedOrMissing());
 }
 
 // The backgrounds of a drawing, written to the files of each version that knows them and read back.
