@@ -16,6 +16,8 @@
 #include "geometry/surfaces/OdGeSurface.h"
 #include "geometry/surfaces/OdGeTorus.h"
 #include "geometry/tess/OdGeTess2.h"
+#include "modeler/brep/OdBrTraverser.h"
+#include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
 #include "modeler/render/wrSeamSides.h"
@@ -262,6 +264,48 @@ void wrFaceTessellator::appendCoedgePolyline(const std::vector<OdGeFlatPoint>& p
   m_currentLength = loops.empty() ? 0 : static_cast<int>(loops.back().nodes.size());
 }
 
+bool wrFaceTessellator::collectLoops(const OdBrFace& face, const wrEdgeSampler& sampler) {
+  OdBrFaceLoopTraverser loopWalk;
+  if (loopWalk.attachToFace(face) != 0) return true;
+  for (; !loopWalk.atEnd(); loopWalk.advance()) {
+    const OdBrLoop loop = loopWalk.currentLoop();
+    addLoop();
+    clearCoedgeFlags();
+    OdBrLoopEdgeTraverser edgeWalk;
+    const int code = edgeWalk.attachToLoop(loop);
+    if (code == kBrErrorDegenerate) {
+      const wrVertexLoopSamples* vertex = sampler.findVertexLoop(loop);
+      if (!vertex || vertex->uses.empty()) return false;
+      if (vertex->uses.front().uvs.size() == vertex->pointIndices.size())
+        appendCoedgePolyline(vertex->uses.front().uvs, false);
+      closeCurrentLoop();
+      continue;
+    }
+    if (code != 0) return false;
+    std::vector<OdGeFlatPoint> reversed;
+    for (; !edgeWalk.atEnd(); edgeWalk.advance()) {
+      const OdBrEdge edge = edgeWalk.currentEdge();
+      size_t index = 0;
+      if (!sampler.findEdge(edge, index)) return false;
+      const wrEdgeSamples& samples = sampler.edges[index];
+      const OdIBrCoedge* coedge = edgeWalk.currentCoedge();
+      const wrFaceUse* use = nullptr;
+      for (const wrFaceUse& u : samples.uses)
+        if (u.coedge == coedge) use = &u;
+      if (!use) return false;
+      if (use->uvs.size() != samples.pointIndices.size()) continue;
+      if (edgeWalk.usesEdgeForwards() == edge.runsAlongCurve()) {
+        appendCoedgePolyline(use->uvs, samples.isNurbsCurve);
+      } else {
+        reversed.assign(use->uvs.rbegin(), use->uvs.rend());
+        appendCoedgePolyline(reversed, samples.isNurbsCurve);
+      }
+    }
+    closeCurrentLoop();
+  }
+  return true;
+}
+
 void wrFaceTessellator::closeCurrentLoop() {
   if (!loops.empty() && loops.back().nodes.size() > 2) {
     std::vector<stNode*>& nodes = loops.back().nodes;
@@ -487,7 +531,11 @@ void wrFaceTessellator::refineLoopsInGraph(wrSurface& surface) {
   wrGridOrigin grid;
   const wrParamBox& box = parameterBox();
   surface.gridSteps(&box, grid);
-  const double su = grid.du - 1e-10, sv = grid.dv - 1e-10;
+  double su = grid.du - 1e-10, sv = grid.dv - 1e-10;
+  // Not below the largest step: the shared edge samples keep to it already, and a face that split
+  // them again would leave the face across the edge without its new points, a crack between them.
+  su = std::max(su, surface.maxStepU(false) * (1.0 + 1e-9));
+  sv = std::max(sv, surface.maxStepV(false) * (1.0 + 1e-9));
   const bool poles = surface.hasPole(15);
   wrParamDomain domain;
   if (poles) domain.fill(surface);
@@ -1443,9 +1491,12 @@ namespace {
 
 // The tessellator's loops, classified and oriented (the face on the left of each), as triangles
 // over the surface's grid, or as one polygon on a plane without an edge length.
+// graph: the loops' graph already holds their edges and seam links (the stitched cells of a closed
+// face); its refinement then keeps the seam copies in step.
 wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& surface,
                                    const wrRenderSettings& settings, std::vector<stLoop>& triangles,
-                                   const std::vector<double>* lineValues[2], const double* periods) {
+                                   const std::vector<double>* lineValues[2], const double* periods,
+                                   wrSurface* graph = nullptr) {
   double loopArea = 0.0;
   try {
     for (const stLoop& loop : tess.loops) loopArea += 0.5 * signedArea2(loop);
@@ -1485,7 +1536,10 @@ wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& s
       const double cells = ((box.umax - box.umin) / grid.du + 1.0) * ((box.vmax - box.vmin) / grid.dv + 1.0);
       if (!(cells < 0.5 * static_cast<double>(kWrMaxGraphRecordsPerFace))) return wrParamFaceResult::kFailed;
       // On a plane both faces of an edge split it alike: by its length, not by each face's own grid.
-      if (surface.isKindOf(OdGe::kPlane)) tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
+      if (graph)
+        tess.refineLoopsInGraph(*graph);
+      else if (surface.isKindOf(OdGe::kPlane))
+        tess.refineLoopSegments(0.0, 0.0, std::max(steps.u, steps.v));
       // By the largest step, not the fitted one: the shared edge samples already keep to it, and
       // a face splitting them again would leave its neighbour without the new points.
       else
@@ -1574,14 +1628,13 @@ std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& ru
   return out;
 }
 
-wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint>>& rawLoops,
-                                         double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
-                                         wrEdgePool& edges, std::vector<stLoop>& triangles,
-                                         const std::vector<double>* lineValues[2]) {
-  triangles.clear();
-  wrParamDomain domain;
-  domain.fill(surface);
-  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
+namespace {
+
+// +1 when the face lies on the left of its loops in (u, v), the parameter plane turning with the
+// face's outward normal (the surface's normal times normalSign: du x dv along it), -1 when on the
+// right, 0 when no sample of the loops tells (the middle of the box for a face without loops).
+int faceSense(const wrSurface& surface, const wrParamDomain& domain,
+              const std::vector<std::vector<OdGeFlatPoint>>& rawLoops, double normalSign) {
   // Differences a millionth of the box across.
   const double h = 1e-6 * std::max({1e-3, domain.uPeriod, domain.vPeriod});
   // The face lies on the left of its loops in (u, v) when the parameter plane turns with the
@@ -1599,8 +1652,9 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       const OdGeVector3d dv = ge.evalPoint(OdGeFlatPoint(p.x, p.y + h)) - ge.evalPoint(OdGeFlatPoint(p.x, p.y - h));
       const OdGeVector3d turn = du.crossProduct(dv);
       const double along = turn.dot(normal) * normalSign;
-      if (std::isfinite(along) && std::fabs(along) > 1e-12 * std::max(1.0, turn.length() * normal.length()))
-        sense = along > 0.0 ? 1 : -1;
+      // Relative to the vectors' own lengths: on a small surface the differences are small too.
+      const double scale = turn.length() * normal.length();
+      if (std::isfinite(along) && scale > 0.0 && std::fabs(along) > 1e-9 * scale) sense = along > 0.0 ? 1 : -1;
     }
   if (sense == 0 && rawLoops.empty()) {
     // The whole surface: its turn in the middle of the box.
@@ -1616,6 +1670,20 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       if (std::isfinite(along) && along != 0.0) sense = along > 0.0 ? 1 : -1;
     }
   }
+  return sense;
+}
+
+}  // namespace
+
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint>>& rawLoops,
+                                         double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
+                                         wrEdgePool& edges, std::vector<stLoop>& triangles,
+                                         const std::vector<double>* lineValues[2], std::vector<OdGePoint3d>* vertices) {
+  triangles.clear();
+  wrParamDomain domain;
+  domain.fill(surface);
+  if (!domain.closedU && !domain.closedV) return wrParamFaceResult::kNotHandled;
+  const int sense = faceSense(surface, domain, rawLoops, normalSign);
   if (sense == 0) return wrParamFaceResult::kNotHandled;
   const bool faceOnLeft = sense > 0;
   const bool closed[2] = {domain.closedU, domain.closedV};
@@ -1646,6 +1714,7 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
     folded.push_back(std::move(run));
   }
   std::vector<OdGePoint3d> scratch;
+  std::vector<OdGePoint3d>& points = vertices ? *vertices : scratch;
   const OdGeSurface& ge = surface.geSurface();
   // The loops repaired by the loop passes, then, where their sides do not pair up, as folded with
   // only their pole runs and near neighbours mended: the passes merge the two copies the fold
@@ -1653,14 +1722,18 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
   // loop goes on across the other seam there, and such a step is not cut. Each with the kinds
   // as cut, then flipped: the pairing whose cells keep the face on their left (outer cells
   // turning counter-clockwise, a positive area in all) is the face's.
-  for (int round = 0; round < 4; ++round) {
-    const bool repaired = round < 2;
+  // First in the loops' graph, then, where the cells do not cover the face so, as before the
+  // graph held them.
+  for (int round = 0; round < 8; ++round) {
+    const bool graph = round < 4;
+    const bool repaired = round % 4 < 2;
     const int attempt = round % 2;
     triangles.clear();
     nodes.rewind();
     edges.rewind();
+    points.clear();
     try {
-      wrFaceTessellator tess(ge, scratch, &edges, nodes);
+      wrFaceTessellator tess(ge, points, &edges, nodes);
       for (const auto& run : folded) {
         stLoop& loop = tess.addLoop();
         for (const OdGeFlatPoint& p : run) {
@@ -1698,17 +1771,24 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       tess.loops.erase(
           std::remove_if(tess.loops.begin(), tess.loops.end(), [](const stLoop& l) { return l.nodes.size() < 3; }),
           tess.loops.end());
+      // The cuts and the cells' sides along the box enter the loops' graph, the two ends of a cut
+      // and the corners one place across a seam joined by seam links, so that the refinement
+      // splits a side and its copy across the seam alike, on shared vertices.
       wrSeamSides sides(surface, nodes);
+      if (graph) sides.useGraph(&edges, &points);
       sides.cutLoops(tess);
       if (attempt == 1) sides.flipSideKinds();
       sides.sortSides();
       if (!sides.addCorners(tess)) continue;
       sides.sortSides();
+      if (graph) tess.linkLoopEdges();
       if (!sides.stitchCells(tess.loops)) continue;
+      if (graph) tess.mergeCoincidentNodes();
       tess.closeLoops();
       if (tess.dropDegenerateLoops()) continue;
       for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
-      const wrParamFaceResult made = triangulateLoops(tess, ge, settings, triangles, lineValues, periods);
+      const wrParamFaceResult made =
+          triangulateLoops(tess, ge, settings, triangles, lineValues, periods, graph ? &surface : nullptr);
       if (made == wrParamFaceResult::kDone) return made;
     } catch (const OdError& error) {
       if (error.code() == eOutOfMemory) throw;
@@ -1717,6 +1797,76 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
   triangles.clear();
   return wrParamFaceResult::kNotHandled;
 }
+
+namespace {
+
+// The triangles into the mesh, counter-clockwise in (u, v); nodes at one 3d place are one vertex.
+void emitTriangles(const OdGeSurface& surface, const std::vector<stLoop>& triangles,
+                   const std::vector<OdGePoint3d>& vertices, double normalSign, wrFaceMesh& mesh) {
+  mesh.points.clear();
+  mesh.vertexNormals.clear();
+  mesh.triangles.clear();
+  mesh.triangles.reserve(3 * triangles.size());
+  const bool curved = !mesh.planar;
+  // Nodes on both sides of a seam, or along a pole, are one vertex.
+  std::map<std::tuple<long long, long long, long long>, OdInt32> byPosition;
+  // A node that holds a vertex of the seam path: that vertex's place in the mesh.
+  std::vector<OdInt32> placed(vertices.size(), -1);
+  for (const stLoop& t : triangles) {
+    // Counter-clockwise in (u, v): along the surface's own normal; the output turns them as needed.
+    stNode* c[3] = {t.nodes[0], t.nodes[1], t.nodes[2]};
+    if (cross(c[0], c[1], c[2]) < 0.0) std::swap(c[1], c[2]);
+    OdInt32 index[3];
+    for (int k = 0; k < 3; ++k) {
+      stNode* node = c[k];
+      // A node seen before holds -2 - its mesh index; one that holds a vertex of the seam path
+      // takes that vertex's place in the mesh.
+      if (node->pointIndex <= -2) {
+        index[k] = -2 - node->pointIndex;
+        continue;
+      }
+      OdInt32* shared = nullptr;
+      if (node->pointIndex >= 0) {
+        if (static_cast<size_t>(node->pointIndex) >= placed.size()) throw OdError(OdResult::eInvalidIndex);
+        shared = &placed[static_cast<size_t>(node->pointIndex)];
+      }
+      if (!shared || *shared < 0) {
+        OdGeVector3d normal;
+        OdGeVector3dArray derivatives;
+        OdGePoint3d p = surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal);
+        if (shared) p = vertices[static_cast<size_t>(node->pointIndex)];
+        const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
+        OdInt32 at = 0;
+        auto found = byPosition.find(key);
+        if (found != byPosition.end()) {
+          at = found->second;
+        } else {
+          at = static_cast<OdInt32>(mesh.points.size());
+          byPosition.emplace(key, at);
+          mesh.points.push_back(p);
+          if (curved) {
+            if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) ||
+                normal.isNegligible())
+              normal = OdGeVector3d();
+            else
+              normal = normal.normal() * normalSign;
+            mesh.vertexNormals.push_back(normal);
+          }
+        }
+        if (shared) *shared = at;
+        index[k] = at;
+      } else {
+        index[k] = *shared;
+      }
+      if (!shared) node->pointIndex = -2 - index[k];
+    }
+    // A triangle folded onto a pole or a seam point is left out.
+    if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) continue;
+    mesh.triangles.insert(mesh.triangles.end(), index, index + 3);
+  }
+}
+
+}  // namespace
 
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
@@ -1735,16 +1885,20 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
     }
   } rewind{nodes, edges};
   std::vector<stLoop> triangles;
+  // The 3d points the seam path gave its nodes (shared by the nodes on both sides of a seam).
+  std::vector<OdGePoint3d> vertices;
   const bool simple = !face.simpleLoops().empty();
   wrParamFaceResult made = wrParamFaceResult::kNotHandled;
   // Closed faces: the loops cut at the seams and stitched along the box sides; what that does
   // not take, the loops closed along one seam placed at a sample.
   if (!simple && wrapper)
-    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles, lineValues);
+    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles, lineValues,
+                                  &vertices);
   if (stitched) *stitched = made == wrParamFaceResult::kDone;
   if (made == wrParamFaceResult::kNotHandled || made == wrParamFaceResult::kFailed) {
     nodes.rewind();
     edges.rewind();
+    vertices.clear();
     std::vector<std::vector<OdGeFlatPoint>> seamed;
     if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
     const std::vector<std::vector<OdGeFlatPoint>>& faceLoops = simple ? face.simpleLoops() : seamed;
@@ -1758,47 +1912,87 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
   }
   if (made != wrParamFaceResult::kDone) return made;
   if (triangles.size() > budget) return wrParamFaceResult::kFailed;
-  mesh.points.clear();
-  mesh.vertexNormals.clear();
-  mesh.triangles.clear();
-  mesh.triangles.reserve(3 * triangles.size());
-  const bool curved = !mesh.planar;
-  // Nodes on both sides of a seam, or along a pole, are one vertex.
-  std::map<std::tuple<long long, long long, long long>, OdInt32> byPosition;
-  for (const stLoop& t : triangles) {
-    // Counter-clockwise in (u, v): along the surface's own normal; the output turns them as needed.
-    stNode* c[3] = {t.nodes[0], t.nodes[1], t.nodes[2]};
-    if (cross(c[0], c[1], c[2]) < 0.0) std::swap(c[1], c[2]);
-    OdInt32 index[3];
-    for (int k = 0; k < 3; ++k) {
-      stNode* node = c[k];
-      if (node->pointIndex < 0) {
-        OdGeVector3d normal;
-        OdGeVector3dArray derivatives;
-        const OdGePoint3d p = surface.evalPoint(OdGeFlatPoint(node->u, node->v), 0, derivatives, normal);
-        const auto key = std::make_tuple(std::llround(p.x * 1e8), std::llround(p.y * 1e8), std::llround(p.z * 1e8));
-        auto found = byPosition.find(key);
-        if (found != byPosition.end()) {
-          node->pointIndex = found->second;
-        } else {
-          node->pointIndex = static_cast<OdInt32>(mesh.points.size());
-          byPosition.emplace(key, node->pointIndex);
-          mesh.points.push_back(p);
-          if (curved) {
-            if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z) ||
-                normal.isNegligible())
-              normal = OdGeVector3d();
-            else
-              normal = normal.normal() * normalSign;
-            mesh.vertexNormals.push_back(normal);
-          }
-        }
-      }
-      index[k] = node->pointIndex;
+  emitTriangles(surface, triangles, vertices, normalSign, mesh);
+  return wrParamFaceResult::kDone;
+}
+
+wrParamFaceResult wrTessellateSampledFace(wrSurface& surface, const OdBrFace& face, const wrEdgeSampler& sampler,
+                                          const wrRenderSettings& settings, double normalSign, wrFaceMesh& mesh,
+                                          wrNodePool& nodes, wrEdgePool& edges, OdUInt64 budget) {
+  struct Rewind {
+    wrNodePool& n;
+    wrEdgePool& e;
+    ~Rewind() {
+      n.rewind();
+      e.rewind();
     }
-    // A triangle folded onto a pole or a seam point is left out.
-    if (index[0] == index[1] || index[1] == index[2] || index[0] == index[2]) continue;
-    mesh.triangles.insert(mesh.triangles.end(), index, index + 3);
+  } rewind{nodes, edges};
+  const OdGeSurface& ge = surface.geSurface();
+  wrParamDomain domain;
+  domain.fill(surface);
+  const bool closed = domain.closedU || domain.closedV;
+  const double periods[2] = {domain.closedU ? domain.uPeriod : 0.0, domain.closedV ? domain.vPeriod : 0.0};
+  std::vector<OdGePoint3d> vertices;
+  std::vector<stLoop> triangles;
+  wrParamFaceResult made = wrParamFaceResult::kNotHandled;
+  // Closed faces: the sides paired as cut, then flipped; the pairing whose cells keep the face on
+  // their left is the face's.
+  for (int round = 0; round < (closed ? 4 : 1) && made != wrParamFaceResult::kDone; ++round) {
+    // In the loops' graph first, then as the cells were stitched before it held them.
+    const bool graph = round < 2;
+    const int attempt = round % 2;
+    triangles.clear();
+    vertices.clear();
+    nodes.rewind();
+    edges.rewind();
+    try {
+      wrFaceTessellator tess(surface, vertices, &edges, nodes);
+      if (!tess.collectLoops(face, sampler)) return wrParamFaceResult::kNotHandled;
+      if (closed) {
+        // The loops with the face on their left, as the seam steps take them.
+        std::vector<std::vector<OdGeFlatPoint>> runs;
+        for (const stLoop& loop : tess.loops) {
+          runs.emplace_back();
+          for (const stNode* n : loop.nodes) runs.back().push_back(OdGeFlatPoint(n->u, n->v));
+        }
+        const int sense = faceSense(surface, domain, runs, normalSign);
+        if (sense == 0) return wrParamFaceResult::kNotHandled;
+        if (sense < 0)
+          for (stLoop& loop : tess.loops) std::reverse(loop.nodes.begin(), loop.nodes.end());
+        tess.prepareLoops(domain, true);
+        tess.reverseLoopClasses();
+        tess.closeLoops();
+        wrSeamSides sides(surface, nodes);
+        if (graph) sides.useGraph(&edges, &vertices);
+        sides.cutLoops(tess);
+        if (attempt == 1) sides.flipSideKinds();
+        sides.sortSides();
+        if (!sides.addCorners(tess)) continue;
+        sides.sortSides();
+        if (graph) tess.linkLoopEdges();
+        if (!sides.stitchCells(tess.loops)) continue;
+        if (graph) tess.mergeCoincidentNodes();
+        tess.closeLoops();
+        if (tess.dropDegenerateLoops()) continue;
+        for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+      } else {
+        tess.prepareLoops(domain, wrFaceNormalReversed(surface));
+        tess.closeLoops();
+        if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+        tess.classifyLoops();
+        tess.linkLoopEdges();
+        tess.mergeCoincidentNodes();
+        if (tess.dropDegenerateLoops()) return wrParamFaceResult::kEmpty;
+      }
+      made = triangulateLoops(tess, ge, settings, triangles, nullptr, periods, graph ? &surface : nullptr);
+    } catch (const OdError& error) {
+      if (error.code() == eOutOfMemory) throw;
+      made = wrParamFaceResult::kFailed;
+    }
   }
+  if (made != wrParamFaceResult::kDone)
+    return made == wrParamFaceResult::kEmpty ? made : wrParamFaceResult::kNotHandled;
+  if (triangles.size() > budget) return wrParamFaceResult::kFailed;
+  emitTriangles(ge, triangles, vertices, normalSign, mesh);
   return wrParamFaceResult::kDone;
 }

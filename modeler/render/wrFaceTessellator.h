@@ -10,8 +10,10 @@
 #include "modeler/render/stGraph.h"
 #include "modeler/render/wrRenderSettings.h"
 
+class OdBrFace;
 class OdGeSurface;
 class OdGeKnotSequence;
+class wrEdgeSampler;
 
 struct wrParamBox {
   double umin = 0.0, vmin = 0.0, umax = 0.0, vmax = 0.0;
@@ -74,6 +76,9 @@ class wrFaceTessellator {
   // NURBS curve; where such an edge meets one of another kind, the other edge's end point wins.
   // Consecutive coedges share their meeting point, unless the two ends lie along a pole side:
   // then both stay and the loop runs along the pole.
+  // The face's loops from the shared edge samples, each coedge's parameter points run in the
+  // coedge's direction; false when an edge, a coedge or a vertex loop has no sample record.
+  bool collectLoops(const OdBrFace& face, const wrEdgeSampler& sampler);
   void clearCoedgeFlags();
   void appendCoedgePolyline(const std::vector<OdGeFlatPoint>& polyline, bool nurbs);
   // Ends the loop being collected on its first node (along a pole side by one more step).
@@ -238,11 +243,13 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
 // The loops of a face on a surface closed in u or v (continuous across the seams; the face's
 // outward normal is the surface's times normalSign) folded into the surface's parameter box,
 // cut where they cross a seam and stitched along the box sides into cells, then triangulated as
-// above. kNotHandled when the sides do not pair up or the box has no bounds.
+// above, in the loops' graph. Nodes with a 3d point index hold one of vertices (shared across the
+// seams and along the poles). kNotHandled when the sides do not pair up or the box has no bounds.
 wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint>>& loops,
                                          double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
                                          wrEdgePool& edges, std::vector<stLoop>& triangles,
-                                         const std::vector<double>* lineValues[2] = nullptr);
+                                         const std::vector<double>* lineValues[2] = nullptr,
+                                         std::vector<OdGePoint3d>* vertices = nullptr);
 
 // Triangulates the face into mesh.points, mesh.vertexNormals (curved faces, times normalSign) and
 // mesh.triangles, reusing the pools; at most budget triangles.
@@ -253,3 +260,11 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
                                                wrEdgePool& edges, OdUInt64 budget,
                                                const std::vector<double>* lineValues[2] = nullptr,
                                                wrSurface* surface = nullptr, bool* stitched = nullptr);
+
+// The face's loops from the shared edge samples (wrFaceTessellator::collectLoops), repaired by the
+// loop passes and, on a surface closed in u or v, cut at the seams and stitched into cells in the
+// loops' graph; refined in the graph and triangulated over the grid into the mesh as above.
+// kNotHandled when the samples do not give the face's loops or its cells do not pair up.
+wrParamFaceResult wrTessellateSampledFace(wrSurface& surface, const OdBrFace& face, const wrEdgeSampler& sampler,
+                                          const wrRenderSettings& settings, double normalSign, wrFaceMesh& mesh,
+                                          wrNodePool& nodes, wrEdgePool& edges, OdUInt64 budget);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "acis/file/ModelFailure.h"
@@ -18,6 +19,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrDrawGuards.h"
+#include "geometry/entity/OdGeEntityKind.h"
 #include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrFaceTable.h"
@@ -581,15 +583,33 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
   std::unique_ptr<wrEdgeSampler> sampler;
   // Every face's renderer surface, found by the face's position.
   wrFaceTable table;
+  // The faces' shared samples over the table: every edge once, each face with its parameter points.
+  std::vector<OdGePoint3d> sampledPoints;
+  std::unique_ptr<wrEdgeSampler> shared;
   if (method == wrTessellator::kParamSpace) {
     // Without the table or the sampler each face is tessellated on its own.
     if (!ACIS::ranUndamaged([&] { table.build(brep, &settings); })) table = wrFaceTable();
-    sampler = std::make_unique<wrEdgeSampler>();
-    if (!ACIS::ranUndamaged([&] {
-          sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * std::numbers::pi / 180.0);
-        }))
-      sampler.reset();
+    shared = std::make_unique<wrEdgeSampler>(&sampledPoints);
+    bool sampled = false;
+    if (table.size() > 0 && !ACIS::ranUndamaged([&] { sampled = shared->sampleBrep(brep, table, settings); }))
+      sampled = false;
+    if (!sampled) shared.reset();
   }
+  // The samples by chord deviation, made when a face first needs them (the faces the shared
+  // samples do not take).
+  bool sampledByDeviation = false;
+  auto deviationSampler = [&]() -> const wrEdgeSampler* {
+    if (method != wrTessellator::kParamSpace) return nullptr;
+    if (!sampledByDeviation) {
+      sampledByDeviation = true;
+      sampler = std::make_unique<wrEdgeSampler>();
+      if (!ACIS::ranUndamaged([&] {
+            sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * std::numbers::pi / 180.0);
+          }))
+        sampler.reset();
+    }
+    return sampler.get();
+  };
   for (; !faces.atEnd(); faces.advance(), ++position) {
     if (draw && draw->isAbortRequested()) break;
     const OdBrFace face = faces.currentFace();
@@ -599,8 +619,6 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
     try {
       bool agrees = true;
       ACIS::ranUndamaged([&] { agrees = face.agreesWithSurface(); });
-      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * std::numbers::pi / 180.0, sampler.get());
-      if (!loops.valid()) continue;
       wrFaceMesh mesh;
       mesh.marker = 4 * position + 5;
       OdUInt32 raw = 0;
@@ -608,26 +626,55 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         mesh.hasColor = true;
         mesh.rawColor = raw;
       }
-      mesh.planar = loops.kind() == wrSurfaceKind::kPlane;
       const double sign = agrees ? 1.0 : -1.0;
-      OdGeVector3d planeNormal;
-      if (mesh.planar) {
-        OdGeVector3dArray derivatives;
-        const OdGeFlatPoint middle(0.5 * (loops.lower(0) + loops.upper(0)), 0.5 * (loops.lower(1) + loops.upper(1)));
-        loops.surface()->evalPoint(middle, 0, derivatives, planeNormal);
-        if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
-      }
       wrParamFaceResult done = wrParamFaceResult::kNotHandled;
       bool stitched = false;
-      if (method == wrTessellator::kParamSpace) {
-        const std::vector<double>* lines[2] = {nullptr, nullptr};
-        if (sampler)
-          for (int f = 0; f < 2; ++f) lines[f] = sampler->lineValues(face, f);
-        wrSurface* wrapper =
-            static_cast<size_t>(position) < table.size() ? table.surfaceAt(static_cast<size_t>(position)) : nullptr;
-        done = wrTessellateFaceInParamSpace(loops, settings, sign, mesh, nodePool, edgePool, budget, lines, wrapper,
-                                            &stitched);
+      wrSurface* wrapper = method == wrTessellator::kParamSpace && static_cast<size_t>(position) < table.size()
+                               ? table.surfaceAt(static_cast<size_t>(position))
+                               : nullptr;
+      // The face from the shared samples; what they do not take goes the way of a face on its own.
+      if (shared && wrapper) {
+        const OdGeSurface& ge = wrapper->geSurface();
+        mesh.planar = ge.isKindOf(OdGe::kPlane);
+        ACIS::ranUndamaged([&] {
+          done = wrTessellateSampledFace(*wrapper, face, *shared, settings, sign, mesh, nodePool, edgePool, budget);
+        });
         if (done == wrParamFaceResult::kEmpty) continue;
+        if (done == wrParamFaceResult::kDone)
+          stitched = ge.isClosedInU() || ge.isClosedInV();
+        else
+          done = wrParamFaceResult::kNotHandled;
+      }
+      std::optional<wrFaceParamLoops> loops;
+      OdGeVector3d planeNormal;
+      if (done == wrParamFaceResult::kDone) {
+        if (mesh.planar) {
+          OdGeVector3dArray derivatives;
+          wrapper->geSurface().evalPoint(OdGeFlatPoint(), 0, derivatives, planeNormal);
+          if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
+        }
+      } else {
+        mesh.points.clear();
+        mesh.vertexNormals.clear();
+        mesh.triangles.clear();
+        loops.emplace(face, surface.release(), deviation, degrees * std::numbers::pi / 180.0, deviationSampler());
+        if (!loops->valid()) continue;
+        mesh.planar = loops->kind() == wrSurfaceKind::kPlane;
+        if (mesh.planar) {
+          OdGeVector3dArray derivatives;
+          const OdGeFlatPoint middle(0.5 * (loops->lower(0) + loops->upper(0)),
+                                     0.5 * (loops->lower(1) + loops->upper(1)));
+          loops->surface()->evalPoint(middle, 0, derivatives, planeNormal);
+          if (!planeNormal.isNegligible()) planeNormal = planeNormal.normal() * sign;
+        }
+        if (method == wrTessellator::kParamSpace) {
+          const std::vector<double>* lines[2] = {nullptr, nullptr};
+          if (sampler)
+            for (int f = 0; f < 2; ++f) lines[f] = sampler->lineValues(face, f);
+          done = wrTessellateFaceInParamSpace(*loops, settings, sign, mesh, nodePool, edgePool, budget, lines, wrapper,
+                                              &stitched);
+          if (done == wrParamFaceResult::kEmpty) continue;
+        }
       }
       if (done == wrParamFaceResult::kDone) {
         budget -= mesh.triangles.size() / 3;
@@ -637,7 +684,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
         mesh.points.clear();
         mesh.vertexNormals.clear();
         mesh.triangles.clear();
-        triangulateFace(loops, settings, mesh, sign, budget, out.droppedTriangles);
+        triangulateFace(*loops, settings, mesh, sign, budget, out.droppedTriangles);
       }
       if (mesh.triangles.empty()) continue;
       orientTriangles(mesh, planeNormal);

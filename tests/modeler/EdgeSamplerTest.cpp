@@ -13,6 +13,7 @@
 #include "geometry/surfaces/OdGeNurbSurface.h"
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrEdgeSampler.h"
+#include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "tests/modeler/ModelerTestSupport.h"
 
@@ -68,7 +69,8 @@ std::vector<EdgeView> edgesOf(const OdBrBrep& brep) {
 
 // A cylinder and a frustum (whose circles differ in length, so their own samples differ): each edge
 // is sampled once; a straight edge keeps its two ends; both circles end with the same angles, the
-// union of what each had; and every triangle of the side has a ruling (two corners at one angle).
+// union of what each had, by chord deviation and over the face table alike; and every triangle of
+// the side, drawn from the shared samples, has a ruling (two corners at one angle).
 TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
   struct Case {
     const char* name;
@@ -101,6 +103,23 @@ TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
     EXPECT_EQ(circles[0], circles[1]) << c.name;
     EXPECT_GT(circles[0].size(), 24u) << c.name << ": finer than the angle alone";
 
+    // The faces are drawn from the samples shared over the face table: both circles get the same
+    // angles there too.
+    wrFaceTable table;
+    table.build(brep, nullptr);
+    std::vector<OdGePoint3d> points;
+    wrEdgeSampler shared(&points);
+    ASSERT_TRUE(shared.sampleBrep(brep, table, wrRenderSettings())) << c.name;
+    std::vector<std::set<long long>> sharedCircles;
+    for (const wrEdgeSamples& e : shared.edges) {
+      if (e.params.size() <= 2) continue;
+      std::set<long long> angles;
+      for (OdInt32 i : e.pointIndices) angles.insert(std::llround(angleOf(points[static_cast<size_t>(i)]) * 1e7));
+      sharedCircles.push_back(angles);
+    }
+    ASSERT_EQ(sharedCircles.size(), 2u) << c.name;
+    EXPECT_EQ(sharedCircles[0], sharedCircles[1]) << c.name;
+
     wrRenderCache cache;
     wrTessellateBrep(brep, wrRenderSettings(), 1e-3, cache, nullptr, wrTessellator::kParamSpace);
     EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name;
@@ -110,7 +129,7 @@ TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
       if (mesh.planar) continue;
       ++sides;
       // Quads between the circles: as many triangles as two per sample step of a circle.
-      EXPECT_EQ(mesh.triangles.size() / 3, 2 * circles[0].size()) << c.name;
+      EXPECT_EQ(mesh.triangles.size() / 3, 2 * sharedCircles[0].size()) << c.name;
       for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         double a[3];
         for (int k = 0; k < 3; ++k) a[k] = angleOf(mesh.points[static_cast<size_t>(mesh.triangles[t + k])]);
