@@ -347,6 +347,12 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   double m_scaleFactor = 1.0;
   OdInt16 m_textAttachmentDirection = 0;
   bool m_flag295 = false;
+  // The attachment overrides from before a save laid the text out flat for an older file; they
+  // come back with the layout once that file is written.
+  OdUInt32 m_attachmentOverridesBeforeSave = 0;
+  OdArray<OdGePoint3d> m_connectionPointsBeforeSave;
+  OdGePoint3d m_contentBasePointBeforeSave;
+  bool m_flattenedForSave = false;
   OdArray<MLeaderArrowEntry> m_arrowEntries;
   OdArray<MLeaderBlockAttribute> m_blockAttributes;
 };

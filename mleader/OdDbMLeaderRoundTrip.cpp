@@ -108,6 +108,9 @@ class Chain {
 }  // namespace
 
 void OdDbMLeaderImpl::flattenVerticalAttachment(const OdDbMLeader* entity, OdDbMLeaderAnnotContextImpl& c) {
+  m_connectionPointsBeforeSave.clear();
+  for (const MLeaderRoot& root : c.m_roots) m_connectionPointsBeforeSave.append(root.connectionPoint);
+  m_contentBasePointBeforeSave = c.m_contentBasePoint;
   for (MLeaderRoot& root : c.m_roots) {
     root.connectionPoint += root.direction * root.landingDistance;
     root.landingDistance = 0.0;
@@ -116,6 +119,8 @@ void OdDbMLeaderImpl::flattenVerticalAttachment(const OdDbMLeader* entity, OdDbM
   const double h = c.m_textHeight;
   c.m_textLeftAttachment = c.m_bottomAttachment == kAttachmentUnderlined ? 5 : 4;
   c.m_textRightAttachment = (c.m_topAttachment == kAttachmentUnderlined && !anyRootAtBottom(c, box)) ? 6 : 0;
+  m_attachmentOverridesBeforeSave = m_overrideFlags & (kOverrideTextLeftAttachment | kOverrideTextRightAttachment);
+  m_flattenedForSave = true;
   m_overrideFlags |= kOverrideTextLeftAttachment | kOverrideTextRightAttachment;
   m_landingLength = 0.0;
   if (c.m_bottomAttachment == kAttachmentUnderlined || c.m_topAttachment == kAttachmentUnderlined) {
@@ -302,6 +307,18 @@ void OdDbMLeaderImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
           default: break;
         }
       restoreVerticalAttachment(entity, c);
+      if (m_flattenedForSave) {
+        // Put back after the file that was written from the drawing itself: the places exactly
+        // as they were, not as computed back.
+        const OdUInt32 bits = kOverrideTextLeftAttachment | kOverrideTextRightAttachment;
+        m_overrideFlags = (m_overrideFlags & ~bits) | m_attachmentOverridesBeforeSave;
+        if (m_connectionPointsBeforeSave.length() == c.m_roots.length())
+          for (OdUInt32 i = 0; i < c.m_roots.length(); ++i)
+            c.m_roots[i].connectionPoint = m_connectionPointsBeforeSave[i];
+        c.m_contentBasePoint = m_contentBasePointBeforeSave;
+        m_connectionPointsBeforeSave.clear();
+        m_flattenedForSave = false;
+      }
     } else {
       // A section no reader knows: its items are passed over.
       while (!atSectionEnd()) item = item->next();

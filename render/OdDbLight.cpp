@@ -7,6 +7,7 @@
 
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbXrecordDxfFiler.h"
@@ -198,6 +199,7 @@ void OdDbLightImpl::downgradeForSave(OdDbObject* object, int format, int version
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
   odDbAppendSavedByMarker(chain);
   storeXData(chain.get(), 0x4000, true);
+  odDbPutBackAfterSave(object);
 }
 
 void OdDbLightImpl::writePhotometricXrecord(OdDbObject* object) {
@@ -216,6 +218,7 @@ void OdDbLightImpl::writePhotometricXrecord(OdDbObject* object) {
     object->dropEmptyExtensionDictionary();
   }
   if (!m_photometric) return;
+  odDbPutBackAfterSave(object);
   OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kPhotometricXrecord));
   OdDbXrecDxfFilerPtr filer = OdDbXrecDxfFiler::createObject(xrecord.get(), m_pDatabase);
   if (m_webFile.isEmpty()) {

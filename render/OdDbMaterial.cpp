@@ -780,6 +780,7 @@ void MaterialImpl::downgradeForSave(OdDbObject* object, int format, int version)
       add(OdResBuf::newWithInt16(273, OdInt16(m_finalGather)));
     }
     replaceExtensionXrecord(object, OdString(kAdvancedXrecord), advanced, m_pDatabase);
+    odDbPutBackAfterSave(object);
   }
   if (version >= 17 && version <= 25 && odDbSaveRoundTripOn(object)) {
     OdResBufPtr items = OdResBuf::newWithString(102, OdString(OD_T("MATERIAL")));

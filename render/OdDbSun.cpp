@@ -5,6 +5,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbXrecordDxfFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "gi/interfaces/OdGiDistantLightTraits.h"
@@ -71,6 +72,7 @@ void SunImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(kAcadApp));
   odDbAppendSavedByMarker(chain);
   storeXData(chain.get(), 0x4000, true);
+  odDbPutBackAfterSave(object);
 }
 
 void SunImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

@@ -401,7 +401,10 @@ void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int versi
     if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
     odDbAppendSavedByMarker(chain);
   }
-  if (stale || version <= 25) storeXData(chain.get(), 0x4000, true);
+  if (stale || version <= 25) {
+    storeXData(chain.get(), 0x4000, true);
+    odDbPutBackAfterSave(object);
+  }
   const bool roundTrip = odDbSaveRoundTripOn(object);
   if (version <= 21) {
     // Files before the object's own version hold it only as a proxy, and only while the host
@@ -417,6 +420,7 @@ void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int versi
   if (version > 29 || !roundTrip) return;
   const OdResBufPtr items = roundTripItems(version);
   object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+  odDbPutBackAfterSave(object);
 }
 
 void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

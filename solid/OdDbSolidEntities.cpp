@@ -659,7 +659,9 @@ void OdDb3dSolidImpl::downgradeForSave(OdDbObject* object, int format, int versi
   if (version < 29 && isNewerProxy(history.get())) {
     history = nullptr;
     object->upgradeToWrite();
+    m_historyLeftOut = m_historyId;
     m_historyId = OdDbObjectId();
+    odDbPutBackAfterSave(object);
     return;
   }
   if (version <= 25 && odDbSaveRoundTripOn(object)) {
@@ -681,6 +683,10 @@ void OdDb3dSolidImpl::downgradeForSave(OdDbObject* object, int format, int versi
 
 void OdDb3dSolidImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbSolidModelImpl::upgradeAfterLoad(object, format, version);
+  if (!m_historyLeftOut.isNull()) {
+    m_historyId = m_historyLeftOut;
+    m_historyLeftOut = OdDbObjectId();
+  }
   if (!object || object->extensionDictionaryId().isNull()) return;
   OdDbRoundTripReader reader(object);
   if (!reader.hasContainer()) return;

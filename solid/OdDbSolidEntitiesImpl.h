@@ -48,6 +48,8 @@ class OdDb3dSolidImpl : public OdDbSolidModelImpl {
   }
 
   OdDbObjectId m_historyId;
+  // The history an older save left out of its file; the link comes back once the file is written.
+  OdDbObjectId m_historyLeftOut;
 };
 
 class OdDbRegionImpl : public OdDbSolidModelImpl {

@@ -12,6 +12,7 @@
 #include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -478,6 +479,7 @@ void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int ve
   if (version >= 19 && version < 30) {
     parkChangeGuid(object, m_changeGuidFlag, m_changeGuid);
     m_changeGuidParked = true;
+    odDbPutBackAfterSave(object);
   }
   if (version < 30) return;
   OdDbDatabase* database = object->residentDatabase();

@@ -11,6 +11,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/object/OdDbIdBuffer.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
@@ -384,6 +385,7 @@ void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
     // Older programs keep the editing options and the insert units beside the record.
     if (!m_explodable || m_blockScaling != 0) writeEditDataXrecord(object);
     if (m_insertUnits != 0) writeDesignCenterData(object);
+    if (!m_explodable || m_blockScaling != 0 || m_insertUnits != 0) odDbPutBackAfterSave(object);
   }
   if (version <= OdDb::kDwgVersionR2007 && !flagBit(kAnonymous)) {
     // A dynamic block goes to older programs as an anonymous block; its name waits in the data.
@@ -396,6 +398,7 @@ void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
       }
       if (OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(object))
         record->setRecordName(OdString(OD_T("*U")));
+      odDbPutBackAfterSave(object);
     }
   }
   if (flagBit(kExternalReference) && stateBit(kStateUnloaded) && version <= OdDb::kDwgVersionR14) {

@@ -2,6 +2,7 @@
 
 #include "database/color/OdDbColorImpl.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -50,6 +51,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
       ->linkNext(OdResBuf::newWithString(1000, names));
   chain->insertChainAfter(items);
   storeXData(chain, kXDataLimit, false);
+  odDbPutBackAfterSave(object);
 }
 
 void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

@@ -157,6 +157,13 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   void stepConversionMeter();
   // The objects that took themselves apart for an older format, in order, without duplicates.
   OdArray<OdDbObjectId> m_recomposeSet;
+  // The objects a save's conversion changed in memory for the file (what they parked, what they
+  // took apart), put back by their load conversion once the file is written; duplicates allowed.
+  OdArray<OdDbObjectId> m_restoreSet;
+  // The objects such a save let a proxy stand in for, with the objects themselves: they take
+  // their identity back once the file is written.
+  OdArray<OdDbObjectId> m_leftOutIds;
+  OdArray<OdDbObjectPtr> m_leftOutObjects;
 
   // Versions and names.
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const noexcept {

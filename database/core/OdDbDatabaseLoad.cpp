@@ -1,6 +1,8 @@
 // The road by which a drawing stream becomes a loaded database: the installed loader factory picks
 // the controller, which is attached, runs its load and is released.
 
+#include <unordered_set>
+
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
 #include "database/audit/OdDbAuditController.h"
 #include "database/core/OdDbDatabase.h"
@@ -24,6 +26,8 @@
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/header/OdDbDimensionDefaults.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -306,12 +310,36 @@ const OdDbOlderSaveHooks& odDbOlderSaveHooks() { return *g_olderSaveHooks; }
 namespace {
 
 // A save of the drawing itself takes apart, for every version, what no file holds (MText columns
-// become entities of their own); those objects listed themselves for recomposition. Once the file
-// is written they are put back together as a load of that file would, and the list goes, so the
-// drawing in memory answers as it did before and a later save writes the same file.
+// become entities of their own), and parks in the objects what an older file has no room for;
+// those objects listed themselves for recomposition or for putting back. Once the file is written
+// they are put back together as a load of that file would, and the lists go, so the drawing in
+// memory answers as it did before and a later save writes the same file.
 void recomposeAfterSave(OdDbDatabase* database, OdInt32 kind, OdInt32 version) {
   OdDbUndoSuppressionGuard noUndo(database);
-  const OdArray<OdDbObjectId> listed = OdDbDatabaseImpl::getImpl(database)->m_recomposeSet;
+  OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(database);
+  OdArray<OdDbObjectId> listed = impl->m_recomposeSet;
+  OdArray<OdDbObjectId> changed = impl->m_restoreSet;
+  impl->m_restoreSet.clear();
+  const OdArray<OdDbObjectId> leftOutIds = impl->m_leftOutIds;
+  const OdArray<OdDbObjectPtr> leftOut = impl->m_leftOutObjects;
+  impl->m_leftOutIds.clear();
+  impl->m_leftOutObjects.clear();
+  // What the file could not hold comes back first: it takes its identity back from the proxy that
+  // stood in for it.
+  for (unsigned n = 0; n < leftOutIds.size() && n < leftOut.size(); ++n) {
+    OdDbObjectPtr proxy;
+    if (leftOutIds[n].openObject(proxy, OdDb::kForWrite) != eOk || proxy.isNull()) continue;
+    if (proxy.get() == leftOut[n].get() || !leftOut[n]->ownId().isNull()) continue;
+    try {
+      proxy->transferIdentityTo(leftOut[n].get(), true, true);
+      changed.append(leftOutIds[n]);
+    } catch (const OdError&) {
+    }
+  }
+  std::unordered_set<OdDbIdStub*> seen;
+  for (const OdDbObjectId& id : listed) seen.insert(id.stub());
+  for (const OdDbObjectId& id : changed)
+    if (seen.insert(id.stub()).second) listed.append(id);
   for (const OdDbObjectId& id : listed) {
     OdDbObjectPtr object;
     if (id.isErasedOrMissing() || id.openObject(object, OdDb::kForWrite) != eOk || object.isNull()) continue;
@@ -323,11 +351,41 @@ void recomposeAfterSave(OdDbDatabase* database, OdInt32 kind, OdInt32 version) {
   dropRecomposeData(database);
 }
 
+// The records an older save adds to the named objects dictionary for the file alone (the header's
+// round-trip dictionary, the drawing properties): a load takes them in and drops them.
+constexpr const OdChar* kHeaderSaveRecords[] = {OD_T("ACDBHEADERROUNDTRIPXREC"), OD_T("DWGPROPS")};
+constexpr std::size_t kHeaderSaveRecordCount = sizeof(kHeaderSaveRecords) / sizeof(kHeaderSaveRecords[0]);
+
+OdDbDictionaryPtr namedObjectsOf(OdDbDatabase* database, OdDb::OpenMode mode) {
+  const OdDbObjectId id = database->idOfNamedObjectsDictionary();
+  return id.isNull() ? OdDbDictionaryPtr() : OdDbDictionaryPtr::cast(id.fetchObject(mode).get());
+}
+
+// Those the save made, not those the drawing held before it, go once the file is written.
+void dropHeaderSaveRecords(OdDbDatabase* database, const OdDbObjectId (&before)[kHeaderSaveRecordCount]) {
+  OdDbDictionaryPtr named = namedObjectsOf(database, OdDb::kForWrite);
+  if (named.isNull()) return;
+  for (std::size_t n = 0; n < kHeaderSaveRecordCount; ++n) {
+    const OdString key(kHeaderSaveRecords[n]);
+    const OdDbObjectId now = named->entryId(key);
+    if (now.isNull() || now == before[n]) continue;
+    OdDbObjectPtr record = now.fetchObject(OdDb::kForWrite);
+    named->removeName(key);
+    if (record.isNull()) continue;
+    // The round-trip dictionary's records go with it.
+    if (OdDbDictionaryPtr entries = OdDbDictionaryPtr::cast(record); !entries.isNull())
+      for (OdDbDictionaryIteratorPtr it = entries->makeIterator(); !it->isDone(); it->advance())
+        if (OdDbObjectPtr entry = it->openEntryObject(OdDb::kForWrite); !entry.isNull()) entry->setErasedState(true);
+    record->setErasedState(true);
+  }
+}
+
 void writeInPlace(OdDbDatabase* database, OdStreamBuf* stream, OdInt32 kind, OdInt32 version,
                   const OdString& password) {
   struct Recompose {
     OdDbDatabase* database;
     OdInt32 kind, version;
+    OdDbObjectId headerRecords[kHeaderSaveRecordCount];
     ~Recompose() {
       // The table library first takes out what it parked, while the save's list still names it.
       if (auto tidy = odDbOlderSaveHooks().tidyAfterSave) {
@@ -340,8 +398,16 @@ void writeInPlace(OdDbDatabase* database, OdStreamBuf* stream, OdInt32 kind, OdI
         recomposeAfterSave(database, kind, version);
       } catch (const OdError&) {
       }
+      try {
+        OdDbUndoSuppressionGuard noUndo(database);
+        dropHeaderSaveRecords(database, headerRecords);
+      } catch (const OdError&) {
+      }
     }
-  } recompose{database, kind, version};
+  } recompose{database, kind, version, {}};
+  if (OdDbDictionaryPtr named = namedObjectsOf(database, OdDb::kForRead); !named.isNull())
+    for (std::size_t n = 0; n < kHeaderSaveRecordCount; ++n)
+      recompose.headerRecords[n] = named->entryId(OdString(kHeaderSaveRecords[n]));
   odDbWriterFactory().writeDrawing(database, stream, static_cast<OdDbSaveKind>(kind), version, password);
 }
 

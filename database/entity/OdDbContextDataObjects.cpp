@@ -64,6 +64,7 @@ void odDbReplaceByProxyForSave(OdDbObject* object, int format, int version) {
   OdDbProxyObjectPtr proxy = makeProxyObjectFrom(object, version, 0);
   if (proxy.isNull()) return;
   object->upgradeToWrite();
+  odDbBringBackAfterSave(object);
   object->transferIdentityTo(proxy.get(), true, true);
   OdDbObjectImpl::getImpl(proxy.get())->downgradeForSave(proxy.get(), format, version);
 }

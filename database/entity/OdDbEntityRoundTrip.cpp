@@ -50,6 +50,7 @@ void insertGroup(OdDbObject* object, const OdResBufPtr& group) {
   last->linkNext(chain->next().get());
   chain->linkNext(group.get());
   object->replaceXData(chain.get());
+  odDbPutBackAfterSave(object);
 }
 
 // A group: its name and the items after it.

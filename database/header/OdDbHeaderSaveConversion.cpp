@@ -303,6 +303,9 @@ bool isListedForRecompose(OdDbDatabase* database, const OdDbObjectId& id) {
 void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
   OdDbDatabaseImpl* impl = database->impl();
   impl->m_recomposeSet.clear();
+  impl->m_restoreSet.clear();
+  impl->m_leftOutIds.clear();
+  impl->m_leftOutObjects.clear();
   const bool roundTrip = keepsRoundTrip(database);
   if (T <= 25 && !roundTrip) eraseNamedEntry(database, OD_T("ACAD_VISUALSTYLE"));
   if (T <= 23) {

@@ -1,6 +1,7 @@
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObject.h"
@@ -58,14 +59,30 @@ OdResBufPtr makeBoolResBuf(int code, bool value) {
   return item;
 }
 
+void odDbPutBackAfterSave(OdDbObject* object) {
+  OdDbObjectImpl* impl = object ? OdDbObjectImpl::getImpl(object) : nullptr;
+  if (!impl || !impl->m_pDatabase || impl->m_id.isNull()) return;
+  OdDbDatabaseImpl::getImpl(impl->m_pDatabase)->m_restoreSet.append(impl->m_id);
+}
+
+void odDbBringBackAfterSave(OdDbObject* object) {
+  OdDbObjectImpl* impl = object ? OdDbObjectImpl::getImpl(object) : nullptr;
+  if (!impl || !impl->m_pDatabase || impl->m_id.isNull()) return;
+  OdDbDatabaseImpl* database = OdDbDatabaseImpl::getImpl(impl->m_pDatabase);
+  database->m_leftOutIds.append(impl->m_id);
+  database->m_leftOutObjects.append(OdDbObjectPtr(object));
+}
+
 void odDbParkRoundTripItems(OdDbObject* object, const OdResBuf* chain) {
   if (!chain) return;
+  odDbPutBackAfterSave(object);
   OdDbXrecordPtr container = object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1);
   container->appendItems(chain, OdDbObjectImpl::getImpl(object)->m_pDatabase);
 }
 
 void odDbParkRoundTripItemsInFront(OdDbObject* object, OdResBuf* chain) {
   if (!chain) return;
+  odDbPutBackAfterSave(object);
   OdDbDatabase* database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
   OdDbXrecordPtr container = object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1);
   OdResBufPtr present;

@@ -42,6 +42,13 @@ void odDbParkRoundTripItems(OdDbObject* object, const OdResBuf* chain);
 // Puts the chain in front of the container's items and stores the whole.
 void odDbParkRoundTripItemsInFront(OdDbObject* object, OdResBuf* chain);
 
+// A save conversion that changed the object in memory for the file lists it: once the file is
+// written its load conversion runs, as a load of the file would, and takes back what it parked.
+void odDbPutBackAfterSave(OdDbObject* object);
+// The same for an object the save lets a proxy stand in for, because the file cannot hold it:
+// the object takes its identity back from the proxy before its load conversion runs.
+void odDbBringBackAfterSave(OdDbObject* object);
+
 // Consumer side: the container of one object, opened for write, and its items as a chain.
 class OdDbRoundTripReader {
  public:

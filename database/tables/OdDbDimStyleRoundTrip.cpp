@@ -418,6 +418,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     putDimLinetypeXData(object);
     putExt1LinetypeXData(object);
     putExt2LinetypeXData(object);
+    odDbPutBackAfterSave(object);
   }
   if (format != 0) return;  // a DXF file holds every variable
   if (version <= OdDb::kDwgVersionR14) buildR14Group(this, object);

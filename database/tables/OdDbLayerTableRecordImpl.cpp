@@ -348,6 +348,8 @@ void OdDbLayerTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
         candidate.printFormatted(OD_T("%ls%d"), stripped, counter);
     }
     layer->setRecordName(candidate);
+    m_nameBeforeSave = OdString(OD_T("*")) + stripped;
+    odDbPutBackAfterSave(object);
   }
 
   if (format == 0 && odDbSaveRoundTripOn(object)) {
@@ -432,6 +434,12 @@ void OdDbLayerTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
     layer->setIsLocked(false);
     layer->setIsFrozen(false);
     renameKeepingOnDuplicate(layer, lights ? OD_T("*ADSK_SYSTEM_LIGHTS") : OD_T("*ADSK_CONSTRAINTS"));
+  }
+  if (!m_nameBeforeSave.isEmpty()) {
+    // The hidden name an older save took the star from, once that file is written.
+    const OdString hidden = m_nameBeforeSave;
+    m_nameBeforeSave = OdString();
+    if (m_name.isEmpty() || m_name.codeUnitAt(0) != OD_T('*')) renameKeepingOnDuplicate(layer, hidden.c_str());
   }
 
   OdDbRoundTripReader reader(object);

@@ -76,6 +76,9 @@ class OdDbLayerTableRecordImpl : public OdDbSymbolTableRecordImpl {
   bool m_plottable = true;
   bool m_off = false;
   bool m_inUse = true;
+  // The hidden name an older save took the star from for its file; it comes back once the file
+  // is written.
+  OdString m_nameBeforeSave;
 
  protected:
   ~OdDbLayerTableRecordImpl() override;

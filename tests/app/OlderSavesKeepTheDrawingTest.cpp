@@ -3,24 +3,34 @@
 // second save writes the same file as the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "database/xdata/OdResBuf.h"
 #include "mleader/OdDbMLeader.h"
 #include "mleader/OdDbMLeaderImpl.h"
+#include "mleader/OdDbMLeaderStyle.h"
 #include "table/OdDbTableStyle.h"
 #include "table/OdDbTableStyleImpl.h"
 #include "tests/mleader/MLeaderTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/OlderVersionSaves.h"
+#include "entities/curves/OdDbLine.h"
+#include "text/attributes/OdDbAttribute.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace app_older_saves_keep_the_drawing_test {
@@ -67,18 +77,60 @@ std::string describeDrawing(OdDbDatabase* db) {
   return out.str();
 }
 
-// The drawing without what a save in place to an older version still leaves converted: the
-// multileader laid out for the file, and the header's round-trip record.
-std::string withoutInPlaceLeftovers(const std::string& drawing) {
-  std::istringstream in(drawing);
-  std::string out, line;
-  while (std::getline(in, line)) {
-    if (line.rfind("mleader ", 0) == 0) continue;
-    const std::string header = " ACDBHEADERROUNDTRIPXREC";
-    if (const auto at = line.find(header); at != std::string::npos) line.erase(at, header.size());
-    out += line + "\n";
+// Every live object of the drawing by handle: its class and what it writes of itself (through a
+// filer that leaves the save's bookkeeping alone), one line an item. The variable dictionary,
+// where a save stores header variables for the file, stays with what the first save put there:
+// its entry in the named objects dictionary is left out.
+std::map<OdUInt64, std::vector<std::string>> everyObject(OdDbDatabase* db) {
+  std::map<OdUInt64, std::vector<std::string>> out;
+  for (OdUInt64 handle = 1; handle < db->handseedRange(); ++handle) {
+    const OdDbObjectId id = db->idFromHandle(OdObjectHandle(handle));
+    OdDbObjectPtr object;
+    if (id.isNull() || id.isErasedOrMissing() || id.openObject(object) != eOk || object.isNull()) continue;
+    auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kBagFiler, OdDb::kDwgVersionCurrent);
+    filer->setDatabase(db);
+    object->writeDxf(filer.get());
+    std::vector<std::string>& lines = out[handle];
+    lines.push_back(narrow(object->classDescriptor()->className()));
+    std::istringstream items(filer->dump());
+    for (std::string line; std::getline(items, line);) {
+      if (line == "wrString 3 \"AcDbVariableDictionary\"") {
+        std::getline(items, line);
+        continue;
+      }
+      lines.push_back(line);
+    }
   }
   return out;
+}
+
+// What differs between two such pictures: per object its class, handle and the lines only one
+// side holds. New entries of the variable dictionary and the dictionary itself are no change, nor
+// are the application names the file's extended data were registered under. Left as it is: a DXF
+// file before R2007 has no room for a viewport's sun, which such a save erases for good.
+std::string changesBetween(const std::map<OdUInt64, std::vector<std::string>>& before,
+                           const std::map<OdUInt64, std::vector<std::string>>& after, const OdDbObjectId& variables,
+                           bool sunLeftOut) {
+  std::ostringstream out;
+  const OdUInt64 variablesHandle = variables.handleValue();
+  for (const auto& [handle, lines] : before) {
+    const auto now = after.find(handle);
+    if (now == after.end()) {
+      if (!(sunLeftOut && lines[0] == "AcDbSun"))
+        out << "gone " << lines[0] << " " << std::hex << handle << std::dec << "\n";
+    } else if (now->second != lines && handle != variablesHandle && lines[0] != "AcDbRegAppTable") {
+      out << "changed " << lines[0] << " " << std::hex << handle << std::dec << "\n";
+      for (const std::string& line : lines)
+        if (std::find(now->second.begin(), now->second.end(), line) == now->second.end()) out << " - " << line << "\n";
+      for (const std::string& line : now->second)
+        if (std::find(lines.begin(), lines.end(), line) == lines.end()) out << " + " << line << "\n";
+    }
+  }
+  for (const auto& [handle, lines] : after)
+    if (!before.count(handle) && lines[0] != "AcDbDictionaryVar" && lines[0] != "AcDbRegAppTableRecord" &&
+        handle != variablesHandle)
+      out << "new " << lines[0] << " " << std::hex << handle << std::dec << "\n";
+  return out.str();
 }
 
 class OlderSavesKeepTheDrawing : public NewDatabaseFixture {
@@ -140,10 +192,7 @@ TEST_F(OlderSavesKeepTheDrawing, EachSaveLeavesTheDrawingAsItWasAndASecondSaveWr
       SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG"));
       std::string first = dbtest::writeDrawingBytes(m_db.get(), kind, version);
       ASSERT_FALSE(first.empty());
-      if (version == OdDb::kDwgVersionCurrent)
-        EXPECT_EQ(describeDrawing(m_db.get()), before);
-      else
-        EXPECT_EQ(withoutInPlaceLeftovers(describeDrawing(m_db.get())), withoutInPlaceLeftovers(before));
+      EXPECT_EQ(describeDrawing(m_db.get()), before);
       // The file carries what the version cannot hold: read back, the drawing is whole.
       OdDbDatabasePtr back = dbtest::loadDrawingBytes(first, &hosted.host);
       ASSERT_FALSE(back.isNull());
@@ -155,10 +204,70 @@ TEST_F(OlderSavesKeepTheDrawing, EachSaveLeavesTheDrawingAsItWasAndASecondSaveWr
       std::string second = dbtest::writeDrawingBytes(m_db.get(), kind, version);
       OdDbDatabasePtr again = dbtest::loadDrawingBytes(second, &hosted.host);
       ASSERT_FALSE(again.isNull());
-      if (version == OdDb::kDwgVersionCurrent)
-        EXPECT_EQ(describeDrawing(again.get()), read);
-      else
-        EXPECT_EQ(withoutInPlaceLeftovers(describeDrawing(again.get())), withoutInPlaceLeftovers(read));
+      EXPECT_EQ(describeDrawing(again.get()), read);
+    }
+}
+
+// Each kind of object whose save conversion parks, renames or stands a proxy in for what an older
+// file cannot hold, in one drawing; after each save every object writes itself as before.
+TEST_F(OlderSavesKeepTheDrawing, EveryObjectWritesItselfAfterEachSaveAsBefore) {
+  dbtest::ScopedHost hosted(m_db.get(), true);
+  OdDbDictionaryPtr materials = OdDbDictionaryPtr::cast(m_db->idOfMaterialDictionary().fetchObject(OdDb::kForRead));
+  ASSERT_FALSE(materials.isNull());
+  const OdDbObjectId global = materials->entryId(OdString(OD_T("Global")));
+  ASSERT_FALSE(global.isNull());
+  materials = nullptr;
+  {
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    // A true colour and a material of its own: round-trip groups of the entity's extended data.
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->applyDatabaseDefaults(m_db.get());
+    line->assignStartPoint(OdGePoint3d(0, 0, 0));
+    line->assignEndPoint(OdGePoint3d(5, 5, 0));
+    OdCmColor color;
+    color.setRawValue(0xC2102030u);
+    line->setColorFrom(color);
+    line->setMaterialById(global);
+    model->addEntity(line.get());
+    // A definition whose position is locked: extended data of versions before the lock.
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->applyDatabaseDefaults(m_db.get());
+    definition->setLockPositionInBlock(true);
+    model->addEntity(definition.get());
+  }
+  {
+    // A hidden layer with a material: older versions take the star and park the material.
+    OdDbSymbolTablePtr layers =
+        OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbLayerTableRecordPtr hidden = OdDbLayerTableRecord::newInstance();
+    hidden->setRecordName(OdString(OD_T("*Hidden")));
+    hidden->setMaterialId(global);
+    layers->addRecord(hidden.get());
+  }
+  {
+    // A multileader style with its text laid out vertically.
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
+    style->assignTextAttachmentDirection(1);
+    style->addToDatabase(m_db.get(), OdString(OD_T("Upright")));
+    // Items an R2000 DXF cannot hold: a proxy carries them in the file.
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+    OdDbXrecordPtr record = OdDbXrecord::createObject();
+    named->putEntry(OdString(OD_T("TRUECOLORS")), record.get());
+    OdResBufPtr items = OdResBuf::newWithInt32(420, 0x102030);
+    record->replaceItems(items.get(), m_db.get());
+  }
+  const std::map<OdUInt64, std::vector<std::string>> before = everyObject(m_db.get());
+  bool sunLeftOut = false;
+  for (int version : {OdDb::kDwgVersionCurrent, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007,
+                      OdDb::kDwgVersionR2010})
+    for (int kind : {0, 1}) {
+      SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG"));
+      ASSERT_FALSE(dbtest::writeDrawingBytes(m_db.get(), kind, version).empty());
+      sunLeftOut = sunLeftOut || (kind == 1 && version <= OdDb::kDwgVersionR2004);
+      OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+      const OdDbObjectId variables = named->entryId(OdString(OD_T("AcDbVariableDictionary")));
+      named = nullptr;
+      EXPECT_EQ(changesBetween(before, everyObject(m_db.get()), variables, sunLeftOut), "");
     }
 }
 

@@ -244,6 +244,7 @@ void OdDbAttributeImpl::downgradeForSave(OdDbObject* object, int format, int ver
     chain->linkNext(OdResBuf::newWithInt16(1070, 0).get())->linkNext(OdResBuf::newWithInt16(1070, 1).get());
     object->upgradeToWrite();
     object->replaceXData(chain.get());
+    odDbPutBackAfterSave(object);
   }
   if (isMultiline()) saveLinesAsAttributes(object, dynamic_cast<OdDbAttributeDefinition*>(object) != nullptr);
   setFlags(kGraphicsChanged, false);
