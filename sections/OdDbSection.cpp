@@ -466,12 +466,14 @@ void OdDbSection::beforeCloseHook() {
   OdDbDatabase* db = residentDatabase();
   if (!db || !OdDbSectionManager::desc()) return;
   if (db->isBeingLoaded()) return;
-  const bool pending = notifyPendingFlagSet() || isNewOrChanged();
-  if (!pending && !isEraseStateDifferent()) return;
+  const bool appended = notifyPendingFlagSet();
+  if (!appended && !isNewOrChanged() && !isEraseStateDifferent()) return;
   OdDbSectionManagerPtr manager = OdDbSectionManager::openOrCreate(db);
   if (manager.isNull()) return;
   manager->noteSection(this);
-  if (pending && !isErasedChecked()) {
+  // A section just added gets its settings and indicator style; a changed one makes them when
+  // drawn. An erased one gets none, which would only be left behind with it.
+  if (appended && !isErasedChecked()) {
     settingsId();
     indicatorVisualStyleId(true);
   }

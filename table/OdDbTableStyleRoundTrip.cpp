@@ -147,9 +147,12 @@ void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
       for (OdResBufPtr item = marker->next(); !item.isNull() && item->typeCode() != 102; item = item->next()) {
         if (item->typeCode() != 360) continue;
         OdDbCellStyleMapPtr map =
-            OdDbCellStyleMapPtr::cast(item->objectIdValue(m_pDatabase).fetchObject(OdDb::kForRead).get());
+            OdDbCellStyleMapPtr::cast(item->objectIdValue(m_pDatabase).fetchObject(OdDb::kForWrite).get());
         if (map.isNull()) continue;
         placeCellStyles(map->cellStyles(), false);
+        // Its records are the style's now; left alive the map would be written again, owned by
+        // nothing, by every later save.
+        map->setErasedState(true);
         mapTaken = true;
       }
       consumed = true;
@@ -165,6 +168,7 @@ void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
   if (!map.isNull() && listed) {
     placeCellStyles(map->cellStyles(), keepLegacy);
     dictionary->removeName(OdString(kCellStyleMapKey));
+    map->setErasedState(true);
     mapTaken = true;
   }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbAbstractViewTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -22,6 +24,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "layouts/OdDbLayout.h"
 #include "sections/OdDbSection.h"
 #include "sections/OdDbSectionManager.h"
 #include "sections/OdDbSectionSettings.h"
@@ -462,6 +465,74 @@ TEST_F(Sections, ClosingSectionsFilesThemAndKeepsOneLive) {
   OdDbSectionManagerPtr manager = OdDbSectionManagerPtr::cast(managerId.fetchObject().get());
   EXPECT_EQ(manager->liveSectionId(), secondId);
   EXPECT_EQ(manager->sectionIds().size(), 2u);
+}
+
+// The settings a section keeps, as it files them: null until made.
+OdDbObjectId storedSettingsId(const OdDbSection* section) {
+  auto filer = dxfOf(section);
+  for (const OdDbFilerLog::Entry& entry : filer->log().entries())
+    if (entry.groupCode == 360) return entry.id;
+  return OdDbObjectId();
+}
+
+// The indicator style of the section in the drawing's visual styles, without making one.
+OdDbObjectId indicatorStyleOf(OdDbDatabase* db, const OdDbSection* section) {
+  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(db->idOfVisualStyleDictionary(false).fetchObject().get());
+  if (styles.isNull()) return OdDbObjectId();
+  char name[32];
+  std::snprintf(name, sizeof name, "AcSection%llX", static_cast<unsigned long long>(section->ownId().handleValue()));
+  return styles->entryId(OdString(name));
+}
+
+// A section just added gets its settings and indicator style when it is first closed; a section
+// read from a file and changed later gets neither from the closing, and drawing it makes them.
+TEST_F(Sections, OnlyAnAddedSectionMakesItsSettingsWhenClosed) {
+  OdDbSectionPtr added = uprightSection(OdDbSection::kPlane, points({{0, 0, 0}, {10, 0, 0}}), 2);
+  const OdDbObjectId addedId = addToModelSpace(added.get());
+  added = nullptr;
+  {
+    OdDbSectionPtr section = open(addedId);
+    EXPECT_FALSE(storedSettingsId(section.get()).isNull());
+    EXPECT_FALSE(indicatorStyleOf(m_db.get(), section.get()).isNull());
+  }
+
+  OdDbDatabasePtr db =
+      dbtest::loadDrawingFile((std::filesystem::path(RASTOVA_FIXTURE_DIR) / "xref" / "sections.dxf").string());
+  ASSERT_FALSE(db.isNull());
+  OdDbObjectId planeId;
+  {
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecord::castOrThrow(db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
+      OdDbSectionPtr section = OdDbSectionPtr::cast(it->openCurrent().get());
+      if (!section.isNull() && section->sectionName() == OdString("Plane")) planeId = it->currentId();
+    }
+  }
+  ASSERT_FALSE(planeId.isNull());
+  {
+    OdDbSectionPtr section = OdDbSectionPtr::cast(planeId.fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(section.isNull());
+    section->setHeights(4.0, 5.0);
+  }
+  OdDbSectionPtr section = OdDbSectionPtr::cast(planeId.fetchObject().get());
+  EXPECT_TRUE(storedSettingsId(section.get()).isNull());
+  EXPECT_TRUE(indicatorStyleOf(db.get(), section.get()).isNull());
+  // Drawn for display in a shaded view, it makes its indicator style; the live section's lookup
+  // makes the settings.
+  {
+    OdDbLayoutPtr layout = OdDbLayout::tryCast(db->layoutIdOfCurrentSpace().fetchObject().get());
+    ASSERT_FALSE(layout.isNull());
+    OdDbAbstractViewTableRecordPtr view =
+        OdDbAbstractViewTableRecordPtr::cast(layout->currentViewportId().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(view.isNull());
+    view->setRenderModeValue(2);
+  }
+  Draw display(kGiRegenStandardDisplay);
+  EXPECT_TRUE(section->produceWorldGeometryImpl(&display));
+  EXPECT_FALSE(indicatorStyleOf(db.get(), section.get()).isNull());
+  EXPECT_FALSE(section->settingsId().isNull());
+  EXPECT_FALSE(storedSettingsId(section.get()).isNull());
+  EXPECT_FALSE(section->openSettings(OdDb::kForRead).isNull());
 }
 
 TEST_F(Sections, ManagerRebuildsAnUntrustedListBeforeAnswering) {

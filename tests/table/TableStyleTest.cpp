@@ -16,6 +16,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "table/OdDbCellStyleMap.h"
 #include "table/OdDbTableStyle.h"
 #include "table/OdDbTableStyleImpl.h"
@@ -180,6 +181,68 @@ TEST_F(TableStyleTest, LoadingTakesTheParkedDataBack) {
   impl->upgradeAfterLoad(style.get(), kDwg, OdDb::kDwgVersionR2004);
   EXPECT_EQ(describe(style.get()), expected);
   EXPECT_TRUE(style->extensionDictionaryId().isNull());
+}
+
+// A map taken in goes with its entry, in both parked forms and in a file read back: its records
+// are the style's, and a live map no dictionary holds would be written again by every later save.
+TEST_F(TableStyleTest, ATakenCellStyleMapGoes) {
+  setSaveRoundTrip(true);
+  const auto liveMaps = [](OdDbDatabase* db) {
+    int count = 0;
+    for (OdUInt64 handle = 1; handle < db->handseedRange(); ++handle) {
+      const OdDbObjectId id = db->idFromHandle(OdObjectHandle(handle));
+      if (id.isNull() || id.isErasedOrMissing()) continue;
+      if (!OdDbCellStyleMapPtr::cast(id.fetchObject(OdDb::kForRead).get()).isNull()) ++count;
+    }
+    return count;
+  };
+  struct Case {
+    const char* what;
+    int format;
+    int version;
+    bool xrecordForm;  // the older form: maps named by 360 items of the round-trip xrecord
+  } cases[] = {
+      {"entry, R2007 DWG", kDwg, OdDb::kDwgVersionR2007, false},
+      {"entry, R2010 DXF", kDxf, OdDb::kDwgVersionR2010, false},
+      {"xrecord, R2007 DWG", kDwg, OdDb::kDwgVersionR2007, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = 'M' + std::to_string(n++);
+    OdDbTableStylePtr style = addStyle(name.c_str());
+    addCustomCellStyle(style.get());
+    const std::string expected = describe(style.get());
+    OdDbTableStyleImpl* impl = OdDbTableStyleImpl::getImpl(style.get());
+    impl->downgradeForSave(style.get(), c.format, c.version);
+    OdDbDictionaryPtr extension =
+        OdDbDictionaryPtr::cast(style->extensionDictionaryId().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(extension.isNull()) << c.what;
+    const OdDbObjectId mapId = extension->entryId(OdString(OD_T("ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP")));
+    ASSERT_FALSE(mapId.isNull()) << c.what;
+    if (c.xrecordForm) {
+      extension->removeName(OdString(OD_T("ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP")));
+      OdResBufPtr items = OdResBuf::newWithString(102, OdString(OD_T("ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP")));
+      items->linkNext(OdResBuf::newWithObjectId(360, mapId).get());
+      style->namedXrecordInExtensionDictionary(OdString(OD_T("ACAD_XREC_ROUNDTRIP")))
+          ->replaceItems(items.get(), m_db.get());
+    }
+    extension = nullptr;
+    writeRecomposeData(m_db.get());
+    impl->m_cellStyles.resize(3);
+    impl->upgradeAfterLoad(style.get(), c.format, c.version);
+    EXPECT_EQ(describe(style.get()), expected) << c.what;
+    EXPECT_TRUE(mapId.isErasedOrMissing()) << c.what;
+  }
+  // A file saved with the map: the drawing read from it holds the style's four cell styles and no map.
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kDwg, OdDb::kDwgVersionR2007);
+  OdDbDatabasePtr back = dbtest::loadDrawingBytes(bytes, &m_host);
+  ASSERT_FALSE(back.isNull());
+  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(back->idOfTableStyleDictionary(false).fetchObject().get());
+  ASSERT_FALSE(styles.isNull());
+  OdDbTableStylePtr read = OdDbTableStyle::tryCast(styles->openEntry(OdString(OD_T("M0"))).get());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->cellStyleCount(), 4u);
+  EXPECT_EQ(liveMaps(back.get()), 0);
 }
 
 TEST_F(TableStyleTest, AnUnlistedMapStaysAndTheLegacyUpgradeRuns) {
