@@ -190,8 +190,7 @@ OdInt32 Impl::gripIndexOf(OdInt32 gripNodeId) const {
 
 // Older writers stored the two points alone: with no third point where the negated normal goes,
 // the parameter keeps its own normal, and whatever follows is left to the kind that reads on.
-bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
-  if (!OdDbBlockParameterImpl::loadInstanceData(element, position)) return false;
+bool Impl::loadStoredPoints(OdResBufPtr& position) {
   for (int k = 0; k < 3; ++k) {
     if (k == 2 && (position.isNull() || position->typeCode() != 10)) return true;
     if (position.isNull() || position->typeCode() != 10) return false;
@@ -201,6 +200,30 @@ bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& positi
     if (k == 2) m_normal = OdGeVector3d(-point.x, -point.y, -point.z);
     position = position->next();
   }
+  return true;
+}
+
+bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
+  return OdDbBlockParameterImpl::loadInstanceData(element, position) && loadStoredPoints(position);
+}
+
+bool Impl::loadInstanceDataWithOwnPoint(const OdDbBlockElement* element, OdResBufPtr& position, OdGePoint3d& ownPoint) {
+  if (!OdDbBlockParameterImpl::loadInstanceData(element, position)) return false;
+  const OdGeVector3d ownNormal = m_normal;
+  // The third point of the chain, when its first three items are points.
+  OdResBufPtr third = position;
+  for (int k = 0; k < 2 && !third.isNull() && third->typeCode() == 10; ++k) third = third->next();
+  if (!third.isNull() && third->typeCode() != 10) third = OdResBufPtr();
+  if (!loadStoredPoints(position)) return false;
+  if (!position.isNull() && position->typeCode() == 10) {
+    ownPoint = position->pointValue();
+    position = position->next();
+    return true;
+  }
+  if (third.isNull()) return false;
+  // The older form: what was read for the normal is the kind's own point.
+  ownPoint = third->pointValue();
+  m_normal = ownNormal;
   return true;
 }
 

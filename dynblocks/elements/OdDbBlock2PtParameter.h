@@ -18,6 +18,13 @@ class OdDbBlock2PtParameterImpl : public OdDbBlockParameterImpl {
   void updateDerivedValues() override;
   OdResult transformElementBy(const OdGeMatrix3d& matrix) override;
   OdInt32 gripIndexOf(OdInt32 gripNodeId) const override;
+  // The same, for a kind whose own point follows: a chain of the older form holds the two points
+  // and that point, no normal. The own point is the fourth point of the newer form, the third of
+  // the older one; the parameter then keeps its own normal. False for fewer points.
+  bool loadInstanceDataWithOwnPoint(const OdDbBlockElement* element, OdResBufPtr& position, OdGePoint3d& ownPoint);
+  // The stored points after the parameter's own items: base, end and the negated normal (or the
+  // two points alone).
+  bool loadStoredPoints(OdResBufPtr& position);
 
   // Angle of the vector from the X axis about the normal, in [0, 2pi).
   double angleOf(const OdGeVector3d& v) const;

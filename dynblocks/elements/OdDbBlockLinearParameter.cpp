@@ -242,11 +242,7 @@ OdResult OdDbBlockPolarParameterImpl::transformElementBy(const OdGeMatrix3d& mat
 }
 
 bool OdDbBlockPolarParameterImpl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
-  if (!OdDbBlock2PtParameterImpl::loadInstanceData(element, position)) return false;
-  if (position.isNull() || position->typeCode() != 10) return false;
-  m_angleReferencePoint = position->pointValue();
-  position = position->next();
-  return true;
+  return loadInstanceDataWithOwnPoint(element, position, m_angleReferencePoint);
 }
 
 void OdDbBlockPolarParameterImpl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {

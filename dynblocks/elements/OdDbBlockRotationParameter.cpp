@@ -36,11 +36,7 @@ bool named(const OdString& name, const OdChar* text) { return name == OdString(t
 }  // namespace
 
 bool OdDbBlockRotationParameterImpl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
-  if (!OdDbBlock2PtParameterImpl::loadInstanceData(element, position)) return false;
-  if (position.isNull() || position->typeCode() != 10) return false;
-  m_angleReferencePoint = position->pointValue();
-  position = position->next();
-  return true;
+  return loadInstanceDataWithOwnPoint(element, position, m_angleReferencePoint);
 }
 
 void OdDbBlockRotationParameterImpl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {

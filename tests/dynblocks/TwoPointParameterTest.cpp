@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "database/filers/OdDbRecordingFiler.h"
+#include "dynblocks/elements/OdDbBlockLinearParameter.h"
+#include "dynblocks/elements/OdDbBlockRotationParameter.h"
 #include "dynblocks/elements/OdDbDynBlockClasses.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
+#include "tests/support/TestText.h"
 
 namespace dynblocks_two_point_test {
 
@@ -235,6 +240,49 @@ TEST_F(TwoPointParameterTest, InstanceDataOfTwoOrThreePointsRestoresTheStoredSta
   EXPECT_EQ(linear->updatedDistance(), 9.0);
   EXPECT_EQ(linear->currentDistance(), 9.0);
   EXPECT_EQ(linear->normal(), OdGeVector3d(0, 0, 1));
+}
+
+// Rotation and polar parameters store their angle reference point after the two-point items: the
+// newer form after the negated normal, the older one right after the two points, where the
+// parameter keeps its own normal. Fewer points still fail.
+TEST_F(TwoPointParameterTest, AngleParametersReadTheirReferencePointFromEitherForm) {
+  auto point = [](double x, double y, double z) { return OdResBuf::newWithPoint3d(10, OdGePoint3d(x, y, z)); };
+  const auto referenceOf = [](const OdDbBlock2PtParameter* p) {
+    if (OdDbBlockRotationParameter::desc() == p->classDescriptor())
+      return static_cast<OdDbBlockRotationParameterImpl*>(OdDbBlock2PtParameterImpl::getImpl(p))->m_angleReferencePoint;
+    return static_cast<OdDbBlockPolarParameterImpl*>(OdDbBlock2PtParameterImpl::getImpl(p))->m_angleReferencePoint;
+  };
+  struct Case {
+    const char* form;
+    std::vector<OdResBufPtr> items;
+    bool loads;
+    OdGeVector3d normal;
+  };
+  const Case cases[] = {
+      {"newer: two points, normal, reference",
+       {point(1, 0, 0), point(7, 0, 0), point(0, 0, -1), point(1, 5, 0)},
+       true,
+       {0, 0, 1}},
+      {"older: two points, reference", {point(1, 0, 0), point(7, 0, 0), point(1, 5, 0)}, true, {0, 0, -1}},
+      {"two points alone", {point(1, 0, 0), point(7, 0, 0)}, false, {0, 0, -1}},
+  };
+  for (OdRxClass* cls : {OdDbBlockRotationParameter::desc(), OdDbBlockPolarParameter::desc()})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(dbtest::narrow(cls->className())) + ": " + c.form);
+      OdSmartPtr<OdDbBlock2PtParameter> p = OdSmartPtr<OdDbBlock2PtParameter>::cast(cls->createInstance().get());
+      p->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0));
+      OdDbBlock2PtParameterImpl::getImpl(p.get())->m_normal = OdGeVector3d(0, 0, -1);
+      OdResBufPtr chain = p->saveInstanceData();
+      OdResBufPtr item = chain;
+      for (int k = 0; k < 3; ++k) item = item->next();
+      item->linkNext(nullptr);
+      for (const OdResBufPtr& next : c.items) item = item->linkNext(next.get());
+      EXPECT_EQ(p->loadInstanceData(chain.get()), c.loads);
+      if (!c.loads) continue;
+      EXPECT_EQ(p->updatedEndPoint(), OdGePoint3d(7, 0, 0));
+      EXPECT_EQ(p->normal(), c.normal);
+      EXPECT_EQ(referenceOf(p.get()), OdGePoint3d(1, 5, 0));
+    }
 }
 
 }  // namespace dynblocks_two_point_test
