@@ -84,7 +84,7 @@ OdDbLayerIndexIterator::OdDbLayerIndexIterator(const OdDbLayerIndex* index, cons
       OdDbObjectPtr object = index->idBufferForLayer(filter->layerNameAt(i)).fetchObjectOrThrow();
       OdDbIdBufferPtr buffer = OdDbIdBufferPtr::cast(object.get());
       if (buffer.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbIdBuffer::desc());
-      m_buffers.push_back(buffer->newIterator());
+      m_buffers.push_back(buffer->makeIterator());
     }
   }
   start();

@@ -77,7 +77,7 @@ OdDbIdBufferPtr OdDbIdBuffer::newInstance() {
   return OdDbIdBufferPtr::cast(desc()->createInstance());
 }
 
-OdDbIdBufferIteratorPtr OdDbIdBuffer::newIterator() const {
+OdDbIdBufferIteratorPtr OdDbIdBuffer::makeIterator() const {
   requireReadable();
   return OdRxObjectImpl<OdDbIdBufferIteratorImpl, OdDbIdBufferIterator>::createObject(this);
 }

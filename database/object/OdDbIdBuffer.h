@@ -24,7 +24,7 @@ class OdDbIdBuffer : public OdDbObject {
   void writeDxfFields(OdDbDxfFiler* filer) const override;
 
   // Read check; a new iterator at the first id.
-  OdDbIdBufferIteratorPtr newIterator() const;
+  OdDbIdBufferIteratorPtr makeIterator() const;
   // Write check; appends (duplicates and null ids are kept).
   void addId(const OdDbObjectId& id);
   // Read check; the ids in stored order.

@@ -14,7 +14,10 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/blocks/OdEntityContainer.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "runtime/rx/OdStaticRxObject.h"
 
 namespace database_block_table_test {
 
@@ -230,6 +233,78 @@ TEST_F(BlockTableTest, FieldsListTheItemsThenTheSpaces) {
     EXPECT_EQ(lines.front(), "wrString 2 \"BLOCK_RECORD\"");
     EXPECT_EQ(lines.back(), "wrInt16 70 1");
   }
+}
+
+// Hands out prepared blocks, one per record start of the stream.
+class BlockQueueController : public OdDbFilerController {
+ public:
+  std::vector<OdDbObjectPtr> queue;
+  OdDbDxfFiler* filer = nullptr;
+  OdDbObjectPtr readOneObject(OdUInt64) override {
+    filer->nextGroupCode();
+    filer->readString();
+    if (queue.empty()) return OdDbObjectPtr();
+    OdDbObjectPtr next = queue.front();
+    queue.erase(queue.begin());
+    return next;
+  }
+};
+
+class BlockWarningHost : public OdDbHostAppServices {
+ public:
+  void warnObject(const OdString& text) override { warnings.push_back(narrow(text)); }
+  std::vector<std::string> warnings;
+};
+
+// A DXF block table: the spaces go to their fields whatever their place, an unnamed block is kept
+// under a made-up name, a second block of a taken name is left out, and each is told to the host.
+TEST_F(BlockTableTest, DxfReadPlacesTheSpacesNamesTheUnnamedAndLeavesOutDuplicates) {
+  OdStaticRxObject<BlockWarningHost> host;
+  m_db->impl()->setHostAppServices(&host);
+  OdStaticRxObject<BlockQueueController> controller;
+  auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
+  controller.filer = filer;
+  filer->attachController(&controller);
+  filer->writeString(100, wide("AcDbSymbolTable"));
+  filer->writeInt16(70, 3);
+  std::vector<OdDbBlockTableRecordPtr> blocks;
+  for (const char* name : {"Door", "*Paper_Space", "", "*Model_Space", "DOOR"}) {
+    filer->writeString(0, wide("BLOCK_RECORD"));
+    blocks.push_back(newBlock(name));
+    controller.queue.push_back(OdDbObjectPtr(blocks.back()));
+  }
+  filer->writeString(0, wide("ENDTAB"));
+  filer->rewind();
+
+  OdDbBlockTablePtr table = OdDbBlockTable::newInstance();
+  m_db->addObjectToDatabase(table);
+  ASSERT_EQ(table->readDxf(filer), eOk);
+  OdDbBlockTableImpl* read = OdDbBlockTableImpl::getImpl(table);
+  EXPECT_EQ(read->modelSpaceId(), blocks[3]->ownId());
+  EXPECT_EQ(read->paperSpaceId(), blocks[1]->ownId());
+  EXPECT_EQ(read->itemCount(), 2u);
+  EXPECT_EQ(table->lookupId(wide("door")), blocks[0]->ownId());
+  EXPECT_EQ(narrow(blocks[2]->recordName()), "AUDIT_BAD_NAME_0");
+  EXPECT_EQ(table->lookupId(wide("AUDIT_BAD_NAME_0")), blocks[2]->ownId());
+  EXPECT_TRUE(blocks[4]->ownId().isNull());
+  ASSERT_EQ(host.warnings.size(), 2u);
+  EXPECT_NE(host.warnings[0].find("Record name is empty - AUDIT_BAD_NAME_0"), std::string::npos) << host.warnings[0];
+  EXPECT_NE(host.warnings[1].find("Duplicate record name \"DOOR\""), std::string::npos) << host.warnings[1];
+
+  // A record of another class in the table is refused.
+  auto other = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
+  controller.filer = other;
+  other->attachController(&controller);
+  other->writeString(100, wide("AcDbSymbolTable"));
+  other->writeInt16(70, 1);
+  other->writeString(0, wide("LAYER"));
+  controller.queue.push_back(OdDbObjectPtr(newPlainRecord("NotABlock")));
+  other->writeString(0, wide("ENDTAB"));
+  other->rewind();
+  OdDbBlockTablePtr second = OdDbBlockTable::newInstance();
+  m_db->addObjectToDatabase(second);
+  EXPECT_EQ(codeOf([&] { second->readDxf(other); }), eNotThatKindOfClass);
+  m_db->impl()->setHostAppServices(nullptr);
 }
 
 TEST_F(BlockTableTest, SavingToR12DxfRenamesTheSpacesAndErasesRecordsInTheWay) {

@@ -138,6 +138,55 @@ TEST_F(GroupTest, ErasingTheGroupUnlinksItsMembersOnClose) {
   EXPECT_FALSE(holdsReactor(member, groupId));
 }
 
+// Restoring an erased group links its members again, erased members included.
+TEST_F(GroupTest, RestoringTheGroupLinksItsMembersAgain) {
+  // With undo recorded an erased object stays in memory, as in a drawing read from a file.
+  m_db->impl()->suspendUndo(false);
+  m_db->finishUndoStep();
+  const OdDbObjectId member = newMember();
+  const OdDbObjectId erasedMember = newMember();
+  OdDbGroupPtr group = namedGroup("G");
+  const OdDbObjectId groupId = group->ownId();
+  group->appendEntity(member);
+  group->appendEntity(erasedMember);
+  group = nullptr;
+  {
+    OdDbObjectPtr object = erasedMember.fetchObjectOrThrow(OdDb::kForWrite);
+    ASSERT_EQ(object->setErasedState(true), eOk);
+  }
+  for (const bool erase : {true, false}) {
+    SCOPED_TRACE(erase ? "erased" : "restored");
+    OdDbObjectPtr object;
+    ASSERT_EQ(groupId.openObject(object, OdDb::kForWrite, true), eOk);
+    ASSERT_EQ(object->setErasedState(erase), eOk);
+    object = nullptr;
+    EXPECT_EQ(holdsReactor(member, groupId), !erase);
+    EXPECT_EQ(holdsReactor(erasedMember, groupId), !erase);
+  }
+}
+
+// After a load an anonymous group without members leaves its dictionary; a named empty group and
+// an anonymous group with a member stay.
+TEST_F(GroupTest, LoadTakesOutOnlyEmptyAnonymousGroups) {
+  struct Case {
+    const char* name;
+    bool withMember;
+    bool stays;
+  };
+  const Case cases[] = {{"*A", false, false}, {"*A", true, true}, {"NAMED", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.withMember ? " with a member" : " empty"));
+    OdDbGroupPtr group = namedGroup(c.name);
+    if (std::string(c.name) == "*A") group->setGroupName(wide("*A"));
+    if (c.withMember) group->appendEntity(newMember());
+    const OdDbObjectId id = group->ownId();
+    OdDbGroupImpl::getImpl(group)->m_isAnonymous = c.name[0] == '*';
+    OdDbGroupImpl::getImpl(group)->upgradeAfterLoad(group, 0, OdDb::kDwgVersionR2004);
+    group = nullptr;
+    EXPECT_EQ(groups()->hasId(id), c.stays);
+  }
+}
+
 TEST_F(GroupTest, DwgFilingDropsErasedMembersOnlyForFiles) {
   const OdDbObjectId live = newMember();
   const OdDbObjectId erased = newMember();

@@ -49,7 +49,7 @@ class IdBufferTest : public DatabaseModuleFixture {
 TEST_F(IdBufferTest, IteratorWalksMovesAndRemoves) {
   const OdDbObjectId a = idOf(0x100), b = idOf(0x101), c = idOf(0x102), absent = idOf(0x1ff);
   OdDbIdBufferPtr buffer = bufferWith({a, b, c});
-  OdDbIdBufferIteratorPtr it = buffer->newIterator();
+  OdDbIdBufferIteratorPtr it = buffer->makeIterator();
 
   Ids seen;
   for (; !it->isDone(); it->advance()) seen.push_back(it->currentId());
