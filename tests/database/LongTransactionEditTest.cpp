@@ -138,4 +138,22 @@ TEST_F(LongTransactionEditTest, CopiedCurrentLayerGivesWayAfterAnExternalReferen
   }
 }
 
+// An origin that is no entity is refused before anything changes.
+TEST_F(LongTransactionEditTest, AnOriginThatIsNoEntityIsRefused) {
+  try {
+    impl()->beginInPlaceEdit(m_walls);
+    FAIL() << "a layer as origin entity";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotThatKindOfClass);
+  }
+  EXPECT_TRUE(layers()->lookupId(OdString(OD_T("0-RefEdit0"))).isNull());
+  EXPECT_EQ(sourceVisibility(), (std::vector<OdInt32>{0, 0, 0}));
+  try {
+    impl()->restoreOriginEntity();
+    FAIL() << "a layer as origin entity";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNotThatKindOfClass);
+  }
+}
+
 }  // namespace database_long_transaction_edit_test

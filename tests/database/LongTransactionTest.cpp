@@ -227,4 +227,53 @@ TEST_F(LongTransactionTest, UndoOfTheStartAndTheEndKeepsTheIdMappingForRedo) {
   }
 }
 
+// An edit of another drawing's block: undoing the start or the end of the transaction takes that
+// drawing back a step too, and redoing brings its step back.
+TEST_F(LongTransactionTest, UndoAndRedoReachTheOriginDrawing) {
+  OdDbDatabasePtr origin = dbtest::newDatabase();
+  ASSERT_FALSE(origin.isNull());
+  origin->createInitialContents(0);
+  for (OdDbDatabase* db : {m_db.get(), origin.get()}) {
+    db->impl()->suspendUndo(false);
+    db->finishUndoStep();
+  }
+  OdDbObjectPtr originBlock(OdDbPlaceHolder::newPairedObject());
+  impl()->m_originBlockId = origin->addObjectToDatabase(originBlock);
+  originBlock = nullptr;
+  const OdDbObjectId id = m_transaction->ownId();
+  m_transaction = nullptr;
+
+  for (const bool start : {true, false}) {
+    SCOPED_TRACE(start ? "start" : "end");
+    origin->finishUndoStep();
+    const double before = origin->getANGBASE();
+    origin->setANGBASE(start ? 0.5 : 1.5);
+    m_db->finishUndoStep();
+    {
+      OdDbLongTransactionPtr transaction = OdDbLongTransactionPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite));
+      if (start)
+        Impl::getImpl(transaction)->recordStart(transaction);
+      else
+        Impl::getImpl(transaction)->recordEnd(transaction);
+    }
+    m_db->undoLastStep();
+    EXPECT_EQ(origin->getANGBASE(), before) << "the origin drawing's step is undone";
+    m_db->redoLastStep();
+    EXPECT_EQ(origin->getANGBASE(), start ? 0.5 : 1.5) << "and redone";
+  }
+
+  // An origin drawing with nothing to undo refuses the undo of the end.
+  OdDbDatabasePtr bare = dbtest::newDatabase();
+  OdDbObjectPtr bareBlock(OdDbPlaceHolder::newPairedObject());
+  const OdDbObjectId bareId = bare->addObjectToDatabase(bareBlock);
+  bareBlock = nullptr;
+  m_db->finishUndoStep();
+  {
+    OdDbLongTransactionPtr transaction = OdDbLongTransactionPtr::cast(id.fetchObjectOrThrow(OdDb::kForWrite));
+    Impl::getImpl(transaction)->m_originBlockId = bareId;
+    Impl::getImpl(transaction)->recordEnd(transaction);
+  }
+  EXPECT_EQ(symtest::codeOf([&] { m_db->undoLastStep(); }), eUndoOperationIsNotAvailable);
+}
+
 }  // namespace database_long_transaction_test
