@@ -723,9 +723,28 @@ OdResult unloadXrefContents(OdDbBlockTableRecord* block) {
   BlockImpl* impl = BlockImpl::getImpl(block);
   block->requireReadable();
   if (!impl->flagBit(BlockImpl::kExternalReference)) return eOk;
+  OdDbDatabase* host = block->residentDatabase();
+  if (!host) throw OdError(eNoDatabase);
   OdDbDatabasePtr referenced(impl->xrefDatabase());
-  if (!referenced.isNull()) releaseXrefRedirections(referenced.get());
-  block->setXrefDatabase(nullptr);
+  // Undo loads the reference again when it was loaded.
+  host->recordXrefStateForUndo(block->ownId(), !referenced.isNull(), impl->stateBit(BlockImpl::kStateUnloaded), 4);
+  if (!referenced.isNull()) {
+    struct UndoSuppression {
+      OdDbDatabase* db;
+      explicit UndoSuppression(OdDbDatabase* d) : db(d) { db->suppressUndo(true); }
+      ~UndoSuppression() { db->suppressUndo(false); }
+    } suppression(host);
+    // With VISRETAIN the host keeps the reference's layers, linetypes and styles as they are.
+    if (!host->getVISRETAIN()) {
+      const OdDbObjectId blockId = block->ownId();
+      for (const OdDbObjectId& table : {host->idOfLayerTable(), host->idOfLinetypeTable(), host->idOfTextStyleTable()})
+        eraseDependentRecords(table, blockId);
+    }
+    releaseXrefRedirections(referenced.get());
+    if (!block->isOpenForWrite()) block->upgradeToWrite();
+    block->clearEntityList();
+    block->setXrefDatabase(nullptr);
+  }
   impl->setStateBit(BlockImpl::kStateUnloaded, true);
   return eOk;
 }

@@ -131,6 +131,37 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
   EXPECT_EQ(walls->fetchXrefDatabase(), nullptr);
 }
 
+// Unloading a reference empties its block and, unless VISRETAIN keeps them, takes its dependent
+// layers out of the host; a block outside any drawing has nothing to unload from.
+TEST_F(XrefLoad, UnloadTakesTheDependentLayersUnlessVisretainKeepsThem) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  for (const bool retain : {false, true}) {
+    SCOPED_TRACE(retain ? "VISRETAIN on" : "VISRETAIN off");
+    OdDbDatabasePtr host = open("host.dwg");
+    host->setVISRETAIN(retain);
+    OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+    ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+    ASSERT_TRUE(hasLayer(host.get(), "WALLS|WALLS"));
+    ASSERT_EQ(entityCount(walls.get()), 1);
+    ASSERT_EQ(unloadXrefContents(walls.get()), eOk);
+    EXPECT_EQ(walls->xrefStatus(), 2);
+    EXPECT_EQ(walls->fetchXrefDatabase(), nullptr);
+    EXPECT_EQ(entityCount(walls.get()), 0);
+    EXPECT_EQ(hasLayer(host.get(), "WALLS|WALLS"), retain);
+    EXPECT_TRUE(hasLayer(host.get(), "0"));
+  }
+
+  OdDbBlockTableRecordPtr loose = OdDbBlockTableRecord::newInstance();
+  Impl::getImpl(loose.get())->setFlagBit(Impl::kExternalReference, true);
+  try {
+    unloadXrefContents(loose.get());
+    FAIL() << "a block in no drawing";
+  } catch (const OdError& error) {
+    EXPECT_EQ(error.code(), eNoDatabase);
+  }
+}
+
 TEST_F(XrefLoad, AMissingFileIsReportedOnceAndNotTriedAgain) {
   write("host.dwg", {{"0", 0, 0, 1, 0}}, {{"GONE", "gone.dwg", false, 0, 0}});
   OdDbDatabasePtr host = open("host.dwg");
