@@ -771,6 +771,39 @@ TEST_F(LinetypeTest, TableAuditPutsMisnamedFixedRecordsRight) {
   EXPECT_EQ(again.foundErrorTotal(), 0);
 }
 
+// A record of another name in the ByBlock field goes to the ordinary list, and the ByBlock record
+// found there takes the field back and leaves the list.
+TEST_F(LinetypeTest, TableAuditSwapsAForeignFixedRecordWithTheOneInTheList) {
+  OdDbLinetypeTableImpl* impl = OdDbLinetypeTableImpl::getImpl(m_table);
+  const OdDbObjectId byBlock = m_byBlock->ownId();
+  OdDbLinetypeTableRecordPtr dashed = OdDbLinetypeTableRecord::newInstance();
+  const OdDbObjectId dashedId = m_db->addObjectToDatabase(dashed, m_table->ownId());
+  OdDbSymbolTableRecordImpl::getImpl(dashed.get())->storeName(OdString(OD_T("DASHED")));
+  impl->m_byBlockId = OdDbObjectId();
+  m_table->OdDbSymbolTable::addRecord(m_byBlock.get());
+  impl->m_byBlockId = dashedId;
+  ASSERT_TRUE(impl->findId(byBlock));
+
+  RecordingAudit check(false);
+  m_table->auditObject(&check);
+  EXPECT_EQ(check.foundErrorTotal(), 2);
+  EXPECT_EQ(check.reports,
+            (std::vector<std::string>{"LineType ByBlock has invalid name \"DASHED\" | ByBlock | ByBlock",
+                                      "LineType ByBlock placed in ordinary list | Invalid | Removed"}));
+  EXPECT_EQ(m_table->byBlockIdRef(), dashedId) << "only counted";
+
+  RecordingAudit fix(true);
+  m_table->auditObject(&fix);
+  EXPECT_EQ(fix.foundErrorTotal(), 2);
+  EXPECT_EQ(m_table->byBlockIdRef(), byBlock);
+  EXPECT_EQ(m_dbImpl->m_byBlockLinetypeId, byBlock);
+  EXPECT_FALSE(impl->findId(byBlock));
+  EXPECT_EQ(m_table->lookupId(OdString(OD_T("DASHED"))), dashedId);
+  RecordingAudit again(false);
+  m_table->auditObject(&again);
+  EXPECT_EQ(again.foundErrorTotal(), 0) << (again.reports.empty() ? "" : again.reports.front());
+}
+
 TEST_F(LinetypeTest, TableDxfWritesTheFixedRecordsFirstExceptForR12) {
   struct Case {
     OdDb::DwgVersion version;
