@@ -7,13 +7,12 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVarImpl.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
-#include "runtime/errors/OdErrorContext.h"
-#include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_MEMBERS(OdDbDictionaryVar, OdDbObject, OD_T("AcDbDictionaryVar"), OdDbDictionaryVar::newPairedObject, 20, 0,
                     0, OD_T("DICTIONARYVAR"), OD_T("ObjectDBX Classes"), 128)
@@ -25,21 +24,6 @@ namespace {
 const OdChar* const kMarker = OD_T("DictionaryVariables");
 const OdChar* const kVariableDictionary = OD_T("AcDbVariableDictionary");
 constexpr double kRefusedMagnitude = 1e100;
-
-// The invalid-value error of a variable: code 5 with the variable's name in its text.
-class InvalidValueContext : public OdErrorContext {
- public:
-  explicit InvalidValueContext(const OdString& name) : m_name(name) {}
-  OdString errorText() const override {
-    OdString text;
-    text.printFormatted(OD_T("Cannot set %s to that value."), m_name);
-    return text;
-  }
-  OdResult resultCode() const override { return eInvalidInput; }
-
- private:
-  OdString m_name;
-};
 
 // The key under which the database's variable dictionary holds the variable; empty when it is
 // not there. OdError 5 when the variable is in no database.
@@ -56,7 +40,7 @@ OdString variableName(const OdDbObjectId& id) {
 
 [[noreturn]] void refuse(const OdDbDictionaryVar* variable) {
   const OdString name = variableName(OdDbObjectImpl::getImpl(variable)->m_id);
-  throw OdError(OdErrorContextPtr(OdRxObjectImpl<InvalidValueContext>::createObject(name)));
+  throw makeInvalidSysvarError(name);
 }
 
 bool isSpace(OdChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }

@@ -12,6 +12,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
+#include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdDbDictionaryVarImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/object/OdDbPlaceHolder.h"
@@ -265,9 +266,11 @@ TEST_F(DictionaryVarTest, TooLargeRealsAreRefusedNamingTheVariable) {
     try {
       set();
       ADD_FAILURE() << "not refused";
-    } catch (const OdError& e) {
+    } catch (const OdError_InvalidSysvarValue& e) {
       EXPECT_EQ(e.code(), eInvalidInput);
       EXPECT_NE(narrow(e.fullDescription()).find("MYVAR"), std::string::npos) << narrow(e.fullDescription());
+    } catch (const OdError& e) {
+      ADD_FAILURE() << "not the invalid-value error: " << narrow(e.fullDescription());
     }
     EXPECT_EQ(narrow(var->value()), "kept");
   }
