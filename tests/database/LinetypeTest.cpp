@@ -787,9 +787,8 @@ TEST_F(LinetypeTest, TableAuditSwapsAForeignFixedRecordWithTheOneInTheList) {
   RecordingAudit check(false);
   m_table->auditObject(&check);
   EXPECT_EQ(check.foundErrorTotal(), 2);
-  EXPECT_EQ(check.reports,
-            (std::vector<std::string>{"LineType ByBlock has invalid name \"DASHED\" | ByBlock | ByBlock",
-                                      "LineType ByBlock placed in ordinary list | Invalid | Removed"}));
+  EXPECT_EQ(check.reports, (std::vector<std::string>{"LineType ByBlock has invalid name \"DASHED\" | ByBlock | ByBlock",
+                                                     "LineType ByBlock placed in ordinary list | Invalid | Removed"}));
   EXPECT_EQ(m_table->byBlockIdRef(), dashedId) << "only counted";
 
   RecordingAudit fix(true);
