@@ -76,6 +76,12 @@ void stLoop::collapsePoleRun(double bound, int c, wrNodePool& pool) {
     }
     size_t j = i;
     while (j < n && on(nodes[(start + j) % n])) ++j;
+    // A run that the array's first node follows (it ends with the array's last entry) ends the
+    // walk as it is.
+    if ((start + j) % n == 0) {
+      for (size_t k = i; k < j; ++k) out.push_back(nodes[(start + k) % n]);
+      break;
+    }
     stNode* before = nodes[(start + i + n - 1) % n];
     stNode* after = nodes[(start + j) % n];
     stNode* first = node;

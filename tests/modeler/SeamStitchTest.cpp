@@ -338,6 +338,21 @@ TEST(LoopRepair, PassesOnOneLoop) {
     EXPECT_EQ(loop.nodes[2]->u, 3.0);
   }
   {
+    // A run that ends with the loop's last entry, the first node following it, is left as it is;
+    // one before it is rebuilt.
+    stLoop loop =
+        loopOf(pool, {{1.0, 0.5}, {1.5, 1.0}, {2.0, 1.0}, {2.5, 1.0}, {3.0, 0.5}, {3.5, 1.0}, {4.0, 1.0}, {4.5, 1.0}});
+    loop.collapsePoleRun(1.0, 1, pool);
+    ASSERT_EQ(loop.nodes.size(), 7u);
+    EXPECT_EQ(loop.nodes[1]->u, 1.0);
+    EXPECT_EQ(loop.nodes[2]->u, 3.0);
+    EXPECT_EQ(loop.nodes[3]->u, 3.0);
+    for (size_t k = 4; k < 7; ++k) {
+      EXPECT_EQ(loop.nodes[k]->u, 3.5 + 0.5 * static_cast<double>(k - 4));
+      EXPECT_EQ(loop.nodes[k]->v, 1.0);
+    }
+  }
+  {
     // A single node on the pole becomes two with its 3d point.
     stLoop loop = loopOf(pool, {{1.0, 0.5}, {2.0, 1.0}, {3.0, 0.5}}, 7);
     loop.collapsePoleRun(1.0, 1, pool);
