@@ -324,7 +324,7 @@ void OdDbBlockTableRecordImpl::writeEditDataXrecord(OdDbObject* object) {
   edit->replaceItems(head.get(), m_pDatabase);
 }
 
-void OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
+bool OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
   OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
   OdResBufPtr last;
   for (OdResBufPtr item = chain; !item.isNull(); last = item, item = item->next()) {
@@ -336,7 +336,7 @@ void OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
         second->typeCode() == 1070) {
       second->setInt16Value(m_insertUnits);
       object->replaceXData(chain.get());
-      return;
+      return false;
     }
   }
   OdResBufPtr group = OdResBuf::newWithString(1000, OdString(kDesignCenterData));
@@ -350,6 +350,22 @@ void OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
   }
   last->linkNext(group);
   object->replaceXData(chain.get());
+  return true;
+}
+
+void OdDbBlockTableRecordImpl::dropDesignCenterData(OdDbObject* object) {
+  OdResBufPtr chain = xDataForApp(OdString(OD_T("ACAD")), 0);
+  OdResBufPtr before = chain;
+  for (OdResBufPtr item = chain.isNull() ? OdResBufPtr() : chain->next(); !item.isNull();
+       before = item, item = item->next()) {
+    if (item->typeCode() != 1000 || item->stringValue() != OdString(kDesignCenterData)) continue;
+    // The name, the opening brace, two integers and the closing brace, as the save wrote them.
+    OdResBufPtr after = item;
+    for (int k = 0; k < 5 && !after.isNull(); ++k) after = after->next();
+    before->linkNext(after.get());
+    object->replaceXData(chain.get());
+    return;
+  }
 }
 
 void OdDbBlockTableRecordImpl::createMarker(OdDbObjectId& marker) {
@@ -384,7 +400,7 @@ void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
       hostServicesFor(m_pDatabase).saveRoundTrip()) {
     // Older programs keep the editing options and the insert units beside the record.
     if (!m_explodable || m_blockScaling != 0) writeEditDataXrecord(object);
-    if (m_insertUnits != 0) writeDesignCenterData(object);
+    if (m_insertUnits != 0 && writeDesignCenterData(object)) m_designCenterDataMadeForSave = true;
     if (!m_explodable || m_blockScaling != 0 || m_insertUnits != 0) odDbPutBackAfterSave(object);
   }
   if (version <= OdDb::kDwgVersionR2007 && !flagBit(kAnonymous)) {
@@ -446,7 +462,9 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
   if (version <= OdDb::kDwgVersionR2004) {
     if (!extension.isNull()) restoreEditDataFromXrecord(extension.get());
     m_insertUnits = readDesignCenterUnits();
+    if (m_designCenterDataMadeForSave) dropDesignCenterData(object);
   }
+  m_designCenterDataMadeForSave = false;
   extension = nullptr;
   extensionObject = nullptr;
 

@@ -86,7 +86,10 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void writeEditDataXrecord(OdDbObject* object);
   // Takes the options back and removes the xrecord; none leaves them as they are.
   void restoreEditDataFromXrecord(OdDbDictionary* extension);
-  void writeDesignCenterData(OdDbObject* object);
+  // True when the group was made, not updated.
+  bool writeDesignCenterData(OdDbObject* object);
+  // Takes the group out of the "ACAD" extended data (a save made it for its file alone).
+  void dropDesignCenterData(OdDbObject* object);
   // 0 for a malformed group; the units as they are without one (DXF files may give them).
   OdInt16 readDesignCenterUnits() const;
   // Makes the block begin and end markers that the record lacks (a resident record only).
@@ -173,6 +176,9 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // On a record made for a nested reference: how many loaded references contain it.
   OdInt32 m_nestingCount = 0;
   OdInt16 m_insertUnits = 0;
+  // A save to an older version made the "DesignCenter Data" group; it goes once the file is
+  // written. Not filed.
+  bool m_designCenterDataMadeForSave = false;
   OdUInt8 m_blockScaling = 0;
   bool m_explodable = true;
   OdDbBlockEntityContainer m_entities;

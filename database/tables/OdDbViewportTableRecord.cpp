@@ -194,12 +194,20 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     odDbParkRoundTripItems(object, head);
   }
   if (m_pDatabase && version == OdDb::kDwgVersionR2007 &&
-      m_pDatabase->impl()->loadedFileVersion() < OdDb::kDwgVersionR2007)
+      m_pDatabase->impl()->loadedFileVersion() < OdDb::kDwgVersionR2007) {
+    m_ambientColorBeforeSave = m_ambientColor;
+    m_ambientColorSetForSave = true;
     m_ambientColor.setColorIndexValue(250);
+    odDbPutBackAfterSave(object);
+  }
 }
 
 void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbAbstractViewTableRecordImpl::upgradeAfterLoad(object, format, version);
+  if (m_ambientColorSetForSave) {
+    m_ambientColor = m_ambientColorBeforeSave;
+    m_ambientColorSetForSave = false;
+  }
   {
     OdDbRoundTripReader reader(object);
     OdResBufPtr previous;

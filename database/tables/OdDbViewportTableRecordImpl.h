@@ -53,6 +53,10 @@ class OdDbViewportTableRecordImpl : public OdDbAbstractViewTableRecordImpl {
   // "*Active" record, an R12 header without a view size): its view is a new drawing's, which shows
   // nothing of the drawing, and a picture of the saved view shows the extents. Not filed.
   bool m_viewNotStored = false;
+  // The ambient colour from before an R2007 save of an older drawing gave the file its own; it
+  // comes back once the file is written. Not filed.
+  OdCmColor m_ambientColorBeforeSave;
+  bool m_ambientColorSetForSave = false;
 
  protected:
   ~OdDbViewportTableRecordImpl() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -17,6 +18,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -245,6 +247,15 @@ TEST_F(OlderSavesKeepTheDrawing, EveryObjectWritesItselfAfterEachSaveAsBefore) {
     layers->addRecord(hidden.get());
   }
   {
+    // A block with insert units, which older versions keep in extended data beside the record.
+    OdDbSymbolTablePtr blocks =
+        OdDbSymbolTable::castOrThrow(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr bolt = OdDbBlockTableRecord::newInstance();
+    bolt->setRecordName(OdString(OD_T("Bolt")));
+    static_cast<OdDbBlockTableRecordImpl*>(OdDbObjectImpl::getImpl(bolt.get()))->m_insertUnits = 4;
+    blocks->addRecord(bolt.get());
+  }
+  {
     // A multileader style with its text laid out vertically.
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::createObject();
     style->assignTextAttachmentDirection(1);
@@ -269,6 +280,21 @@ TEST_F(OlderSavesKeepTheDrawing, EveryObjectWritesItselfAfterEachSaveAsBefore) {
       named = nullptr;
       EXPECT_EQ(changesBetween(before, everyObject(m_db.get()), variables, sunLeftOut), "");
     }
+  // The same drawing read from an R2004 file and saved as R2007, which gives the viewports the
+  // ambient colour of that version.
+  std::string older = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004);
+  OdDbDatabasePtr read = dbtest::loadDrawingBytes(older, &hosted.host);
+  ASSERT_FALSE(read.isNull());
+  dbtest::ScopedHost readHosted(read.get(), true);
+  const std::map<OdUInt64, std::vector<std::string>> readBefore = everyObject(read.get());
+  for (int kind : {0, 1}) {
+    SCOPED_TRACE(kind ? "read, R2007 DXF" : "read, R2007 DWG");
+    ASSERT_FALSE(dbtest::writeDrawingBytes(read.get(), kind, OdDb::kDwgVersionR2007).empty());
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(read->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+    const OdDbObjectId variables = named->entryId(OdString(OD_T("AcDbVariableDictionary")));
+    named = nullptr;
+    EXPECT_EQ(changesBetween(readBefore, everyObject(read.get()), variables, false), "");
+  }
 }
 
 }  // namespace app_older_saves_keep_the_drawing_test
