@@ -45,6 +45,10 @@ class OdDbObjectContextData : public OdDbObject {
   void setContext(const OdDbAnnotationScale* scale);
   // The scale object of the data's context as filed; the context's own when one is set.
   OdDbObjectId scaleObjectId() const;
+  // The scale object of a record that has no context yet, as a record holding it files it.
+  void setScaleObjectId(const OdDbObjectId& id) {
+    if (m_context.isNull()) m_scaleId = id;
+  }
   // Gives a record read from a file the annotation scale its filed scale object shows; a record
   // that has a context, or files no scale, is left alone.
   void resolveContext();

@@ -12,6 +12,8 @@
 #include "database/entity/OdDbObjectContextInterface.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDwgFileStream.h"
+#include "database/filers/OdDbRecordingFiler.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -303,6 +305,142 @@ TEST_F(TextContextData, AttributeRecordCarriesTheEmbeddedMText) {
   dwgRoundTrip(data.get(), back.get());
   ASSERT_FALSE(back->embeddedMTextDataOf().isNull());
   EXPECT_EQ(back->embeddedMTextDataOf()->boxWidthOf(), 12.0);
+}
+
+// The embedded record of an attribute record is filed in DXF as a record of its own: after 101 its
+// two common sections with their markers, its scale, then its groups. Read from a file's text, it
+// keeps a scale of its own, takes the attribute record's when its own is null, and a scale section
+// without its 340 fails the whole record's reading.
+TEST_F(TextContextData, AttributeRecordFilesItsEmbeddedRecordWhole) {
+  const OdDbAnnotationScalePtr one = dbtest::addListedScale(m_db.get(), OdString(u"1:1"), 1.0);
+  const OdDbAnnotationScalePtr half = dbtest::addListedScale(m_db.get(), OdString(u"1:2"), 2.0);
+  const std::string oneHandle = dbtest::narrow(handleToText(one->scaleId().handleValue()));
+  const std::string halfHandle = dbtest::narrow(handleToText(half->scaleId().handleValue()));
+  struct Case {
+    const char* what;
+    std::string embeddedScale;  // the embedded record's 340, none when empty
+    OdResult result;
+    OdDbObjectId expectedScale;
+    bool inDwg;  // whether a DWG save carries the embedded record
+  };
+  const OdDbObjectId noScale = m_db->idOfModelSpace();
+  const std::string noScaleHandle = dbtest::narrow(handleToText(noScale.handleValue()));
+  const Case cases[] = {{"its own scale", halfHandle, eOk, half->scaleId(), true},
+                        {"a null scale", "0", eOk, one->scaleId(), true},
+                        {"an object that is no scale", noScaleHandle, eOk, noScale, false},
+                        {"no 340 in its scale section", "", eBadDxfSequence, OdDbObjectId(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = dxftest::items({{100, "AcDbObjectContextData"},
+                                        {70, "4"},
+                                        {290, "1"},
+                                        {100, "AcDbAnnotScaleObjectContextData"},
+                                        {340, oneHandle.c_str()},
+                                        {70, "2"},
+                                        {50, "90"},
+                                        {10, "1"},
+                                        {20, "2"},
+                                        {11, "3"},
+                                        {21, "4"},
+                                        {290, "1"},
+                                        {101, "Embedded Object"},
+                                        {100, "AcDbObjectContextData"},
+                                        {70, "4"},
+                                        {290, "1"},
+                                        {100, "AcDbAnnotScaleObjectContextData"}});
+    if (!c.embeddedScale.empty()) bytes += dxftest::items({{340, c.embeddedScale.c_str()}});
+    bytes += dxftest::items({{70, "5"},
+                             {10, "0"},
+                             {20, "1"},
+                             {30, "0"},
+                             {11, "7"},
+                             {21, "8"},
+                             {31, "0"},
+                             {40, "12"},
+                             {41, "3"},
+                             {42, "2.5"},
+                             {43, "11"},
+                             {71, "2"},
+                             {72, "3"},
+                             {44, "4"},
+                             {45, "1"},
+                             {73, "0"},
+                             {74, "1"},
+                             {46, "6"},
+                             {0, "EOF"}});
+    dxftest::Ascii harness(OdDb::kDwgVersionR2010, m_db.get());
+    harness.readFrom(bytes);
+    OdDbMTextAttributeObjectContextDataPtr record = OdDbMTextAttributeObjectContextData::createObject();
+    ASSERT_EQ(record->readDxfFields(harness.filer.get()), c.result);
+    if (c.result != eOk) continue;
+    EXPECT_TRUE(record->fetchDefaultFlag());
+    EXPECT_EQ(record->scaleObjectId(), one->scaleId());
+    EXPECT_EQ(record->horizontalModeOf(), 2);
+    EXPECT_NEAR(record->rotationOf(), 1.5707963267948966, 1e-12);
+    EXPECT_EQ(record->positionOf().x, 1.0);
+    EXPECT_EQ(record->alignmentPointOf().y, 4.0);
+    const OdDbMTextObjectContextDataPtr embedded = record->embeddedMTextDataOf();
+    ASSERT_FALSE(embedded.isNull());
+    EXPECT_EQ(embedded->classVersionOf(), 4);
+    EXPECT_TRUE(embedded->fetchDefaultFlag());
+    EXPECT_EQ(embedded->scaleObjectId(), c.expectedScale);
+    EXPECT_EQ(embedded->attachmentOf(), 5);
+    EXPECT_EQ(embedded->xDirectionOf(), OdGeVector3d(0, 1, 0));
+    EXPECT_EQ(embedded->locationOf(), OdGePoint3d(7, 8, 0));
+    EXPECT_EQ(embedded->boxWidthOf(), 12.0);
+    EXPECT_EQ(embedded->boxHeightOf(), 3.0);
+    EXPECT_EQ(embedded->columnTypeOf(), 2);
+    EXPECT_EQ(embedded->columnCountOf(), 3);
+    EXPECT_FALSE(embedded->columnAutoHeightOf());
+    EXPECT_TRUE(embedded->columnFlowFlagOf());
+    // One height read, the others the box height.
+    EXPECT_EQ(embedded->columnHeightAt(0), 6.0);
+    EXPECT_EQ(embedded->columnHeightAt(2), 3.0);
+    // The embedded record resolves its scale through the drawing, so a DWG save carries it; one
+    // naming no scale has no context, and the save leaves it out rather than fail.
+    OdDbMTextAttributeObjectContextDataPtr back = OdDbMTextAttributeObjectContextData::createObject();
+    dwgRoundTrip(record.get(), back.get());
+    ASSERT_EQ(back->embeddedMTextDataOf().isNull(), !c.inDwg);
+    if (c.inDwg) {
+      EXPECT_EQ(back->embeddedMTextDataOf()->locationOf(), OdGePoint3d(7, 8, 0));
+    }
+  }
+
+  // Written, the embedded record's groups begin with its own sections, and they read back the same.
+  OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextData::createObject();
+  data->setContext(one.get());
+  data->assignHorizontalMode(1);
+  OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+  embedded->setContext(half.get());
+  embedded->assignLocation(OdGePoint3d(5, 6, 0));
+  embedded->assignBoxWidth(12.0);
+  data->assignEmbeddedMTextData(embedded.get());
+  const Groups groups = dxfGroups(data.get(), m_db);
+  std::size_t at = 0;
+  while (at < groups.size() && groups[at].first != 101) ++at;
+  ASSERT_LT(at + 6, groups.size());
+  Groups head(groups.begin() + static_cast<std::ptrdiff_t>(at), groups.begin() + static_cast<std::ptrdiff_t>(at) + 7);
+  for (auto& [code, value] : head) value.erase(0, value.find_first_not_of(' '));
+  const Groups expected = {{101, "Embedded Object"},
+                           {100, "AcDbObjectContextData"},
+                           {70, "4"},
+                           {290, "0"},
+                           {100, "AcDbAnnotScaleObjectContextData"},
+                           {340, halfHandle},
+                           {70, "1"}};
+  EXPECT_EQ(head, expected);
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  filer->setDatabase(m_db.get());
+  data->writeDxfFields(filer.get());
+  filer->rewind();
+  OdDbMTextAttributeObjectContextDataPtr read = OdDbMTextAttributeObjectContextData::createObject();
+  ASSERT_EQ(read->readDxfFields(filer.get()), eOk);
+  OdSmartPtr<OdDbRecordingDxfFiler> again =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  again->setDatabase(m_db.get());
+  read->writeDxfFields(again.get());
+  EXPECT_EQ(again->dump(), filer->dump());
 }
 
 TEST_F(TextContextData, NewContextsTakeTheTextsValues) {

@@ -138,6 +138,8 @@ void OdDbAttributeImpl::attachScaleContextsToMText() {
     if (data.isNull()) continue;
     OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
     if (embedded.isNull()) continue;
+    // A record read from DXF names its scale object only: the drawing gives its context now.
+    embedded->resolveContext();
     if (!mtext->contextDataStore()) mtext->resetScaleMap();
     OdDbContextDataStore* own = mtext->contextDataStore();
     // Loading twice must not hold a scale's data twice.

@@ -168,7 +168,11 @@ OdDbMTextAttributeObjectContextDataPtr OdDbMTextAttributeObjectContextData::crea
 }
 
 void OdDbMTextAttributeObjectContextData::adoptContextOf(OdDbMTextObjectContextData* embedded) const {
-  if (!embedded->context()) embedded->setContext(context());
+  if (embedded->context() || !embedded->scaleObjectId().isNull()) return;
+  if (context())
+    embedded->setContext(context());
+  else
+    embedded->setScaleObjectId(scaleObjectId());
 }
 
 void OdDbMTextAttributeObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
@@ -192,17 +196,24 @@ void OdDbMTextAttributeObjectContextData::readDwgRecordFields(OdDbDwgFiler* file
 
 void OdDbMTextAttributeObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
   OdDbTextObjectContextData::writeDwgRecordFields(filer);
-  const OdDbAnnotationScale* scale = m_embedded.isNull() ? nullptr : m_embedded->context();
-  filer->writeBool(scale != nullptr);
-  if (!scale) return;
+  // A record read from DXF knows its scale only by the filed object until it is resolved; one
+  // whose filed object is no scale has no context either.
+  bool present = false;
+  try {
+    present = !m_embedded.isNull() && m_embedded->recordContext() != nullptr;
+  } catch (const OdError&) {
+  }
+  filer->writeBool(present);
+  if (!present) return;
   filer->writeInt16(kContextClassVersion);
   filer->writeBool(m_embedded->fetchDefaultFlag());
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(true);
-  filer->writeHardPointerRef(scale->scaleId());
+  filer->writeHardPointerRef(m_embedded->scaleObjectId());
   m_embedded->writeDwgRecordFields(filer);
 }
 
 void OdDbMTextAttributeObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
+  m_embeddedReadStatus = eOk;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (readDxfTextGroup(filer, code)) continue;
@@ -211,12 +222,20 @@ void OdDbMTextAttributeObjectContextData::readDxfRecordFields(OdDbDxfFiler* file
     } else if (code == 101) {
       OdString marker;
       filer->readStringInto(marker);
+      // The embedded record files itself whole: its common sections, its scale, its own groups.
       OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
-      embedded->readDxfRecordFields(filer);
+      m_embeddedReadStatus = embedded->readDxfFields(filer);
+      if (m_embeddedReadStatus != eOk) return;
       adoptContextOf(embedded.get());
       m_embedded = embedded;
     }
   }
+}
+
+OdResult OdDbMTextAttributeObjectContextData::readDxfFields(OdDbDxfFiler* filer) {
+  m_embeddedReadStatus = eOk;
+  const OdResult status = OdDbTextObjectContextData::readDxfFields(filer);
+  return status != eOk ? status : m_embeddedReadStatus;
 }
 
 void OdDbMTextAttributeObjectContextData::writeDxfRecordFields(OdDbDxfFiler* filer) const {
@@ -224,7 +243,7 @@ void OdDbMTextAttributeObjectContextData::writeDxfRecordFields(OdDbDxfFiler* fil
   filer->writeBool(290, !m_embedded.isNull());
   if (m_embedded.isNull()) return;
   filer->writeString(101, OdString(kEmbeddedObject));
-  m_embedded->writeDxfRecordFields(filer);
+  m_embedded->writeDxfFields(filer);
 }
 
 void OdDbMTextAttributeObjectContextData::copyContentsFrom(const OdDbText* text) {

@@ -67,12 +67,15 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
   virtual void assignEmbeddedMTextData(OdDbMTextObjectContextData* data) { m_embedded = data; }
 
   // After the text fields: DWG a flag, then the embedded record (its common fields and its own)
-  // when it is there and has a context; DXF 290, then 101 "Embedded Object" and the embedded
-  // record's groups. An embedded record read without a context takes this record's.
+  // when it is there and its context resolves; DXF 290, then 101 "Embedded Object" and the
+  // embedded record's whole DXF form, its two common sections included. An embedded record read
+  // without a scale takes this record's.
   void readDwgRecordFields(OdDbDwgFiler* filer) override;
   void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
   void readDxfRecordFields(OdDbDxfFiler* filer) override;
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
+  // The record's DXF form; what the embedded record's reader failed with is this reader's result.
+  OdResult readDxfFields(OdDbDxfFiler* filer) override;
 
   // The text's values; a multi-line attribute or definition also fills the embedded record from
   // its MText.
@@ -87,6 +90,7 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
  private:
   void adoptContextOf(OdDbMTextObjectContextData* embedded) const;
   OdDbMTextObjectContextDataPtr m_embedded;
+  OdResult m_embeddedReadStatus = eOk;  // of the last DXF read
 };
 
 using OdDbMTextAttributeObjectContextDataPtr = OdSmartPtr<OdDbMTextAttributeObjectContextData>;
