@@ -527,7 +527,8 @@ void OdDbMLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   // takes the drawing's current style, or none (the values of a new style) when that is no style.
   if (!m_styleId.isNull() && !opensAs(m_styleId, OdDbMLeaderStyle::desc())) {
     OdString value;
-    value.printFormatted(OD_T("MLeaderStyle (%ls)"), describeObjectId(m_styleId).c_str());
+    // The id's text carries its own parentheses, as in "DimensionStyle %ls".
+    value.printFormatted(OD_T("MLeaderStyle %ls"), describeObjectId(m_styleId).c_str());
     auditInfo->reportObjectError(self.get(), value, host.formatCodeMessage(eMsgInvalid),
                                  host.formatCodeMessage(eMsgSetToDefault));
     auditInfo->countFoundErrors(1);

@@ -227,10 +227,11 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
       if (fixing && drawList[start].sortHandle < running) drawList[start].sortHandle = running++;
       if (end - start > 1) {
         ++runs;
-        auditInfo->reportObjectError(table.get(),
-                                     host.formatCodeMessage(eMsgLs_526, handleToText(drawList[start + 1].sortHandle)),
-                                     host.formatCodeMessage(eMsgDuplicateKeysWereFound),
-                                     host.formatCodeMessage(eMsgLs_526, handleToText(running)));
+        // Each handle in parentheses, as an id is shown.
+        const auto shown = [](OdObjectHandle handle) { return OdString(OD_T("(")) + handleToText(handle) + OD_T(")"); };
+        auditInfo->reportObjectError(
+            table.get(), host.formatCodeMessage(eMsgLs_526, shown(drawList[start + 1].sortHandle)),
+            host.formatCodeMessage(eMsgDuplicateKeysWereFound), host.formatCodeMessage(eMsgLs_526, shown(running)));
         if (fixing)
           for (std::size_t k = start + 1; k < end; ++k) drawList[k].sortHandle = drawList[k - 1].sortHandle + 1;
       }

@@ -18,6 +18,8 @@
 #include "database/nongraphical/OdDbSortentsTableImpl.h"
 #include "database/nongraphical/OdDbSortentsTableIterator.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/object/OdObjectHandle.h"
+#include "runtime/strings/OdAnsiString.h"
 
 namespace database_sortents_table_test {
 
@@ -64,8 +66,14 @@ std::vector<std::pair<OdDbObjectId, OdUInt64>> storedEntries(const OdDbFilerLog&
 class NotedAudit : public OdDbAuditInfo {
  public:
   using OdDbAuditInfo::OdDbAuditInfo;
-  void reportObjectError(const OdDbObject*, const OdString&, const OdString&, const OdString&) override { ++reports; }
+  void reportObjectError(const OdDbObject*, const OdString& value, const OdString& validation,
+                         const OdString& fix) override {
+    ++reports;
+    last = OdAnsiString(value).c_str() + std::string("|") + OdAnsiString(validation).c_str() + "|" +
+           OdAnsiString(fix).c_str();
+  }
   int reports = 0;
+  std::string last;  // value|validation|repair of the last report
 };
 }  // namespace
 
@@ -331,6 +339,10 @@ TEST_F(SortentsTableTest, AuditRepairsDuplicateSortHandles) {
     OdDbSortentsTablePtr table = open(tableId);
     table->auditObject(&audit);
     EXPECT_EQ(audit.reports, 1);
+    // The second entry's sort handle and the handle the run goes on from, each in parentheses.
+    const std::string first =
+        "(" + std::string(OdAnsiString(handleToText(OdObjectHandle(handleOf(e[0])))).c_str()) + ")";
+    EXPECT_EQ(audit.last, first + "|Duplicate keys were found|" + first);
     EXPECT_EQ(audit.foundErrorTotal(), 1);
     EXPECT_EQ(audit.fixedErrorTotal(), fix ? 1 : 0);
   }

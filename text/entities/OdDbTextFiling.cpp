@@ -415,7 +415,8 @@ void OdDbText::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbObjectPtr styleObject = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
   OdDbTextStyleTableRecord* style = dynamic_cast<OdDbTextStyleTableRecord*>(styleObject.get());
   if (!style || style->isShapeFile()) {
-    value.printFormatted(OD_T("TextStyle (%s)"), styleName(styleId).c_str());
+    // The id, not the name: a style that does not open has none.
+    value.printFormatted(OD_T("TextStyle (%ls)"), describeObjectId(styleId).c_str());
     report(value, OdString(OD_T("Invalid")), OdString(OD_T("Set to Default")));
     if (fix && db) p->m_styleId = db->getTEXTSTYLE();
   }
