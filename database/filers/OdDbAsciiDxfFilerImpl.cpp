@@ -20,6 +20,7 @@
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "platform/Turn.h"
 #include "runtime/strings/OdCodePage.h"
+#include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -971,9 +972,10 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
   OdUInt64 v = 0;
   const char* digits = p;
   for (; p < e && *p >= '0' && *p <= '9'; ++p) {
-    if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) break;  // absurdly long: keep what we have
+    if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) return integerBeyond(digits, p, e, v, negative);
     v = v * 10 + static_cast<OdUInt64>(*p - '0');
   }
+  if (negative && v > OdUInt64(1) << 63) return integerBeyond(digits, p, e, v, negative);
   const OdInt64 value = negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
   // Read as the C library's atoi reads it: the number the text begins with, 0 for none.
   if (p != e || p == digits) noteIntegerText(digits, p, e, value);
@@ -994,6 +996,29 @@ bool isRealCode(int code) {
 }
 
 }  // namespace
+
+OdInt64 OdDbAsciiDxfFilerImpl::integerBeyond(const char* digits, const char* p, const char* e, OdUInt64 v,
+                                             bool negative) const {
+  // The digit at p may still fit; past it the text is beyond 64 bits.
+  const OdUInt64 kMax = std::numeric_limits<OdUInt64>::max();
+  if (p < e && *p >= '0' && *p <= '9' && v <= (kMax - static_cast<OdUInt64>(*p - '0')) / 10)
+    v = v * 10 + static_cast<OdUInt64>(*p++ - '0');
+  const bool beyond = (p < e && *p >= '0' && *p <= '9') || (negative && v > OdUInt64(1) << 63);
+  if (!beyond) {
+    const OdInt64 value = negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
+    if (p != e) noteIntegerText(digits, p, e, value);
+    return value;
+  }
+  // Beyond 64 bits: the largest signed value of the text's sign.
+  const OdInt64 value = negative ? std::numeric_limits<OdInt64>::min() : std::numeric_limits<OdInt64>::max();
+  while (p < e && *p >= '0' && *p <= '9') ++p;
+  if (isIntegerCode(m_groupCode)) {
+    char text[24];
+    const auto r = std::to_chars(text, text + sizeof text, value);
+    noteValueInOtherForm(std::string_view(text, static_cast<std::size_t>(r.ptr - text)));
+  }
+  return value;
+}
 
 bool OdDbAsciiDxfFilerImpl::valueIsBlank() const {
   for (const char c : m_val)
@@ -1036,7 +1061,8 @@ double OdDbAsciiDxfFilerImpl::parsedReal() const {
   const char* e = p + m_val.size();
   // Blanks all lie at or below the space; a value mostly starts with a digit or a sign.
   while (p < e && static_cast<unsigned char>(*p) <= ' ' && isBlank(*p)) ++p;
-  if (p < e && *p == '+') ++p;
+  // One sign at most: "+-5" holds no number, and is left to the full conversion to say so.
+  if (p < e && *p == '+' && !(e - p > 1 && p[1] == '-')) ++p;
   double v = 0.0;
   OdUInt64 w = 0;
   int k = 0;
@@ -1080,17 +1106,16 @@ void OdDbAsciiDxfFilerImpl::checkRealEnd(const char* p, const char* e, double va
 }
 
 double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e, bool& number, const char*& stop) {
+  // "inf" and "nan" are read as what they name: a record holding one is left out as a binary
+  // file's is, not drawn with 0.0 in its place.
   double v = 0.0;
   const auto r = std::from_chars(p, e, v);
   stop = r.ptr;
   if (r.ec == std::errc::result_out_of_range) {
-    // Keep the sign and the magnitude class of an out-of-range text.
-    const bool negative = p < e && *p == '-';
-    bool tiny = false;
-    for (const char* q = p; q < r.ptr; ++q)
-      if (*q == 'e' || *q == 'E') tiny = q + 1 < r.ptr && q[1] == '-';
-    if (tiny) return negative ? -0.0 : 0.0;
-    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    // Beyond the doubles either way: the engine's reader tells infinity from zero by the place of
+    // the first digit that is not 0 as well as by the exponent ("0.000...1" has none).
+    const std::string text(p, r.ptr);
+    return narrowTextToDouble(text.c_str());
   }
   if (r.ec != std::errc()) {
     number = false;

@@ -95,6 +95,10 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // integer whose digits start at digits and stop at p, short of the value's end or with none. Named
   // to the load (with what it was read as) where the item's code holds a number of that kind.
   [[gnu::noinline]] void checkRealEnd(const char* p, const char* e, double value) const;
+  // integerValue for texts of 19 digits and more, digits on from p still to be read into v: what 64
+  // bits hold is read, anything beyond as the largest signed value of its sign, named to the load.
+  [[gnu::noinline]] OdInt64 integerBeyond(const char* digits, const char* p, const char* e, OdUInt64 v,
+                                          bool negative) const;
   [[gnu::noinline]] void noteIntegerText(const char* digits, const char* p, const char* e, OdInt64 value) const;
   void noteValueInOtherForm(std::string_view readAs) const;
   // The value holds nothing but blanks.

@@ -224,6 +224,35 @@ TEST_F(DxfAsciiFilerTest, LongLines) {
   EXPECT_EQ(h.filer->valueText(), "EOF");
 }
 
+TEST_F(DxfAsciiFilerTest, ZerosInValuesAndALastLineWithoutItsEnd) {
+  // A zero byte ends no line: the value keeps it, a text ends at it and a number is read up to it.
+  // The end of the stream ends the last line. Read in place (items behind) and line by line.
+  for (const bool inPlace : {true, false}) {
+    const std::string pad = inPlace ? "999\n" + std::string(80, 'p') + "\n" : "";
+    std::string bytes = std::string("  1\nAB\0CD\n", 10) + pad + std::string(" 70\n  12\0 3\n", 12) + pad +
+                        std::string(" 40\n1.5\0\n", 9) + pad + "  0\nEOF";
+    Ascii h;
+    h.readFrom(bytes);
+    EXPECT_EQ(h.filer->nextGroupCode(), 1) << inPlace;
+    EXPECT_EQ(h.filer->valueText(), std::string("AB\0CD", 5)) << inPlace;
+    EXPECT_EQ(narrow(h.filer->readString()), "AB") << inPlace;
+    EXPECT_EQ(h.filer->nextGroupCode(), 70) << inPlace;
+    EXPECT_EQ(h.filer->readInt16(), 12) << inPlace;
+    EXPECT_EQ(h.filer->nextGroupCode(), 40) << inPlace;
+    EXPECT_EQ(h.filer->readDouble(), 1.5) << inPlace;
+    EXPECT_EQ(h.filer->nextGroupCode(), 0) << inPlace;
+    EXPECT_EQ(h.filer->valueText(), "EOF") << inPlace;
+    EXPECT_EQ(h.filer->lineNumber(), inPlace ? 14u : 8u) << inPlace;
+    EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile) << inPlace;
+  }
+  // A code line the stream ends: its value is missing.
+  std::string cut = " 10\n1.5\n 20";
+  Ascii h;
+  h.readFrom(cut);
+  EXPECT_EQ(h.filer->nextGroupCode(), 10);
+  EXPECT_EQ(codeOf([&] { h.filer->nextGroupCode(); }), eUnexpectedEndOfFile);
+}
+
 TEST_F(DxfAsciiFilerTest, CommentsPeeksAndReplay) {
   std::string bytes = "999\nnote\n 70\n5\n999\nmore\n100\nAcDbEntity\n  0\nLINE\n";
   Ascii h;
@@ -297,6 +326,21 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"       -42", -42, -42.0, 0},
       {"    ", 0, 0.0, 0},
       {"    \t 5", 5, 5.0, 5},
+      // One sign at most; no hexadecimal reals.
+      {"+-5", 0, 0.0, 0},
+      {"-+5", 0, 0.0, 0},
+      {"0x1A", 0, 0.0, 0},
+      // Integers at and beyond 64 bits: what they hold is kept, anything beyond reads as the largest
+      // value of its sign; a handle keeps its last sixteen digits.
+      {"9223372036854775807", std::numeric_limits<OdInt64>::max(), 9223372036854775807.0, 0x3372036854775807ull},
+      {"-9223372036854775808", std::numeric_limits<OdInt64>::min(), -9223372036854775808.0, 0},
+      {"-9223372036854775809", std::numeric_limits<OdInt64>::min(), -9223372036854775809.0, 0},
+      {"18446744073709551615", -1, 18446744073709551615.0, 0x6744073709551615ull},
+      {"18446744073709551616", std::numeric_limits<OdInt64>::max(), 18446744073709551616.0, 0x6744073709551616ull},
+      {"18446744073709551610", -6, 18446744073709551610.0, 0x6744073709551610ull},
+      {"123456789012345678901234", std::numeric_limits<OdInt64>::max(), 123456789012345678901234.0,
+       0x9012345678901234ull},
+      {"-123456789012345678901234.5", std::numeric_limits<OdInt64>::min(), -123456789012345678901234.5, 0},
   };
   // Under a text code, read alike and named nowhere; the loader's tests name those of number codes.
   for (const Case& c : cases) {
@@ -365,6 +409,7 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
       "-e5",
       "inf",
       "nan",
+      "-Infinity",
       "0x1p3",
       "1_000",
       // Long significands, as older files write them, and the edges of their path: ties at 2^53 that
@@ -453,9 +498,34 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
     double want = 0.0;
     const char* p = t.data() + (t[0] == '+' ? 1 : 0);
     const auto r = std::from_chars(p, t.data() + t.size(), want);
-    if (r.ec == std::errc::result_out_of_range) continue;  // the range rule is the table above's
+    if (r.ec == std::errc::result_out_of_range) continue;  // the range rule is the table below's
     if (r.ec != std::errc()) want = 0.0;
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " against " << want;
+  }
+}
+
+TEST_F(DxfAsciiFilerTest, RealsBeyondTheDoubles) {
+  // Infinite or zero of the text's sign, by where its first digit that is not 0 stands as well as
+  // by its exponent.
+  const std::string tinyFraction = "0." + std::string(400, '0') + "1";
+  const std::string hugeWhole = "1" + std::string(400, '0');
+  const struct {
+    std::string text;
+    double real;
+  } cases[] = {
+      {"1e999", HUGE_VAL},         {"-1e999", -HUGE_VAL},     {"1e-999", 0.0},
+      {"-1e-999", -0.0},           {tinyFraction, 0.0},       {"-" + tinyFraction, -0.0},
+      {tinyFraction + "e-5", 0.0}, {hugeWhole, HUGE_VAL},     {"-" + hugeWhole + ".5", -HUGE_VAL},
+      {"0.0000001e-320", 0.0},     {"1000000e303", HUGE_VAL}, {tinyFraction + "e700", 1e299},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = " 10\n" + c.text + "\n  0\nEOF\n";
+    Ascii h;
+    h.readFrom(bytes);
+    ASSERT_EQ(h.filer->nextGroupCode(), 10) << c.text;
+    const double got = h.filer->readDouble();
+    EXPECT_EQ(got, c.real) << c.text;
+    EXPECT_EQ(std::signbit(got), std::signbit(c.real)) << c.text;
   }
 }
 
