@@ -21,6 +21,7 @@
 #include "database/core/OdDbDatabaseReactor.h"
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/proxies/OdProxyStuff.h"
 #include "database/filers/OdDbUndoFiler.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
@@ -192,6 +193,13 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
     // Binding it here would leave the other database's stub pointing at an object it no longer owns.
     throw OdError(eWrongDatabase);
   }
+  // A proxy is listed by the class it stands for; one that stands for none cannot be filed. Asked
+  // before anything changes.
+  OdRxClass* listed = object->classDescriptor();
+  if (const OdProxyStuff* stuff = objectImpl->proxyStuffPart()) {
+    listed = stuff->m_realClass.get();
+    if (!listed) throw OdError(eNoClassId);
+  }
   OdDbDatabaseImpl* impl = m_pDbImpl;
   // A handle made while a file is read is none the file gave.
   const bool made = handle == 0;
@@ -203,10 +211,10 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
   stub->bindObject(object);
   stub->setOwnerId(ownerId);
   // Classes that are not built into the module are numbered by the drawing's class dictionary.
-  if (OdRxClass* cls = object->classDescriptor()) {
+  if (listed) {
     const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
-    if (!(builtIn && builtIn->holdsEntry(cls)) && impl->m_classDictionary)
-      impl->m_classDictionary->storeByKey(cls->className(), cls);
+    if (!(builtIn && builtIn->holdsEntry(listed)) && impl->m_classDictionary)
+      impl->m_classDictionary->storeByKey(listed->className(), listed);
   }
   if (!impl->isBeingLoaded() || impl->m_loadedVersion > 16) stub->setFlags(OdDbIdStub::kUpgraded);
   objectImpl->moveInMemoryFields(object);

@@ -11,6 +11,8 @@
 #include "database/object/OdDbObjectCoreLink.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectReactor.h"
+#include "database/proxies/OdDbProxyObject.h"
+#include "database/proxies/OdProxyClass.h"
 #include "database/proxies/OdProxyStuff.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/entity/OdDbContextDataHolder.h"
@@ -136,7 +138,9 @@ bool alreadyCopied(const OdDbObject* object, const OdDbIdMapping& idMap) {
 // an object is added.
 void makeClassKnown(OdDbDatabase* database, OdDbObject* object) {
   OdDbDatabaseImpl* impl = OdDbCoreLink::databaseImpl(database);
-  OdRxClass* cls = object->classDescriptor();
+  // A proxy by the class it stands for.
+  const OdProxyStuff* stuff = OdDbObjectImpl::getImpl(object)->proxyStuffPart();
+  OdRxClass* cls = stuff ? stuff->m_realClass.get() : object->classDescriptor();
   if (!impl || !cls) return;
   const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
   if (!(builtIn && builtIn->holdsEntry(cls)) && impl->classDictionary())
@@ -150,6 +154,36 @@ OdDbObjectPtr newObjectOfClass(const OdDbObject* object) {
   OdDbObjectPtr copy = OdDbObjectPtr::cast(made);
   if (copy.isNull()) throw OdError(eNotApplicable);
   return copy;
+}
+
+// The copy of a proxy stands for the class its source stands for, before it is added (the drawing
+// lists it by that class). In another drawing that is the class of the name the drawing lists;
+// when it lists none, the class is entered there: a class the engine lacks as a copy of its own,
+// which that drawing's proxies share, any other as it is.
+void shareProxyClass(const OdDbObject* source, OdDbObject* copy, OdDbDatabase* destination) {
+  const OdProxyStuff* from = OdDbObjectImpl::getImpl(source)->proxyStuffPart();
+  OdProxyStuff* to = OdDbObjectImpl::getImpl(copy)->proxyStuffPart();
+  if (!from || !to) return;
+  OdRxClassPtr cls = from->m_realClass;
+  OdDbDatabaseImpl* impl = OdDbCoreLink::databaseImpl(destination);
+  OdRxDictionary* classes = impl ? impl->classDictionary() : nullptr;
+  if (cls && classes && destination != OdDbObjectImpl::getImpl(source)->m_pDatabase) {
+    OdRxClassPtr listed = OdRxClassPtr::cast(classes->itemByKey(cls->className()));
+    if (listed.isNull()) {
+      if (const auto* lacking = dynamic_cast<const OdProxyClass*>(cls.get())) {
+        OdRxClassPtr own = odDbNewStoredClass(OdString(), OdString(), OdString(), 0, lacking->isEntity());
+        own->copyContentsFrom(lacking);
+        static_cast<OdProxyClass*>(own.get())->setWasAZombie(lacking->wasAZombie());
+        listed = own;
+      } else {
+        listed = cls;
+      }
+      const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
+      if (!(builtIn && builtIn->holdsEntry(listed))) classes->storeByKey(listed->className(), listed);
+    }
+    cls = listed;
+  }
+  to->m_realClass = cls;
 }
 
 }  // namespace
@@ -188,6 +222,7 @@ OdDbObjectPtr OdDbObject::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
   if (!destination) throw OdError(eNoDatabase);
 
   OdDbObjectPtr copy = newObjectOfClass(this);
+  shareProxyClass(this, copy, destination);
   destination->addObjectToDatabase(copy);
 
   OdDbDeepCloneFilerPtr filer = newDeepCloneFiler(&idMap);
@@ -221,6 +256,7 @@ OdDbObjectPtr OdDbObject::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
     copy->upgradeToWrite();
   } else {
     copy = newObjectOfClass(this);
+    shareProxyClass(this, copy, destination);
   }
   destination->addObjectToDatabase(copy);
   filer->seekTo(0, OdDbDwgFiler::kSeekFromStart);
