@@ -220,6 +220,35 @@ TEST_F(EditorUndoTest, OneStepTakesBackEveryChangeMadeInIt) {
   EXPECT_FALSE(erased(added));
 }
 
+// A step runs from one finishUndoStep to the next, which hands it on; with no undo controller to
+// keep the steps handed on, the open step is all there is to undo. An undo after an undo is refused
+// and changes nothing; the step undone is redone and undone again; a new step drops the redo.
+TEST_F(EditorUndoTest, OnlyTheOpenStepIsUndone) {
+  const OdDbObjectId line = addLine(0.0);
+  const auto moveEnd = [&](double x) {
+    open<OdDbLine>(line, OdDb::kForWrite)->assignEndPoint(OdGePoint3d(x, 0.0, 0.0));
+  };
+  const auto endX = [&] { return open<OdDbLine>(line)->fetchEndPoint().x; };
+  m_db->finishUndoStep();
+  moveEnd(20.0);
+  m_db->finishUndoStep();
+  moveEnd(30.0);
+  m_db->undoLastStep();
+  EXPECT_EQ(endX(), 20.0);
+  EXPECT_EQ(dbtest::codeOf([&] { m_db->undoLastStep(); }), eUndoOperationIsNotAvailable);
+  EXPECT_EQ(endX(), 20.0);
+  m_db->redoLastStep();
+  EXPECT_EQ(endX(), 30.0);
+  m_db->undoLastStep();
+  EXPECT_EQ(endX(), 20.0);
+  m_db->finishUndoStep();
+  moveEnd(40.0);
+  m_db->redoLastStep();
+  EXPECT_EQ(endX(), 40.0);
+  m_db->undoLastStep();
+  EXPECT_EQ(endX(), 20.0);
+}
+
 // An added entity goes when its addition is undone and comes back with redo; an erased one comes
 // back with undo and goes again with redo; the model space lists it exactly while it is there.
 TEST_F(EditorUndoTest, AdditionsAndErasuresAreUndoneAndRedone) {
