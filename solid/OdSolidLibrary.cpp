@@ -1,5 +1,6 @@
 #include "solid/OdSolidLibrary.h"
 
+#include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "solid/OdDb3dSolid.h"
 #include "solid/OdDbBody.h"
@@ -19,11 +20,13 @@ void odDbRegisterSolidLibrary() {
   odRegisterModelerClasses();
   registerBuiltinClasses(kSolidClasses);
   OdDbSubDMesh::rxInit();
+  odDbRegisterGrDataExtension(OdDbSubDMesh::desc());
   odRegisterSurfaceClasses();
 }
 
 void odDbUnregisterSolidLibrary() {
   odUnregisterSurfaceClasses();
+  odDbUnregisterGrDataExtension(OdDbSubDMesh::desc());
   OdDbSubDMesh::rxUninit();
   unregisterBuiltinClasses(kSolidClasses);
   odUnregisterModelerClasses();

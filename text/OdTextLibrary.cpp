@@ -6,6 +6,7 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbEntityHooks.h"
+#include "database/entity/OdDbEntityWithGrDataPE.h"
 #include "database/object/OdDbClassRegistration.h"
 #include "text/arctext/OdDbArcAlignedText.h"
 #include "text/attributes/OdDbAttribute.h"
@@ -107,6 +108,10 @@ void installEntityHooks() {
 void restoreEntityHooks() { odDbInstallEntityHooks(&g_previousHooks); }
 void installTextHooks() { odDbInstallTextHooks(&kDecodingHooks); }
 void removeTextHooks() { odDbInstallTextHooks(nullptr); }
+// The class carries the graphics extension of entities with recorded graphics; it draws and
+// measures itself.
+void attachRTextGraphicsData() { odDbRegisterGrDataExtension(RText::desc()); }
+void detachRTextGraphicsData() { odDbUnregisterGrDataExtension(RText::desc()); }
 void installExplodeMakers() { odTextInstallExplodeMakers(true); }
 void removeExplodeMakers() { odTextInstallExplodeMakers(false); }
 
@@ -120,6 +125,7 @@ constexpr OdRxRegistrationPair kTextLibrary[] = {
     {odDbRegisterTextObjectContextPEs, odDbUnregisterTextObjectContextPEs},
     ODRX_CLASS_REGISTRATION(OdDbArcAlignedText),
     ODRX_CLASS_REGISTRATION(RText),
+    {attachRTextGraphicsData, detachRTextGraphicsData},
     {installEntityHooks, restoreEntityHooks},
     {installTextHooks, removeTextHooks},
     {installExplodeMakers, removeExplodeMakers},

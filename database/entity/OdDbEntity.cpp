@@ -471,8 +471,12 @@ OdResult OdDbEntity::geometricExtents(OdGeExtents3d& extents) const {
   // Classes with recorded graphics measure what those graphics draw.
   OdSmartPtr<OdDbEntityWithGrDataPE> extension = grDataExtensionOf(this);
   if (!extension.isNull()) return extension->graphicsExtents(this, extents);
-  requireReadable();
   // The others are measured as they draw.
+  return extentsAsDrawn(extents);
+}
+
+OdResult OdDbEntity::extentsAsDrawn(OdGeExtents3d& extents) const {
+  requireReadable();
   OdSmartPtr<OdGiContext> context = odDbExtentsContextFor(entityDatabase(this));
   OdStaticRxObject<OdGiFastExtCalc> measure;
   measure.setContext(context.isNull() ? static_cast<OdGiContext*>(&DummyContext::shared()) : context.get());

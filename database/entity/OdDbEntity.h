@@ -218,6 +218,9 @@ class OdDbEntity : public OdDbObject {
   virtual OdResult setVisibilityDefault(OdInt32 visibility, bool doSubents);
   // eNullExtents here; classes with geometry answer their extents.
   virtual OdResult geometricExtents(OdGeExtents3d& extents) const;
+  // The box around what the entity draws, measured by drawing it; eNullExtents when it draws
+  // nothing finite. What geometricExtents answers for a class without recorded graphics.
+  OdResult extentsAsDrawn(OdGeExtents3d& extents) const;
   // The pieces of explodeToList appended to the block record (each given the entity's extended
   // data), their ids to the array when one is given; the explode result. A piece that is no entity
   // throws OdError_NotThatKindOfClass, a null block record OdError 5.

@@ -382,6 +382,8 @@ const struct {
     {"AcDbProxyEntity", "OdDbProxyExt"},
     {"AcDbProxyObject", "OdDbProxyExt"},
     {"AcDbProxyEntity", "OdDbEntityWithGrDataPE"},
+    {"RText", "OdDbEntityWithGrDataPE"},
+    {"AcDbSubDMesh", "OdDbEntityWithGrDataPE"},
     {"AcDbEntity", "OdDbEntityHyperlinkPE"},
     {"AcDbField", "OdDbEntityHyperlinkPE"},
     {"AcDbBlockTableRecord", "OdDbEntityHyperlinkPE"},

@@ -11,11 +11,13 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 #include "text/rtext/RText.h"
 
 namespace text_rtext_test {
@@ -124,6 +126,27 @@ TEST_F(RTextTest, DrawsAsMTextLiterallyWhenAskedAndDeclaresItsBox) {
     EXPECT_LE(extents.geometry.boxMax.y, 2.5 + 1e-9);
     EXPECT_GT(extents.geometry.boxMax.x, 0.0);
   }
+}
+
+// Its class carries the graphics extension of entities with recorded graphics, yet it keeps none:
+// it is measured as it draws.
+using RTextExtents = PictureFixture;
+TEST_F(RTextExtents, AreThoseOfWhatItDraws) {
+  m_db = dbtest::newDatabase();
+  m_db->createInitialContents(0);
+  RTextPtr text = RText::createObject();
+  text->applyDatabaseDefaults(m_db.get());
+  OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(text.get());
+  text->assignStringValue(OdString(u"$(+,100,23)"));
+  text->assignFlags(RText::kDiesel);
+  text->assignHeight(2.5);
+  text->assignPosition(OdGePoint3d(10.0, 20.0, 0.0));
+  OdGeExtents3d box;
+  ASSERT_EQ(text->geometricExtents(box), eOk);
+  EXPECT_NEAR(box.minPoint().x, 10.0, 0.5);
+  EXPECT_GT(box.maxPoint().x, 12.0);
+  EXPECT_NEAR(box.maxPoint().y, 20.0, 1e-6);
+  EXPECT_NEAR(box.minPoint().y, 17.5, 0.5);
 }
 
 // The text is drawn at its own height, a negative one as it is; a height of 0 takes the style's.

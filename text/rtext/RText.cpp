@@ -255,6 +255,8 @@ bool RText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
+OdResult RText::geometricExtents(OdGeExtents3d& extents) const { return extentsAsDrawn(extents); }
+
 OdResult RText::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   RTextImpl* self = implOf(this);

@@ -36,6 +36,8 @@ class RText : public OdDbEntity {
   OdString contentText() const;
 
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
+  // As it draws: it keeps no recorded graphics for its class's graphics extension to measure.
+  OdResult geometricExtents(OdGeExtents3d& extents) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
