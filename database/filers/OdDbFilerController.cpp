@@ -50,6 +50,10 @@ void OdDbFilerController::attachStreamWithValue(OdStreamBuf* stream, OdInt32 val
 
 void OdDbFilerController::readPreviewImages() {}
 
+void OdDbFilerController::readVbaProject(OdUInt32, OdArray<OdUInt8>&) {}
+
+void OdDbFilerController::keepVbaProject(const OdArray<OdUInt8>&) {}
+
 void OdDbFilerController::readPreviewAtHeaderAddress() {}
 
 void OdDbFilerController::attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) {

@@ -139,6 +139,11 @@ class OdDbFilerController : public OdRxObject {
   // Hears of each id a DXF filer writes under an owner code (350 to 369): a DXF writer writes the
   // owned objects after their owner. Nothing here.
   virtual void noteOwnedIdWritten(const OdDbObjectId& id);
+  // The VBA project bytes that files of R2004 and later keep in a section of their own, outside
+  // the project's object: a reader fills the array (sized by it) from that section, a writer keeps
+  // the bytes for it. Nothing here.
+  virtual void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes);
+  virtual void keepVbaProject(const OdArray<OdUInt8>& bytes);
 
   // Not virtual.
   OdDbDatabase* database() const { return m_database; }

@@ -8,6 +8,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbVbaProject, OdDbVbaProjectImpl, OdDbObject, OdDbObject)
@@ -46,9 +47,12 @@ OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
   // The bytes may be kept outside the record: the count is held to no stream.
   const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   impl->m_data.clear();
-  // The file loader has no project section reader yet: data kept there stays out.
-  if (!bytesInline(filer, filerVersionFor(filer))) return eOk;
-  odDbReadBytesInPieces(filer, OdUInt32(count), impl->m_data);
+  if (bytesInline(filer, filerVersionFor(filer))) {
+    odDbReadBytesInPieces(filer, OdUInt32(count), impl->m_data);
+    return eOk;
+  }
+  // The file's project section holds the bytes; its reader checks the count against the section.
+  if (OdDbFilerController* controller = filer->attachedController()) controller->readVbaProject(count, impl->m_data);
   return eOk;
 }
 
@@ -57,7 +61,12 @@ void OdDbVbaProject::writeDwgFields(OdDbDwgFiler* filer) const {
   const Impl* impl = Impl::getImpl(this);
   const OdUInt32 count = impl->m_data.length();
   filer->writeInt32(OdInt32(count));
-  if (count && bytesInline(filer, filerVersionFor(filer))) filer->writeBytes(impl->m_data.getPtr(), count);
+  if (!count) return;
+  if (bytesInline(filer, filerVersionFor(filer))) {
+    filer->writeBytes(impl->m_data.getPtr(), count);
+  } else if (OdDbFilerController* controller = filer->attachedController()) {
+    controller->keepVbaProject(impl->m_data);
+  }
 }
 
 OdResult OdDbVbaProject::readDxfFields(OdDbDxfFiler* filer) {

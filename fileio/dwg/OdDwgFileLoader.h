@@ -101,7 +101,7 @@ class OdDwgFileLoader : public OdDwgInController {
   // Added after the operations of OdDwgFileController, in this order.
   // The VBA project of a drawing: count bytes into an array sized to them. Only the containers of
   // R2004 and later hold one.
-  virtual void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes);
+  void readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes) override;
   virtual void readSections();
   virtual void readHeaderVariables();
   virtual void readClasses();

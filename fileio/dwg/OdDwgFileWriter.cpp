@@ -134,6 +134,7 @@ void OdDwgFileWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, 
   m_entries.clear();
   m_leftOutIds.clear();
   m_leftOut = 0;
+  m_vbaProject.clear();
   setFileVersion(version, maintenanceOf(version));
   setTextCodePage(database->getDWGCODEPAGE());
   // The header and the objects in the form of the version, from the newest in memory.
@@ -209,6 +210,10 @@ void OdDwgFileWriter::gatherObjects() {
 }
 
 bool OdDwgFileWriter::leavesOut(const OdDbObjectId& id) const { return m_leftOutIds.count(id.stub()) != 0; }
+
+void OdDwgFileWriter::keepVbaProject(const OdArray<OdUInt8>& bytes) {
+  m_vbaProject.assign(bytes.getPtr(), bytes.getPtr() + bytes.length());
+}
 
 void OdDwgFileWriter::orderEntityChain(const OdDbObjectId& blockId, std::vector<OdDbObjectId>& ids) const {
   // These files keep no list of a layout's viewports: the reader takes them in the order of the

@@ -30,6 +30,9 @@ class OdDwgFileWriter : public OdDwgFileController {
   bool leavesOut(const OdDbObjectId& id) const override;
   // A layout's viewports go into its block's chain in the layout's order.
   void orderEntityChain(const OdDbObjectId& blockId, std::vector<OdDbObjectId>& ids) const override;
+  // The bytes of the drawing's VBA project, which the containers of R2004 and later keep in a
+  // section of their own; the last project written wins.
+  void keepVbaProject(const OdArray<OdUInt8>& bytes) override;
 
   // Writes the whole database to the stream in the version (a version this writer lays out, else
   // OdError 42). The database is converted for the version first; objects that cannot be written
@@ -92,6 +95,7 @@ class OdDwgFileWriter : public OdDwgFileController {
   OdStreamBuf* m_file = nullptr;  // not counted
   std::vector<MapEntry> m_entries;
   OdUInt32 m_leftOut = 0;
+  Bytes m_vbaProject;
 
  private:
   // The objects to write in handle order, with the classes their records name registered.

@@ -216,6 +216,12 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   sections.push_back({u"AcDb:Header", std::move(header), kDataPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:AppInfo", appInfoData(), kAppInfoPageSize, true, SectionData::kOther});
   sections.push_back({u"AcDb:RevHistory", revisionHistoryData(), kSummaryPageSize, true, SectionData::kOther});
+  // The VBA project's bytes follow a head of 16 bytes, which readers pass over.
+  if (!m_vbaProject.empty()) {
+    Bytes project(16, 0);
+    project.insert(project.end(), m_vbaProject.begin(), m_vbaProject.end());
+    sections.push_back({u"AcDb:VBAProject", std::move(project), kDataPageSize, true, SectionData::kOther});
+  }
   // From R2013 on the solid models travel in the data storage, filed while the drawing was
   // prepared for the save.
   if (m_version >= OdDb::kDwgVersion30) {
