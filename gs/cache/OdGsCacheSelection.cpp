@@ -114,8 +114,12 @@ class RecordedDrawable : public OdGsDrawableWrapper {
         }
       }
     }
-    if (m_reference)
+    if (m_reference && !m_reference->attributeNodes().empty()) {
+      // The attributes follow the reference's drawing as its attribute phase: each takes the
+      // next marker, as drawing the reference numbers them, so that a pick tells them apart.
+      m_v.markAttributesFollow();
       for (OdGsEntityNode* attribute : m_reference->attributeNodes()) selectNested(*attribute, m_v, m_viewIndex);
+    }
     return true;
   }
   // Selects a node with its recordings; kNone when the node has none to select from.

@@ -199,7 +199,8 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
 }
 
 // A viewer picking the attributes of a reference one by one learns each one's own selection
-// marker, by position, as a highlight branch names them; the reference's own entities keep theirs.
+// marker, by position, as a highlight branch names them, whether the pick draws the reference or
+// plays what the cache recorded of it; the reference's own entities keep theirs.
 TEST_F(ReferenceSelectionTest, EachPickedAttributeCarriesItsOwnMarker) {
   class Paths : public SelectionReactor {
    public:
@@ -215,21 +216,31 @@ TEST_F(ReferenceSelectionTest, EachPickedAttributeCarriesItsOwnMarker) {
   const OdSmartPtr<Shape> tags[] = {shape(-6, 22, 0.5), shape(-3, 22, 0.5), shape(3, 22, 0.5)};
   for (const OdSmartPtr<Shape>& t : tags) tagged->attributes.push_back(t.get());
   space->entities.push_back(tagged.get());
-  PrimitiveLog log;
-  LoggingView* v = addView(nullptr, log);
+  PrimitiveLog directLog, cachedLog;
+  LoggingView* direct = addView(nullptr, directLog);
+  LoggingView* cached = addView(model.get(), cachedLog);
   device->updateDevice(nullptr);
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    for (OdInt32 position = 1; position <= 3; ++position) {
-      SCOPED_TRACE(position);
-      const Shape& tag = *tags[position - 1];
-      const OdGePoint3d rim = tag.center + OdGeVector3d(tag.radius, 0, 0);
-      OdGeFlatPoint at = devicePoint(v, rim, {});
-      Paths paths;
-      OdGsCacheSelection::selectNodes(v->vectorizer(), &at, 1, 1, &paths);
-      ASSERT_EQ(paths.leaves.size(), 1u);
-      EXPECT_EQ(paths.leaves[0].first, &tag);
-      EXPECT_EQ(paths.leaves[0].second, position);
+  for (LoggingView* v : {direct, cached}) {
+    SCOPED_TRACE(v == direct ? "drawn" : "from the cache");
+    std::vector<int> drawnBefore;
+    for (const OdSmartPtr<Shape>& t : tags) drawnBefore.push_back(t->drawn.load());
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      for (OdInt32 position = 1; position <= 3; ++position) {
+        SCOPED_TRACE(position);
+        const Shape& tag = *tags[position - 1];
+        const OdGePoint3d rim = tag.center + OdGeVector3d(tag.radius, 0, 0);
+        OdGeFlatPoint at = devicePoint(v, rim, {});
+        Paths paths;
+        OdGsCacheSelection::selectNodes(v->vectorizer(), &at, 1, 1, &paths);
+        ASSERT_EQ(paths.leaves.size(), 1u);
+        EXPECT_EQ(paths.leaves[0].first, &tag);
+        EXPECT_EQ(paths.leaves[0].second, position);
+      }
+    }
+    // From the cache the attributes are played from their recordings, not drawn again.
+    if (v == cached) {
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(tags[k]->drawn.load(), drawnBefore[k]);
     }
   }
 }
