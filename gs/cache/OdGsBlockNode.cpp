@@ -141,6 +141,13 @@ void OdGsBlockNode::dropAllDefinitions() {
   releaseAllDefinitions();
 }
 
+std::size_t OdGsBlockNode::waitingCount() const {
+  OdGsLazyLockScope scope(m_defsLock);
+  std::size_t waiting = 0;
+  for (const auto& entry : m_defs) waiting += entry.second->waitingCount();
+  return waiting;
+}
+
 void OdGsBlockNode::forgetDefinition(OdGsSharedRefDefinition* definition) {
   OdGsLazyLockScope scope(m_defsLock);
   for (auto it = m_defs.begin(); it != m_defs.end(); ++it) {

@@ -70,6 +70,8 @@ class OdGsBlockNode : public OdGsNode {
   OdGsSharedRefDefinitionPtr definitionForKey(const OdGsSharedRefKey& key) const;
   OdGsSharedRefDefinitionPtr makeDefinition(const OdGsSharedRefKey& key);
   std::size_t definitionCount() const { return m_defs.size(); }
+  // The update states waiting for a drawing of the block another thread draws.
+  std::size_t waitingCount() const;
   // Answers whether sharing already was in the asked state; switching off drops every definition.
   bool switchSharing(bool off);
   bool sharingOff() const { return m_sharingOff.load() != 0; }

@@ -65,6 +65,9 @@ class ContentsState : public OdGsUpdateState {
   // block draws.
   bool failed = false;
   bool cut = false;
+  // The update met a shared drawing another thread draws: its branch waits to run again.
+  bool waiting = false;
+  bool allowDeferral = true;
 
  protected:
   ~ContentsState() override = default;
@@ -273,6 +276,8 @@ void OdGsBlockReferenceNode::regenerateImpl(OdGsRegenContext& context, const OdG
   auto* state = new ContentsState(context, block, contents);
   OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
   state->addCallback(this, &OdGsBlockReferenceNode::mergeImplResult);
+  state->setRedispatch(this, &OdGsBlockReferenceNode::redispatchImpl);
+  state->allowDeferral = allowDeferral;
   context.switchState(state, false);
   struct Back {
     OdGsRegenContext& c;
@@ -280,6 +285,27 @@ void OdGsBlockReferenceNode::regenerateImpl(OdGsRegenContext& context, const OdG
     ~Back() { c.switchState(previous, false); }
   } back{context, previous.get()};
   runImplUpdate(context, block, contents, allowDeferral);
+  // The content met a shared drawing another thread draws: this thread waits until that claim
+  // ends (drawing what the claimant hands out meanwhile) and runs the content again.
+  while (OdGsSharedRefDefinition* awaited = state->waitingFor()) {
+    awaited->waitUntilServed(*state, context.vectorizer);
+    OdGsSharedRefDefinitionPtr held(state->endWaiting(), OdAdoptRef{});
+    state->redispatch();
+  }
+}
+
+void OdGsBlockReferenceNode::redispatchImpl(void* node, OdGsUpdateState* waited) {
+  auto& self = *static_cast<OdGsBlockReferenceNode*>(node);
+  auto& state = *static_cast<ContentsState*>(waited);
+  state.setComplete(true);
+  // The node's contents are chosen afresh: the drawing waited for serves now, or it left its
+  // block and the content is drawn privately. A cell's private contents run as they are.
+  OdGsBlockReferenceNodeImpl* contents = state.contents;
+  if (contents == self.m_contents && self.m_drawing) {
+    self.chooseContents(state.regen, self.m_drawing->traits, true);
+    contents = self.m_contents;
+  }
+  self.runImplUpdate(state.regen, state.block, contents, state.allowDeferral);
 }
 
 void OdGsBlockReferenceNode::runImplUpdate(OdGsRegenContext& context, const OdGiDrawable* block,
@@ -293,8 +319,16 @@ void OdGsBlockReferenceNode::runImplUpdate(OdGsRegenContext& context, const OdGi
   const OdUInt32 unbounded = v.unboundedLineCount();
   OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
   step.changedMask = context.changedMask;
+  // The update belongs to the branch of the contents drawing: that branch waits when the update
+  // meets a shared drawing another thread draws.
+  OdGsUpdateState* branch = context.currentState();
+  step.holdState(branch);
   contents->update(step, m_blockNode, block);
   m_flags |= kContentDrawn;
+  if (branch && branch->waitingFor()) {
+    state->waiting = true;
+    return;
+  }
   const bool shared = m_blockNode && contents->isSharedReference();
   // A definition another thread draws while this one may not wait for it is not read here.
   const bool busy = shared && static_cast<OdGsSharedReferenceImpl*>(contents)->definitionBusy();
@@ -320,6 +354,8 @@ void OdGsBlockReferenceNode::runImplUpdate(OdGsRegenContext& context, const OdGi
 void OdGsBlockReferenceNode::onImplStateDone(void* node, OdGsUpdateState* done) {
   auto& self = *static_cast<OdGsBlockReferenceNode*>(node);
   auto& state = *static_cast<ContentsState*>(done);
+  // Run again when its branch is served.
+  if (state.waiting) return;
   if (!state.isComplete()) {
     self.retryWithPrivateImpl(done);
     return;

@@ -153,6 +153,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   void runImplUpdate(OdGsRegenContext& context, const OdGiDrawable* block, OdGsBlockReferenceNodeImpl* contents,
                      bool allowDeferral);
   static void mergeImplResult(void* node, OdGsUpdateState* state);
+  // Runs the contents drawing of a branch that waited for a shared drawing again, with the
+  // contents chosen afresh.
+  static void redispatchImpl(void* node, OdGsUpdateState* state);
   static void onImplStateDone(void* node, OdGsUpdateState* state);
   void retryWithPrivateImpl(OdGsUpdateState* state);
   void deleteChain(std::vector<OdGsEntityNode*>& chain);

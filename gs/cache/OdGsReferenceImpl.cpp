@@ -16,6 +16,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsModelRecord.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -255,15 +256,12 @@ bool drawsPlainNested(OdGsBaseVectorizer& v, OdGiBaseVectorizer::NestedTraits& t
 // The queues of the shared drawings this thread draws, innermost first.
 thread_local std::vector<OdGsMtQueue*> t_drawingQueues;
 
-// Claims of definitions are rare and short: one lock and one signal serve them all.
-std::mutex g_claimLock;
-std::condition_variable g_claimEnded;
-thread_local int t_claimsHeld = 0;
+// The shared drawings this thread has claimed, innermost first.
+thread_local std::vector<OdGsSharedRefDefinition*> t_claimed;
 
-// Threads waiting for a drawing look again: items were added to its queue.
-void wakeClaimWaiters() {
-  { std::lock_guard<std::mutex> hold(g_claimLock); }
-  g_claimEnded.notify_all();
+// Threads waiting for a drawing this thread draws look again: items were added to its queue.
+void signalClaimWaiters() {
+  for (OdGsSharedRefDefinition* def : t_claimed) def->signalWaiters();
 }
 
 // Whether a node may be drawn on another worker: a plain entity (a reference's own nesting stays
@@ -338,7 +336,7 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
       item =
           OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&handed->nodes, 0, -1, OdGsMtStatePtr(handed.get()), false));
       parallel->queueItemFirst(worker, item, t_drawingQueues);
-      if (!t_drawingQueues.empty()) wakeClaimWaiters();
+      if (!t_claimed.empty()) signalClaimWaiters();
     } else {
       std::fill(canHand.begin(), canHand.end(), 0);
     }
@@ -477,66 +475,232 @@ void OdGsSharedRefDefinition::dropContent() {
   m_extents = OdGeExtents3d();
 }
 
-OdGsSharedRefDefinition::Claim OdGsSharedRefDefinition::claimForDrawing(OdInt32 i, OdUInt64 pass, OdUInt32 changedMask,
-                                                                        OdGsBaseVectorizer* waiter) {
-  auto serves = [&] { return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask)); };
-  if (!OdGsLazyLock::threadsRun()) return serves() ? Claim::kServes : Claim::kDraw;
+bool OdGsSharedRefDefinition::servesView(OdInt32 i, OdUInt64 pass, OdUInt32 changedMask) const {
+  return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask));
+}
+
+OdGsSharedRefDefinition::ClaimOutcome OdGsSharedRefDefinition::claimDefinition(OdGsRegenContext& context, OdUInt64 pass,
+                                                                               OdUInt32 changedMask, bool& valid,
+                                                                               bool wantRegenerate) {
+  valid = false;
+  OdGsUpdateState* state = context.currentState();
   OdUInt32 worker = 0;
   OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker);
-  OdGiBaseVectorizer::NestedTraits unused;
-  const bool canHelp = parallel && waiter && drawsPlainNested(*waiter, unused);
-  std::vector<OdGsMtQueueItemPtr> adopted;
   OdGsMtQueuePtr queue;
   {
-    std::unique_lock<std::mutex> hold(g_claimLock);
-    for (;;) {
-      // Taken out of its block while another thread drew it (it cannot be shared after all).
-      if (m_state.load() & kRetired) return Claim::kBusy;
-      if (!(m_state.load() & kClaimed)) {
-        if (serves()) return Claim::kServes;
-        m_state.fetch_or(kClaimed);
-        ++t_claimsHeld;
-        if (parallel) m_queue = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
-        queue = m_queue;
-        break;
-      }
-      if (t_claimsHeld > 0) return Claim::kBusy;
-      // The drawer's handed entities are drawn here meanwhile: the wait helps its end come.
-      if (canHelp && m_queue && parallel->adoptQueue(worker, *m_queue, adopted)) {
-        hold.unlock();
-        parallel->helpWith(worker, adopted, *waiter);
-        adopted.clear();
-        hold.lock();
-        continue;
-      }
-      // The drawer ends its claim also when its drawing fails, and wakes the waiters when it hands
-      // entities out: the wait ends.
-      g_claimEnded.wait(hold);
+    OdGsLazyLockScope hold(m_lock);
+    if (m_state.load() & kClaimed) {
+      // The branch that waits is the nearest one that can be run again. A thread that holds a
+      // claim itself does not wait (the claimant may wait, through others, for that claim), nor
+      // one whose branch cannot be run again: their drawing is left incomplete.
+      OdGsUpdateState* waiter = state;
+      while (waiter && !waiter->canRedispatch()) waiter = waiter->parent();
+      if (state) state->setComplete(false);
+      if (!t_claimed.empty() || !waiter || !m_regenerating) return ClaimOutcome::kBusy;
+      waiter->markWaiting(this);
+      waiter->setComplete(false);
+      m_regenerating->addWaiter(waiter);
+      return ClaimOutcome::kWaits;
     }
+    // Taken out of its block (it cannot be shared after all).
+    if (m_state.load() & kRetired) {
+      if (state) state->setComplete(false);
+      return ClaimOutcome::kBusy;
+    }
+    valid = servesView(context.viewIndex, pass, changedMask);
+    if (valid || !wantRegenerate) return ClaimOutcome::kGoOn;
+    m_state.fetch_or(kClaimed);
+    m_regenerating = OdGsUpdateStatePtr(state);
+    if (parallel) m_queue = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
+    queue = m_queue;
   }
+  t_claimed.insert(t_claimed.begin(), this);
   if (queue) {
     parallel->registerQueue(queue);
     t_drawingQueues.insert(t_drawingQueues.begin(), queue.get());
   }
-  return Claim::kDraw;
+  return ClaimOutcome::kGoOn;
 }
 
-void OdGsSharedRefDefinition::endDrawing() {
-  if (!(m_state.load() & kClaimed)) return;
+void OdGsSharedRefDefinition::releaseClaim() {
+  // Only the claimant ends its claim.
+  if (std::find(t_claimed.begin(), t_claimed.end(), this) == t_claimed.end()) return;
   OdGsMtQueuePtr queue;
+  OdGsUpdateStatePtr regenerating;
+  std::vector<OdGsUpdateStatePtr> waiters;
   {
-    std::lock_guard<std::mutex> hold(g_claimLock);
+    OdGsLazyLockScope hold(m_lock);
     queue.swap(m_queue);
+    regenerating = std::move(m_regenerating);
+    m_regenerating.reset();
+    if (regenerating) waiters = regenerating->takeWaiters();
     m_state.fetch_and(~OdUInt32(kClaimed));
-    --t_claimsHeld;
   }
+  t_claimed.erase(std::remove(t_claimed.begin(), t_claimed.end(), this), t_claimed.end());
   if (queue) {
     t_drawingQueues.erase(std::remove(t_drawingQueues.begin(), t_drawingQueues.end(), queue.get()),
                           t_drawingQueues.end());
     OdUInt32 worker = 0;
     if (OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker)) parallel->unregisterQueue(queue.get());
   }
-  g_claimEnded.notify_all();
+  // Each waiting thread holds its own state while it waits: the list's holds go first, so that
+  // a state ends on its own thread, and then each is served.
+  std::vector<OdGsUpdateState*> serve;
+  serve.reserve(waiters.size());
+  for (const OdGsUpdateStatePtr& w : waiters) serve.push_back(w.get());
+  waiters.clear();
+  for (OdGsUpdateState* w : serve) w->serve();
+}
+
+void OdGsSharedRefDefinition::signalWaiters() {
+  OdGsLazyLockScope hold(m_lock);
+  if (m_regenerating) m_regenerating->signalWaiters();
+}
+
+std::size_t OdGsSharedRefDefinition::waitingCount() const {
+  OdGsLazyLockScope hold(m_lock);
+  return m_regenerating ? m_regenerating->waiterCount() : 0;
+}
+
+void OdGsSharedRefDefinition::waitUntilServed(OdGsUpdateState& waiter, OdGsBaseVectorizer& v) {
+  OdUInt32 worker = 0;
+  OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker);
+  OdGiBaseVectorizer::NestedTraits unused;
+  // The claimant's handed entities are drawn here meanwhile: the wait helps its end come.
+  const bool canHelp = parallel && drawsPlainNested(v, unused);
+  std::vector<OdGsMtQueueItemPtr> adopted;
+  while (!waiter.isServed()) {
+    OdGsMtQueuePtr queue;
+    {
+      OdGsLazyLockScope hold(m_lock);
+      queue = m_queue;
+    }
+    if (canHelp && queue && parallel->adoptQueue(worker, *queue, adopted)) {
+      parallel->helpWith(worker, adopted, v);
+      adopted.clear();
+      continue;
+    }
+    // The claimant serves its waiters also when its drawing fails, and signals them when it
+    // hands entities out: the wait ends.
+    waiter.waitForSignal();
+  }
+}
+
+namespace {
+
+// The branch of one drawing of a shared definition: the handle's (the definition's placement
+// gathered when it ends) or the definition's own (its drawing stored when it ends).
+class DefinitionBranch : public OdGsUpdateState {
+ public:
+  DefinitionBranch(OdGsRegenContext& context, OdGsSharedRefDefinition* entered, OdGsBlockNode* block,
+                   OdUInt64 updatePass)
+      : OdGsUpdateState(context, entered), regen(context), blockNode(block), viewIndex(context.viewIndex),
+        pass(updatePass) {}
+  OdGsRegenContext& regen;
+  OdGsBlockNode* const blockNode;
+  const OdInt32 viewIndex;
+  const OdUInt64 pass;
+
+ protected:
+  ~DefinitionBranch() override = default;
+};
+
+// The context's state for a scope: the branch a drawing of the definition belongs to.
+class HeldState {
+ public:
+  HeldState(OdGsRegenContext& context, OdGsUpdateState* state)
+      : m_context(context), m_previous(context.currentState()) {
+    context.holdState(state);
+  }
+  ~HeldState() { m_context.holdState(m_previous.get()); }
+  HeldState(const HeldState&) = delete;
+  HeldState& operator=(const HeldState&) = delete;
+
+ private:
+  OdGsRegenContext& m_context;
+  OdGsUpdateStatePtr m_previous;
+};
+
+}  // namespace
+
+void OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode,
+                                               const OdGiDrawable* block, OdUInt64 pass) {
+  if (!OdGsLazyLock::threadsRun()) {
+    regenerateDefinitionContents(context, blockNode, block, pass);
+    return;
+  }
+  bool valid = false;
+  if (claimDefinition(context, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways, valid, true) !=
+      ClaimOutcome::kGoOn)
+    return;
+  if (!valid) {
+    try {
+      regenerateDefinitionContents(context, blockNode, block, pass);
+    } catch (...) {
+      // A failure before the drawing's state stood: the waiters must not wait for ever.
+      releaseClaim();
+      throw;
+    }
+    return;
+  }
+  // Another thread drew it meanwhile.
+  const OdInt32 i = context.viewIndex;
+  context.awareness |= awarenessForView(i);
+  context.lineweightIndex = std::max(context.lineweightIndex, m_lineweightIndex);
+  if (m_extents.isNonEmpty()) context.extents.includeExtents(m_extents);
+  if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
+}
+
+void OdGsSharedRefDefinition::regenerateDefinitionContents(OdGsRegenContext& context, OdGsBlockNode* blockNode,
+                                                           const OdGiDrawable* block, OdUInt64 pass) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  auto* state = new DefinitionBranch(context, nullptr, blockNode, pass);
+  OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
+  // The state's end stores the drawing and ends the claim, also when the drawing fails.
+  state->addCallback(this, &OdGsSharedRefDefinition::onDefinitionStateDone);
+  HeldState held(context, state);
+  OdGsRegenContext step(v, context.view, context.model, context.viewIndex, context.root);
+  step.changedMask = context.changedMask;
+  const OdUInt32 unbounded = v.unboundedLineCount();
+  try {
+    m_contents->update(step, blockNode, block);
+  } catch (...) {
+    state->setComplete(false);
+    throw;
+  }
+  for (const OdGsEntityNode* node : m_contents->nodes())
+    step.lineweightIndex = std::max(step.lineweightIndex, node->lineweightIndex());
+  step.mergeInto(state->accumulator());
+  // Lines cut for this placement: the block stops sharing before the threads waiting for the
+  // drawing see it.
+  if (v.unboundedLineCount() != unbounded) {
+    if (blockNode) blockNode->switchSharing(true);
+    retire();
+  }
+  if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
+    state->setComplete(false);
+    if (OdGsSharedDefinitionLink* link = state->definitionLink()) link->counter.fetch_add(1);
+  }
+}
+
+void OdGsSharedRefDefinition::onDefinitionStateDone(void* definition, OdGsUpdateState* done) {
+  auto& self = *static_cast<OdGsSharedRefDefinition*>(definition);
+  auto& state = *static_cast<DefinitionBranch*>(done);
+  const OdGsStateAccumulator& gathered = state.accumulator();
+  if (state.isComplete()) {
+    self.setExtents(gathered.extents);
+    self.m_lineweightIndex = gathered.lineweightIndex;
+    self.markValid(state.viewIndex, gathered.awareness, state.pass);
+  } else {
+    if (OdGsUpdateState* parent = state.parent()) parent->setComplete(false);
+    // An abandoned drawing leaves the block; one that depends on the placement stops its sharing.
+    const OdGsSharedDefinitionLink* link = state.definitionLink();
+    if (link && link->counter.load() != 0 && state.blockNode) {
+      if (gathered.awareness & kVpModelMatrix) state.blockNode->switchSharing(true);
+      state.blockNode->forgetDefinition(&self);
+    }
+  }
+  self.releaseClaim();
 }
 
 bool OdGsSharedRefDefinition::retire() {
@@ -593,6 +757,18 @@ OdGeMatrix3d OdGsSharedReferenceImpl::eyePlacement(const OdGeMatrix3d& worldToEy
 }
 
 void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block) {
+  updateShared(context, blockNode, block);
+}
+
+bool OdGsSharedReferenceImpl::transformExtents(OdGeExtents3d& extents) const {
+  if (!extents.isNonEmpty()) return false;
+  extents.reboxAfterTransform(referenceTransform());
+  return true;
+}
+
+void OdGsSharedReferenceImpl::updateShared(OdGsRegenContext& context, OdGsBlockNode* blockNode,
+                                           const OdGiDrawable* block) {
+  m_busy = false;
   if (m_definition.isNull()) return;
   OdGsBaseVectorizer& v = context.vectorizer;
   // The placement follows the reference: only its scale is part of the definition.
@@ -607,49 +783,66 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
   }
   const OdInt32 i = context.viewIndex;
   const OdUInt64 pass = context.model.record().passSerial(i);
+  const OdUInt32 changed = context.changedMask | OdGsBlockReferenceNode::kRegenAlways;
   OdGsSharedRefDefinition& def = *m_definition;
-  m_busy = false;
-  const OdGsSharedRefDefinition::Claim claim =
-      def.claimForDrawing(i, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways, &v);
-  if (claim == OdGsSharedRefDefinition::Claim::kBusy) {
-    m_busy = true;
-    return;
-  }
-  if (claim == OdGsSharedRefDefinition::Claim::kDraw) {
-    struct Drawing {
-      OdGsSharedRefDefinition& def;
-      ~Drawing() { def.endDrawing(); }
-    } drawing{def};
-    // Drawn in the block's scaled space: the reference's own placement is played afterwards.
-    v.stackMatrix(v.stackedInverseModelMatrix() *
-                  OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
-    OdGsRegenContext step(v, context.view, context.model, i, context.root);
-    step.changedMask = context.changedMask;
-    const OdUInt32 unbounded = v.unboundedLineCount();
-    try {
-      def.contents()->update(step, blockNode, block);
-    } catch (...) {
-      v.unstackMatrix();
-      throw;
-    }
-    v.unstackMatrix();
-    // Lines cut for this placement: the block stops sharing before the threads waiting for the
-    // drawing see it.
-    if (v.unboundedLineCount() != unbounded) {
-      if (blockNode) blockNode->switchSharing(true);
-      def.retire();
-    }
-    if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
-      m_unusable = true;
-      context.awareness |= step.awareness;
+  bool valid = false;
+  if (OdGsLazyLock::threadsRun()) {
+    const OdGsSharedRefDefinition::ClaimOutcome claim = def.claimDefinition(context, pass, changed, valid, false);
+    if (claim != OdGsSharedRefDefinition::ClaimOutcome::kGoOn) {
+      m_busy = claim == OdGsSharedRefDefinition::ClaimOutcome::kBusy;
       return;
     }
-    def.setExtents(step.extents);
-    def.markValid(i, step.awareness, pass);
+  } else {
+    valid = def.servesView(i, pass, changed);
   }
+  if (!valid) {
+    regenerateDefinition(context, blockNode, block, pass);
+    return;
+  }
+  context.lineweightIndex = std::max(context.lineweightIndex, def.lineweightIndex());
   context.awareness |= def.awarenessForView(i);
-  OdGeExtents3d placed;
-  if (placedExtents(placed)) context.extents.includeExtents(placed);
+  OdGeExtents3d placed = def.extents();
+  if (transformExtents(placed)) context.extents.includeExtents(placed);
+  if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
+}
+
+void OdGsSharedReferenceImpl::regenerateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode,
+                                                   const OdGiDrawable* block, OdUInt64 pass) {
+  OdGsBaseVectorizer& v = context.vectorizer;
+  auto* state = new DefinitionBranch(context, m_definition.get(), blockNode, pass);
+  OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
+  state->addCallback(this, &OdGsSharedReferenceImpl::onSharedStateDone);
+  HeldState held(context, state);
+  // Drawn in the block's scaled space: the reference's own placement is played afterwards.
+  v.stackMatrix(v.stackedInverseModelMatrix() *
+                OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
+  try {
+    m_definition->updateDefinition(context, blockNode, block, pass);
+  } catch (...) {
+    v.unstackMatrix();
+    state->setComplete(false);
+    throw;
+  }
+  v.unstackMatrix();
+}
+
+void OdGsSharedReferenceImpl::onSharedStateDone(void* handle, OdGsUpdateState* done) {
+  auto& self = *static_cast<OdGsSharedReferenceImpl*>(handle);
+  auto& state = *static_cast<DefinitionBranch*>(done);
+  if (OdGsUpdateState* parent = state.parent()) parent->setComplete(state.isComplete());
+  if (!state.isComplete()) {
+    const OdGsSharedDefinitionLink* link = state.definitionLink();
+    if (link && link->counter.load() != 0) self.m_unusable = true;
+    return;
+  }
+  if (self.m_definition.isNull()) return;
+  const OdGsSharedRefDefinition& def = *self.m_definition;
+  OdGsRegenContext& regen = state.regen;
+  regen.awareness |= def.awarenessForView(state.viewIndex);
+  regen.lineweightIndex = std::max(regen.lineweightIndex, def.lineweightIndex());
+  // What the definition's update gathered in its own space gives way to the placed drawing.
+  OdGeExtents3d placed = def.extents();
+  if (self.transformExtents(placed)) regen.extents = placed;
 }
 
 void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context, bool highlighted) {

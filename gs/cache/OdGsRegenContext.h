@@ -98,6 +98,9 @@ struct OdGsRegenContext {
   void leaveState();
   // To any state, through the nearest common ancestor.
   void moveToState(OdGsUpdateState* target);
+  // The state whose branch a context over no update state draws, without the vectorizer
+  // following it (the vectorizer stays with the state of the context that opened this one).
+  void holdState(OdGsUpdateState* state) { m_current = OdGsUpdateStatePtr(state); }
   void applyStateTraits(OdGsUpdateState* state);
 
  private:

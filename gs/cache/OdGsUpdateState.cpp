@@ -49,6 +49,7 @@ OdGsUpdateState::OdGsUpdateState(OdGsRegenContext& context, OdGsSharedRefDefinit
 }
 
 OdGsUpdateState::~OdGsUpdateState() {
+  if (m_waitingFor) m_waitingFor->releaseReference();
   if (m_link && (!m_parent || m_link != m_parent->m_link)) delete m_link;
   if (m_flags & kOwnsTraits) delete m_traits;
   if (m_flags & kOwnsByBlockTraits) delete m_byBlock;
@@ -141,6 +142,77 @@ void OdGsUpdateState::addCallback(void* argument, Callback routine) {
   if (!routine) return;
   std::lock_guard<std::mutex> hold(m_callbackLock);
   m_callbacks.emplace_back(argument, routine);
+}
+
+void OdGsUpdateState::markWaiting(OdGsSharedRefDefinition* definition) {
+  if (definition) definition->addReference();
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  if (m_waitingFor) m_waitingFor->releaseReference();
+  m_waitingFor = definition;
+  m_served = false;
+  m_signal = false;
+}
+
+void OdGsUpdateState::addWaiter(OdGsUpdateState* waiter) {
+  if (!waiter) return;
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  m_waiters.emplace_back(waiter);
+}
+
+std::vector<OdGsUpdateStatePtr> OdGsUpdateState::takeWaiters() {
+  std::vector<OdGsUpdateStatePtr> taken;
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  taken.swap(m_waiters);
+  return taken;
+}
+
+std::size_t OdGsUpdateState::waiterCount() const {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  return m_waiters.size();
+}
+
+void OdGsUpdateState::signalWaiters() {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  for (const OdGsUpdateStatePtr& waiter : m_waiters) waiter->signal();
+}
+
+void OdGsUpdateState::serve() {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  m_served = true;
+  m_signal = true;
+  m_signalled.notify_all();
+}
+
+bool OdGsUpdateState::isServed() const {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  return m_served;
+}
+
+void OdGsUpdateState::signal() {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  m_signal = true;
+  m_signalled.notify_all();
+}
+
+void OdGsUpdateState::waitForSignal() {
+  std::unique_lock<std::mutex> hold(m_waitLock);
+  m_signalled.wait(hold, [this] { return m_signal || m_served; });
+  m_signal = false;
+}
+
+OdGsSharedRefDefinition* OdGsUpdateState::endWaiting() {
+  std::lock_guard<std::mutex> hold(m_waitLock);
+  m_served = false;
+  m_signal = false;
+  return std::exchange(m_waitingFor, nullptr);
+}
+
+void OdGsUpdateState::setRedispatch(void* argument, Callback routine) { m_redispatch = {argument, routine}; }
+
+bool OdGsUpdateState::redispatch() {
+  if (!m_redispatch.second) return false;
+  m_redispatch.second(m_redispatch.first, this);
+  return true;
 }
 
 void OdGsUpdateState::takeRecordedStack(std::unique_ptr<OdGsGeometryStateStack> stack) { m_stack = std::move(stack); }

@@ -5,6 +5,7 @@
 // the branch is done. States are reference counted; the last reference finishes the state.
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -53,6 +54,8 @@ struct OdGsStatePathEntry {
   OdUInt32 flags = 0;
   OdInt32 selectionMarker = 0;
 };
+
+class OdGsUpdateStatePtr;
 
 class OdGsUpdateState {
  public:
@@ -110,6 +113,29 @@ class OdGsUpdateState {
   OdUInt32 rootValue() const { return m_rootValue; }
   OdUInt32& thirdCounter() { return m_third; }
 
+  // Waiting for a shared drawing another thread draws. The waiting branch is listed in the state
+  // that draws it (the drawer's); when the drawer's claim ends, each listed branch is served:
+  // its thread wakes and runs the branch again through its re-dispatch routine. A waiting thread
+  // is signalled too when the drawer hands work out of the drawing.
+  void markWaiting(OdGsSharedRefDefinition* definition);
+  OdGsSharedRefDefinition* waitingFor() const { return m_waitingFor; }
+  void addWaiter(OdGsUpdateState* waiter);
+  std::vector<OdGsUpdateStatePtr> takeWaiters();
+  std::size_t waiterCount() const;
+  // Under the lock of the drawing the waiters wait for.
+  void signalWaiters();
+  void serve();
+  bool isServed() const;
+  void signal();
+  // Sleeps until signalled or served; clears the signal.
+  void waitForSignal();
+  // Served: no longer waiting; answers the drawing waited for (the caller's reference).
+  OdGsSharedRefDefinition* endWaiting();
+  void setRedispatch(void* argument, Callback routine);
+  bool canRedispatch() const { return m_redispatch.second != nullptr; }
+  // Runs the branch again; false without a re-dispatch routine.
+  bool redispatch();
+
   // The transforms and clips recorded for the branch; the state takes and gives them back.
   OdGsGeometryStateStack* recordedStack() const { return m_stack.get(); }
   void takeRecordedStack(std::unique_ptr<OdGsGeometryStateStack> stack);
@@ -139,6 +165,14 @@ class OdGsUpdateState {
   std::vector<std::pair<void*, Callback>> m_callbacks;
   std::vector<OdGsNode*> m_deferred;
   std::mutex m_callbackLock;
+  // Waiting: the drawing waited for (referenced), whether served, the signal and its lock.
+  OdGsSharedRefDefinition* m_waitingFor = nullptr;
+  std::vector<OdGsUpdateStatePtr> m_waiters;
+  mutable std::mutex m_waitLock;
+  std::condition_variable m_signalled;
+  bool m_served = false;
+  bool m_signal = false;
+  std::pair<void*, Callback> m_redispatch{nullptr, nullptr};
 };
 
 class OdGsUpdateStatePtr;

@@ -9,8 +9,10 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/cache/OdGsReferenceImpl.h"
+#include "gs/cache/OdGsUpdateState.h"
 #include "runtime/rx/OdRxObject.h"
 #include "runtime/containers/OdSmartPtr.h"
 
@@ -47,18 +49,40 @@ class OdGsSharedRefDefinition : public OdRxObject {
   bool retire();
   // Non-zero when the drawing depends on a condition of the block (none in this system).
   OdUInt32 conditionWord() const { return m_condition; }
-  // Whether a thread that is about to draw the definition for a view may use it, draws it, or
-  // must keep its own drawing because another thread draws it. While threads run, one thread at
-  // a time draws a definition (claim bit); a thread that holds no claim waits for the drawer,
-  // one that holds a claim itself does not (two drawers would wait for each other). In a
-  // parallel run a waiting thread draws, through the given vectorizer, the entities the drawer
-  // hands out of the drawing, when that vectorizer can draw them as the drawer would.
-  enum class Claim { kServes, kDraw, kBusy };
-  // The drawing serves when it was made in the pass, or is valid and none of the changed bits
-  // meet it.
-  Claim claimForDrawing(OdInt32 viewIndex, OdUInt64 pass, OdUInt32 changedMask, OdGsBaseVectorizer* waiter = nullptr);
-  // Ends a kDraw claim; the waiting threads look again.
-  void endDrawing();
+  // The drawing serves the view in the update pass: made in the pass, or valid and none of the
+  // changed bits meet what it depends on.
+  bool servesView(OdInt32 viewIndex, OdUInt64 pass, OdUInt32 changedMask) const;
+  // While threads run, one thread at a time draws a definition: the claimant (claim bit), whose
+  // state drawing it is the regenerating state. Done (true) when the caller must not go on with
+  // the definition: another thread claims it, and the context's state waits for that claim to
+  // end (listed among the regenerating state's waiters, marked waiting and incomplete); or the
+  // calling thread holds a claim itself, or the definition left its block (the state is
+  // incomplete, nothing waits: busy). Otherwise (go on) valid tells whether the drawing serves the view; when
+  // it does not and the caller wants to regenerate it, the caller claims it.
+  enum class ClaimOutcome { kGoOn, kWaits, kBusy };
+  ClaimOutcome claimDefinition(OdGsRegenContext& context, OdUInt64 pass, OdUInt32 changedMask, bool& valid,
+                               bool wantRegenerate);
+  // Ends the claim: the queue of handed work goes back to the parallel run, and every waiting
+  // state is served (its thread runs it again).
+  void releaseClaim();
+  // The calling thread waits until the state is served, drawing meanwhile, through the given
+  // vectorizer, what the claimant hands out of the drawing when the vectorizer can draw it as the
+  // claimant would.
+  void waitUntilServed(OdGsUpdateState& waiter, OdGsBaseVectorizer& v);
+  // Wakes the waiting threads: work was handed out of the drawing.
+  void signalWaiters();
+  // The states waiting for the claim to end.
+  std::size_t waitingCount() const;
+  // The definition's update, in the context of the handle's state: the drawing that serves the
+  // view is gathered; else, unless another thread claims it, the private contents are drawn in a
+  // state whose end stores the drawing for the view (or, aborted, takes the definition out of the
+  // block) and ends the claim.
+  void updateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block, OdUInt64 pass);
+  void regenerateDefinitionContents(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block,
+                                    OdUInt64 pass);
+  static void onDefinitionStateDone(void* definition, OdGsUpdateState* state);
+  OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
+  void setLineweightIndex(OdUInt32 index) { m_lineweightIndex = index; }
   // The view index whose regeneration fills the definition; 0 while none claims it.
   OdUInt32 claimingView() const { return m_claimingView; }
   void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
@@ -69,9 +93,13 @@ class OdGsSharedRefDefinition : public OdRxObject {
   std::vector<OdUInt64> m_passes;
   OdGeExtents3d m_extents;
   OdUInt32 m_condition = 0;
+  OdUInt32 m_lineweightIndex = 0;
   std::atomic<OdUInt32> m_state{0};
   OdUInt32 m_claimingView = 0;
-  // While claimed in a parallel run: the items the drawer hands out of the drawing.
+  // While claimed: the claimant's state and, in a parallel run, the queue of the work the
+  // claimant hands out of the drawing (registered with the run), under the lock.
+  mutable OdGsLazyLock m_lock;
+  OdGsUpdateStatePtr m_regenerating;
   OdGsMtQueuePtr m_queue;
 };
 
@@ -114,8 +142,20 @@ class OdGsSharedReferenceImpl : public OdGsBlockReferenceNodeImpl {
   // world-to-eye transform is given.
   OdGeMatrix3d eyePlacement(const OdGeMatrix3d& worldToEye) const;
   bool definitionUnusable() const { return m_unusable; }
-  // The last update found the definition drawn by another thread and drew nothing.
+  void setDefinitionUnusable() { m_unusable = true; }
+  // The last update could not use the definition and drew nothing: the calling thread holds a
+  // claim itself or the definition left its block (waiting states are marked in the state).
   bool definitionBusy() const { return m_busy; }
+
+  // The steps of the update. The definition's drawing is made, when it does not serve the view,
+  // in a state of its own under the context's state, with the definition's scale about the
+  // reference's origin; its end gathers the placed drawing into the context.
+  void updateShared(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block);
+  void regenerateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block,
+                            OdUInt64 pass);
+  static void onSharedStateDone(void* handle, OdGsUpdateState* state);
+  // The definition's extents placed into the given extents (in place); false for empty ones.
+  bool transformExtents(OdGeExtents3d& extents) const;
 
  private:
   OdGsSharedRefDefinitionPtr m_definition;

@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -432,6 +434,152 @@ TEST_F(MtRegenerationTest, ThreadsWaitingForASharedDrawingDrawWhatItsDrawerHands
   // Breaks the cycle of counted pointers.
   a->entities.clear();
   b->entities.clear();
+}
+
+// A shape of a shared block that holds the thread drawing the block's drawing, once armed,
+// until the given number of update states wait for a drawing of the block (bounded: a claim
+// nobody waits for fails the test instead of hanging); then that drawing goes on, is abandoned
+// or fails, as asked.
+class ClaimGate : public Shape {
+ public:
+  enum class Then { kDraw, kAbort, kThrow };
+  mutable std::atomic<bool> armed{false};
+  Then then = Then::kDraw;
+  std::size_t waitFor = 0;
+  OdGsBaseModel* model = nullptr;
+  const OdGiDrawable* block = nullptr;
+  mutable std::atomic<std::size_t> seen{0};
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    Shape::produceWorldGeometryImpl(draw);
+    if (!armed.exchange(false)) return true;
+    OdGsBlockNode* node = model->record().blockNodeFor(block);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (node->waitingCount() < waitFor && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    seen = node->waitingCount();
+    if (then == Then::kAbort) static_cast<OdGiBaseVectorizer*>(draw)->setAbortRequest(true);
+    // Memory that ran out is no drawable's own failure: it ends the drawing and the update.
+    if (then == Then::kThrow) throw std::bad_alloc();
+    return true;
+  }
+};
+
+// References to one block, equal but for their placement, one per worker.
+struct GatedDrawing {
+  OdSmartPtr<ClaimGate> gate = OdRxObjectImpl<ClaimGate>::createObject();
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  std::vector<OdSmartPtr<Reference>> refs;
+  explicit GatedDrawing(OdUInt32 count) {
+    gate->radius = 0.7;
+    // Alone in its block: the claimant draws it itself (two plain entities would be handed out).
+    block->entities.push_back(gate.get());
+    gate->block = block.get();
+    for (OdUInt32 k = 0; k < count; ++k) {
+      refs.push_back(reference(block.get(), placement(-40 + 30.0 * k, 10, 0.4 * k)));
+      space->entities.push_back(refs.back().get());
+    }
+  }
+  void arm(Showing& threaded, ClaimGate::Then then, std::size_t waiting) {
+    gate->model = threaded.model.get();
+    gate->then = then;
+    gate->waitFor = waiting;
+    gate->seen = 0;
+    gate->armed = true;
+  }
+};
+
+TEST_F(MtRegenerationTest, ThreadsMeetingAClaimedDrawingWaitInItsStateAndAreServedWhenTheClaimEnds) {
+  for (OdUInt32 threads : {2u, 3u}) {
+    SCOPED_TRACE(threads);
+    GatedDrawing drawing(threads);
+    Showing single(drawing.space.get(), &accessor, 1, 0, true);
+    const std::vector<std::string> one = single.update();
+    ASSERT_FALSE(one.empty());
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      Showing threaded(drawing.space.get(), &accessor, threads, 4, true);
+      drawing.arm(threaded, ClaimGate::Then::kDraw, threads - 1);
+      const int before = drawing.gate->drawn.load();
+      gstest::expectSameStream(threaded.update(), one);
+      ASSERT_EQ(threaded.device->regenThreadCount(), threads);
+      // Every other worker waited for the claimant's drawing and took it when served.
+      EXPECT_EQ(drawing.gate->seen.load(), threads - 1);
+      EXPECT_EQ(drawing.gate->drawn.load() - before, 1);
+      const OdGsBlockReferenceNode* first = nodeOf(drawing.refs[0].get());
+      ASSERT_NE(first, nullptr);
+      ASSERT_TRUE(first->contents() && first->contents()->isSharedReference());
+      const OdGsSharedRefDefinition* def = static_cast<OdGsSharedReferenceImpl*>(first->contents())->definition();
+      for (const OdSmartPtr<Reference>& r : drawing.refs) {
+        OdGsBlockReferenceNodeImpl* contents = nodeOf(r.get())->contents();
+        ASSERT_TRUE(contents && contents->isSharedReference());
+        EXPECT_EQ(static_cast<OdGsSharedReferenceImpl*>(contents)->definition(), def);
+      }
+      EXPECT_EQ(first->blockNode()->definitionCount(), 1u);
+      EXPECT_EQ(first->blockNode()->waitingCount(), 0u);
+      EXPECT_TRUE(threaded.view->isUpToDate());
+      gstest::expectSameStream(threaded.update(), one);
+    }
+  }
+}
+
+TEST_F(MtRegenerationTest, AClaimantWhoseDrawingFailsServesItsWaitersAndTheDrawingIsMadeAgain) {
+  for (ClaimGate::Then then : {ClaimGate::Then::kAbort, ClaimGate::Then::kThrow}) {
+    const bool aborts = then == ClaimGate::Then::kAbort;
+    SCOPED_TRACE(aborts ? "abandoned" : "failed");
+    for (OdUInt32 threads : {2u, 3u}) {
+      SCOPED_TRACE(threads);
+      GatedDrawing drawing(threads);
+      Showing single(drawing.space.get(), &accessor, 1, 0, true);
+      const std::vector<std::string> one = single.update();
+      Showing threaded(drawing.space.get(), &accessor, threads, 4, true);
+      drawing.arm(threaded, then, threads - 1);
+      if (aborts) {
+        threaded.update();
+        EXPECT_FALSE(threaded.view->isUpToDate());
+      } else {
+        EXPECT_THROW(threaded.update(), std::bad_alloc);
+      }
+      EXPECT_EQ(drawing.gate->seen.load(), threads - 1);
+      const OdGsBlockReferenceNode* first = nodeOf(drawing.refs[0].get());
+      ASSERT_NE(first, nullptr);
+      // Nothing waits on. After an abandoned drawing the served waiters draw the block again, one
+      // of them claiming it anew; an update that failed as a whole stops them as well.
+      EXPECT_EQ(first->blockNode()->waitingCount(), 0u);
+      if (aborts) {
+        EXPECT_GE(drawing.gate->drawn.load(), 3);
+      }
+      // The next update draws what the failure left out.
+      gstest::expectSameStream(threaded.update(), one);
+      EXPECT_TRUE(threaded.view->isUpToDate());
+      gstest::expectSameStream(threaded.update(), one);
+    }
+  }
+}
+
+TEST_F(MtRegenerationTest, ADrawingClaimedInsideAClaimedDrawingIsDrawnOnceForAllItsWaiters) {
+  OdSmartPtr<Shape> innerShape = shape(0, 0, 0.4);
+  OdSmartPtr<Block> inner = OdRxObjectImpl<Block>::createObject();
+  inner->entities.push_back(innerShape.get());
+  for (OdUInt32 threads : {2u, 3u}) {
+    SCOPED_TRACE(threads);
+    GatedDrawing drawing(threads);
+    // The inner block twice at one scale in the outer one: one inner drawing, drawn by the outer
+    // drawing's claimant while it holds that claim.
+    drawing.block->entities.push_back(reference(inner.get(), placement(2, 0, 0.3)).get());
+    drawing.block->entities.push_back(reference(inner.get(), placement(-2, 1, 1.1)).get());
+    Showing single(drawing.space.get(), &accessor, 1, 0, true);
+    const std::vector<std::string> one = single.update();
+    Showing threaded(drawing.space.get(), &accessor, threads, 4, true);
+    drawing.arm(threaded, ClaimGate::Then::kDraw, threads - 1);
+    const int before = innerShape->drawn.load();
+    gstest::expectSameStream(threaded.update(), one);
+    EXPECT_EQ(drawing.gate->seen.load(), threads - 1);
+    EXPECT_EQ(innerShape->drawn.load() - before, 1);
+    EXPECT_EQ(threaded.model->record().blockNodeFor(inner.get())->definitionCount(), 1u);
+    EXPECT_TRUE(threaded.view->isUpToDate());
+    gstest::expectSameStream(threaded.update(), one);
+  }
 }
 
 TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
