@@ -343,6 +343,17 @@ void OdGsBlockReferenceNode::runImplUpdate(OdGsRegenContext& context, const OdGi
   Drawing& gathered = state->gathered;
   gathered.contentAwareness |= step.awareness;
   if (step.extents.isNonEmpty()) gathered.contentExtents.includeExtents(step.extents);
+  if (contents->isSharedReference()) {
+    // Another thread may be drawing a shared definition anew: what it gives is read from it.
+    if (OdGsSharedRefDefinition* def = static_cast<OdGsSharedReferenceImpl*>(contents)->definition()) {
+      OdUInt32 awareness = 0, lineweight = 0;
+      OdGeExtents3d extents;
+      def->drawnForView(context.viewIndex, awareness, extents, lineweight);
+      def->layersForView(context.viewIndex, gathered.contentLayers);
+      gathered.lineweightIndex = std::max(gathered.lineweightIndex, lineweight);
+    }
+    return;
+  }
   std::vector<OdGsEntityNode*> nodes;
   contents->collectNodes(nodes);
   for (const OdGsEntityNode* node : nodes) {

@@ -557,6 +557,21 @@ void OdGsSharedRefDefinition::signalWaiters() {
   if (m_regenerating) m_regenerating->signalWaiters();
 }
 
+void OdGsSharedRefDefinition::drawnForView(OdInt32 i, OdUInt32& awareness, OdGeExtents3d& extents,
+                                           OdUInt32& lineweightIndex) const {
+  OdGsLazyLockScope hold(m_lock);
+  const OdUInt32 aware = awarenessForView(i);
+  awareness = aware == kWordUnset ? 0 : aware;
+  extents = m_extents;
+  lineweightIndex = m_lineweightIndex;
+}
+
+void OdGsSharedRefDefinition::layersForView(OdInt32 i, std::vector<OdDbIdStub*>& layers) const {
+  OdGsLazyLockScope hold(m_lock);
+  if (i >= 0 && std::size_t(i) < m_layers.size())
+    layers.insert(layers.end(), m_layers[std::size_t(i)].begin(), m_layers[std::size_t(i)].end());
+}
+
 std::size_t OdGsSharedRefDefinition::waitingCount() const {
   OdGsLazyLockScope hold(m_lock);
   return m_regenerating ? m_regenerating->waiterCount() : 0;
@@ -644,10 +659,12 @@ void OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context, OdGsBl
     return;
   }
   // Another thread drew it meanwhile.
-  const OdInt32 i = context.viewIndex;
-  context.awareness |= awarenessForView(i);
-  context.lineweightIndex = std::max(context.lineweightIndex, m_lineweightIndex);
-  if (m_extents.isNonEmpty()) context.extents.includeExtents(m_extents);
+  OdUInt32 awareness = 0, lineweight = 0;
+  OdGeExtents3d extents;
+  drawnForView(context.viewIndex, awareness, extents, lineweight);
+  context.awareness |= awareness;
+  context.lineweightIndex = std::max(context.lineweightIndex, lineweight);
+  if (extents.isNonEmpty()) context.extents.includeExtents(extents);
   if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
 }
 
@@ -688,9 +705,18 @@ void OdGsSharedRefDefinition::onDefinitionStateDone(void* definition, OdGsUpdate
   auto& state = *static_cast<DefinitionBranch*>(done);
   const OdGsStateAccumulator& gathered = state.accumulator();
   if (state.isComplete()) {
+    std::vector<OdDbIdStub*> layers;
+    for (const OdGsEntityNode* node : self.m_contents->nodes())
+      if (const OdGsEntityNode::MetafilePtr m = node->metafileForView(state.viewIndex))
+        layers.insert(layers.end(), m->layers.begin(), m->layers.end());
+    OdGsLazyLockScope hold(self.m_lock);
     self.setExtents(gathered.extents);
     self.m_lineweightIndex = gathered.lineweightIndex;
     self.markValid(state.viewIndex, gathered.awareness, state.pass);
+    if (state.viewIndex >= 0) {
+      if (self.m_layers.size() <= std::size_t(state.viewIndex)) self.m_layers.resize(std::size_t(state.viewIndex) + 1);
+      self.m_layers[std::size_t(state.viewIndex)].swap(layers);
+    }
   } else {
     if (OdGsUpdateState* parent = state.parent()) parent->setComplete(false);
     // An abandoned drawing leaves the block; one that depends on the placement stops its sharing.
@@ -799,9 +825,11 @@ void OdGsSharedReferenceImpl::updateShared(OdGsRegenContext& context, OdGsBlockN
     regenerateDefinition(context, blockNode, block, pass);
     return;
   }
-  context.lineweightIndex = std::max(context.lineweightIndex, def.lineweightIndex());
-  context.awareness |= def.awarenessForView(i);
-  OdGeExtents3d placed = def.extents();
+  OdUInt32 awareness = 0, lineweight = 0;
+  OdGeExtents3d placed;
+  def.drawnForView(i, awareness, placed, lineweight);
+  context.lineweightIndex = std::max(context.lineweightIndex, lineweight);
+  context.awareness |= awareness;
   if (transformExtents(placed)) context.extents.includeExtents(placed);
   if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
 }
@@ -836,12 +864,13 @@ void OdGsSharedReferenceImpl::onSharedStateDone(void* handle, OdGsUpdateState* d
     return;
   }
   if (self.m_definition.isNull()) return;
-  const OdGsSharedRefDefinition& def = *self.m_definition;
+  OdUInt32 awareness = 0, lineweight = 0;
+  OdGeExtents3d placed;
+  self.m_definition->drawnForView(state.viewIndex, awareness, placed, lineweight);
   OdGsRegenContext& regen = state.regen;
-  regen.awareness |= def.awarenessForView(state.viewIndex);
-  regen.lineweightIndex = std::max(regen.lineweightIndex, def.lineweightIndex());
+  regen.awareness |= awareness;
+  regen.lineweightIndex = std::max(regen.lineweightIndex, lineweight);
   // What the definition's update gathered in its own space gives way to the placed drawing.
-  OdGeExtents3d placed = def.extents();
   if (self.transformExtents(placed)) regen.extents = placed;
 }
 

@@ -83,6 +83,11 @@ class OdGsSharedRefDefinition : public OdRxObject {
   static void onDefinitionStateDone(void* definition, OdGsUpdateState* state);
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
   void setLineweightIndex(OdUInt32 index) { m_lineweightIndex = index; }
+  // What the drawing gives a reference for a view, read under the lock (a claimant may be making
+  // the drawing anew meanwhile): its awareness, its extents in the definition's space and its
+  // widest lineweight index; and the layers its recordings for the view consulted.
+  void drawnForView(OdInt32 viewIndex, OdUInt32& awareness, OdGeExtents3d& extents, OdUInt32& lineweightIndex) const;
+  void layersForView(OdInt32 viewIndex, std::vector<OdDbIdStub*>& layers) const;
   // The view index whose regeneration fills the definition; 0 while none claims it.
   OdUInt32 claimingView() const { return m_claimingView; }
   void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
@@ -94,6 +99,7 @@ class OdGsSharedRefDefinition : public OdRxObject {
   OdGeExtents3d m_extents;
   OdUInt32 m_condition = 0;
   OdUInt32 m_lineweightIndex = 0;
+  std::vector<std::vector<OdDbIdStub*>> m_layers;  // per view index
   std::atomic<OdUInt32> m_state{0};
   OdUInt32 m_claimingView = 0;
   // While claimed: the claimant's state and, in a parallel run, the queue of the work the
