@@ -68,6 +68,8 @@ class ContentsState : public OdGsUpdateState {
   // The update met a shared drawing another thread draws: its branch waits to run again.
   bool waiting = false;
   bool allowDeferral = true;
+  // The contents drawn are the node's own (a multi-insert cell's are not).
+  bool nodeContents = false;
 
  protected:
   ~ContentsState() override = default;
@@ -278,6 +280,7 @@ void OdGsBlockReferenceNode::regenerateImpl(OdGsRegenContext& context, const OdG
   state->addCallback(this, &OdGsBlockReferenceNode::mergeImplResult);
   state->setRedispatch(this, &OdGsBlockReferenceNode::redispatchImpl);
   state->allowDeferral = allowDeferral;
+  state->nodeContents = contents == m_contents;
   context.switchState(state, false);
   struct Back {
     OdGsRegenContext& c;
@@ -298,11 +301,12 @@ void OdGsBlockReferenceNode::redispatchImpl(void* node, OdGsUpdateState* waited)
   auto& self = *static_cast<OdGsBlockReferenceNode*>(node);
   auto& state = *static_cast<ContentsState*>(waited);
   state.setComplete(true);
-  // The node's contents are chosen afresh: the drawing waited for serves now, or it left its
-  // block and the content is drawn privately. A cell's private contents run as they are.
+  // The node's contents are chosen afresh (the contents first drawn may be gone since, when the
+  // branch waits again): the drawing waited for serves now, or it left its block and the content
+  // is drawn privately. A cell's private contents run as they are.
   OdGsBlockReferenceNodeImpl* contents = state.contents;
-  if (contents == self.m_contents && self.m_drawing) {
-    self.chooseContents(state.regen, self.m_drawing->traits, true);
+  if (state.nodeContents) {
+    if (self.m_drawing) self.chooseContents(state.regen, self.m_drawing->traits, true);
     contents = self.m_contents;
   }
   self.runImplUpdate(state.regen, state.block, contents, state.allowDeferral);
