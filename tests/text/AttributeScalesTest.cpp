@@ -311,8 +311,8 @@ TEST_F(AttributeScales, AScaleAddedToAMultilineAttributeReachesItsMText) {
 }
 
 // A multi-line attribute's scale record, its embedded MText record with it, comes back from a DXF
-// file field by field, the embedded record under its own sections and with its own scale.
-TEST_F(AttributeScales, AMultilineAttributesScaleRecordComesBackFromDxf) {
+// and a DWG file field by field, the embedded record under its own sections and with its own scale.
+TEST_F(AttributeScales, AMultilineAttributesScaleRecordComesBackFromItsFiles) {
   const OdDbAnnotationScalePtr one = listScale(u"1:1", 1.0), half = listScale(u"1:2", 2.0);
   OdDbAttributePtr a = attribute();
   a->convertMultiline(true);
@@ -341,56 +341,65 @@ TEST_F(AttributeScales, AMultilineAttributesScaleRecordComesBackFromDxf) {
   embedded->assignColumnHeights(heights);
   a = nullptr;
 
-  const std::string written = dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2010);
-  EXPECT_NE(written.find("Embedded Object\r\n100\r\nAcDbObjectContextData\r\n"), std::string::npos);
-  std::string bytes = written;
-  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
-  ASSERT_FALSE(db.isNull());
-  OdDbAttributePtr back;
-  OdSmartPtr<OdDbBlockTableRecord> space = open<OdDbBlockTableRecord>(db->idOfModelSpace());
-  for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd() && back.isNull(); e->stepOnce()) {
-    OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(e->openCurrent().get());
-    if (reference.isNull()) continue;
-    OdDbObjectIteratorPtr it = reference->makeAttributeIterator();
-    if (!it->isAtEnd()) back = OdDbAttributePtr::cast(it->openCurrent().get());
+  const struct {
+    const char* what;
+    int kind;
+  } formats[] = {{"DXF", 1}, {"DWG", 0}};
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.what);
+    const std::string written = dbtest::writeDrawingBytes(m_db.get(), format.kind, OdDb::kDwgVersionR2010);
+    if (format.kind == 1) {
+      EXPECT_NE(written.find("Embedded Object\r\n100\r\nAcDbObjectContextData\r\n"), std::string::npos);
+    }
+    std::string bytes = written;
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+    ASSERT_FALSE(db.isNull());
+    OdDbAttributePtr back;
+    OdSmartPtr<OdDbBlockTableRecord> space = open<OdDbBlockTableRecord>(db->idOfModelSpace());
+    for (OdDbObjectIteratorPtr e = space->makeEntityIterator(); !e->isAtEnd() && back.isNull(); e->stepOnce()) {
+      OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(e->openCurrent().get());
+      if (reference.isNull()) continue;
+      OdDbObjectIteratorPtr it = reference->makeAttributeIterator();
+      if (!it->isAtEnd()) back = OdDbAttributePtr::cast(it->openCurrent().get());
+    }
+    ASSERT_FALSE(back.isNull());
+    const OdDbContextDataStore* backStore = OdDbAttributeImpl::getImpl(back.get())->contextDataStore();
+    ASSERT_NE(backStore, nullptr);
+    OdDbMTextAttributeObjectContextDataPtr read;
+    for (const OdRxObjectPtr& item : backStore->dataList(OdString(kAnnotationScalesCollection))) {
+      OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
+      if (!data.isNull() && data->context() && data->context()->getName() == OdString(u"1:2")) read = data;
+    }
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read->fetchDefaultFlag(), record->fetchDefaultFlag());
+    EXPECT_EQ(read->horizontalModeOf(), record->horizontalModeOf());
+    EXPECT_NEAR(read->rotationOf(), 0.25, kTol);
+    EXPECT_EQ(read->positionOf().x, 4.0);
+    EXPECT_EQ(read->positionOf().y, 5.0);
+    EXPECT_EQ(read->alignmentPointOf().x, record->alignmentPointOf().x);
+    EXPECT_EQ(read->alignmentPointOf().y, record->alignmentPointOf().y);
+    const OdDbMTextObjectContextDataPtr readEmbedded = read->embeddedMTextDataOf();
+    ASSERT_FALSE(readEmbedded.isNull());
+    EXPECT_EQ(readEmbedded->fetchDefaultFlag(), embedded->fetchDefaultFlag());
+    EXPECT_EQ(readEmbedded->scaleObjectId(), read->scaleObjectId());
+    EXPECT_TRUE(near(readEmbedded->locationOf(), OdGePoint3d(40, 50, 0)));
+    EXPECT_EQ(readEmbedded->xDirectionOf(), embedded->xDirectionOf());
+    EXPECT_EQ(readEmbedded->attachmentOf(), 5);
+    EXPECT_EQ(readEmbedded->boxWidthOf(), 30.0);
+    EXPECT_EQ(readEmbedded->boxHeightOf(), 8.0);
+    EXPECT_EQ(readEmbedded->measuredWidthOf(), embedded->measuredWidthOf());
+    EXPECT_EQ(readEmbedded->measuredHeightOf(), embedded->measuredHeightOf());
+    EXPECT_EQ(readEmbedded->columnTypeOf(), 2);
+    EXPECT_EQ(readEmbedded->columnCountOf(), 2);
+    EXPECT_EQ(readEmbedded->columnWidthOf(), 14.0);
+    EXPECT_EQ(readEmbedded->columnGutterOf(), 2.0);
+    EXPECT_FALSE(readEmbedded->columnAutoHeightOf());
+    EXPECT_TRUE(readEmbedded->columnFlowFlagOf());
+    EXPECT_EQ(readEmbedded->columnHeightAt(0), 6.0);
+    EXPECT_EQ(readEmbedded->columnHeightAt(1), 7.0);
+    // The read record reaches the attribute's MText as the MText's data of that scale.
+    EXPECT_TRUE(OdDbObjectContexts::hasContext(mtextOf(back.get()).get(), read->context()));
   }
-  ASSERT_FALSE(back.isNull());
-  const OdDbContextDataStore* backStore = OdDbAttributeImpl::getImpl(back.get())->contextDataStore();
-  ASSERT_NE(backStore, nullptr);
-  OdDbMTextAttributeObjectContextDataPtr read;
-  for (const OdRxObjectPtr& item : backStore->dataList(OdString(kAnnotationScalesCollection))) {
-    OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
-    if (!data.isNull() && data->context() && data->context()->getName() == OdString(u"1:2")) read = data;
-  }
-  ASSERT_FALSE(read.isNull());
-  EXPECT_EQ(read->fetchDefaultFlag(), record->fetchDefaultFlag());
-  EXPECT_EQ(read->horizontalModeOf(), record->horizontalModeOf());
-  EXPECT_NEAR(read->rotationOf(), 0.25, kTol);
-  EXPECT_EQ(read->positionOf().x, 4.0);
-  EXPECT_EQ(read->positionOf().y, 5.0);
-  EXPECT_EQ(read->alignmentPointOf().x, record->alignmentPointOf().x);
-  EXPECT_EQ(read->alignmentPointOf().y, record->alignmentPointOf().y);
-  const OdDbMTextObjectContextDataPtr readEmbedded = read->embeddedMTextDataOf();
-  ASSERT_FALSE(readEmbedded.isNull());
-  EXPECT_EQ(readEmbedded->fetchDefaultFlag(), embedded->fetchDefaultFlag());
-  EXPECT_EQ(readEmbedded->scaleObjectId(), read->scaleObjectId());
-  EXPECT_TRUE(near(readEmbedded->locationOf(), OdGePoint3d(40, 50, 0)));
-  EXPECT_EQ(readEmbedded->xDirectionOf(), embedded->xDirectionOf());
-  EXPECT_EQ(readEmbedded->attachmentOf(), 5);
-  EXPECT_EQ(readEmbedded->boxWidthOf(), 30.0);
-  EXPECT_EQ(readEmbedded->boxHeightOf(), 8.0);
-  EXPECT_EQ(readEmbedded->measuredWidthOf(), embedded->measuredWidthOf());
-  EXPECT_EQ(readEmbedded->measuredHeightOf(), embedded->measuredHeightOf());
-  EXPECT_EQ(readEmbedded->columnTypeOf(), 2);
-  EXPECT_EQ(readEmbedded->columnCountOf(), 2);
-  EXPECT_EQ(readEmbedded->columnWidthOf(), 14.0);
-  EXPECT_EQ(readEmbedded->columnGutterOf(), 2.0);
-  EXPECT_FALSE(readEmbedded->columnAutoHeightOf());
-  EXPECT_TRUE(readEmbedded->columnFlowFlagOf());
-  EXPECT_EQ(readEmbedded->columnHeightAt(0), 6.0);
-  EXPECT_EQ(readEmbedded->columnHeightAt(1), 7.0);
-  // The read record reaches the attribute's MText as the MText's data of that scale.
-  EXPECT_TRUE(OdDbObjectContexts::hasContext(mtextOf(back.get()).get(), read->context()));
 }
 
 // The text positions a viewport drawing receives.

@@ -51,6 +51,18 @@ OdUInt64 dwgRoundTrip(const Record* source, Record* target) {
   return bits;
 }
 
+// An attribute record's DWG fields written to a recording file filer and read back from it: the
+// embedded record carries its object part, whose references a bare file stream cannot hold.
+void recordedDwgRoundTrip(const OdDbMTextAttributeObjectContextData* source,
+                          OdDbMTextAttributeObjectContextData* target, OdDbDatabase* db) {
+  OdSmartPtr<OdDbRecordingDwgFiler> filer =
+      OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  filer->setDatabase(db);
+  source->writeDwgRecordFields(filer.get());
+  filer->rewind();
+  target->readDwgRecordFields(filer.get());
+}
+
 using Groups = std::vector<std::pair<int, std::string>>;
 
 template <class Record>
@@ -280,7 +292,7 @@ TEST_F(TextContextData, AttributeRecordCarriesTheEmbeddedMText) {
 
   // Without a context the embedded record is not written to DWG, but it is to DXF.
   OdDbMTextAttributeObjectContextDataPtr back = OdDbMTextAttributeObjectContextData::createObject();
-  dwgRoundTrip(data.get(), back.get());
+  recordedDwgRoundTrip(data.get(), back.get(), m_db);
   EXPECT_EQ(back->positionOf().y, 2.0);
   EXPECT_EQ(back->alignmentPointOf().x, 3.0);
   EXPECT_TRUE(back->embeddedMTextDataOf().isNull());
@@ -302,7 +314,7 @@ TEST_F(TextContextData, AttributeRecordCarriesTheEmbeddedMText) {
 
   // With a context it goes to DWG too.
   embedded->setContext(context.get());
-  dwgRoundTrip(data.get(), back.get());
+  recordedDwgRoundTrip(data.get(), back.get(), m_db);
   ASSERT_FALSE(back->embeddedMTextDataOf().isNull());
   EXPECT_EQ(back->embeddedMTextDataOf()->boxWidthOf(), 12.0);
 }
@@ -399,7 +411,7 @@ TEST_F(TextContextData, AttributeRecordFilesItsEmbeddedRecordWhole) {
     // The embedded record resolves its scale through the drawing, so a DWG save carries it; one
     // naming no scale has no context, and the save leaves it out rather than fail.
     OdDbMTextAttributeObjectContextDataPtr back = OdDbMTextAttributeObjectContextData::createObject();
-    dwgRoundTrip(record.get(), back.get());
+    recordedDwgRoundTrip(record.get(), back.get(), m_db);
     ASSERT_EQ(back->embeddedMTextDataOf().isNull(), !c.inDwg);
     if (c.inDwg) {
       EXPECT_EQ(back->embeddedMTextDataOf()->locationOf(), OdGePoint3d(7, 8, 0));
@@ -441,6 +453,46 @@ TEST_F(TextContextData, AttributeRecordFilesItsEmbeddedRecordWhole) {
   again->setDatabase(m_db.get());
   read->writeDxfFields(again.get());
   EXPECT_EQ(again->dump(), filer->dump());
+}
+
+// In DWG the embedded record follows its flag whole: first the object part every object files
+// (owner, persistent reactors, extension dictionary), then the common fields and its own.
+TEST_F(TextContextData, AttributeRecordFilesItsEmbeddedRecordWholeInDwg) {
+  const OdDbAnnotationScalePtr half = dbtest::addListedScale(m_db.get(), OdString(u"1:2"), 2.0);
+  OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextData::createObject();
+  data->setContext(half.get());
+  OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+  embedded->setContext(half.get());
+  embedded->setDefaultFlag(true);
+  embedded->assignAttachment(5);
+  data->assignEmbeddedMTextData(embedded.get());
+  const std::string scale = dbtest::narrow(handleToText(half->scaleId().handleValue()));
+  OdSmartPtr<OdDbRecordingDwgFiler> filer =
+      OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
+  filer->setDatabase(m_db.get());
+  data->writeDwgRecordFields(filer.get());
+  // After the text's four fields: the flag; owner, no reactors, no dictionary; layout version,
+  // default flag, scale; then the MText record's attachment.
+  EXPECT_EQ(filer->log().dump(4, 8),
+            "wrBool true\nwrSoftPointerId null\nwrInt32 0\nwrBool true\nwrInt16 3\n"
+            "wrBool true\nwrHardPointerId " +
+                scale + "\nwrInt32 5\n");
+  // Read back from a file filer and from a copy filer, which carries the in-memory flag as well.
+  for (const OdDbFiler::FilerKind kind : {OdDbFiler::kFileFiler, OdDbFiler::kCopyFiler}) {
+    SCOPED_TRACE(kind);
+    OdSmartPtr<OdDbRecordingDwgFiler> out = OdDbRecordingDwgFiler::createObject(kind, OdDb::kDwgVersionR2010);
+    out->setDatabase(m_db.get());
+    data->writeDwgRecordFields(out.get());
+    out->rewind();
+    OdDbMTextAttributeObjectContextDataPtr back = OdDbMTextAttributeObjectContextData::createObject();
+    back->readDwgRecordFields(out.get());
+    EXPECT_TRUE(out->atEnd());
+    const OdDbMTextObjectContextDataPtr read = back->embeddedMTextDataOf();
+    ASSERT_FALSE(read.isNull());
+    EXPECT_TRUE(read->fetchDefaultFlag());
+    EXPECT_EQ(read->scaleObjectId(), half->scaleId());
+    EXPECT_EQ(read->attachmentOf(), 5);
+  }
 }
 
 TEST_F(TextContextData, NewContextsTakeTheTextsValues) {

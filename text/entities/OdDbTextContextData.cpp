@@ -25,8 +25,6 @@ ODRX_DEFINE_MEMBERS(OdDbMTextAttributeObjectContextData, OdDbTextObjectContextDa
 namespace {
 
 const OdChar* const kEmbeddedObject = OD_T("Embedded Object");
-// The layout version of a record's common fields as this system writes them.
-constexpr OdInt16 kContextClassVersion = 3;
 
 // The multi-line attribute's or definition's MText; null for a single-line one or another text.
 OdDbMTextPtr attributeMText(const OdDbText* text) {
@@ -177,21 +175,21 @@ void OdDbMTextAttributeObjectContextData::adoptContextOf(OdDbMTextObjectContextD
 
 void OdDbMTextAttributeObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) {
   OdDbTextObjectContextData::readDwgRecordFields(filer);
+  m_embeddedReadStatus = eOk;
   m_embedded = OdDbMTextObjectContextDataPtr();
   if (!filer->readBool()) return;
-  OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
-  filer->readInt16();
-  embedded->setDefaultFlag(filer->readBool());
-  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->readBool();
-  const OdDbObjectId scaleId = filer->readHardPointerRef();
-  if (!scaleId.isNull()) {
-    OdDbAnnotationScalePtr scale = OdDbAnnotationScale::createScale(odDbScaleNameOf(scaleId));
-    scale->setScaleId(scaleId);
-    embedded->setContext(scale.get());
-  }
-  embedded->readDwgRecordFields(filer);
+  // The embedded record files itself whole: its object part, its common fields, its own fields.
+  OdDbMTextObjectContextDataPtr embedded = odDbCreateContextRecord<OdDbMTextObjectContextData>();
+  m_embeddedReadStatus = embedded->readDwgFields(filer);
+  if (m_embeddedReadStatus != eOk) return;
   adoptContextOf(embedded.get());
   m_embedded = embedded;
+}
+
+OdResult OdDbMTextAttributeObjectContextData::readDwgFields(OdDbDwgFiler* filer) {
+  m_embeddedReadStatus = eOk;
+  const OdResult status = OdDbTextObjectContextData::readDwgFields(filer);
+  return status != eOk ? status : m_embeddedReadStatus;
 }
 
 void OdDbMTextAttributeObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
@@ -204,12 +202,7 @@ void OdDbMTextAttributeObjectContextData::writeDwgRecordFields(OdDbDwgFiler* fil
   } catch (const OdError&) {
   }
   filer->writeBool(present);
-  if (!present) return;
-  filer->writeInt16(kContextClassVersion);
-  filer->writeBool(m_embedded->fetchDefaultFlag());
-  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) filer->writeBool(true);
-  filer->writeHardPointerRef(m_embedded->scaleObjectId());
-  m_embedded->writeDwgRecordFields(filer);
+  if (present) m_embedded->writeDwgFields(filer);
 }
 
 void OdDbMTextAttributeObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
@@ -223,7 +216,7 @@ void OdDbMTextAttributeObjectContextData::readDxfRecordFields(OdDbDxfFiler* file
       OdString marker;
       filer->readStringInto(marker);
       // The embedded record files itself whole: its common sections, its scale, its own groups.
-      OdDbMTextObjectContextDataPtr embedded = OdDbMTextObjectContextData::createObject();
+      OdDbMTextObjectContextDataPtr embedded = odDbCreateContextRecord<OdDbMTextObjectContextData>();
       m_embeddedReadStatus = embedded->readDxfFields(filer);
       if (m_embeddedReadStatus != eOk) return;
       adoptContextOf(embedded.get());

@@ -66,15 +66,17 @@ class OdDbMTextAttributeObjectContextData : public OdDbTextObjectContextData {
   virtual OdDbMTextObjectContextDataPtr embeddedMTextDataOf() const { return m_embedded; }
   virtual void assignEmbeddedMTextData(OdDbMTextObjectContextData* data) { m_embedded = data; }
 
-  // After the text fields: DWG a flag, then the embedded record (its common fields and its own)
-  // when it is there and its context resolves; DXF 290, then 101 "Embedded Object" and the
-  // embedded record's whole DXF form, its two common sections included. An embedded record read
-  // without a scale takes this record's.
+  // After the text fields: DWG a flag, then the embedded record's whole DWG form (its object part,
+  // common fields and own fields) when it is there and its context resolves; DXF 290, then 101
+  // "Embedded Object" and the embedded record's whole DXF form, its two common sections included.
+  // An embedded record read without a scale takes this record's.
   void readDwgRecordFields(OdDbDwgFiler* filer) override;
   void writeDwgRecordFields(OdDbDwgFiler* filer) const override;
   void readDxfRecordFields(OdDbDxfFiler* filer) override;
   void writeDxfRecordFields(OdDbDxfFiler* filer) const override;
-  // The record's DXF form; what the embedded record's reader failed with is this reader's result.
+  // The record's DWG and DXF forms; what the embedded record's reader failed with is this
+  // reader's result.
+  OdResult readDwgFields(OdDbDwgFiler* filer) override;
   OdResult readDxfFields(OdDbDxfFiler* filer) override;
 
   // The text's values; a multi-line attribute or definition also fills the embedded record from
