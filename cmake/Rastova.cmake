@@ -162,6 +162,9 @@ get_filename_component(RASTOVA_TESTDATA "${RASTOVA_TESTDATA_DIR}" ABSOLUTE BASE_
 # when one of them changes, appears or goes.
 set(RASTOVA_TESTDATA_INDEXES "${RASTOVA_TESTDATA}/index.json" "${RASTOVA_TESTDATA}/incoming/index.json"
                              "${RASTOVA_TESTDATA}/incoming2/index.json")
+# The times of the long tests, by which the shares are cut and ordered (cmake/RastovaTestGroups.cmake);
+# the listing is taken again when they change.
+set(RASTOVA_TEST_TIMES "${PROJECT_SOURCE_DIR}/tests/test-times.txt")
 
 # The tests' own code (the test programs' sources and their support libraries) is optimised less
 # than the build: the engine they test keeps the build's -O3, as users run it, while the test
@@ -225,20 +228,22 @@ function(rastova_tests folder)
   endif()
   if(RASTOVA_TESTS_IN_SHARES)
     # The list is taken when ctest runs, and again after the program was linked anew or the
-    # shared drawings' indexes changed (the stamp beside the list names their state).
+    # shared drawings' indexes or the tests' times changed (the stamp beside the list names their
+    # state).
     set(listed "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake")
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS \"$<TARGET_FILE:test_${name}>\")
   include(\"${PROJECT_SOURCE_DIR}/cmake/RastovaTestGroups.cmake\")
-  rastova_index_stamp(stamp \"${RASTOVA_TESTDATA_INDEXES}\")
+  rastova_index_stamp(stamp \"${RASTOVA_TESTDATA_INDEXES};${RASTOVA_TEST_TIMES}\")
   set(listed_stamp \"\")
   if(EXISTS \"${listed}.stamp\")
     file(READ \"${listed}.stamp\" listed_stamp)
   endif()
   if(NOT EXISTS \"${listed}\" OR \"$<TARGET_FILE:test_${name}>\" IS_NEWER_THAN \"${listed}\" OR
      NOT listed_stamp STREQUAL stamp)
-    rastova_write_test_groups(\"$<TARGET_FILE:test_${name}>\" \"${name}\" \"${listed}\" \"${RASTOVA_TEST_ENVIRONMENT}\")
+    rastova_write_test_groups(\"$<TARGET_FILE:test_${name}>\" \"${name}\" \"${listed}\" \"${RASTOVA_TEST_ENVIRONMENT}\"
+                              \"${RASTOVA_TEST_TIMES}\")
     file(WRITE \"${listed}.stamp\" \"\${stamp}\")
   endif()
   include(\"${listed}\")

@@ -7,11 +7,19 @@
 # is loaded once for all the suite's tests of it. The cases of an instance named "Shards" (a long
 # test cut into parts) are an entry each. Each ctest test is labelled with its suites: `ctest -L
 # <Suite>` runs the share that holds a suite.
+#
+# A share also ends once its tests take about kShareTime by the measured times of the long tests
+# (tests/test-times.txt; kShortTest each for the others), and its COST is their sum: ctest starts the
+# longest shares first, so that on few cores a long one does not start last and leave the other
+# cores idle while it runs.
 
 # A start of a test program built with the sanitizers costs about a second of CPU: shares this
 # large keep them to about 35 for the whole run.
 set(kSuiteShare 250)
 set(kCaseShare 35)
+# In milliseconds.
+set(kShareTime 60000)
+set(kShortTest 40)
 
 # rastova_index_stamp(<var> files): the state of the index files, each one's time or its absence.
 function(rastova_index_stamp var files)
@@ -27,7 +35,17 @@ function(rastova_index_stamp var files)
   set(${var} "${stamp}" PARENT_SCOPE)
 endfunction()
 
-function(rastova_write_test_groups executable prefix out environment)
+function(rastova_write_test_groups executable prefix out environment times)
+  # test -> its time in milliseconds, for the long tests
+  if(EXISTS "${times}")
+    file(STRINGS "${times}" timed REGEX "^[0-9]")
+    foreach(line IN LISTS timed)
+      if(line MATCHES "^([0-9]+)\\.([0-9]) (.+)$")
+        string(MAKE_C_IDENTIFIER "${CMAKE_MATCH_3}" tkey)
+        math(EXPR time_${tkey} "${CMAKE_MATCH_1} * 1000 + ${CMAKE_MATCH_2} * 100")
+      endif()
+    endforeach()
+  endif()
   execute_process(COMMAND "${executable}" --gtest_list_tests
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 120)
   if(NOT result EQUAL 0)
@@ -63,6 +81,16 @@ function(rastova_write_test_groups executable prefix out environment)
   set(filter "")
   set(labels "")
   set(count 0)
+  set(cost 0)
+  # Adds a test's time to the share's.
+  macro(add_cost test)
+    string(MAKE_C_IDENTIFIER "${test}" tkey)
+    if(DEFINED time_${tkey})
+      math(EXPR cost "${cost} + ${time_${tkey}}")
+    else()
+      math(EXPR cost "${cost} + ${kShortTest}")
+    endif()
+  endmacro()
   # Writes the share gathered so far as one ctest test.
   macro(flush)
     if(count GREATER 0)
@@ -79,11 +107,14 @@ function(rastova_write_test_groups executable prefix out environment)
       string(REPLACE ";" ":" f "${filter}")
       string(APPEND script "add_test([=[${name}]=] [=[${executable}]=] [=[--gtest_filter=${f}]=])\n")
       list(REMOVE_DUPLICATES labels)
-      string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[${environment}]=] LABELS [=[${labels}]=] SKIP_RETURN_CODE 77)\n")
+      math(EXPR whole "${cost} / 1000")
+      math(EXPR tenths "${cost} % 1000 / 100")
+      string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[${environment}]=] LABELS [=[${labels}]=] SKIP_RETURN_CODE 77 COST ${whole}.${tenths})\n")
     endif()
     set(filter "")
     set(labels "")
     set(count 0)
+    set(cost 0)
   endmacro()
 
   foreach(suite IN LISTS suites)
@@ -100,6 +131,7 @@ function(rastova_write_test_groups executable prefix out environment)
         list(APPEND filter "${suite}.${test}")
         list(APPEND labels "${suite}")
         math(EXPR count "${count} + 1")
+        add_cost("${suite}.${test}")
         flush()
       endforeach()
     elseif(suite MATCHES "/")
@@ -123,8 +155,9 @@ function(rastova_write_test_groups executable prefix out environment)
           list(APPEND filter "${suite}.${test}")
           list(APPEND labels "${suite}")
           math(EXPR count "${count} + 1")
+          add_cost("${suite}.${test}")
         endforeach()
-        if(count GREATER_EQUAL kCaseShare)
+        if(count GREATER_EQUAL kCaseShare OR cost GREATER_EQUAL kShareTime)
           flush()
         endif()
       endforeach()
@@ -133,7 +166,10 @@ function(rastova_write_test_groups executable prefix out environment)
       list(APPEND filter "${suite}.*")
       list(APPEND labels "${suite}")
       math(EXPR count "${count} + ${n}")
-      if(count GREATER_EQUAL kSuiteShare)
+      foreach(test IN LISTS tests_${key})
+        add_cost("${suite}.${test}")
+      endforeach()
+      if(count GREATER_EQUAL kSuiteShare OR cost GREATER_EQUAL kShareTime)
         flush()
       endif()
     endif()
