@@ -145,7 +145,9 @@ endfunction()
 # The test programs' options: each test runs as its own process under ctest, so that `ctest -j`
 # spreads single tests over the cores; the list is taken when the tests run (not at link time).
 option(RASTOVA_UNITY_TESTS "Compile the test programs as unity builds" ON)
-set(RASTOVA_UNITY_BATCH 8 CACHE STRING "Test sources a unity build puts together")
+# Sixteen test sources to a compile took 15 % less CPU than eight in the clang sanitizer build (the
+# database tests: 76 s against 90) and 4 % less in the g++ build, whose optimiser has more to do.
+set(RASTOVA_UNITY_BATCH 16 CACHE STRING "Test sources a unity build puts together")
 # Pays only with unity builds: each compile maps the 130 MB header, which costs more than parsing
 # GoogleTest does for a single test source.
 option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ${RASTOVA_UNITY_TESTS})
