@@ -33,11 +33,6 @@ namespace {
 // More isolines than this per direction are not drawn, whatever the count asked.
 constexpr int kMaxIsolinesPerDirection = 2048;
 
-template <class Element>
-bool colorOf(const Element& element, OdUInt32& raw) {
-  return ACIS::orIfDamaged(false, [&] { return element.fetchColor(raw); });
-}
-
 void setMarker(OdGiCommonDraw* draw, OdInt32 marker) {
   if (OdGiSubEntityTraits* traits = draw->entityTraits()) traits->assignSelectionMarker(marker);
 }
@@ -88,9 +83,7 @@ void drawAllEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
   OdInt32 marker = 6;
   for (; !edges.atEnd(); edges.advance(), marker += 4) {
     const OdBrEdge edge = edges.currentEdge();
-    OdUInt32 raw = 0;
-    const bool colored = colorOf(edge, raw);
-    wrFaceColorGuard color(draw->entityTraits(), colored, raw);
+    wrFaceColorGuard color(edge, draw->entityTraits());
     setMarker(draw, marker);
     drawEdgeCurve(edge, geometry);
   }
@@ -108,9 +101,7 @@ void drawFreeEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
     const OdBrEdge edge = edges.currentEdge();
     OdBrEdgeLoopTraverser around;
     if (around.attachToEdge(edge) != kBrErrorDegenerate) continue;
-    OdUInt32 raw = 0;
-    const bool colored = colorOf(edge, raw);
-    wrFaceColorGuard color(draw->entityTraits(), colored, raw);
+    wrFaceColorGuard color(edge, draw->entityTraits());
     setMarker(draw, marker);
     drawEdgeCurve(edge, geometry);
   }
@@ -198,9 +189,7 @@ void drawLoopEdges(const OdBrBrep& brep, OdGiCommonDraw* draw) {
         const OdBrEdge edge = along.currentEdge();
         const auto found = std::find(edgeList.begin(), edgeList.end(), edge.record());
         if (found != edgeList.end()) setMarker(draw, 4 * static_cast<OdInt32>(found - edgeList.begin() + 1) + 2);
-        OdUInt32 raw = 0;
-        const bool colored = colorOf(edge, raw);
-        wrFaceColorGuard color(draw->entityTraits(), colored, raw);
+        wrFaceColorGuard color(edge, draw->entityTraits());
         drawCoedgeCurve(along, edge, geometry);
       }
     }
@@ -485,9 +474,7 @@ void drawIsolines(const OdBrBrep& brep, OdGiCommonDraw* draw, const IsolineReque
     if (!surface) continue;
     wrFaceParamLoops loops(face, surface.release(), deviation, 0.0, nullptr, &uses);
     if (!loops.valid()) continue;
-    OdUInt32 raw = 0;
-    const bool colored = colorOf(face, raw);
-    wrFaceColorGuard color(draw->entityTraits(), colored, raw);
+    wrFaceColorGuard color(face, draw->entityTraits());
     setMarker(draw, 4 * faceNumber + 1);
     drawFaceIsolines(loops, request, draw, geometry);
   }

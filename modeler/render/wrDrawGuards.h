@@ -11,6 +11,8 @@
 #include "runtime/base/OdCmRawColor.h"
 
 class OdBrBrep;
+class OdBrEdge;
+class OdBrFace;
 
 // Pushes a matrix (or the body's own placement) onto a geometry for the guard's life.
 class wrModelTransformGuard {
@@ -41,6 +43,9 @@ inline bool wrColorIsOwn(OdUInt32 raw) {
 // reference, and the saved word (a true colour too) comes back afterwards.
 class wrFaceColorGuard {
  public:
+  // The face's or edge's own colour, when it has one (a damaged record has none).
+  wrFaceColorGuard(const OdBrFace& face, OdGiSubEntityTraits* traits);
+  wrFaceColorGuard(const OdBrEdge& edge, OdGiSubEntityTraits* traits);
   wrFaceColorGuard(OdGiSubEntityTraits* traits, OdUInt32 raw) { apply(traits, raw); }
   wrFaceColorGuard(OdGiSubEntityTraits* traits, bool hasColor, OdUInt32 raw) {
     if (hasColor) apply(traits, raw);

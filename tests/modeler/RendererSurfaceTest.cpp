@@ -2,7 +2,9 @@
 // NURBS knot spans) and the face table that pairs a body's faces with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGeSphere.h"
 #include "geometry/surfaces/OdGeTorus.h"
+#include "modeler/render/wrDrawGuards.h"
 #include "modeler/render/wrEdgeUseCache.h"
 #include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
@@ -569,6 +572,123 @@ TEST(EdgeUseCache, SharedEdgesLiveUntilTheirLastUse) {
     single += loops <= 1;
   }
   EXPECT_GE(single, 4u);
+}
+
+// The draw-state guards: what each sets while it lives and what it puts back (also the colour
+// index 257 and a traits' missing mapper), and what it leaves alone.
+TEST(DrawGuards, EachPutsBackWhatItChanged) {
+  const OdUInt32 index5 = 0xC3000005u, index1 = 0xC3000001u, index257 = 0xC3000101u;
+  struct ColorCase {
+    const char* name;
+    OdUInt32 before, raw;
+    bool sets;
+  } const colorCases[] = {
+      {"none", index5, 0xC8000000u, false},    {"index 257", index5, index257, false},
+      {"index 1", index5, index1, true},       {"true colour", index5, 0xC2FF8000u, true},
+      {"by layer", index5, 0xC0000000u, true}, {"over index 257", index257, index1, true},
+  };
+  for (const ColorCase& c : colorCases) {
+    SCOPED_TRACE(c.name);
+    RecordingDraw draw;
+    OdGiSubEntityTraits* traits = draw.entityTraits();
+    traits->assignTrueColor(OdCmRawColor(c.before));
+    {
+      wrFaceColorGuard guard(traits, c.raw);
+      EXPECT_EQ(traits->currentTrueColor().rawValue(), c.sets ? c.raw : c.before);
+    }
+    EXPECT_EQ(traits->currentTrueColor().rawValue(), c.before);
+  }
+
+  // The face and edge forms take the record's own colour: a box whose first face is red and whose
+  // second has no colour of its own (index 257 is none); the others and the edges are by layer.
+  std::string text = fixtureText("box.sat");
+  ASSERT_FALSE(text.empty());
+  for (const char* from : {"$3 256 #", "$5 256 #"}) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, std::string(from).size(), from[1] == '3' ? "$3 1 #" : "$5 257 #");
+  }
+  OdSmartPtr<OdModelerGeometryImpl> box = bodyFromText(text);
+  ASSERT_FALSE(box.isNull());
+  OdBrBrep brep;
+  ASSERT_TRUE(box->fillBrep(brep));
+  OdBrBrepFaceTraverser faces;
+  ASSERT_EQ(faces.attachToBrep(brep), 0);
+  std::vector<OdUInt32> seen;
+  for (; !faces.atEnd(); faces.advance()) {
+    RecordingDraw draw;
+    OdGiSubEntityTraits* traits = draw.entityTraits();
+    traits->assignTrueColor(OdCmRawColor(index5));
+    {
+      wrFaceColorGuard guard(faces.currentFace(), traits);
+      seen.push_back(traits->currentTrueColor().rawValue());
+    }
+    EXPECT_EQ(traits->currentTrueColor().rawValue(), index5);
+  }
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[0], index1);
+  EXPECT_EQ(seen[1], index5);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), index5), 1);
+  OdBrBrepEdgeTraverser edges;
+  ASSERT_EQ(edges.attachToBrep(brep), 0);
+  for (; !edges.atEnd(); edges.advance()) {
+    RecordingDraw draw;
+    OdGiSubEntityTraits* traits = draw.entityTraits();
+    traits->assignTrueColor(OdCmRawColor(index5));
+    {
+      wrFaceColorGuard guard(edges.currentEdge(), traits);
+      EXPECT_EQ(traits->currentTrueColor().rawValue(), 0xC0000000u);
+    }
+    EXPECT_EQ(traits->currentTrueColor().rawValue(), index5);
+  }
+
+  // Material and mapper: a mapper the traits had comes back as it was; one they had not is cleared.
+  OdDbIdStub* const before = reinterpret_cast<OdDbIdStub*>(std::uintptr_t{0x10010});
+  OdDbIdStub* const faceMaterial = reinterpret_cast<OdDbIdStub*>(std::uintptr_t{0x10020});
+  OdGiMapper planar;
+  planar.projection = 2;
+  planar.transform.setTranslation(OdGeVector3d(1, 2, 3));
+  OdGiMapper faceMapper;
+  faceMapper.projection = 4;
+  for (bool hadMapper : {false, true}) {
+    SCOPED_TRACE(hadMapper);
+    RecordingDraw draw;
+    OdGiSubEntityTraits* traits = draw.entityTraits();
+    traits->assignMaterial(before);
+    traits->assignMapper(hadMapper ? &planar : nullptr);
+    {
+      AutoMaterial material(&draw);
+      traits->assignMaterial(faceMaterial);
+      traits->assignMapper(&faceMapper);
+    }
+    EXPECT_EQ(traits->currentMaterial(), before);
+    ASSERT_EQ(traits->currentMapper() != nullptr, hadMapper);
+    if (hadMapper) {
+      EXPECT_TRUE(*traits->currentMapper() == planar);
+    }
+  }
+  { AutoMaterial nothing(nullptr); }
+
+  // The transform: the identity, the body's missing placement and a missing geometry push nothing.
+  RecordingDraw draw;
+  OdGiGeometry* geometry = draw.baseGeometry();
+  OdGeMatrix3d moved;
+  moved.setTranslation(OdGeVector3d(5, 0, 0));
+  {
+    wrModelTransformGuard identity(OdGeMatrix3d(), geometry);
+    wrModelTransformGuard unplaced(brep, geometry);
+    wrModelTransformGuard nowhere(moved, nullptr);
+    EXPECT_FALSE(identity.pushed() || unplaced.pushed() || nowhere.pushed());
+    EXPECT_EQ(draw.drawn.pushes, 0);
+    {
+      wrModelTransformGuard placed(moved, geometry);
+      EXPECT_TRUE(placed.pushed());
+      EXPECT_EQ(draw.drawn.pushes, 1);
+      EXPECT_EQ(draw.drawn.pops, 0);
+    }
+    EXPECT_EQ(draw.drawn.pops, 1);
+  }
+  EXPECT_EQ(draw.drawn.pops, 1);
 }
 
 }  // namespace modeler_renderer_surface_test

@@ -1047,3 +1047,128 @@ TEST(SeamSides, StitchingInTheGraphClosesTheCellsWithEdges) {
 }
 
 }  // namespace modeler_seam_stitch_test
+
+namespace modeler_seam_stitch_test {
+
+namespace {
+
+// The model text of one four-sided patch of the fixtures' torus (major radius 3, minor 1, about z),
+// from major angle phi0 to phi1 and tube angle theta0 to theta1 (radians; the tube angle is 0 on the
+// outer equator and pi/2 on top).
+std::string torusPatchText(double phi0, double phi1, double theta0, double theta1) {
+  auto vertexPoint = [](double phi, double theta) {
+    const double ring = 3.0 + std::cos(theta);
+    return OdGePoint3d(ring * std::cos(phi), ring * std::sin(phi), std::sin(theta));
+  };
+  char buffer[4096];
+  std::string out =
+      "700 26 1 0 \n@20 Halvern ACIS Builder @12 ACIS 7.00 NT @24 Thu Dec 17 17:45:27 2026 \n"
+      "1 9.9999999999999995e-07 1e-10 \n"
+      "body $-1 -1 $-1 $1 $-1 $-1 #\nlump $-1 -1 $-1 $-1 $2 $0 #\nshell $-1 -1 $-1 $-1 $-1 $3 $-1 $1 #\n"
+      "face $-1 -1 $-1 $-1 $4 $2 $-1 $5 forward single #\nloop $-1 -1 $-1 $-1 $6 $3 #\n"
+      "torus-surface $-1 -1 $-1 0 0 0 0 0 1 3 1 1 0 0 forward_v I I I I #\n"
+      "coedge $-1 -1 $-1 $7 $9 $-1 $10 forward $4 $-1 #\ncoedge $-1 -1 $-1 $8 $6 $-1 $11 forward $4 $-1 #\n"
+      "coedge $-1 -1 $-1 $9 $7 $-1 $12 reversed $4 $-1 #\ncoedge $-1 -1 $-1 $6 $8 $-1 $13 reversed $4 $-1 #\n";
+  std::snprintf(buffer, sizeof buffer,
+                "edge $-1 -1 $-1 $14 %.17g $15 %.17g $6 $18 forward @7 unknown #\n"
+                "edge $-1 -1 $-1 $15 %.17g $16 %.17g $7 $19 forward @7 unknown #\n"
+                "edge $-1 -1 $-1 $17 %.17g $16 %.17g $8 $20 forward @7 unknown #\n"
+                "edge $-1 -1 $-1 $14 %.17g $17 %.17g $9 $21 forward @7 unknown #\n"
+                "vertex $-1 -1 $-1 $10 $22 #\nvertex $-1 -1 $-1 $10 $23 #\n"
+                "vertex $-1 -1 $-1 $11 $24 #\nvertex $-1 -1 $-1 $12 $25 #\n",
+                phi0, phi1, theta0, theta1, phi0, phi1, theta0, theta1);
+  out += buffer;
+  // The curves of the edges: the ring at theta0, the tube circle at phi1, the ring at theta1, the
+  // tube circle at phi0.
+  auto ring = [&](double theta) {
+    std::snprintf(buffer, sizeof buffer, "ellipse-curve $-1 -1 $-1 0 0 %.17g 0 0 1 %.17g 0 0 1 I I #\n",
+                  std::sin(theta), 3.0 + std::cos(theta));
+    out += buffer;
+  };
+  auto tube = [&](double phi) {
+    std::snprintf(buffer, sizeof buffer, "ellipse-curve $-1 -1 $-1 %.17g %.17g 0 %.17g %.17g 0 %.17g %.17g 0 1 I I #\n",
+                  3 * std::cos(phi), 3 * std::sin(phi), std::sin(phi), -std::cos(phi), std::cos(phi), std::sin(phi));
+    out += buffer;
+  };
+  ring(theta0);
+  tube(phi1);
+  ring(theta1);
+  tube(phi0);
+  for (const OdGePoint3d& p :
+       {vertexPoint(phi0, theta0), vertexPoint(phi1, theta0), vertexPoint(phi1, theta1), vertexPoint(phi0, theta1)}) {
+    std::snprintf(buffer, sizeof buffer, "point $-1 -1 $-1 %.17g %.17g %.17g #\n", p.x, p.y, p.z);
+    out += buffer;
+  }
+  return out + "End-of-ACIS-data \n";
+}
+
+}  // namespace
+
+// Torus patches placed across neither, one or both of the torus's seams (the tube angle and the
+// ring angle both run from -pi to pi): each is drawn as itself, on the surface, facing out, with
+// its area and no triangle outside its angles.
+TEST(SeamStitch, TorusPatchesAcrossOneOrBothSeams) {
+  const double q = kPi / 4;
+  struct Case {
+    double phi0, phi1, theta0, theta1;
+  } const cases[] = {
+      {-q, q, -q, q},  // across neither
+      {-q, q, 3 * q, 5 * q},  // across the tube's seam
+      {3 * q, 5 * q, -q, q},  // across the ring's seam
+      {3 * q, 5 * q, 3 * q, 5 * q},  // across both
+      {2.0, 4.0, 2.5, 4.2},  // across both, off centre
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.phi0 << ".." << c.phi1 << " x " << c.theta0 << ".." << c.theta1);
+    OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(torusPatchText(c.phi0, c.phi1, c.theta0, c.theta1));
+    ASSERT_FALSE(body.isNull());
+    OdBrBrep brep;
+    ASSERT_TRUE(body->fillBrep(brep));
+    const double area = (c.phi1 - c.phi0) * (3.0 * (c.theta1 - c.theta0) + std::sin(c.theta1) - std::sin(c.theta0));
+    for (double angle : {15.0, 3.0}) {
+      SCOPED_TRACE(angle);
+      wrRenderSettings settings;
+      settings.maxFacetAngle = angle;
+      wrRenderCache cache;
+      wrTessellateBrep(brep, settings, 1e-4, cache, nullptr, wrTessellator::kParamSpace);
+      ASSERT_EQ(cache.faces.size(), 1u);
+      EXPECT_EQ(cache.paramSpaceFaces, 1u);
+      const MeshMeasure m = measure(cache, 1e-6);
+      EXPECT_NEAR(m.area, area, (angle == 3.0 ? 1e-3 : 2e-2) * area);
+      EXPECT_EQ(overusedEdges(cache), 0);
+      int off = 0, inward = 0, outside = 0;
+      const wrFaceMesh& face = cache.faces.front();
+      for (const OdGePoint3d& p : face.points) {
+        double d;
+        OdGeVector3d n;
+        onTorus(p, d, n);
+        off += d > 1e-9;
+      }
+      auto within = [](double a, double lo, double hi) {
+        const double r = std::remainder(a - (lo + hi) / 2, 2 * kPi);
+        return std::fabs(r) <= (hi - lo) / 2 + 1e-6;
+      };
+      for (size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+        const OdGePoint3d& p = face.points[face.triangles[t]];
+        const OdGePoint3d& r = face.points[face.triangles[t + 1]];
+        const OdGePoint3d& s = face.points[face.triangles[t + 2]];
+        const OdGePoint3d centre = p + ((r - p) + (s - p)) / 3.0;
+        double d;
+        OdGeVector3d n;
+        onTorus(centre, d, n);
+        if ((p - r).crossProduct(s - r).dot(n) <= 0.0) ++inward;
+        const double phi = std::atan2(centre.y, centre.x);
+        const double theta = std::atan2(centre.z, std::hypot(centre.x, centre.y) - 3.0);
+        outside += !within(phi, c.phi0, c.phi1) || !within(theta, c.theta0, c.theta1);
+      }
+      EXPECT_EQ(off, 0);
+      EXPECT_EQ(inward, 0);
+      EXPECT_EQ(outside, 0);
+      std::printf("patch %g..%g x %g..%g angle %g: stitched %u, area %.6f of %.6f, %llu triangles\n", c.phi0, c.phi1,
+                  c.theta0, c.theta1, angle, cache.stitchedFaces, m.area, area,
+                  static_cast<unsigned long long>(m.triangles));
+    }
+  }
+}
+
+}  // namespace modeler_seam_stitch_test
