@@ -382,6 +382,50 @@ TEST(LoopRepair, PassesOnOneLoop) {
   }
 }
 
+// The point predicates of the loop passes on a domain closed in u with a pole line at v = 1 and on
+// one closed both ways: a point on the seam line is one on the seam of u where u is closed (the v
+// seam of a doubly closed domain is asked for by itself), a pole point one within 1e-10 of a pole
+// line.
+TEST(LoopRepair, SeamAndPolePointsOfADomain) {
+  wrParamDomain cylinder;
+  cylinder.closedU = true;
+  cylinder.uMin = 0.0;
+  cylinder.uMax = 2 * kPi;
+  cylinder.vMin = 0.0;
+  cylinder.vMax = 1.0;
+  cylinder.poleVMax = cylinder.anyPole = true;
+  wrParamDomain torus = cylinder;
+  torus.closedV = true;
+  torus.vMax = 2 * kPi;
+  torus.poleVMax = torus.anyPole = false;
+  wrParamDomain vOnly = torus;
+  vOnly.closedU = false;
+  struct Case {
+    const char* name;
+    const wrParamDomain& domain;
+    double u, v;
+    int kind;
+    bool uSeam, vSeam;
+  } const cases[] = {
+      {"cylinder inside", cylinder, 1.0, 0.5, 4, false, false},
+      {"cylinder seam", cylinder, 2 * kPi - 1e-7, 0.5, 1, true, false},
+      {"cylinder pole", cylinder, 1.0, 1.0, 2, false, false},
+      {"cylinder pole near", cylinder, 1.0, 1.0 - 1e-9, 4, false, false},
+      {"cylinder seam and pole", cylinder, 0.0, 1.0, 3, true, false},
+      {"torus u seam", torus, 1e-7, 3.0, 1, true, false},
+      {"torus v seam", torus, 3.0, 2 * kPi, 4, false, true},
+      {"torus corner", torus, 0.0, 0.0, 1, true, true},
+      {"closed in v", vOnly, 0.0, 2 * kPi - 1e-7, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(wrClassifyParamPoint(c.domain, c.u, c.v, 1e-6), c.kind);
+    EXPECT_EQ(wrOnSeamLine(c.domain, c.u, c.v, 1e-6), c.kind == 1 || c.kind == 3);
+    EXPECT_EQ(wrOnUSeam(c.domain, c.u, 1e-6), c.uSeam);
+    EXPECT_EQ(wrOnVSeam(c.domain, c.v, 1e-6), c.vSeam);
+  }
+}
+
 // The passes that move nodes across seams and poles: the unwrapping and the classes of loops that
 // straddle a seam or wind round it, the jump across a seam made exact, a node at a pole corner
 // sent to the line's other end by the loop's turn, the corners a diagonal jump passes, and the
