@@ -104,6 +104,15 @@ OdGeNurbCurve3d& OdGeNurbCurve3d::setFitData(const OdGeKnotSequence& fitKnots, c
   nurbImpl()->setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, periodic);
   return *this;
 }
+OdGeNurbCurve3d& OdGeNurbCurve3d::setFitDataAndKnots(const OdGePoint3dArray& fitPoints,
+                                                     const OdGeKnotSequence& fitKnots, const OdGeVector3d& startTangent,
+                                                     const OdGeVector3d& endTangent, const OdGeTolerance& fitTol,
+                                                     bool periodic) {
+  return setFitData(fitKnots, fitPoints, startTangent, endTangent, fitTol, periodic);
+}
+OdGePoint3d OdGeNurbCurve3d::forwardDerivEval(double param, int numDerivatives, OdGeVector3dArray& derivatives) const {
+  return evalPoint(param, numDerivatives, derivatives);
+}
 bool OdGeNurbCurve3d::setFitPointAt(int index, const OdGePoint3d& point) {
   return nurbImpl()->setFitPointAt(index, point);
 }

@@ -56,6 +56,12 @@ class OdGeNurbCurve3d : public OdGeSplineEnt3d {
   OdGeNurbCurve3d& setFitData(const OdGeKnotSequence& fitKnots, const OdGePoint3dArray& fitPoints,
                               const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
                               const OdGeTolerance& fitTol, bool periodic);
+  // The fit data with their own knots; the knot count is checked against the points first.
+  OdGeNurbCurve3d& setFitDataAndKnots(const OdGePoint3dArray& fitPoints, const OdGeKnotSequence& fitKnots,
+                                      const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
+                                      const OdGeTolerance& fitTol = geDefaultTolerance, bool periodic = false);
+  // The point at param and its first numDerivatives derivatives.
+  OdGePoint3d forwardDerivEval(double param, int numDerivatives, OdGeVector3dArray& derivatives) const;
   bool setFitPointAt(int index, const OdGePoint3d& point);
   bool addFitPointAt(int index, const OdGePoint3d& point);
   bool deleteFitPointAt(int index);

@@ -489,6 +489,17 @@ TEST(GeNurbCurve3dTest, FitDataEdits) {
                                 false);
             }),
             eInvalidInput);
+  EXPECT_EQ(geErrorCodeOf([&] {
+              custom.setFitDataAndKnots(fit, knotsOf({0, 0, 0, 0, 1, 1, 1}), OdGeVector3d(), OdGeVector3d());
+            }),
+            eInvalidInput);
+
+  // The derivatives come as the curve's own.
+  OdGeVector3dArray viaCurve, viaForward;
+  const OdGePoint3d at = exact.evalPoint(1.5, 2, viaCurve);
+  expectNear(exact.forwardDerivEval(1.5, 2, viaForward), at, 0);
+  ASSERT_EQ(viaForward.length(), viaCurve.length());
+  for (unsigned i = 0; i < viaCurve.length(); ++i) EXPECT_TRUE(viaForward[i].isEqualTo(viaCurve[i]));
 }
 
 TEST(GeNurbCurve3dTest, BuildFitDataFromASpline) {
