@@ -66,7 +66,8 @@ void SunImpl::downgradeForSave(OdDbObject* object, int format, int version) {
     return;
   }
   if (version <= 16 || format == 1) {
-    object->setErasedState(true);
+    odDbLeaveOutOfSave(object);
+    odDbPutBackAfterSave(object);
     return;
   }
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(kAcadApp));

@@ -164,6 +164,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   // their identity back once the file is written.
   OdArray<OdDbObjectId> m_leftOutIds;
   OdArray<OdDbObjectPtr> m_leftOutObjects;
+  // The objects such a save leaves out of the file: they show as erased while it is written.
+  OdArray<OdDbObjectId> m_hiddenIds;
 
   // Versions and names.
   OdInt32 loadedFileVersion(OdInt32* maintenance = nullptr) const noexcept {

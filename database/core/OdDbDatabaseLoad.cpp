@@ -28,6 +28,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectWithImpl.h"
@@ -324,6 +325,12 @@ void recomposeAfterSave(OdDbDatabase* database, OdInt32 kind, OdInt32 version) {
   const OdArray<OdDbObjectPtr> leftOut = impl->m_leftOutObjects;
   impl->m_leftOutIds.clear();
   impl->m_leftOutObjects.clear();
+  // What the file left out shows again, first, so that its load conversion runs.
+  const OdArray<OdDbObjectId> hidden = impl->m_hiddenIds;
+  impl->m_hiddenIds.clear();
+  for (const OdDbObjectId& id : hidden)
+    if (OdDbIdStub* stub = id.stub(); stub && !stub->flagSet(OdDbIdStub::kPermErased))
+      stub->setFlags(OdDbIdStub::kErased, false);
   // What the file could not hold comes back first: it takes its identity back from the proxy that
   // stood in for it.
   for (unsigned n = 0; n < leftOutIds.size() && n < leftOut.size(); ++n) {

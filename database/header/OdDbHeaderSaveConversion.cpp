@@ -306,6 +306,7 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
   impl->m_restoreSet.clear();
   impl->m_leftOutIds.clear();
   impl->m_leftOutObjects.clear();
+  impl->m_hiddenIds.clear();
   const bool roundTrip = keepsRoundTrip(database);
   if (T <= 25 && !roundTrip) eraseNamedEntry(database, OD_T("ACAD_VISUALSTYLE"));
   if (T <= 23) {

@@ -73,6 +73,13 @@ void odDbBringBackAfterSave(OdDbObject* object) {
   database->m_leftOutObjects.append(OdDbObjectPtr(object));
 }
 
+void odDbLeaveOutOfSave(OdDbObject* object) {
+  OdDbObjectImpl* impl = object ? OdDbObjectImpl::getImpl(object) : nullptr;
+  if (!impl || !impl->m_pDatabase || impl->m_id.isNull() || impl->m_id.isErasedOrMissing()) return;
+  OdDbDatabaseImpl::getImpl(impl->m_pDatabase)->m_hiddenIds.append(impl->m_id);
+  impl->markStubFlag(true);
+}
+
 void odDbParkRoundTripItems(OdDbObject* object, const OdResBuf* chain) {
   if (!chain) return;
   odDbPutBackAfterSave(object);

@@ -48,6 +48,9 @@ void odDbPutBackAfterSave(OdDbObject* object);
 // The same for an object the save lets a proxy stand in for, because the file cannot hold it:
 // the object takes its identity back from the proxy before its load conversion runs.
 void odDbBringBackAfterSave(OdDbObject* object);
+// An object the file has no room for at all shows as erased until the file is written; the
+// drawing in memory keeps it, and every reference to it, as it was.
+void odDbLeaveOutOfSave(OdDbObject* object);
 
 // Consumer side: the container of one object, opened for write, and its items as a chain.
 class OdDbRoundTripReader {

@@ -22,10 +22,13 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "mleader/OdDbMLeader.h"
 #include "mleader/OdDbMLeaderImpl.h"
 #include "mleader/OdDbMLeaderStyle.h"
+#include "render/OdDbBackground.h"
+#include "render/OdDbSun.h"
 #include "table/OdDbTableStyle.h"
 #include "table/OdDbTableStyleImpl.h"
 #include "tests/mleader/MLeaderTestSupport.h"
@@ -108,18 +111,15 @@ std::map<OdUInt64, std::vector<std::string>> everyObject(OdDbDatabase* db) {
 
 // What differs between two such pictures: per object its class, handle and the lines only one
 // side holds. New entries of the variable dictionary and the dictionary itself are no change, nor
-// are the application names the file's extended data were registered under. Left as it is: a DXF
-// file before R2007 has no room for a viewport's sun, which such a save erases for good.
+// are the application names the file's extended data were registered under.
 std::string changesBetween(const std::map<OdUInt64, std::vector<std::string>>& before,
-                           const std::map<OdUInt64, std::vector<std::string>>& after, const OdDbObjectId& variables,
-                           bool sunLeftOut) {
+                           const std::map<OdUInt64, std::vector<std::string>>& after, const OdDbObjectId& variables) {
   std::ostringstream out;
   const OdUInt64 variablesHandle = variables.handleValue();
   for (const auto& [handle, lines] : before) {
     const auto now = after.find(handle);
     if (now == after.end()) {
-      if (!(sunLeftOut && lines[0] == "AcDbSun"))
-        out << "gone " << lines[0] << " " << std::hex << handle << std::dec << "\n";
+      out << "gone " << lines[0] << " " << std::hex << handle << std::dec << "\n";
     } else if (now->second != lines && handle != variablesHandle && lines[0] != "AcDbRegAppTable") {
       out << "changed " << lines[0] << " " << std::hex << handle << std::dec << "\n";
       for (const std::string& line : lines)
@@ -268,17 +268,15 @@ TEST_F(OlderSavesKeepTheDrawing, EveryObjectWritesItselfAfterEachSaveAsBefore) {
     record->replaceItems(items.get(), m_db.get());
   }
   const std::map<OdUInt64, std::vector<std::string>> before = everyObject(m_db.get());
-  bool sunLeftOut = false;
   for (int version : {OdDb::kDwgVersionCurrent, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007,
                       OdDb::kDwgVersionR2010})
     for (int kind : {0, 1}) {
       SCOPED_TRACE(std::to_string(version) + (kind ? " DXF" : " DWG"));
       ASSERT_FALSE(dbtest::writeDrawingBytes(m_db.get(), kind, version).empty());
-      sunLeftOut = sunLeftOut || (kind == 1 && version <= OdDb::kDwgVersionR2004);
       OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
       const OdDbObjectId variables = named->entryId(OdString(OD_T("AcDbVariableDictionary")));
       named = nullptr;
-      EXPECT_EQ(changesBetween(before, everyObject(m_db.get()), variables, sunLeftOut), "");
+      EXPECT_EQ(changesBetween(before, everyObject(m_db.get()), variables), "");
     }
   // The same drawing read from an R2004 file and saved as R2007, which gives the viewports the
   // ambient colour of that version.
@@ -293,8 +291,66 @@ TEST_F(OlderSavesKeepTheDrawing, EveryObjectWritesItselfAfterEachSaveAsBefore) {
     OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(read->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
     const OdDbObjectId variables = named->entryId(OdString(OD_T("AcDbVariableDictionary")));
     named = nullptr;
-    EXPECT_EQ(changesBetween(readBefore, everyObject(read.get()), variables, false), "");
+    EXPECT_EQ(changesBetween(readBefore, everyObject(read.get()), variables), "");
   }
+}
+
+// The sun objects a DXF file holds: a "SUN" record after group 0 (the class table names it after group 1).
+int sunRecords(const std::string& file) {
+  std::istringstream lines(file);
+  int count = 0;
+  std::string previous;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "SUN" && previous.find_first_not_of(" ") != std::string::npos &&
+        previous.substr(previous.find_first_not_of(" ")) == "0")
+      ++count;
+  }
+  return count;
+}
+
+// A DXF file before R2007 has no room for the viewport's sun: the file leaves it out, while the
+// drawing keeps the sun and what names it, so a later save of a newer version writes it again.
+TEST_F(OlderSavesKeepTheDrawing, AnOlderDxfLeavesTheSunOutOfTheFileOnly) {
+  dbtest::ScopedHost hosted(m_db.get(), true);
+  OdDbSymbolTablePtr viewports = OdDbSymbolTablePtr::cast(m_db->idOfViewportTable().fetchObject(OdDb::kForRead));
+  const OdDbObjectId activeId = viewports->lookupId(OdString(OD_T("*Active")));
+  viewports = nullptr;
+  OdDbObjectId sunId, skyId;
+  {
+    OdDbViewportTableRecordPtr active = OdDbViewportTableRecordPtr::cast(activeId.fetchObject(OdDb::kForWrite));
+    ASSERT_FALSE(active.isNull());
+    sunId = active->fetchSunId();
+    if (sunId.isNull()) sunId = active->attachSun(OdDbSun::newInstance().get());
+    OdDbSkyBackgroundPtr sky = OdDbSkyBackground::newInstance();
+    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+    named->putEntry(OdString(OD_T("SKY")), sky.get());
+    OdDbSkyBackgroundRecord values = sky->record();
+    values.sunId = sunId;
+    sky->setRecord(values);
+    skyId = sky->ownId();
+    active->setBackgroundId(skyId);
+  }
+  ASSERT_EQ(sunRecords(dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2007)), 1);
+  for (int version : {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(sunRecords(dbtest::writeDrawingBytes(m_db.get(), 1, version)), 0);
+    EXPECT_FALSE(sunId.isErasedOrMissing());
+    EXPECT_FALSE(OdDbSunPtr::cast(sunId.fetchObject(OdDb::kForRead)).isNull());
+    EXPECT_EQ(OdDbViewportTableRecordPtr::cast(activeId.fetchObject(OdDb::kForRead))->fetchSunId(), sunId);
+    EXPECT_EQ(OdDbSkyBackgroundPtr::cast(skyId.fetchObject(OdDb::kForRead))->record().sunId, sunId);
+  }
+  // The DWG of R2004 keeps suns.
+  std::string dwg = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004);
+  OdDbDatabasePtr back = dbtest::loadDrawingBytes(dwg, &hosted.host);
+  ASSERT_FALSE(back.isNull());
+  dbtest::ScopedHost backHosted(back.get(), true);
+  OdDbSymbolTablePtr backViewports = OdDbSymbolTablePtr::cast(back->idOfViewportTable().fetchObject(OdDb::kForRead));
+  OdDbViewportTableRecordPtr backActive =
+      OdDbViewportTableRecordPtr::cast(backViewports->lookupId(OdString(OD_T("*Active"))).fetchObject(OdDb::kForRead));
+  ASSERT_FALSE(backActive.isNull());
+  EXPECT_FALSE(OdDbSunPtr::cast(backActive->fetchSunId().fetchObject(OdDb::kForRead)).isNull());
+  EXPECT_EQ(sunRecords(dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2007)), 1);
 }
 
 }  // namespace app_older_saves_keep_the_drawing_test
