@@ -353,4 +353,42 @@ TEST_F(OlderSavesKeepTheDrawing, AnOlderDxfLeavesTheSunOutOfTheFileOnly) {
   EXPECT_EQ(sunRecords(dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2007)), 1);
 }
 
+// Without round-trip data an older save erases the dictionaries its version lacks for the file; the
+// drawing in memory has them all back for the saves after it.
+TEST_F(OlderSavesKeepTheDrawing, OlderFilesWithoutRoundTripLeaveOutDictionariesTheDrawingKeeps) {
+  dbtest::ScopedHost hosted(m_db.get(), false);
+  const OdChar* keys[] = {OD_T("ACAD_VISUALSTYLE"),   OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"),
+                          OD_T("ACAD_MLEADERSTYLE"),  OD_T("ACAD_LAYOUT"),   OD_T("ACAD_PLOTSETTINGS"),
+                          OD_T("ACAD_PLOTSTYLENAME"), OD_T("ACAD_COLOR")};
+  auto named = [&](OdDbDatabase* db) {
+    return OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  };
+  std::map<std::string, OdDbObjectId> before;
+  for (const OdChar* key : keys) {
+    const OdDbObjectId id = named(m_db.get())->entryId(OdString(key));
+    if (!id.isNull()) before[narrow(OdString(key))] = id;
+  }
+  ASSERT_GE(before.size(), 5u);
+  for (int format : {0, 1}) {
+    for (int version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << " version " << version);
+      const std::string file = dbtest::writeDrawingBytes(m_db.get(), format, version);
+      ASSERT_FALSE(file.empty());
+      if (format == 1) {
+        EXPECT_EQ(file.find("ACAD_VISUALSTYLE"), std::string::npos);
+      }
+      for (const auto& [key, id] : before) {
+        EXPECT_EQ(named(m_db.get())->entryId(OdString(key.c_str())), id) << key;
+        EXPECT_FALSE(id.isErasedOrMissing()) << key;
+      }
+    }
+  }
+  // A current save after them writes every dictionary again.
+  std::string current = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2013);
+  OdDbDatabasePtr back = dbtest::loadDrawingBytes(current, &hosted.host);
+  ASSERT_FALSE(back.isNull());
+  for (const auto& entry : before)
+    EXPECT_TRUE(named(back.get())->hasName(OdString(entry.first.c_str()))) << entry.first;
+}
+
 }  // namespace app_older_saves_keep_the_drawing_test
