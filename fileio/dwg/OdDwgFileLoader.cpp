@@ -599,6 +599,27 @@ void OdDwgFileLoader::preloadR14() {
 }
 
 void OdDwgFileLoader::readVbaProject(OdUInt32, OdArray<OdUInt8>&) {}
+
+void OdDwgFileLoader::readVbaSection(OdStreamBuf* section, OdUInt64 size, OdUInt32 count, OdArray<OdUInt8>& bytes) {
+  if (size < 16 || count > size - 16) throw OdError(eUnexpectedEndOfFile);
+  if (bytes.length() < count) bytes.resize(count);
+  struct Restore {
+    OdDbFilerController& loader;
+    OdSmartPtr<OdStreamBuf> stream;
+    OdUInt64 at;
+    ~Restore() {
+      loader.attachStream(stream.get());
+      try {
+        if (!stream.isNull()) stream->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+      } catch (const OdError&) {
+        // A place that was reached once is reached again.
+      }
+    }
+  } restore{*this, OdSmartPtr<OdStreamBuf>(m_stream), m_stream ? m_stream->currentPosition() : 0};
+  attachStream(section);
+  m_stream->seekTo(16, OdStreamBuf::kSeekFromStart);
+  m_stream->readBytes(bytes.asArrayPtr(), count);
+}
 void OdDwgFileLoader::readFreeSpaceInfo() { m_freeSpaceValue = readDwgFreeSpaceInfo(m_stream); }
 
 void OdDwgFileLoader::prepareObjectPass(OdInt32 threadCount) {

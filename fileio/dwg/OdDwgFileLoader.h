@@ -119,6 +119,9 @@ class OdDwgFileLoader : public OdDwgInController {
   static void setFewestIdsForThreads(OdUInt32 count);
   // The threads of the last load's object pass (1 when it ran on one).
   OdUInt32 objectPassThreads() const { return m_passThreads; }
+  // Reads count bytes of a VBA project section of size bytes past its 16-byte head, while the
+  // objects are read: their stream is current again afterwards, where it was.
+  void readVbaSection(OdStreamBuf* section, OdUInt64 size, OdUInt32 count, OdArray<OdUInt8>& bytes);
   // How many loads of the process have read their objects on several threads, and how many
   // objects their threads gave back to the calling thread.
   static OdUInt64 threadedPassCount();

@@ -200,25 +200,7 @@ void OdDwgR18FileLoader::readVbaProject(OdUInt32 count, OdArray<OdUInt8>& bytes)
   OdDwgR18FileSectionPtr project = presentSection(u"AcDb:VBAProject");
   if (project.isNull()) needsRecovery();
   // The project's bytes follow a 16-byte head.
-  if (project->totalSize() < 16 || count > project->totalSize() - 16) throw OdError(eUnexpectedEndOfFile);
-  if (bytes.length() < count) bytes.resize(count);
-  // Read while the objects are read: their stream is current again afterwards, where it was.
-  struct Restore {
-    OdDbFilerController& loader;
-    OdSmartPtr<OdStreamBuf> stream;
-    OdUInt64 at;
-    ~Restore() {
-      loader.attachStream(stream.get());
-      try {
-        if (!stream.isNull()) stream->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-      } catch (const OdError&) {
-        // A place that was reached once is reached again.
-      }
-    }
-  } restore{*this, OdSmartPtr<OdStreamBuf>(m_stream), m_stream ? m_stream->currentPosition() : 0};
-  attachStream(project.get());
-  m_stream->seekTo(16, OdStreamBuf::kSeekFromStart);
-  m_stream->readBytes(bytes.asArrayPtr(), count);
+  readVbaSection(project.get(), project->totalSize(), count, bytes);
 }
 
 void OdDwgR18FileLoader::readHeaderSectionsOnly() {
