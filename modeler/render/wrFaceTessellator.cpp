@@ -53,6 +53,27 @@ void killEdge(stEdge* e) {
   e->dead = 1;
 }
 
+// Cuts a closed face's loops at its seams, adds the box corners and stitches the cells, in the
+// loops' graph when edges are given; false when this attempt's sides do not make cells.
+bool stitchAtSeams(wrFaceTessellator& tess, wrSurface& surface, wrNodePool& nodes, wrEdgePool* edges,
+                   std::vector<OdGePoint3d>* points, int attempt) {
+  const bool graph = edges != nullptr;
+  wrSeamSides sides(surface, nodes);
+  if (graph) sides.useGraph(edges, points);
+  sides.cutLoops(tess);
+  if (attempt == 1) sides.flipSideKinds();
+  sides.sortSides();
+  if (!sides.addCorners(tess)) return false;
+  sides.sortSides();
+  if (graph) tess.linkLoopEdges();
+  if (!sides.stitchCells(tess.loops)) return false;
+  if (graph) tess.mergeCoincidentNodes();
+  tess.closeLoops();
+  if (tess.dropDegenerateLoops()) return false;
+  for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+  return true;
+}
+
 }  // namespace
 
 // ---- steps and grid
@@ -1774,19 +1795,7 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
       // The cuts and the cells' sides along the box enter the loops' graph, the two ends of a cut
       // and the corners one place across a seam joined by seam links, so that the refinement
       // splits a side and its copy across the seam alike, on shared vertices.
-      wrSeamSides sides(surface, nodes);
-      if (graph) sides.useGraph(&edges, &points);
-      sides.cutLoops(tess);
-      if (attempt == 1) sides.flipSideKinds();
-      sides.sortSides();
-      if (!sides.addCorners(tess)) continue;
-      sides.sortSides();
-      if (graph) tess.linkLoopEdges();
-      if (!sides.stitchCells(tess.loops)) continue;
-      if (graph) tess.mergeCoincidentNodes();
-      tess.closeLoops();
-      if (tess.dropDegenerateLoops()) continue;
-      for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+      if (!stitchAtSeams(tess, surface, nodes, graph ? &edges : nullptr, &points, attempt)) continue;
       const wrParamFaceResult made =
           triangulateLoops(tess, ge, settings, triangles, lineValues, periods, graph ? &surface : nullptr);
       if (made == wrParamFaceResult::kDone) return made;
@@ -1962,19 +1971,7 @@ wrParamFaceResult wrTessellateSampledFace(wrSurface& surface, const OdBrFace& fa
         tess.prepareLoops(domain, true);
         tess.reverseLoopClasses();
         tess.closeLoops();
-        wrSeamSides sides(surface, nodes);
-        if (graph) sides.useGraph(&edges, &vertices);
-        sides.cutLoops(tess);
-        if (attempt == 1) sides.flipSideKinds();
-        sides.sortSides();
-        if (!sides.addCorners(tess)) continue;
-        sides.sortSides();
-        if (graph) tess.linkLoopEdges();
-        if (!sides.stitchCells(tess.loops)) continue;
-        if (graph) tess.mergeCoincidentNodes();
-        tess.closeLoops();
-        if (tess.dropDegenerateLoops()) continue;
-        for (stLoop& loop : tess.loops) loop.windingClass = signedArea2(loop) > 0.0 ? 2u : 1u;
+        if (!stitchAtSeams(tess, surface, nodes, graph ? &edges : nullptr, &vertices, attempt)) continue;
       } else {
         tess.prepareLoops(domain, wrFaceNormalReversed(surface));
         tess.closeLoops();
