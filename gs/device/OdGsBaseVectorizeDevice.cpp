@@ -71,6 +71,7 @@ OdGsViewImpl* OdGsBaseVectorizeDevice::checkedView(OdGsView* view) const {
 }
 
 OdRxObject* OdGsBaseVectorizeDevice::mtServices() {
+  OdGsLazyLockScope scope(m_servicesLock);
   if (m_mtServices.isNull()) {
     OdSmartPtr<OdGsMtServices> made = makeMtServices();
     if (!made.isNull()) m_mtServices = made.get();

@@ -194,6 +194,8 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   unsigned m_displayThreads = 1;
   std::atomic<OdUInt32> m_workerStatus{0};
   OdRxObjectPtr m_mtServices;
+  // Views updated side by side make the services at once.
+  OdGsLazyLock m_servicesLock;
   std::atomic<unsigned> m_regenThreads{1};
   // Regenerating workers mark regions invalid at the same time.
   OdGsLazyLock m_invalidLock;

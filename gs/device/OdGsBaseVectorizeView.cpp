@@ -3,12 +3,49 @@
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsCacheSelection.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 
 #include "gi/interfaces/OdGiContext.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// While threads run, a view's pass holds the pass locks of the models it shows, taken in one
+// order (by address) in every view; one thread's passes may nest.
+class ModelPassesHeld {
+ public:
+  explicit ModelPassesHeld(const OdGsViewImpl& view) {
+    if (!OdGsLazyLock::threadsRun()) return;
+    std::vector<OdGsBaseModel*> models;
+    for (const OdGsViewDrawableEntry& entry : view.rootDrawables())
+      if (!entry.model.isNull()) models.push_back(entry.model.get());
+    std::sort(models.begin(), models.end(), std::less<OdGsBaseModel*>());
+    models.erase(std::unique(models.begin(), models.end()), models.end());
+    m_held.reserve(models.size());
+    for (OdGsBaseModel* model : models) {
+      std::recursive_mutex& lock = model->viewPassLock().mutex();
+      lock.lock();
+      m_held.push_back(&lock);
+    }
+  }
+  ~ModelPassesHeld() {
+    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) (*it)->unlock();
+  }
+  ModelPassesHeld(const ModelPassesHeld&) = delete;
+  ModelPassesHeld& operator=(const ModelPassesHeld&) = delete;
+
+ private:
+  std::vector<std::recursive_mutex*> m_held;
+};
+
+}  // namespace
 
 OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
   try {
@@ -51,6 +88,7 @@ void OdGsBaseVectorizeView::releaseLease(OdGsBaseVectorizer* vectorizer) {
 }
 
 void OdGsBaseVectorizeView::updateViewImpl() {
+  const ModelPassesHeld models(*this);
   syncFrozenLayers();
   if (!(m_flags & kInvalid)) {
     m_flags &= ~kRegenPending;
@@ -96,6 +134,7 @@ struct PassLease {
 }  // namespace
 
 bool OdGsBaseVectorizeView::regenerationPass() {
+  const ModelPassesHeld models(*this);
   OdGsBaseVectorizer* v = obtainVectorizer(false);
   if (!v) return false;
   PassLease lease{*this, v};
@@ -109,6 +148,7 @@ bool OdGsBaseVectorizeView::regenerationPass() {
 }
 
 bool OdGsBaseVectorizeView::displayPass() {
+  const ModelPassesHeld models(*this);
   OdGsBaseVectorizer* v = leaseVectorizer(true);
   if (!v) return false;
   PassLease lease{*this, v};
@@ -152,6 +192,7 @@ bool OdGsBaseVectorizeView::eyeBoundingBlock(const OdGeExtents3d& extents, const
 
 bool OdGsBaseVectorizeView::runBoundsPass(OdGsBaseVectorizer* v, OdGeBoundBlock3d& block) {
   {
+    const ModelPassesHeld models(*this);
     PassLease lease{*this, v};
     v->useGiContext(m_context.get());
     v->startViewPass();

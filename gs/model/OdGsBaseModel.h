@@ -10,6 +10,7 @@
 
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gs/OdGsModel.h"
+#include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/model/OdGsBaseModelLocalIds.h"
 
@@ -262,6 +263,11 @@ class OdGsBaseModel : public OdGsModel {
   void setFadesOutsideWorkSet(bool on) { m_fadesOutsideWorkSet = on; }
   bool fadesOutsideWorkSet() const { return m_fadesOutsideWorkSet; }
 
+  // Held by a view for each pass over the model while threads run: the views of one model take
+  // turns (its nodes, records and shared drawings are written by the view that draws them), views
+  // of other models go on side by side.
+  OdGsLazyLock& viewPassLock() { return m_viewPassLock; }
+
  private:
   static constexpr int kListCount = 5;
   void noteNodeModified(OdGsNode* node, OdGiDrawable* drawable, OdGiDrawable* parent);
@@ -288,6 +294,7 @@ class OdGsBaseModel : public OdGsModel {
     OdGsModule* module;
     int uses;
   };
+  OdGsLazyLock m_viewPassLock;
   OdGsNode* m_lists[kListCount] = {};
   OdInt32 m_layoutWords[2] = {0, 0};
   OdInt32 m_longTransaction = 0;

@@ -2,7 +2,8 @@
 // stands in for the pool service. The threaded regeneration of nested, clipped, multi-insert and
 // shared references gives the stream of one thread; a shared drawing is drawn by one thread while
 // the others wait for it; the workers are limited by the pool and by the vectorizers the view
-// lends; the children are cut into one item per worker.
+// lends; the children are cut into one item per worker; views of one model updated at once on a
+// view pool each show what they show one after another.
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <set>
 #include <thread>
@@ -108,11 +110,12 @@ class MtRegenerationTest : public gstest::GsTest {
 
 // Three levels of blocks placed many times (sharing their drawings), a clipped reference, a
 // multi-insert, references with attributes and another colour, a shared block with an infinite
-// line (which stops that block's sharing while the threads draw it), and plain shapes.
+// line (which stops that block's sharing while the threads draw it; left out when not asked for),
+// and plain shapes.
 struct NestedDrawing : gstest::NestedBlocks {
   OdSmartPtr<Block> lined = OdRxObjectImpl<Block>::createObject();
   OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
-  NestedDrawing() {
+  explicit NestedDrawing(bool withLine = true) {
     lined->entities.push_back(shape(0, 0, 0.5).get());
     lined->entities.push_back(gstest::unbounded(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 1, 0), false).get());
     for (int k = 0; k < 12; ++k) {
@@ -125,7 +128,7 @@ struct NestedDrawing : gstest::NestedBlocks {
       other->color = OdCmRawColor(0xC3000005u);
       other->attributes.push_back(shape(-40 + 20 * k, 12, 0.3).get());
       space->entities.push_back(other.get());
-      space->entities.push_back(reference(lined.get(), placement(-40 + 20 * k, -60, 0.3 * k)).get());
+      if (withLine) space->entities.push_back(reference(lined.get(), placement(-40 + 20 * k, -60, 0.3 * k)).get());
     }
     space->entities.push_back(gstest::clippedReference(leaf.get(), placement(-20, 15, 0, 3)).get());
     space->entities.push_back(gstest::gridReference(leaf.get(), placement(20, 20, 0.5)).get());
@@ -776,6 +779,133 @@ TEST_F(MtRegenerationTest, AWorkerEndedByAnErrorLeavesNoOtherWaitingAndTheErrorR
   drawing.producer->produce = nullptr;
   Showing single(drawing.space.get(), &accessor, 1, 0, true);
   gstest::expectSameStream(threaded.update(), single.update());
+}
+
+// Views side by side, view k showing space k mod n through that space's model, each view with a
+// camera of its own (a view given another's recordings would show them elsewhere), updated one
+// after another or, with a view pool registered, at once on the pool's threads.
+struct SideBySide {
+  OdSmartPtr<LendingDevice> device = OdRxObjectImpl<LendingDevice>::createObject();
+  std::vector<OdSmartPtr<OdGsBaseModel>> models;
+  std::vector<LendingView*> views;
+  std::vector<std::unique_ptr<PrimitiveLog>> logs;
+  SideBySide(const std::vector<Space*>& spaces, OdGiIndirectEntityAccessor* accessor, std::size_t count,
+             OdUInt32 threads) {
+    device->setOutputRect({0, 0, OdInt32(100 * count), 100});
+    for (std::size_t m = 0; m < spaces.size(); ++m) {
+      models.push_back(OdRxObjectImpl<OdGsBaseModel>::createObject());
+      models.back()->assignEntityAccessor(accessor);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      logs.push_back(std::make_unique<PrimitiveLog>());
+      OdGsViewPtr made = device->makeView(nullptr, nullptr);
+      device->adoptView(made.get());
+      auto* view = static_cast<LendingView*>(made.get());
+      view->requested = threads;
+      view->lend(threads > 1 ? 2 : 0, *logs.back());
+      const double x0 = double(k) / double(count), x1 = double(k + 1) / double(count);
+      view->placeNormalizedViewport(OdGeFlatPoint(x0, 0), OdGeFlatPoint(x1, 1));
+      const OdGePoint3d target(-10.0 + 7.0 * double(k), 4.0 * double(k), 0);
+      const double field = 160.0 - 25.0 * double(k);
+      view->placeCamera(target + OdGeVector3d(0, 0, 10), target, OdGeVector3d(0, 1, 0), field, field, 0);
+      view->attachDrawable(spaces[k % spaces.size()], models[k % spaces.size()].get());
+      views.push_back(view);
+    }
+  }
+  ~SideBySide() {
+    for (LendingView* view : views) {
+      view->unroute();
+      view->detachAllDrawables();
+    }
+    device.releaseHeld();
+    models.clear();
+  }
+  SideBySide(const SideBySide&) = delete;
+  SideBySide& operator=(const SideBySide&) = delete;
+  std::vector<std::vector<std::string>> update() {
+    for (auto& log : logs) log->lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    std::vector<std::vector<std::string>> drawn;
+    for (const auto& log : logs) drawn.push_back(log->lines);
+    return drawn;
+  }
+};
+
+// The view pool is registered for a scope.
+class ViewPoolScope {
+ public:
+  explicit ViewPoolScope(OdGsThreadPoolService& pool) { registerGsThreadPoolService(&pool); }
+  ~ViewPoolScope() { registerGsThreadPoolService(nullptr); }
+  ViewPoolScope(const ViewPoolScope&) = delete;
+  ViewPoolScope& operator=(const ViewPoolScope&) = delete;
+};
+
+// The views of a model update the same reference nodes and the same shared drawings of its
+// blocks, each for its own view index; views of two models go on beside each other, each with a
+// parallel regeneration of its own too.
+TEST_F(MtRegenerationTest, ViewsUpdatedAtOnceEachShowWhatTheyShowOneAfterAnother) {
+  NestedDrawing drawings[2] = {NestedDrawing(false), NestedDrawing(false)};
+  std::vector<const Reference*> tops[2];
+  for (int m = 0; m < 2; ++m) {
+    for (const OdSmartPtr<OdGiDrawable>& e : drawings[m].space->entities)
+      if (const auto* r = dynamic_cast<const Reference*>(e.get()); r && r->block == drawings[m].top && !r->clipped)
+        tops[m].push_back(r);
+    ASSERT_FALSE(tops[m].empty());
+  }
+  gstest::StdViewPool viewPool;
+  struct Case {
+    std::size_t views, models;
+    OdUInt32 threads;  // of each view's own regeneration
+  };
+  for (const Case& c : {Case{2, 1, 1}, Case{3, 1, 1}, Case{4, 1, 1}, Case{3, 1, 2}, Case{4, 2, 2}}) {
+    SCOPED_TRACE(testing::Message() << c.views << " views of " << c.models << " models, " << c.threads
+                                    << " threads each");
+    std::vector<Space*> spaces;
+    for (std::size_t m = 0; m < c.models; ++m) spaces.push_back(drawings[m].space.get());
+    SideBySide apart(spaces, &accessor, c.views, c.threads);
+    const std::vector<std::vector<std::string>> want = apart.update();
+    EXPECT_EQ(apart.device->displayThreadCount(), 1u);
+    for (std::size_t k = 1; k < c.views; ++k) ASSERT_NE(want[k], want[0]);
+    // Fresh models: every round grows every store for each view anew.
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(round);
+      SideBySide together(spaces, &accessor, c.views, c.threads);
+      ViewPoolScope pooled(viewPool);
+      std::vector<std::vector<std::string>> got = together.update();
+      ASSERT_EQ(together.device->displayThreadCount(), unsigned(c.views));
+      for (std::size_t k = 0; k < c.views; ++k) {
+        SCOPED_TRACE(testing::Message() << "view " << k);
+        gstest::expectSameStream(got[k], want[k]);
+      }
+      // One reference node and one shared drawing serve every view of the model.
+      for (std::size_t m = 0; m < c.models; ++m) {
+        const OdGsBlockReferenceNode* node = nodeOf(tops[m].front());
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(node->contents() && node->contents()->isSharedReference());
+        const OdGsSharedRefDefinition* def = static_cast<OdGsSharedReferenceImpl*>(node->contents())->definition();
+        for (std::size_t k = m; k < c.views; k += c.models) {
+          const OdInt32 i = together.models[m]->localViewportId(together.views[k]);
+          EXPECT_TRUE(node->isValidForView(i)) << i;
+          EXPECT_TRUE(def->isValidForView(i)) << i;
+          EXPECT_TRUE(together.views[k]->isUpToDate());
+        }
+        for (const Reference* r : tops[m]) {
+          const OdGsBlockReferenceNodeImpl* contents = nodeOf(r)->contents();
+          ASSERT_TRUE(contents && contents->isSharedReference());
+          EXPECT_EQ(static_cast<const OdGsSharedReferenceImpl*>(contents)->definition() == def,
+                    r->color == tops[m].front()->color);
+        }
+        EXPECT_EQ(node->blockNode()->waitingCount(), 0u);
+      }
+      // Played again, at once, from what the views recorded.
+      got = together.update();
+      for (std::size_t k = 0; k < c.views; ++k) {
+        SCOPED_TRACE(testing::Message() << "view " << k << " played again");
+        gstest::expectSameStream(got[k], want[k]);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
-// A thread pool service over std::thread, and a view that asks for several threads and lends one
-// vectorizer to each further worker of a parallel regeneration.
+// Thread pool services over std::thread (of a parallel regeneration and of views updated side by
+// side), and a view that asks for several threads and lends one vectorizer to each further worker
+// of a parallel regeneration.
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "gs/cache/OdGsMtServices.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/device/OdGsParallelViewUpdate.h"
+#include "platform/ThreadId.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/strings/OdString.h"
@@ -45,6 +50,58 @@ class StdPool : public OdRxThreadPoolService {
   OdSmartPtr<OdRxPoolThread> newThread() override {
     return OdSmartPtr<OdRxPoolThread>(OdRxObjectImpl<StdPoolThread>::createObject().get());
   }
+};
+
+// A thread of the view pool: it runs, and knows its id, before it is started.
+class StdViewWorker : public OdGsPoolWorkerThread {
+ public:
+  StdViewWorker() {
+    m_thread = std::thread([this] {
+      std::unique_lock<std::mutex> hold(m_mutex);
+      m_id = platformCurrentThreadId();
+      m_cv.notify_all();
+      m_cv.wait(hold, [this] { return m_go; });
+      const Entry entry = m_entry;
+      void* argument = m_argument;
+      hold.unlock();
+      if (entry) entry(argument);
+    });
+    std::unique_lock<std::mutex> hold(m_mutex);
+    m_cv.wait(hold, [this] { return m_id != 0; });
+  }
+  ~StdViewWorker() override {
+    start(nullptr, nullptr);
+    wait();
+  }
+  std::uint32_t threadId() const override { return m_id; }
+  void start(Entry entry, void* argument) override {
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (m_go) return;
+    m_entry = entry;
+    m_argument = argument;
+    m_go = true;
+    m_cv.notify_all();
+  }
+  void wait() override {
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+ private:
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_cv;
+  std::uint32_t m_id = 0;
+  bool m_go = false;
+  Entry m_entry = nullptr;
+  void* m_argument = nullptr;
+};
+
+class StdViewPool : public OdGsThreadPoolService {
+ public:
+  unsigned limit = 4;
+  unsigned processorCount() const override { return limit; }
+  unsigned secondWorkerLimit() const override { return limit; }
+  OdGsPoolWorkerThreadPtr newWorkerThread() override { return std::make_shared<StdViewWorker>(); }
 };
 
 // Keeps the regeneration messages it is told (the caller's thread tells them after the run).
