@@ -10,6 +10,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -18,6 +19,8 @@
 #include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <deque>
@@ -237,7 +240,12 @@ struct ModalAnswers::State {
   QTimer timer;
   std::deque<std::function<void(const Modal&)>> actions;
   QPointer<QWidget> handled;
+  QElapsedTimer handledFor;
   bool busy = false;
+  // How long an answered window may stay open before the answer counts as not taken (a file dialog
+  // whose completer took the Enter meant for it): the test fails there and the window is closed,
+  // where the wizard would otherwise wait for it until ctest's timeout.
+  static constexpr qint64 kAnswerTakesMs = 30000;
 
   // An action may open the next modal window inside its own (Yes in a box that opens a file
   // dialog): that one is answered from within, so only the idle watcher is kept from running twice.
@@ -251,8 +259,18 @@ struct ModalAnswers::State {
       }
       return;
     }
-    if (modal == handled.data()) return;
+    if (modal == handled.data()) {
+      if (handledFor.elapsed() < kAnswerTakesMs) return;
+      ADD_FAILURE() << "the window \"" << modal->windowTitle().toStdString() << "\" stayed open after its answer";
+      handledFor.restart();
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+      return;
+    }
     handled = modal;
+    handledFor.start();
     Modal seen;
     seen.widget = modal;
     seen.title = modal->windowTitle().toStdString();
