@@ -83,10 +83,12 @@ fuzz-smoke: deps $(FUZZ)/build.ninja
 # CI's one configuration: the tests and the fuzz harnesses built together by clang with the
 # sanitizers, so that the engine is built once for both checks (a second whole build of it for the
 # harnesses alone cost a quarter of CI's time). The coverage hooks stay in the harnesses: in every
-# library they would slow every test, and a smoke run needs no guidance.
+# library they would slow every test, and a smoke run needs no guidance. The engine compiles at -O1
+# (cmake/Rastova.cmake says why), the tests' own code at -O0.
 $(CI_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(CI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
-	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+	  -DRASTOVA_ENGINE_OPTIMIZATION=-O1
 
 test: deps $(CI_BUILD)/build.ninja
 	scripts/timed "clang build" cmake --build $(CI_BUILD) -j $(JOBS)

@@ -3,12 +3,24 @@
 # sanitizer build. Standard headers only, so that no library sees a header of the engine it does not
 # include; the libraries' flags are the same, so one header serves them all.
 option(RASTOVA_ENGINE_PCH "Precompile the standard headers for the engine libraries" ON)
+
+# The engine libraries' optimisation where it differs from the build's (empty: the build's). The
+# sanitizer build of CI takes -O1: the tests, nearly all of them the engine's own work, run in less
+# than half the CPU they take at -O0, which is more than the engine's compiles cost in addition; the
+# tests' own code stays at the build's, and AddressSanitizer and UndefinedBehaviorSanitizer check at
+# -O1 what they check at -O0.
+set(RASTOVA_ENGINE_OPTIMIZATION "" CACHE STRING "Optimisation of the engine libraries where it differs from the build's")
+
 if(RASTOVA_ENGINE_PCH)
   add_library(rastova_std_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/StdPch.cpp")
   target_precompile_headers(rastova_std_pch PRIVATE
     <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
     <limits> <map> <memory> <mutex> <new> <numbers> <optional> <ostream> <set> <string> <string_view>
     <unordered_map> <utility> <vector>)
+  # The engine libraries reuse it, so it is compiled as they are.
+  if(RASTOVA_ENGINE_OPTIMIZATION)
+    target_compile_options(rastova_std_pch PRIVATE ${RASTOVA_ENGINE_OPTIMIZATION})
+  endif()
 endif()
 
 # Eight engine sources to a compile: what each compile parses of the headers is shared, which is
@@ -54,6 +66,9 @@ function(rastova_library folder)
     return()
   endif()
   add_library(rastova_${name} STATIC ${sources})
+  if(RASTOVA_ENGINE_OPTIMIZATION)
+    target_compile_options(rastova_${name} PRIVATE ${RASTOVA_ENGINE_OPTIMIZATION})
+  endif()
   if(TARGET rastova_std_pch)
     target_precompile_headers(rastova_${name} REUSE_FROM rastova_std_pch)
   endif()
