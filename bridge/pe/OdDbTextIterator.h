@@ -1,7 +1,7 @@
 #pragma once
 // A text read character by character as its style's fonts draw it, as an object that graphics code
-// can hold: it keeps its own copy of the text and references to the fonts, so it outlives the
-// caller's text and style.
+// can hold. It walks the caller's text, which must outlive it (its positions point into that text),
+// and keeps references to the fonts, so it outlives the style.
 
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/strings/OdString.h"
@@ -17,7 +17,7 @@ class OdDbTextIterator : public OdRxObject {
   virtual OdUInt16 nextChar() = 0;
   // The wrapped iterator, whose queries answer for the character last read.
   virtual const OdTextIterator& currentCharState() const = 0;
-  // Where the reading stands in the text.
+  // Where the reading stands in the caller's text.
   virtual const OdChar* currentPosition() const = 0;
 };
 

@@ -95,39 +95,46 @@ TEST_F(ProtocolExtensions, DatabaseValuesAndObjects) {
   EXPECT_TRUE(m_pe->openObjectById(nullptr).isNull());
 }
 
-// The text iterator keeps its own copy of the text: it reads on after the caller's text changed.
-TEST_F(ProtocolExtensions, TextIteratorsReadTheirOwnCopy) {
+// The text iterator walks the caller's text: after each character its position is the offset in
+// that text just past the units the character took.
+TEST_F(ProtocolExtensions, TextIteratorsWalkTheCallersText) {
   struct Case {
     const char* name;
     OdInt32 length;
     bool raw;
     std::u16string expected;
+    std::vector<std::ptrdiff_t> offsets;  // after each character
   };
   const Case cases[] = {
       // Without a font the degree sign comes as its special code 256.
-      {"whole text, codes processed", -1, false, u"A\u0100B"},
-      {"whole text, raw", -1, true, u"A%%dB"},
-      {"first three units", 3, true, u"A%%"},
-      {"nothing", 0, true, u""},
+      {"whole text, codes processed", -1, false, u"A\u0100B", {1, 4, 5}},
+      {"whole text, raw", -1, true, u"A%%dB", {1, 2, 3, 4, 5}},
+      {"first three units", 3, true, u"A%%", {1, 2, 3}},
+      {"nothing", 0, true, u"", {}},
+      {"a negative length but -1", -2, true, u"", {}},
   };
   const OdGiTextStyle style;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::u16string text = u"A%%dB";
+    const std::u16string text = u"A%%dB";
     OdSmartPtr<OdDbTextIterator> iterator =
         OdSmartPtr<OdDbTextIterator>::cast(m_pe->createTextIterator(m_db.get(), text.c_str(), c.length, c.raw, &style));
     ASSERT_FALSE(iterator.isNull());
-    text.assign(text.size(), u'x');
+    EXPECT_EQ(iterator->currentPosition(), text.c_str());
     std::u16string read;
+    std::vector<std::ptrdiff_t> offsets;
     for (int guard = 0; guard < 16; ++guard) {
       const OdUInt16 code = iterator->nextChar();
       if (code == 0) break;
       read += char16_t(code);
+      offsets.push_back(iterator->currentPosition() - text.c_str());
     }
     std::string codes;
     for (char16_t unit : read) codes += std::to_string(int(unit)) + " ";
     EXPECT_TRUE(read == c.expected) << codes;
-    EXPECT_EQ(*iterator->currentPosition(), 0);
+    EXPECT_EQ(offsets, c.offsets);
+    // The end stays where the walk stopped.
+    EXPECT_EQ(iterator->currentPosition() - text.c_str(), c.offsets.empty() ? 0 : c.offsets.back());
   }
   OdDbObjectPtr layers = m_db->idOfLayerTable().fetchObject();
   EXPECT_EQ(dbtest::codeOf([&] { m_pe->createTextIterator(layers.get(), u"A", -1, true, &style); }),
