@@ -196,7 +196,8 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
   // A proxy is listed by the class it stands for; one that stands for none cannot be filed. Asked
   // before anything changes.
   OdRxClass* listed = object->classDescriptor();
-  if (const OdProxyStuff* stuff = objectImpl->proxyStuffPart()) {
+  const OdProxyStuff* stuff = objectImpl->proxyStuffPart();
+  if (stuff) {
     listed = stuff->m_realClass.get();
     if (!listed) throw OdError(eNoClassId);
   }
@@ -210,10 +211,11 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
   objectImpl->m_pDatabase = this;
   stub->bindObject(object);
   stub->setOwnerId(ownerId);
-  // Classes that are not built into the module are numbered by the drawing's class dictionary.
+  // Classes that are not built into the module are numbered by the drawing's class dictionary; a
+  // proxy's record names its class by that number, built in or not.
   if (listed) {
     const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
-    if (!(builtIn && builtIn->holdsEntry(listed)) && impl->m_classDictionary)
+    if ((stuff || !(builtIn && builtIn->holdsEntry(listed))) && impl->m_classDictionary)
       impl->m_classDictionary->storeByKey(listed->className(), listed);
   }
   if (!impl->isBeingLoaded() || impl->m_loadedVersion > 16) stub->setFlags(OdDbIdStub::kUpgraded);

@@ -47,12 +47,14 @@ void OdDbDatabaseImpl::registerClassEntry(OdDbDatabase* database, OdRxClass* cls
 void OdDbDatabase::noteObjectClass(const OdDbObject* object) {
   if (!object) return;
   OdRxClass* cls = object->classDescriptor();
-  if (const OdProxyStuff* stuff = odDbProxyStuffOf(object)) {
+  const OdProxyStuff* stuff = odDbProxyStuffOf(object);
+  if (stuff) {
     cls = stuff->m_realClass.get();
     if (!cls) throw OdError(eNoClassId);
   }
   if (!cls) return;
+  // A proxy's record names its class by its number in the list, built in or not.
   const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
-  if (builtIn && builtIn->holdsEntry(cls)) return;
+  if (!stuff && builtIn && builtIn->holdsEntry(cls)) return;
   OdDbDatabaseImpl::registerClassEntry(this, cls, false);
 }

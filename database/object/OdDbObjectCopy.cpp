@@ -138,12 +138,12 @@ bool alreadyCopied(const OdDbObject* object, const OdDbIdMapping& idMap) {
 // an object is added.
 void makeClassKnown(OdDbDatabase* database, OdDbObject* object) {
   OdDbDatabaseImpl* impl = OdDbCoreLink::databaseImpl(database);
-  // A proxy by the class it stands for.
+  // A proxy by the class it stands for, which its record names by number even when built in.
   const OdProxyStuff* stuff = OdDbObjectImpl::getImpl(object)->proxyStuffPart();
   OdRxClass* cls = stuff ? stuff->m_realClass.get() : object->classDescriptor();
   if (!impl || !cls) return;
   const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
-  if (!(builtIn && builtIn->holdsEntry(cls)) && impl->classDictionary())
+  if ((stuff || !(builtIn && builtIn->holdsEntry(cls))) && impl->classDictionary())
     impl->classDictionary()->storeByKey(cls->className(), cls);
 }
 
@@ -178,8 +178,7 @@ void shareProxyClass(const OdDbObject* source, OdDbObject* copy, OdDbDatabase* d
       } else {
         listed = cls;
       }
-      const OdDbDwgClassMap* builtIn = OdDbDwgClassMap::current();
-      if (!(builtIn && builtIn->holdsEntry(listed))) classes->storeByKey(listed->className(), listed);
+      classes->storeByKey(listed->className(), listed);
     }
     cls = listed;
   }

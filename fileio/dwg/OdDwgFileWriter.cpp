@@ -253,8 +253,15 @@ OdDwgFileSplitStream* OdDwgFileWriter::objectStream() {
 }
 
 OdUInt16 OdDwgFileWriter::objectTypeOf(OdDbObject* object, OdDwgFileSplitStream& stream) {
-  // A proxy that writes its real object's record as it was kept names the real class.
-  if (OdProxyStuff* stuff = odDbProxyStuffOf(object)) stuff->decideWriteAsStored(&stream);
+  // A proxy that writes its real object's record as it was kept names the real class; one written
+  // as a proxy names it by its number in the class list (entered here when the drawing lacks it, as
+  // the class of an object is below).
+  if (OdProxyStuff* stuff = odDbProxyStuffOf(object)) {
+    stuff->decideWriteAsStored(&stream);
+    OdRxClass* real = stuff->m_realClass.get();
+    if (!stuff->m_writeAsStored && real && OdProxyStuff::classNumberOf(m_database, real) < 0)
+      OdDbDatabaseFiling::registerClassEntry(m_database, real, false);
+  }
   OdRxClass* cls = object->forwardToImplPassThrough(object->classDescriptor());
   if (!cls) throw OdError(eNotThatKindOfClass);
   if (OdDbDwgClassMap* map = OdDbDwgClassMap::current()) {

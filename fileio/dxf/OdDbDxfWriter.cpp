@@ -20,6 +20,7 @@
 #include "database/object/OdDbDwgClassMap.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
+#include "database/object/OdDbZombie.h"
 #include "database/nongraphical/OdDbDataStorage.h"
 #include "database/object/OdStubBTree.h"
 #include "database/proxies/OdProxyClass.h"
@@ -177,6 +178,12 @@ void OdDbDxfWriter::registerObjectClasses() {
     if (!stub || stub->handle().isNull() || stub->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kErasedMask)) continue;
     OdDbObjectPtr object;
     if (OdDbObjectId(stub).openObject(object, OdDb::kForRead) != eOk || object.isNull()) continue;
+    // A proxy's groups name the class it stands for by its number in the list, built in or not.
+    if (const OdProxyStuff* stuff = odDbProxyStuffOf(object.get())) {
+      OdRxClass* real = stuff->m_realClass.get();
+      if (real && OdProxyStuff::classNumberOf(m_database, real) < 0)
+        OdDbDatabaseFiling::registerClassEntry(m_database, real, false);
+    }
     OdRxClass* cls = object->forwardToImplPassThrough(object->classDescriptor());
     if (!cls) continue;
     if (map && map->typeOfEntry(cls) != 0) continue;  // a kind with a fixed number needs no class record

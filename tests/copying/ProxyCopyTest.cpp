@@ -3,18 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "copying/OdDbObjectCopying.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/color/OdDbColor.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/object/OdDbZombie.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/proxies/OdProxyStuff.h"
+#include "entities/curves/OdDbLine.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
@@ -108,6 +113,80 @@ TEST_F(ProxyCopyTest, AProxyAddedToADrawingIsListedByTheClassItStandsFor) {
   EXPECT_EQ(classless->residentDatabase(), nullptr);
   EXPECT_EQ(m_source->handseedRange(), next);
   EXPECT_EQ(classes->entryCount(), listed);
+}
+
+// A proxy of a class the engine has built in (kept as a proxy because it comes from a newer
+// release) names that class by its number in the class list, which built-in classes are otherwise
+// left out of: it is listed there, and every save keeps the proxy with its class and data.
+TEST_F(ProxyCopyTest, AProxyOfABuiltInClassIsListedAndKeptByEverySave) {
+  constexpr OdInt32 kNewerRelease = 33;  // never restored into the real object
+  const OdUInt8 bytes[] = {0x12, 0x34, 0x56, 0x78};
+  m_source = newDrawing();
+  OdDbObjectId entity;
+  OdDbObjectId object;
+  {
+    OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(OdDbLine::desc(), kNewerRelease);
+    entity =
+        OdDbBlockTableRecordPtr::cast(m_source->idOfModelSpace().fetchObject(OdDb::kForWrite))->addEntity(proxy.get());
+  }
+  {
+    OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(OdDbXrecord::desc(), kNewerRelease);
+    object = OdDbDictionaryPtr::cast(m_source->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite))
+                 ->putEntry(OdString("NEWER"), proxy.get());
+  }
+  // One whose class the list lacks, as a DWG proxy record of the colour class's fixed number reads:
+  // the save enters it.
+  OdDbObjectId colour;
+  {
+    OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(OdDbXrecord::desc(), kNewerRelease);
+    colour = OdDbDictionaryPtr::cast(m_source->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite))
+                 ->putEntry(OdString("COLOUR"), proxy.get());
+  }
+  odDbProxyStuffOf(colour.fetchObject(OdDb::kForWrite).get())->m_realClass = OdDbColor::desc();
+  for (const OdDbObjectId& id : {entity, object, colour}) {
+    OdProxyStuff* block = odDbProxyStuffOf(id.fetchObject(OdDb::kForWrite).get());
+    block->m_dataIsDxf = 0;
+    block->m_data.resize(sizeof bytes);
+    std::copy(bytes, bytes + sizeof bytes, block->m_data.asArrayPtr());
+    block->m_dataBits = 8 * sizeof bytes;
+  }
+  OdRxDictionary* classes = classesOf(m_source.get());
+  EXPECT_EQ(classes->itemByKey(OdString("AcDbLine")).get(), OdDbLine::desc());
+  EXPECT_EQ(classes->itemByKey(OdString("AcDbXrecord")).get(), OdDbXrecord::desc());
+  EXPECT_TRUE(classes->itemByKey(OdString("AcDbColor")).isNull());
+
+  const struct {
+    int kind;  // 0 DWG, 1 DXF, 2 binary DXF
+    OdInt32 version;
+  } saves[] = {{0, OdDb::kDwgVersionR2000}, {0, OdDb::kDwgVersionR2004}, {0, OdDb::kDwgVersionR2007},
+               {0, OdDb::kDwgVersionR2010}, {0, OdDb::kDwgVersionR2013}, {1, OdDb::kDwgVersionR2000},
+               {1, OdDb::kDwgVersionR2007}, {1, OdDb::kDwgVersionR2013}, {2, OdDb::kDwgVersionR2010}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(testing::Message() << "kind " << save.kind << " version " << save.version);
+    std::string file = dbtest::writeDrawingBytes(m_source.get(), save.kind, save.version);
+    if (save.kind == 1) {
+      // The class records, and the proxies' groups naming their classes.
+      EXPECT_NE(file.find("AcDbLine"), std::string::npos);
+      EXPECT_NE(file.find("AcDbXrecord"), std::string::npos);
+      EXPECT_NE(file.find("AcDbColor"), std::string::npos);
+      EXPECT_NE(file.find("AcDbProxyEntity"), std::string::npos);
+      EXPECT_NE(file.find("AcDbProxyObject"), std::string::npos);
+    }
+    OdDbDatabasePtr read = dbtest::loadDrawingBytes(file);
+    for (const auto& [id, name] :
+         {std::pair{entity, "AcDbLine"}, std::pair{object, "AcDbXrecord"}, std::pair{colour, "AcDbColor"}}) {
+      SCOPED_TRACE(name);
+      OdDbObjectPtr back = read->idFromHandle(id.handleValue()).fetchObject();
+      const OdProxyStuff* block = odDbProxyStuffOf(back.get());
+      ASSERT_NE(block, nullptr);
+      ASSERT_NE(block->m_realClass.get(), nullptr);
+      EXPECT_EQ(dbtest::narrow(block->m_realClass->className()), name);
+      EXPECT_EQ(block->m_storedVersion & 0xFFFF, kNewerRelease);
+      ASSERT_GE(block->m_dataBits, 8 * sizeof bytes);
+      ASSERT_GE(block->m_data.size(), sizeof bytes);
+      EXPECT_TRUE(std::equal(bytes, bytes + sizeof bytes, block->m_data.getPtr()));
+    }
+  }
 }
 
 TEST_F(ProxyCopyTest, CopiesOfAProxyStandForItsClassInTheirOwnDrawing) {
