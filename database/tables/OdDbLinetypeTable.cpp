@@ -134,6 +134,7 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   const int invalidName[2] = {468, 470};
   const int inOrdinaryList[2] = {469, 471};
 
+  const bool missing[2] = {m_byBlockId.isNull(), m_byLayerId.isNull()};
   for (int which = 0; which < 2; ++which) {
     OdDbObjectId& field = *fields[which];
     if (field.isNull()) continue;
@@ -165,6 +166,24 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
       table->upgradeToWrite();
       record->upgradeToWrite();
       table->addRecord(record.heldObject());
+    }
+  }
+
+  // A missing record is a fault of its own, unless the other field held it under its name (told
+  // above); it is taken from the ordinary list, else made, when fixing.
+  for (int which = 0; which < 2; ++which) {
+    if (!missing[which] || !candidate[which].isNull()) continue;
+    ++errors;
+    const OdDbObjectId listed = idOfName(OdString(names[which]));
+    if (!listed.isNull()) {
+      candidate[which] = listed;
+      auditInfo->reportObjectError(
+          table.heldObject(), host.formatCodeMessage(static_cast<OdResult>(inOrdinaryList[which])),
+          host.formatCodeMessage(static_cast<OdResult>(497)), host.formatCodeMessage(static_cast<OdResult>(516)));
+    } else {
+      auditInfo->reportObjectError(
+          table.heldObject(), host.formatCodeMessage(static_cast<OdResult>(459), OdString(names[which])),
+          host.formatCodeMessage(static_cast<OdResult>(497)), host.formatCodeMessage(static_cast<OdResult>(515)));
     }
   }
 

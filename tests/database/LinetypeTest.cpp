@@ -803,6 +803,60 @@ TEST_F(LinetypeTest, TableAuditSwapsAForeignFixedRecordWithTheOneInTheList) {
   EXPECT_EQ(again.foundErrorTotal(), 0) << (again.reports.empty() ? "" : again.reports.front());
 }
 
+// An empty ByBlock or ByLayer field is a fault the audit tells: fixing fills it with the record of
+// that name from the ordinary list, else with a new record; without fixing nothing changes.
+TEST_F(LinetypeTest, TableAuditTellsOfAMissingFixedRecordAndFillsItWhenFixing) {
+  OdDbLinetypeTableImpl* impl = OdDbLinetypeTableImpl::getImpl(m_table);
+  const struct {
+    const char* name;
+    bool byBlock;
+    bool inTheList;  // a record of that name stands in the ordinary list
+    std::string report;
+  } cases[] = {
+      {"ByBlock", true, false, "LineType ByBlock missing | Invalid | Created"},
+      {"ByLayer", false, false, "LineType ByLayer missing | Invalid | Created"},
+      {"ByBlock", true, true, "LineType ByBlock placed in ordinary list | Invalid | Removed"},
+      {"ByLayer", false, true, "LineType ByLayer placed in ordinary list | Invalid | Removed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << (c.inTheList ? " in the list" : ""));
+    OdDbObjectId& field = c.byBlock ? impl->m_byBlockId : impl->m_byLayerId;
+    OdDbObjectId& cache = c.byBlock ? m_dbImpl->m_byBlockLinetypeId : m_dbImpl->m_byLayerLinetypeId;
+    const OdDbObjectId held = field;
+    field = OdDbObjectId();
+    cache = OdDbObjectId();
+    if (c.inTheList) {
+      m_table->OdDbSymbolTable::addRecord(OdDbLinetypeTableRecordPtr::cast(held.fetchObject(OdDb::kForWrite)).get());
+      ASSERT_TRUE(impl->findId(held));
+    }
+
+    RecordingAudit check(false);
+    m_table->auditObject(&check);
+    EXPECT_EQ(check.foundErrorTotal(), 1);
+    EXPECT_EQ(check.fixedErrorTotal(), 0);
+    EXPECT_EQ(check.reports, std::vector<std::string>{c.report});
+    EXPECT_TRUE(field.isNull()) << "only told";
+
+    RecordingAudit fix(true);
+    m_table->auditObject(&fix);
+    EXPECT_EQ(fix.foundErrorTotal(), 1);
+    EXPECT_EQ(fix.fixedErrorTotal(), 1);
+    EXPECT_EQ(fix.reports, std::vector<std::string>{c.report});
+    ASSERT_FALSE(field.isNull());
+    EXPECT_EQ(cache, field);
+    EXPECT_EQ(narrow(symbolRecordNameOfId(field)), c.name);
+    if (c.inTheList) {
+      EXPECT_EQ(field, held);
+      EXPECT_FALSE(impl->findId(held));
+    } else {
+      EXPECT_NE(field, held);
+    }
+    RecordingAudit again(false);
+    m_table->auditObject(&again);
+    EXPECT_EQ(again.foundErrorTotal(), 0) << (again.reports.empty() ? "" : again.reports.front());
+  }
+}
+
 TEST_F(LinetypeTest, TableDxfWritesTheFixedRecordsFirstExceptForR12) {
   struct Case {
     OdDb::DwgVersion version;
