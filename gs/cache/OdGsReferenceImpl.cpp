@@ -638,16 +638,18 @@ class HeldState {
 
 }  // namespace
 
-void OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode,
-                                               const OdGiDrawable* block, OdUInt64 pass) {
+OdGsSharedRefDefinition::ClaimOutcome OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context,
+                                                                                OdGsBlockNode* blockNode,
+                                                                                const OdGiDrawable* block,
+                                                                                OdUInt64 pass) {
   if (!OdGsLazyLock::threadsRun()) {
     regenerateDefinitionContents(context, blockNode, block, pass);
-    return;
+    return ClaimOutcome::kGoOn;
   }
   bool valid = false;
-  if (claimDefinition(context, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways, valid, true) !=
-      ClaimOutcome::kGoOn)
-    return;
+  const ClaimOutcome claim =
+      claimDefinition(context, pass, context.changedMask | OdGsBlockReferenceNode::kRegenAlways, valid, true);
+  if (claim != ClaimOutcome::kGoOn) return claim;
   if (!valid) {
     try {
       regenerateDefinitionContents(context, blockNode, block, pass);
@@ -656,7 +658,7 @@ void OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context, OdGsBl
       releaseClaim();
       throw;
     }
-    return;
+    return ClaimOutcome::kGoOn;
   }
   // Another thread drew it meanwhile.
   OdUInt32 awareness = 0, lineweight = 0;
@@ -666,6 +668,7 @@ void OdGsSharedRefDefinition::updateDefinition(OdGsRegenContext& context, OdGsBl
   context.lineweightIndex = std::max(context.lineweightIndex, lineweight);
   if (extents.isNonEmpty()) context.extents.includeExtents(extents);
   if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
+  return ClaimOutcome::kGoOn;
 }
 
 void OdGsSharedRefDefinition::regenerateDefinitionContents(OdGsRegenContext& context, OdGsBlockNode* blockNode,
@@ -822,7 +825,10 @@ void OdGsSharedReferenceImpl::updateShared(OdGsRegenContext& context, OdGsBlockN
     valid = def.servesView(i, pass, changed);
   }
   if (!valid) {
-    regenerateDefinition(context, blockNode, block, pass);
+    // Another thread may have drawn the definition since the look above and taken it out of its
+    // block (its lines were cut for that thread's placement): this reference then draws nothing
+    // of it and the node draws its own, as when the look finds it so.
+    m_busy = regenerateDefinition(context, blockNode, block, pass) == OdGsSharedRefDefinition::ClaimOutcome::kBusy;
     return;
   }
   OdUInt32 awareness = 0, lineweight = 0;
@@ -834,8 +840,10 @@ void OdGsSharedReferenceImpl::updateShared(OdGsRegenContext& context, OdGsBlockN
   if (OdGsUpdateState* state = context.currentState()) state->setComplete(true);
 }
 
-void OdGsSharedReferenceImpl::regenerateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode,
-                                                   const OdGiDrawable* block, OdUInt64 pass) {
+OdGsSharedRefDefinition::ClaimOutcome OdGsSharedReferenceImpl::regenerateDefinition(OdGsRegenContext& context,
+                                                                                    OdGsBlockNode* blockNode,
+                                                                                    const OdGiDrawable* block,
+                                                                                    OdUInt64 pass) {
   OdGsBaseVectorizer& v = context.vectorizer;
   auto* state = new DefinitionBranch(context, m_definition.get(), blockNode, pass);
   OdGsUpdateStatePtr hold = OdGsUpdateStatePtr::adopt(state);
@@ -844,14 +852,16 @@ void OdGsSharedReferenceImpl::regenerateDefinition(OdGsRegenContext& context, Od
   // Drawn in the block's scaled space: the reference's own placement is played afterwards.
   v.stackMatrix(v.stackedInverseModelMatrix() *
                 OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
+  OdGsSharedRefDefinition::ClaimOutcome claim = OdGsSharedRefDefinition::ClaimOutcome::kGoOn;
   try {
-    m_definition->updateDefinition(context, blockNode, block, pass);
+    claim = m_definition->updateDefinition(context, blockNode, block, pass);
   } catch (...) {
     v.unstackMatrix();
     state->setComplete(false);
     throw;
   }
   v.unstackMatrix();
+  return claim;
 }
 
 void OdGsSharedReferenceImpl::onSharedStateDone(void* handle, OdGsUpdateState* done) {

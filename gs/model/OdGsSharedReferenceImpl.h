@@ -76,8 +76,11 @@ class OdGsSharedRefDefinition : public OdRxObject {
   // The definition's update, in the context of the handle's state: the drawing that serves the
   // view is gathered; else, unless another thread claims it, the private contents are drawn in a
   // state whose end stores the drawing for the view (or, aborted, takes the definition out of the
-  // block) and ends the claim.
-  void updateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block, OdUInt64 pass);
+  // block) and ends the claim. Gives the outcome of its claim: what another thread did since the
+  // handle's own look (it claimed the drawing, or drew it and took it out of its block) reaches
+  // the handle.
+  ClaimOutcome updateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block,
+                                OdUInt64 pass);
   void regenerateDefinitionContents(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block,
                                     OdUInt64 pass);
   static void onDefinitionStateDone(void* definition, OdGsUpdateState* state);
@@ -157,8 +160,8 @@ class OdGsSharedReferenceImpl : public OdGsBlockReferenceNodeImpl {
   // in a state of its own under the context's state, with the definition's scale about the
   // reference's origin; its end gathers the placed drawing into the context.
   void updateShared(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block);
-  void regenerateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode, const OdGiDrawable* block,
-                            OdUInt64 pass);
+  OdGsSharedRefDefinition::ClaimOutcome regenerateDefinition(OdGsRegenContext& context, OdGsBlockNode* blockNode,
+                                                             const OdGiDrawable* block, OdUInt64 pass);
   static void onSharedStateDone(void* handle, OdGsUpdateState* state);
   // The definition's extents placed into the given extents (in place); false for empty ones.
   bool transformExtents(OdGeExtents3d& extents) const;

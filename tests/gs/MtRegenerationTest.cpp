@@ -164,6 +164,124 @@ TEST_F(MtRegenerationTest, AThreadedRegenerationGivesTheStreamOfOneThread) {
   }
 }
 
+// Holds the first thread that stacks the block's own space (a shared drawing about to be claimed,
+// after the look that found it not drawn) until another thread has drawn the block's marker and
+// gone on to its next reference, or until another thread starts to draw the marker.
+struct LookGate {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool used = false, holding = false, resumeOnStart = false;
+  std::thread::id held;
+  bool startedElsewhere = false, drawnElsewhere = false, movedOn = false;
+
+  void afterStack(OdGsBaseVectorizer& v) {
+    std::unique_lock<std::mutex> hold(lock);
+    const bool other = std::this_thread::get_id() != held;
+    if (holding && other && drawnElsewhere) {
+      movedOn = true;
+      changed.notify_all();
+    }
+    if (used || v.stackedModelMatrix().translation().length() > 1e-9) return;
+    used = holding = true;
+    held = std::this_thread::get_id();
+    changed.wait_for(hold, std::chrono::seconds(5), [this] { return resumeOnStart ? startedElsewhere : movedOn; });
+    holding = false;
+  }
+  // Whether the marker's drawing, just begun, waits a while for the held thread to come.
+  bool markerStarts() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (!holding || std::this_thread::get_id() == held) return false;
+    startedElsewhere = true;
+    changed.notify_all();
+    return resumeOnStart;
+  }
+  void markerDrawn() {
+    std::lock_guard<std::mutex> hold(lock);
+    if (holding && std::this_thread::get_id() != held) drawnElsewhere = true;
+  }
+};
+
+// An infinite line or a circle that tells the gate when it is drawn.
+class GateMarker : public gstest::TestDrawable {
+ public:
+  LookGate* gate = nullptr;
+  bool line = false;
+  mutable std::atomic<int> drawn{0};
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (gate && gate->markerStarts()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ++drawn;
+    if (line)
+      draw->worldGeometry()->drawInfiniteLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0));
+    else
+      draw->worldGeometry()->drawCircleByCenter(OdGePoint3d(0, 0, 0), 0.75, OdGeVector3d(0, 0, 1));
+    if (gate) gate->markerDrawn();
+    return true;
+  }
+};
+
+TEST_F(MtRegenerationTest, WhatAnotherThreadDidToASharedDrawingBetweenALookAndAClaimReachesTheReference) {
+  // A thread finds the shared drawing not drawn, and before it claims it the other thread draws
+  // it (and, cut lines in it, takes it out of its block), or is still drawing it. Either way the
+  // threaded drawing is the drawing of one thread: a reference never shows lines cut for another.
+  struct Case {
+    const char* name;
+    bool line;
+    bool resumeOnStart;
+  };
+  for (const Case& c : {Case{"cut line, drawn meanwhile", true, false}, Case{"cut line, being drawn", true, true},
+                        Case{"plain, drawn meanwhile", false, false}, Case{"plain, being drawn", false, true}}) {
+    SCOPED_TRACE(c.name);
+    LookGate gate;
+    gate.resumeOnStart = c.resumeOnStart;
+    OdSmartPtr<GateMarker> marker = OdRxObjectImpl<GateMarker>::createObject();
+    marker->line = c.line;
+    OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+    block->entities.push_back(marker.get());
+    block->entities.push_back(shape(1, 0, 0.5).get());
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    std::vector<OdSmartPtr<Reference>> refs;
+    for (int k = 0; k < 8; ++k) {
+      refs.push_back(reference(block.get(), placement(-60 + 15 * k, -30 + 7 * k, 0.2 * k)));
+      space->entities.push_back(refs.back().get());
+    }
+    Showing direct(space.get(), &accessor, 1, 0, false);
+    const std::vector<std::string> want = direct.update();
+    ASSERT_FALSE(want.empty());
+
+    Showing threaded(space.get(), &accessor, 2, 2, true);
+    threaded.view->hookStacks([&gate](OdGsBaseVectorizer& v) { gate.afterStack(v); });
+    marker->gate = &gate;
+    marker->drawn = 0;
+    gstest::expectSameStream(threaded.update(), want);
+    marker->gate = nullptr;
+    threaded.view->hookStacks(nullptr);
+    ASSERT_EQ(threaded.device->regenThreadCount(), 2u);
+    // The order was forced: one thread was held while the other drew.
+    EXPECT_TRUE(gate.startedElsewhere);
+    if (c.line) {
+      // Drawn once shared, then by every reference for its own placement.
+      EXPECT_EQ(marker->drawn.load(), int(refs.size()) + 1);
+      for (const OdSmartPtr<Reference>& r : refs) {
+        ASSERT_NE(nodeOf(r.get())->contents(), nullptr);
+        EXPECT_FALSE(nodeOf(r.get())->contents()->isSharedReference());
+      }
+      EXPECT_TRUE(nodeOf(refs[0].get())->blockNode()->sharingOff());
+    } else {
+      // Drawn once: the held thread's reference shows the drawing the other thread made.
+      EXPECT_EQ(marker->drawn.load(), 1);
+      for (const OdSmartPtr<Reference>& r : refs) {
+        ASSERT_NE(nodeOf(r.get())->contents(), nullptr);
+        EXPECT_TRUE(nodeOf(r.get())->contents()->isSharedReference());
+      }
+      EXPECT_EQ(nodeOf(refs[0].get())->blockNode()->definitionCount(), 1u);
+    }
+    // Played again from the cache.
+    gstest::expectSameStream(threaded.update(), want);
+    EXPECT_TRUE(threaded.view->first().messages.empty());
+  }
+}
+
 TEST_F(MtRegenerationTest, EachSharedDrawingIsDrawnOnceWhileTheOtherThreadsWaitForIt) {
   OdSmartPtr<Shape> circle = shape(0, 0, 1);
   OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();

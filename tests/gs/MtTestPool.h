@@ -4,6 +4,7 @@
 // of a parallel regeneration.
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -118,6 +119,13 @@ class NotingVectorizer : public OdGsBaseVectorizer {
     messages.push_back(Message{code, narrow});
   }
   std::vector<Message> messages;
+  // Runs after each matrix is stacked, on the vectorizer's thread: a test holds a thread there to
+  // force an order of the threads.
+  std::function<void(OdGsBaseVectorizer&)> afterStack;
+  void stackMatrix(const OdGeMatrix3d& xform) override {
+    OdGsBaseVectorizer::stackMatrix(xform);
+    if (afterStack) afterStack(*this);
+  }
 };
 
 // A view that asks for several threads and lends a vectorizer to each further worker.
@@ -137,6 +145,9 @@ class LendingView : public OdGsBaseVectorizeView {
     for (auto& v : m_vectorizers) v->vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
   }
   NotingVectorizer& first() { return *m_vectorizers.front(); }
+  void hookStacks(const std::function<void(OdGsBaseVectorizer&)>& hook) {
+    for (auto& v : m_vectorizers) v->afterStack = hook;
+  }
   OdUInt32 requestedThreadCount() const override { return requested; }
   int maxVectorizerCount() const override { return int(m_vectorizers.size()); }
   OdGsBaseVectorizer* obtainVectorizer(bool) override {
