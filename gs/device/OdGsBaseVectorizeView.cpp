@@ -15,38 +15,6 @@
 #include <mutex>
 #include <vector>
 
-namespace {
-
-// While threads run, a view's pass holds the pass locks of the models it shows, taken in one
-// order (by address) in every view; one thread's passes may nest.
-class ModelPassesHeld {
- public:
-  explicit ModelPassesHeld(const OdGsViewImpl& view) {
-    if (!OdGsLazyLock::threadsRun()) return;
-    std::vector<OdGsBaseModel*> models;
-    for (const OdGsViewDrawableEntry& entry : view.rootDrawables())
-      if (!entry.model.isNull()) models.push_back(entry.model.get());
-    std::sort(models.begin(), models.end(), std::less<OdGsBaseModel*>());
-    models.erase(std::unique(models.begin(), models.end()), models.end());
-    m_held.reserve(models.size());
-    for (OdGsBaseModel* model : models) {
-      std::recursive_mutex& lock = model->viewPassLock().mutex();
-      lock.lock();
-      m_held.push_back(&lock);
-    }
-  }
-  ~ModelPassesHeld() {
-    for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) (*it)->unlock();
-  }
-  ModelPassesHeld(const ModelPassesHeld&) = delete;
-  ModelPassesHeld& operator=(const ModelPassesHeld&) = delete;
-
- private:
-  std::vector<std::recursive_mutex*> m_held;
-};
-
-}  // namespace
-
 OdGsBaseVectorizeView::~OdGsBaseVectorizeView() {
   try {
     detachAllDrawables();
@@ -88,7 +56,7 @@ void OdGsBaseVectorizeView::releaseLease(OdGsBaseVectorizer* vectorizer) {
 }
 
 void OdGsBaseVectorizeView::updateViewImpl() {
-  const ModelPassesHeld models(*this);
+  const OdGsViewModelsHeld models(*this);
   syncFrozenLayers();
   if (!(m_flags & kInvalid)) {
     m_flags &= ~kRegenPending;
@@ -134,7 +102,7 @@ struct PassLease {
 }  // namespace
 
 bool OdGsBaseVectorizeView::regenerationPass() {
-  const ModelPassesHeld models(*this);
+  const OdGsViewModelsHeld models(*this);
   OdGsBaseVectorizer* v = obtainVectorizer(false);
   if (!v) return false;
   PassLease lease{*this, v};
@@ -148,7 +116,7 @@ bool OdGsBaseVectorizeView::regenerationPass() {
 }
 
 bool OdGsBaseVectorizeView::displayPass() {
-  const ModelPassesHeld models(*this);
+  const OdGsViewModelsHeld models(*this);
   OdGsBaseVectorizer* v = leaseVectorizer(true);
   if (!v) return false;
   PassLease lease{*this, v};
@@ -191,8 +159,9 @@ bool OdGsBaseVectorizeView::eyeBoundingBlock(const OdGeExtents3d& extents, const
 }
 
 bool OdGsBaseVectorizeView::runBoundsPass(OdGsBaseVectorizer* v, OdGeBoundBlock3d& block) {
+  // The extents the pass stores are read before another view's pass of the models comes.
+  const OdGsViewModelsHeld models(*this);
   {
-    const ModelPassesHeld models(*this);
     PassLease lease{*this, v};
     v->useGiContext(m_context.get());
     v->startViewPass();
@@ -229,6 +198,9 @@ void OdGsBaseVectorizeView::updateAllDeviceViews() {
 void OdGsBaseVectorizeView::selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode,
                                          SelectionReactor* reactor) {
   if (!isUpToDate() && owningDevice() && owningDevice()->usesOwnUpdateLoop()) updateAllDeviceViews();
+  // The pick reads (and marks) the models' nodes: it takes its turn with the passes of the views
+  // of those models, after the update above, which may wait for the views' threads.
+  const OdGsViewModelsHeld models(*this);
   OdGsBaseVectorizer* v = obtainVectorizer(false);
   if (!v) return;
   struct Lease {

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLazyLock.h"
 #include "gs/cache/OdGsRedirectedIds.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseModule.h"
@@ -1044,6 +1046,9 @@ void OdGsViewImpl::invalidatePathRegion(const OdGiPathNode& path) {
 }
 
 bool OdGsViewImpl::isUpToDate() const {
+  // The view's state, the models' records and root containers are read between the passes of the
+  // models' views.
+  const OdGsViewModelsHeld models(*this);
   if (m_flags & (kInvalid | kRegenPending)) return false;
   if (m_device && (m_device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid)) return false;
   if (m_modelDrawableCount > 0) {
@@ -1108,7 +1113,28 @@ void OdGsViewImpl::assignWorkerIndex(OdGsBaseVectorizer* vectorizer, bool forUpd
   if (m_device && !(m_device->stateFlags() & OdGsBaseVectorizeDevice::kParallelUpdate)) m_device->resetWorkerStatus();
 }
 
+OdGsViewModelsHeld::OdGsViewModelsHeld(const OdGsViewImpl& view) {
+  if (!OdGsLazyLock::threadsRun()) return;
+  std::vector<OdGsBaseModel*> models;
+  for (const OdGsViewDrawableEntry& entry : view.rootDrawables())
+    if (!entry.model.isNull()) models.push_back(entry.model.get());
+  std::sort(models.begin(), models.end(), std::less<OdGsBaseModel*>());
+  models.erase(std::unique(models.begin(), models.end()), models.end());
+  m_held.reserve(models.size());
+  for (OdGsBaseModel* model : models) {
+    std::recursive_mutex& lock = model->viewPassLock().mutex();
+    lock.lock();
+    m_held.push_back(&lock);
+  }
+}
+
+OdGsViewModelsHeld::~OdGsViewModelsHeld() {
+  for (auto it = m_held.rbegin(); it != m_held.rend(); ++it) (*it)->unlock();
+}
+
 bool OdGsViewImpl::drawablesExtents(double& farthest, double& nearest) const {
+  // The extents are the last pass's: read between the passes of the views of the models.
+  const OdGsViewModelsHeld models(*this);
   OdGeExtents3d box = drawablesExtentsCopy();
   if (!box.isNonEmpty()) return false;
   box.reboxAfterTransform(worldToEyeMatrix());

@@ -4,6 +4,7 @@
 // it records what is invalid and the device's update loop lets the invalid views update.
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -486,4 +487,19 @@ class OdGsViewLayoutExclusion {
   OdGsViewImpl& m_view;
   // Last entry first, each with the index it had.
   std::vector<std::pair<std::size_t, OdGsViewDrawableEntry>> m_saved;
+};
+
+// While threads run, holds the pass locks of the distinct models a view shows for its scope, taken
+// in one order (by address) in every view and released in reverse: a view's passes, and the picks
+// and queries that read its models' nodes from any thread, take turns with the passes of the other
+// views of those models. One thread's scopes may nest. With one thread it costs one atomic load.
+class OdGsViewModelsHeld {
+ public:
+  explicit OdGsViewModelsHeld(const OdGsViewImpl& view);
+  ~OdGsViewModelsHeld();
+  OdGsViewModelsHeld(const OdGsViewModelsHeld&) = delete;
+  OdGsViewModelsHeld& operator=(const OdGsViewModelsHeld&) = delete;
+
+ private:
+  std::vector<std::recursive_mutex*> m_held;
 };

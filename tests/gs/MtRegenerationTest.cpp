@@ -34,6 +34,7 @@
 #include "tests/gs/BlockFixture.h"
 #include "tests/gs/GsTestSupport.h"
 #include "tests/gs/MtTestPool.h"
+#include "tests/gs/SelectionPick.h"
 #include "tests/gs/StreamCompare.h"
 
 namespace gs_mt_regeneration_test {
@@ -1024,6 +1025,81 @@ TEST_F(MtRegenerationTest, ViewsUpdatedAtOnceEachShowWhatTheyShowOneAfterAnother
       }
     }
   }
+}
+
+// A viewer picks in one view on a thread of its own while another view of the same model is
+// drawn again and again: each pick takes its turn with the other view's passes and finds what it
+// finds with the other view at rest.
+TEST_F(MtRegenerationTest, APickInOneViewWhileAnotherViewOfTheModelUpdatesFindsWhatItFindsAlone) {
+  NestedDrawing drawing(false);
+  // Each view on a device of its own: what one view's device invalidates leaves the other alone.
+  Showing picked(drawing.space.get(), &accessor, 2, 2, true);
+  Showing other(drawing.space.get(), &accessor, 2, 2, false);
+  other.view->detachAllDrawables();
+  other.view->attachDrawable(drawing.space.get(), picked.model.get());
+  picked.update();
+  other.update();
+  LendingView* picking = picked.view;
+  LendingView* updating = other.view;
+  ASSERT_TRUE(picking->isUpToDate());
+  struct Window {
+    const char* name;
+    OdGePoint3d from, to;  // in the world
+    OdGeFlatPoint points[2];
+  };
+  Window windows[] = {{"the top references' row", OdGePoint3d(-70, -50, 0), OdGePoint3d(60, -30, 0), {}},
+                      {"the middle", OdGePoint3d(-30, 0, 0), OdGePoint3d(30, 40, 0), {}},
+                      {"the whole view", OdGePoint3d(-200, -200, 0), OdGePoint3d(200, 200, 0), {}}};
+  const OdGeMatrix3d toDevice = picking->eyeToDeviceTransform() * picking->worldToEyeMatrix();
+  for (Window& w : windows) {
+    const OdGePoint3d a = OdGeMatrix3d::transformPoint(toDevice, w.from),
+                      b = OdGeMatrix3d::transformPoint(toDevice, w.to);
+    w.points[0] = OdGeFlatPoint(std::min(a.x, b.x), std::min(a.y, b.y));
+    w.points[1] = OdGeFlatPoint(std::max(a.x, b.x), std::max(a.y, b.y));
+  }
+  std::vector<std::set<const OdGiDrawable*>> want;
+  for (const Window& w : windows) {
+    gstest::Picked found;
+    picking->selectInView(w.points, 2, 0, &found);
+    EXPECT_FALSE(found.found.empty()) << w.name;
+    want.push_back(found.found);
+  }
+  ASSERT_NE(want[0], want[2]);
+  ASSERT_NE(want[1], want[2]);
+
+  // The viewer's thread uses the engine: it is counted, as every such thread is.
+  runningThreadsCounter().increment();
+  std::atomic<bool> done{false};
+  std::atomic<int> picks{0};
+  std::vector<std::string> wrong;
+  std::thread viewer([&] {
+    while (!done.load() || picks.load() < 30) {
+      const std::size_t k = std::size_t(picks.load()) % std::size(windows);
+      gstest::Picked found;
+      picking->selectInView(windows[k].points, 2, 0, &found);
+      if (found.found != want[k] && wrong.size() < 5) wrong.push_back(windows[k].name);
+      ++picks;
+      // A viewer's picks come with pauses: the updates get their turns.
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  while (picks.load() == 0) std::this_thread::yield();
+  for (int round = 0; round < 12; ++round) {
+    {
+      // Another camera and nothing kept: the other view's pass draws every node anew.
+      const OdGsViewModelsHeld held(*updating);
+      const OdGePoint3d target(3.0 * (round % 4), -2.0 * (round % 3), 0);
+      updating->placeCamera(target + OdGeVector3d(0, 0, 10), target, OdGeVector3d(0, 1, 0), 140.0 - 5 * round,
+                            140.0 - 5 * round, 0);
+      picked.model->invalidateForView(updating);
+    }
+    other.device->updateDevice(nullptr);
+  }
+  done = true;
+  viewer.join();
+  runningThreadsCounter().decrement();
+  EXPECT_GE(picks.load(), 30);
+  EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 
 }  // namespace
