@@ -1,7 +1,12 @@
 #include "render/OdDbVisualStyle.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <string>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
@@ -14,11 +19,15 @@
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/nongraphical/OdDbXrecordImpl.h"
+#include "database/nongraphical/OdDbXrecordIteratorImpl.h"
 #include "database/xdata/OdResBuf.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "render/OdDbSavedByMarker.h"
 #include "render/OdGiVisualStyleRecords.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/services/OdRxSystemServices.h"
 
 namespace {
 
@@ -44,9 +53,11 @@ class VisualStyleImpl : public OdDbObjectImpl {
   // Marks the style for versions up to 25, erases it for those that cannot hold it (unless round
   // trips are kept), and keeps what the target's layout lacks in the round-trip xrecord.
   void downgradeForSave(OdDbObject* object, int format, int version) override;
-  OdResBufPtr roundTripItems(int version) const;
-  // False when an entry ends the walk before the items do.
-  bool readRoundTripItems(const OdResBufPtr& chain);
+  // The items in the xrecord item layout of the string layout given.
+  OdBinaryData roundTripItems(int version, bool narrowStrings) const;
+  // False when an entry ends the walk before the items do. Items that do not lie whole inside the
+  // xrecord's bytes throw before any is taken.
+  bool readRoundTripItems(const OdDbXrecord* xrecord);
 };
 
 VisualStyleImpl* implOf(const OdDbVisualStyle* style) {
@@ -256,73 +267,183 @@ const OdChar* const kRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
 
 enum class EntryKind { kNone, kOperation, kExtendedOperation, kValue };
 
-// The kind of a round-trip name, its property number (held at 9999 for long digit runs) and what
-// follows the digits.
-EntryKind rtvsEntryKind(const OdString& name, int& id, OdString& suffix) {
+// The kind of a round-trip name, its property number (held at 9999 for long digit runs) and where
+// what follows the digits starts.
+EntryKind rtvsEntryKind(std::u16string_view name, int& id, std::size_t& suffixAt) {
   struct Prefix {
-    const OdChar* text;
+    std::u16string_view text;
     EntryKind kind;
   };
-  static const Prefix prefixes[] = {{OD_T("RTVSPropertyOp"), EntryKind::kOperation},
-                                    {OD_T("RTVSPost2010PropOp"), EntryKind::kExtendedOperation},
-                                    {OD_T("RTVSPost2010Prop"), EntryKind::kValue}};
-  const int length = name.getLength();
+  static constexpr Prefix prefixes[] = {{u"RTVSPropertyOp", EntryKind::kOperation},
+                                        {u"RTVSPost2010PropOp", EntryKind::kExtendedOperation},
+                                        {u"RTVSPost2010Prop", EntryKind::kValue}};
   for (const Prefix& prefix : prefixes) {
-    const OdString head(prefix.text);
-    const int start = head.getLength();
-    if (length <= start || name.substring(0, start) != head) continue;
-    int at = start;
+    const std::size_t start = prefix.text.size();
+    if (name.size() <= start || name.substr(0, start) != prefix.text) continue;
+    std::size_t at = start;
     id = 0;
-    while (at < length && name.codeUnitAt(at) >= OD_T('0') && name.codeUnitAt(at) <= OD_T('9')) {
-      id = id < 1000 ? id * 10 + (name.codeUnitAt(at) - OD_T('0')) : 9999;
+    while (at < name.size() && name[at] >= u'0' && name[at] <= u'9') {
+      id = id < 1000 ? id * 10 + (name[at] - u'0') : 9999;
       ++at;
     }
     if (at == start) continue;
-    suffix = name.substringFrom(at);
+    suffixAt = at;
     return prefix.kind;
   }
   return EntryKind::kNone;
 }
 
+// The items of an xrecord read in place, each an offset into its bytes.
+class RoundTripItems {
+ public:
+  // Items that do not lie whole inside the bytes throw as the codec's walk throws them.
+  explicit RoundTripItems(const OdDbXrecord* xrecord)
+      : m_impl(OdDbXrecordImpl::getImpl(xrecord)), m_bytes(m_impl->m_items.getPtr()),
+        m_narrow(m_impl->m_narrowStrings != 0) {
+    const OdUInt32 length = m_impl->m_items.length();
+    for (OdUInt32 at = 0; at < length;) {
+      int type = 0;
+      const OdUInt32 size = OdDbXrecordIteratorImpl::requireItem(m_bytes, length, at, m_narrow, type);
+      m_starts.push_back(at);
+      at += 2 + size;
+    }
+  }
+  std::size_t size() const { return m_starts.size(); }
+  int code(std::size_t item) const { return m_bytes[m_starts[item]] | m_bytes[m_starts[item] + 1] << 8; }
+  template <class T>
+  T value(std::size_t item) const {
+    T number;
+    std::memcpy(&number, m_bytes + m_starts[item] + 2, sizeof(T));
+    return number;
+  }
+  double real(std::size_t item) const { return OdDbXrecordIteratorImpl::readableReal(m_bytes + m_starts[item] + 2); }
+  OdString text(std::size_t item) const {
+    std::unique_ptr<OdDbXrecordIteratorImpl> codec(
+        OdDbXrecordImpl::newCodecFor(&m_impl->m_items, m_narrow, m_starts[item]));
+    return codec->readStringValue();
+  }
+  // The units of a text item as the codec reads them: in place where the bytes are the units (the
+  // 16-bit layout; narrow bytes 1 to 127 but the backslash, which may open an escape), else decoded.
+  void textUnits(std::size_t item, std::vector<OdChar>& units) const {
+    const OdUInt8* p = m_bytes + m_starts[item] + 2;
+    const std::size_t count = std::size_t(p[0]) | std::size_t(p[1]) << 8;
+    units.resize(count);
+    if (!m_narrow) {
+      for (std::size_t i = 0; i < count; ++i) units[i] = OdChar(p[2 + 2 * i] | p[3 + 2 * i] << 8);
+      return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const OdUInt8 byte = p[3 + i];
+      if (byte == 0 || byte > 127 || byte == '\\') {
+        const OdString decoded = text(item);
+        units.assign(decoded.c_str(), decoded.c_str() + decoded.getLength());
+        return;
+      }
+      units[i] = OdChar(byte);
+    }
+  }
+
+ private:
+  const OdDbXrecordImpl* m_impl;
+  const OdUInt8* m_bytes;
+  bool m_narrow;
+  std::vector<OdUInt32> m_starts;
+};
+
+// Round-trip items in the xrecord item layout, made without a result buffer each.
+class ItemBytes {
+ public:
+  explicit ItemBytes(bool narrowStrings)
+      : m_narrow(narrowStrings), m_codePage(narrowStrings ? systemServices()->platformCodePage() : 0) {
+    m_bytes.reserve(8192);
+  }
+  // A name item (102): the prefix, the property number in decimal, the suffix.
+  void name(std::string_view prefix, int id, std::string_view suffix = {}) {
+    char text[64];
+    std::copy(prefix.begin(), prefix.end(), text);
+    char* end = std::to_chars(text + prefix.size(), text + sizeof text - suffix.size(), id).ptr;
+    std::copy(suffix.begin(), suffix.end(), end);
+    const std::size_t count = std::size_t(end - text) + suffix.size();
+    OdUInt8* p = item(102, m_narrow ? count + 3 : 2 * count + 2);
+    p[0] = OdUInt8(count);
+    p[1] = OdUInt8(count >> 8);
+    if (m_narrow) {
+      p[2] = OdUInt8(m_codePage);
+      std::memcpy(p + 3, text, count);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) p[2 + 2 * i] = OdUInt8(text[i]), p[3 + 2 * i] = 0;
+    }
+  }
+  template <class T>
+  void value(int code, T number) {
+    std::memcpy(item(code, sizeof(T)), &number, sizeof(T));
+  }
+  // Text through the codec of the layout, with its refusals.
+  void text(int code, const OdString& text) {
+    std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&m_bytes, m_narrow, m_bytes.length()));
+    codec->writeStringValue(code, text);
+  }
+  const OdBinaryData& bytes() const { return m_bytes; }
+
+ private:
+  OdUInt8* item(int code, std::size_t valueSize) {
+    const OdUInt32 at = m_bytes.length();
+    m_bytes.resize(at + 2 + OdUInt32(valueSize));
+    OdUInt8* p = m_bytes.asArrayPtr() + at;
+    p[0] = OdUInt8(code);
+    p[1] = OdUInt8(code >> 8);
+    return p + 2;
+  }
+  bool m_narrow;
+  int m_codePage;
+  OdBinaryData m_bytes;
+};
+
 }  // namespace
 
-bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
+bool VisualStyleImpl::readRoundTripItems(const OdDbXrecord* xrecord) {
   OdGiVisualStyleImpl& style = m_style;
-  for (OdResBufPtr item = chain; !item.isNull();) {
-    if (item->typeCode() != 102) return false;
+  const RoundTripItems items(xrecord);
+  std::vector<OdChar> name;
+  for (std::size_t item = 0; item < items.size();) {
+    if (items.code(item) != 102) return false;
+    items.textUnits(item, name);
+    const std::u16string_view units(name.data(), name.size());
     int id = 0;
-    OdString suffix;
-    const EntryKind kind = rtvsEntryKind(item->stringValue(), id, suffix);
+    std::size_t suffixAt = 0;
+    const EntryKind kind = rtvsEntryKind(units, id, suffixAt);
     if (kind == EntryKind::kNone) return false;
-    OdResBufPtr value = item->next();
+    const std::size_t value = item + 1;
+    const bool hasValue = value < items.size();
     if (kind == EntryKind::kOperation || kind == EntryKind::kExtendedOperation) {
       if (id >= kCount) {
         if (kind == EntryKind::kExtendedOperation) return false;
-        item = value.isNull() ? value : value->next();
+        item = value + 1;
         continue;
       }
-      if (value.isNull() || value->typeCode() != 70) return false;
-      style.setPropertyOperation(id, value->int16Value());
-      item = value->next();
+      if (!hasValue || items.code(value) != 70) return false;
+      style.setPropertyOperation(id, items.value<OdInt16>(value));
+      item = value + 1;
       continue;
     }
-    if (id >= kCount || value.isNull()) return false;
-    switch (value->typeCode()) {
-      case 1: style.setProperty(id, value->stringValue(), OdGiVisualStyle::kSet); break;
-      case 140: style.setProperty(id, value->doubleValue(), OdGiVisualStyle::kSet); break;
-      case 280: style.setProperty(id, value->int8Value() != 0, OdGiVisualStyle::kSet); break;
+    if (id >= kCount || !hasValue) return false;
+    switch (items.code(value)) {
+      case 1: style.setProperty(id, items.text(value), OdGiVisualStyle::kSet); break;
+      case 140: style.setProperty(id, items.real(value), OdGiVisualStyle::kSet); break;
+      case 280: style.setProperty(id, items.value<OdInt8>(value) != 0, OdGiVisualStyle::kSet); break;
       case 90: {
-        const OdInt32 number = value->int32Value();
+        const OdInt32 number = items.value<OdInt32>(value);
+        const std::u16string_view suffix = units.substr(suffixAt);
         if (OdGiVisualStyle::propertyValueType(id) == OdGiVariant::kInt) {
           style.setProperty(id, number, OdGiVisualStyle::kSet);
-        } else if (suffix == OdString(OD_T("ColorIndex"))) {
+        } else if (suffix == u"ColorIndex") {
           // Indices a colour cannot have set nothing.
           if (number >= 0 && number <= 257) {
             OdCmColor color;
             color.setColorIndexValue(static_cast<OdInt16>(number));
             style.setProperty(id, OdCmRawColor(color.rawValue()), OdGiVisualStyle::kSet);
           }
-        } else if (suffix == OdString(OD_T("ColorRGB"))) {
+        } else if (suffix == u"ColorRGB") {
           if (OdUInt32(number) < 0x1000000u) {
             OdCmColor color;
             color.setTrueColorRgb(OdUInt8(number >> 16), OdUInt8(number >> 8), OdUInt8(number));
@@ -335,29 +456,19 @@ bool VisualStyleImpl::readRoundTripItems(const OdResBufPtr& chain) {
       }
       default: return false;
     }
-    item = value->next();
+    item = value + 1;
   }
   return true;
 }
 
-OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
-  OdResBufPtr head = OdResBuf::createWithTypeCode(0);  // a holder, dropped below
-  OdResBufPtr last = head;
-  auto pair = [&](const OdString& name, const OdResBufPtr& value) {
-    last = last->linkNext(OdResBuf::newWithString(102, name).get());
-    last = last->linkNext(value.get());
-  };
-  // A round-trip name: the prefix, the property number in decimal, the suffix.
-  auto numbered = [](const OdChar* prefix, int id, const OdChar* suffix = OD_T("")) {
-    OdString text(prefix);
-    text += std::to_string(id).c_str();
-    text += suffix;
-    return text;
-  };
+OdBinaryData VisualStyleImpl::roundTripItems(int version, bool narrowStrings) const {
+  ItemBytes items(narrowStrings);
   const OdGiVisualStyleImpl& style = m_style;
   if (version <= 27)
-    for (int id = 0; id < kCount; ++id)
-      pair(numbered(OD_T("RTVSPropertyOp"), id), OdResBuf::newWithInt16(70, OdInt16(style.propertyOperation(id))));
+    for (int id = 0; id < kCount; ++id) {
+      items.name("RTVSPropertyOp", id);
+      items.value(70, OdInt16(style.propertyOperation(id)));
+    }
   for (int id = kFirstExtended; id < kCount; ++id) {
     OdInt32 operation = OdGiVisualStyle::kInherit;
     OdGiVariantPtr value = style.propertyValue(id, &operation);
@@ -365,31 +476,36 @@ OdResBufPtr VisualStyleImpl::roundTripItems(int version) const {
       switch (value->type()) {
         case OdGiVariant::kColor: {
           const OdUInt32 word = value->colorValue().rawValue();
-          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorIndex")),
-               OdResBuf::newWithInt32(90, OdCmRawColor::colorIndex(word)));
+          items.name("RTVSPost2010Prop", id, "ColorIndex");
+          items.value(90, OdInt32(OdCmRawColor::colorIndex(word)));
           const bool trueColor = (word >> 24) == OdCmRawColor::kTrueColor;
-          pair(numbered(OD_T("RTVSPost2010Prop"), id, OD_T("ColorRGB")),
-               OdResBuf::newWithInt32(90, trueColor ? OdInt32(word & 0xFFFFFF) : OdInt32(0xFF000000u)));
+          items.name("RTVSPost2010Prop", id, "ColorRGB");
+          items.value(90, trueColor ? OdInt32(word & 0xFFFFFF) : OdInt32(0xFF000000u));
           break;
         }
         case OdGiVariant::kBoolean:
-          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt8(280, value->booleanValue() ? 1 : 0));
+          items.name("RTVSPost2010Prop", id);
+          items.value(280, OdInt8(value->booleanValue() ? 1 : 0));
           break;
         case OdGiVariant::kInt:
-          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithInt32(90, value->integerValue()));
+          items.name("RTVSPost2010Prop", id);
+          items.value(90, OdInt32(value->integerValue()));
           break;
         case OdGiVariant::kDouble:
-          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithDouble(140, value->doubleValue()));
+          items.name("RTVSPost2010Prop", id);
+          items.value(140, double(value->doubleValue()));
           break;
         case OdGiVariant::kString:
-          pair(numbered(OD_T("RTVSPost2010Prop"), id), OdResBuf::newWithString(1, value->stringValue()));
+          items.name("RTVSPost2010Prop", id);
+          items.text(1, value->stringValue());
           break;
         default: break;
       }
     }
-    pair(numbered(OD_T("RTVSPost2010PropOp"), id), OdResBuf::newWithInt16(70, OdInt16(operation)));
+    items.name("RTVSPost2010PropOp", id);
+    items.value(70, OdInt16(operation));
   }
-  return head->next();
+  return items.bytes();
 }
 
 void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
@@ -418,8 +534,8 @@ void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int versi
     return;
   }
   if (version > 29 || !roundTrip) return;
-  const OdResBufPtr items = roundTripItems(version);
-  object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord))->replaceItems(items.get(), m_pDatabase);
+  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord));
+  xrecord->replaceItemBytes(roundTripItems(version, xrecord->holdsNarrowStrings()));
   odDbPutBackAfterSave(object);
 }
 
@@ -440,9 +556,7 @@ void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   OdDbXrecordPtr xrecord =
       OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kRoundTripXrecord), OdDb::kForWrite).get());
   if (xrecord.isNull()) return;
-  OdResBufPtr items;
-  xrecord->itemChain(items, m_pDatabase);
-  if (!readRoundTripItems(items)) return;
+  if (!readRoundTripItems(xrecord.get())) return;
   dictionary->removeName(OdString(kRoundTripXrecord));
   xrecord->setErasedState(true);
   dictionary.releaseHeld();

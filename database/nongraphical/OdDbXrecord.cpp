@@ -178,13 +178,82 @@ const OdDwgStream* dwgStreamOf(const OdDbDwgFiler* filer) {
   return reinterpret_cast<const OdDwgStream*>(reinterpret_cast<const char*>(filer) + seen.offset);
 }
 
-// The items converted to the other string layout.
+// Whether the text of a string item reads as its units whatever the layout and code page: units 1
+// to 127, and in the narrow layout no backslash (which may open an escape of a wider character).
+bool plainText(const OdUInt8* value, bool narrowStrings) {
+  const OdUInt32 count = OdUInt32(value[0]) | OdUInt32(value[1]) << 8;
+  if (narrowStrings) {
+    for (OdUInt32 i = 0; i < count; ++i)
+      if (value[3 + i] == 0 || value[3 + i] > 127 || value[3 + i] == '\\') return false;
+    return true;
+  }
+  for (OdUInt32 i = 0; i < count; ++i)
+    if (value[3 + 2 * i] != 0 || value[2 + 2 * i] == 0 || value[2 + 2 * i] > 127) return false;
+  return true;
+}
+
+// The items converted to the other string layout, byte to byte: the bytes the codecs give when each
+// item is read as a result buffer and written again (reals and booleans as readItem gives them,
+// references of codes from 5000 as none), with their refusals. Text of other units than plain ones
+// goes through the codecs.
 OdBinaryData convertedItems(const OdDbXrecordImpl* impl, bool narrowStrings) {
+  const OdUInt8* bytes = impl->m_items.getPtr();
+  const OdUInt32 length = impl->m_items.length();
+  const bool narrowIn = impl->m_narrowStrings != 0;
+  if (narrowIn == narrowStrings) return impl->m_items;
+  const int codePage = narrowStrings ? systemServices()->platformCodePage() : 0;
   OdBinaryData converted;
-  converted.reserve(impl->m_items.length());
-  std::unique_ptr<OdDbXrecordIteratorImpl> in(impl->newCodec());
-  std::unique_ptr<OdDbXrecordIteratorImpl> out(OdDbXrecordImpl::newCodecFor(&converted, narrowStrings));
-  for (; !in->atEnd(); in->next()) out->writeItem(in->readItem());
+  converted.reserve(length);
+  const auto room = [&converted](int code, OdUInt32 valueSize) {
+    const OdUInt32 at = converted.length();
+    converted.resize(at + 2 + valueSize);
+    OdUInt8* p = converted.asArrayPtr() + at;
+    p[0] = OdUInt8(code);
+    p[1] = OdUInt8(code >> 8);
+    return p + 2;
+  };
+  for (OdUInt32 at = 0; at < length;) {
+    int type = 0;
+    const OdUInt32 size = OdDbXrecordIteratorImpl::requireItem(bytes, length, at, narrowIn, type);
+    const int code = int(bytes[at]) | int(bytes[at + 1]) << 8;
+    const OdUInt8* value = bytes + at + 2;
+    if (isTextType(type)) {
+      const OdUInt32 count = OdUInt32(value[0]) | OdUInt32(value[1]) << 8;
+      if (!plainText(value, narrowIn)) {
+        std::unique_ptr<OdDbXrecordIteratorImpl> in(OdDbXrecordImpl::newCodecFor(&impl->m_items, narrowIn, at));
+        std::unique_ptr<OdDbXrecordIteratorImpl> out(
+            OdDbXrecordImpl::newCodecFor(&converted, narrowStrings, converted.length()));
+        out->writeItem(in->readItem());
+      } else if (narrowStrings) {
+        OdUInt8* p = room(code, count + 3);
+        p[0] = value[0];
+        p[1] = value[1];
+        p[2] = OdUInt8(codePage);
+        for (OdUInt32 i = 0; i < count; ++i) p[3 + i] = value[2 + 2 * i];
+      } else {
+        OdUInt8* p = room(code, 2 * count + 2);
+        p[0] = value[0];
+        p[1] = value[1];
+        for (OdUInt32 i = 0; i < count; ++i) {
+          p[2 + 2 * i] = value[3 + i];
+          p[3 + 2 * i] = 0;
+        }
+      }
+    } else if (isReferenceType(type) && code >= 5000) {
+      std::memset(room(code, 8), 0, 8);
+    } else if (type == OdDxfCode::kBool) {
+      *room(code, 1) = value[0] != 0 ? 1 : 0;
+    } else if (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint) {
+      OdUInt8* p = room(code, size);
+      for (OdUInt32 i = 0; i < size; i += 8) {
+        const double real = OdDbXrecordIteratorImpl::readableReal(value + i);
+        std::memcpy(p + i, &real, 8);
+      }
+    } else {
+      std::memcpy(room(code, size), value, size);
+    }
+    at += 2 + size;
+  }
   return converted;
 }
 
@@ -200,9 +269,9 @@ OdDbXrecordImpl* OdDbXrecordImpl::getImpl(const OdDbXrecord* xrecord) {
   return static_cast<OdDbXrecordImpl*>(OdDbObjectImpl::getImpl(xrecord));
 }
 
-OdDbXrecordIteratorImpl* OdDbXrecordImpl::newCodecFor(OdBinaryData* bytes, bool narrowStrings) {
-  if (narrowStrings) return new OdDbXrecordIteratorImpl(bytes);
-  return new OdDbXrecordR21IteratorImpl(bytes);
+OdDbXrecordIteratorImpl* OdDbXrecordImpl::newCodecFor(OdBinaryData* bytes, bool narrowStrings, OdUInt32 begin) {
+  if (narrowStrings) return new OdDbXrecordIteratorImpl(bytes, begin);
+  return new OdDbXrecordR21IteratorImpl(bytes, begin);
 }
 
 OdDbXrecordIteratorImpl* OdDbXrecordImpl::newCodec() const { return newCodecFor(&m_items, m_narrowStrings != 0); }
@@ -403,6 +472,26 @@ void storeItems(OdDbXrecordImpl* impl, const OdResBuf* chain, bool emptyFirst) {
 void OdDbXrecord::replaceItems(const OdResBuf* chain, OdDbDatabase*) {
   requireWritable(true, true);
   storeItems(OdDbXrecordImpl::getImpl(this), chain, true);
+}
+
+void OdDbXrecord::replaceItemBytes(const OdBinaryData& bytes) {
+  requireWritable(true, true);
+  OdDbXrecordImpl* impl = OdDbXrecordImpl::getImpl(this);
+  const bool narrow = impl->m_narrowStrings != 0;
+  for (OdUInt32 at = 0; at < bytes.length();) {
+    int type = 0;
+    OdUInt32 size = 0;
+    if (OdDbXrecordIteratorImpl::measureItem(bytes.getPtr(), bytes.length(), at, narrow, type, size) !=
+        OdDbXrecordIteratorImpl::ItemFit::kFits)
+      throw OdError(eInvalidInput);
+    at += 2 + size;
+  }
+  impl->m_items = bytes;
+}
+
+bool OdDbXrecord::holdsNarrowStrings() const {
+  requireReadable();
+  return OdDbXrecordImpl::getImpl(this)->m_narrowStrings != 0;
 }
 
 void OdDbXrecord::appendItems(const OdResBuf* chain, OdDbDatabase*) {

@@ -7,6 +7,7 @@
 #include "database/object/OdDbObject.h"
 #include "database/nongraphical/OdDbXrecordIterator.h"
 
+class OdBinaryData;
 class OdDbXrecord;
 using OdDbXrecordPtr = OdSmartPtr<OdDbXrecord>;
 
@@ -38,6 +39,12 @@ class OdDbXrecord : public OdDbObject {
   void itemChain(OdResBufPtr& chain, OdDbDatabase* database = nullptr, OdResult* status = nullptr) const;
   // Write check; the items become the chain's.
   void replaceItems(const OdResBuf* chain, OdDbDatabase* database = nullptr);
+  // Write check; the items become those of the bytes, in the item layout of the stored string
+  // layout: for writers of many items that make no result buffer per item. eInvalidInput, and the
+  // items as they were, unless every item lies whole inside the bytes.
+  void replaceItemBytes(const OdBinaryData& bytes);
+  // Read check; whether the stored string layout is the narrow one (before the 2007 format).
+  bool holdsNarrowStrings() const;
   // Write check; the chain's items follow the present ones.
   void appendItems(const OdResBuf* chain, OdDbDatabase* database = nullptr);
   // Whether every item's code exists in that older file version; false when the items do not read.

@@ -21,9 +21,9 @@ class OdDbXrecordImpl : public OdDbObjectImpl {
 
   static OdDbXrecordImpl* getImpl(const OdDbXrecord* xrecord);
 
-  // A new codec over the buffer for the stored layout, or for the given one.
+  // A new codec over the buffer for the stored layout, or for the given one from that offset.
   OdDbXrecordIteratorImpl* newCodec() const;
-  static OdDbXrecordIteratorImpl* newCodecFor(OdBinaryData* bytes, bool narrowStrings);
+  static OdDbXrecordIteratorImpl* newCodecFor(OdBinaryData* bytes, bool narrowStrings, OdUInt32 begin = 0);
 
   int mergeStyle() const { return m_mergeByte & kMergeStyleMask; }
   // The value with bit 7 kept from before.

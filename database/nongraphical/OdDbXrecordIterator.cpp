@@ -84,16 +84,22 @@ void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
   clearCache();
 }
 
-OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
-  if (m_dataSize) return m_dataSize;
-  int type = 0;
+OdUInt32 OdDbXrecordIteratorImpl::requireItem(const OdUInt8* bytes, OdUInt32 length, OdUInt32 at, bool narrowStrings,
+                                              int& type) {
   OdUInt32 size = 0;
-  switch (measureItem(m_bytes ? m_bytes->getPtr() : nullptr, m_bytes ? m_bytes->length() : 0, m_position,
-                      narrowStrings(), type, size)) {
+  switch (measureItem(bytes, length, at, narrowStrings, type, size)) {
     case ItemFit::kPastEnd: throw OdError_InvalidIndex();
     case ItemFit::kUntyped: throw OdError(eInvalidGroupCode);
     case ItemFit::kFits: break;
   }
+  return size;
+}
+
+OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
+  if (m_dataSize) return m_dataSize;
+  int type = 0;
+  const OdUInt32 size = requireItem(m_bytes ? m_bytes->getPtr() : nullptr, m_bytes ? m_bytes->length() : 0, m_position,
+                                    narrowStrings(), type);
   m_valueType = type;
   m_dataSize = size;
   return size;
@@ -154,6 +160,8 @@ void OdDbXrecordIteratorImpl::writeHandleValue(int code, const OdObjectHandle& h
   writeGroupCode(code);
   storeLittleHandle(writableValueBytes(8), OdUInt64(handle));
 }
+
+double OdDbXrecordIteratorImpl::readableReal(const OdUInt8* p) { return sanitized(load<double>(p)); }
 
 OdResBufPtr OdDbXrecordIteratorImpl::readItem() {
   const int code = currentGroupCode();

@@ -30,6 +30,9 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
 
   // The current item as a new result buffer; the position stays.
   OdSmartPtr<OdResBuf> readItem();
+  // A real value of the bytes as readItem gives it: zero, denormals, infinities and not-a-number
+  // read as zero.
+  static double readableReal(const OdUInt8* p);
   // Writes the item at the position (appending at the end) and moves past it. Code 5000 writes
   // nothing; an untyped code raises OdError 67.
   void writeItem(const OdResBuf* item);
@@ -40,6 +43,9 @@ class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
   enum class ItemFit { kFits, kPastEnd, kUntyped };
   static ItemFit measureItem(const OdUInt8* bytes, OdUInt32 length, OdUInt32 at, bool narrowStrings, int& type,
                              OdUInt32& valueSize);
+  // The value size of that item, with the refusals of currentDataSize: OdError_InvalidIndex past the
+  // end, OdError 67 for an untyped code.
+  static OdUInt32 requireItem(const OdUInt8* bytes, OdUInt32 length, OdUInt32 at, bool narrowStrings, int& type);
 
  protected:
   // OdError_InvalidIndex unless the code and that many value bytes lie inside the buffer.

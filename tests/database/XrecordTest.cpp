@@ -403,6 +403,90 @@ TEST_F(XrecordTest, DwgRawFormConvertsOnlyTheWrittenCopy) {
   }
 }
 
+// What a DWG file of the other string layout gets is what reading each item as a result buffer and
+// writing it again with the codec of that layout gives: reals and booleans as they read, references
+// of codes from 5000 as none, text that is not plain converted, damaged items refused alike.
+TEST_F(XrecordTest, DwgFilesOfTheOtherLayoutGetTheItemsAsTheCodecsRewriteThem) {
+  const auto bytesOf = [](const std::string& text) {
+    std::vector<OdUInt8> bytes;
+    for (std::size_t at = 0; at + 1 < text.size(); at += 3)
+      bytes.push_back(OdUInt8(std::stoi(text.substr(at, 2), nullptr, 16)));
+    return bytes;
+  };
+  const std::string cp = codePageByte();
+  // Items whose bytes are alike in both layouts, some that a write never makes.
+  const std::string shared =
+      "46 00 05 00 5A 00 FE FF FF FF A0 00 08 07 06 05 04 03 02 01 18 01 07 22 01 02 22 01 00 "
+      "28 00 " +
+      hexOfDouble(0.5) +
+      " 28 00 00 00 00 00 00 00 F8 7F 28 00 00 00 00 00 00 00 00 80 "
+      "28 00 01 00 00 00 00 00 00 00 32 00 00 00 00 00 00 00 F0 7F "
+      "0A 00 " +
+      hexOfDouble(1.0) + " 00 00 00 00 00 00 F8 FF " + hexOfDouble(3.0) +
+      " 36 01 03 AA BB CC 4A 01 1F 00 00 00 00 00 00 00 68 01 02 01 00 00 00 00 00 00 "
+      "8E 13 2A 00 00 00 00 00 00 00";
+  struct Case {
+    const char* what;
+    bool narrow;  // the stored layout; the file has the other
+    std::string items;
+    OdResult refusal;  // eOk: converted
+  };
+  const Case cases[] = {
+      {"plain and other text, 16-bit to narrow", false,
+       "01 00 03 00 61 00 62 00 63 00 2C 01 00 00 66 00 01 00 5C 00 01 00 01 00 E9 00 01 00 01 00 3A 26 "
+       "01 00 03 00 61 00 00 00 62 00 " +
+           shared,
+       eOk},
+      {"plain and other text, narrow to 16-bit", true,
+       "01 00 03 00 " + cp + " 61 62 63 2C 01 00 00 " + cp + " 01 00 01 00 " + cp + " E9 01 00 03 00 " + cp +
+           " 61 00 62 01 00 07 00 " + cp + " 5C 55 2B 30 30 45 39 01 00 02 00 " + cp + " 5C 5C " + shared,
+       eOk},
+      {"a truncated item", false, "46 00 05 00 5A 00 FE FF", eInvalidIndex},
+      {"a truncated text", true, "01 00 05 00 " + cp + " 61", eInvalidIndex},
+      {"an untyped code", false, "46 00 05 00 D0 07 00 00", eInvalidGroupCode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<OdUInt8> raw = bytesOf(c.items);
+    OdBinaryData stored;
+    stored.resize(OdUInt32(raw.size()));
+    std::memcpy(stored.asArrayPtr(), raw.data(), raw.size());
+    // The codecs' road.
+    OdBinaryData expected;
+    OdResult expectedRefusal = eOk;
+    try {
+      std::unique_ptr<OdDbXrecordIteratorImpl> in(OdDbXrecordImpl::newCodecFor(&stored, c.narrow));
+      std::unique_ptr<OdDbXrecordIteratorImpl> out(OdDbXrecordImpl::newCodecFor(&expected, !c.narrow));
+      for (; !in->atEnd(); in->next()) out->writeItem(in->readItem());
+    } catch (const OdError& e) {
+      expectedRefusal = e.code();
+    }
+    ASSERT_EQ(expectedRefusal, c.refusal);
+
+    OdDbXrecordPtr xrecord = residentXrecord();
+    implOf(xrecord)->m_narrowStrings = c.narrow ? 1 : 0;
+    implOf(xrecord)->m_items = stored;
+    const OdDb::DwgVersion version = c.narrow ? OdDb::kDwgVersionR2007 : OdDb::kDwgVersionR2004;
+    OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, version);
+    filer->setDatabase(m_db);
+    OdResult refusal = eOk;
+    try {
+      xrecord->writeDwgFields(filer);
+    } catch (const OdError& e) {
+      refusal = e.code();
+    }
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_EQ(hex(implOf(xrecord)->m_items), hex(stored));  // the stored items stay as they were
+    if (c.refusal != eOk) continue;
+    std::vector<std::string> tail = lastLines(filer->dump(), 3);
+    for (std::string& line : tail) line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+    std::string written = "wrBytes[" + hex(expected) + "]";
+    written.erase(std::remove(written.begin(), written.end(), ' '), written.end());
+    EXPECT_EQ(tail[0], "wrInt32" + std::to_string(expected.length()));
+    EXPECT_EQ(tail[1], written);
+  }
+}
+
 TEST_F(XrecordTest, TranslatingFilersCarryTypedItemsEndedByMinusOne) {
   OdDbXrecordPtr xrecord = residentXrecord();
   OdDbXrecordPtr target = residentXrecord();

@@ -3,13 +3,16 @@
 // round-trip xrecord.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/proxies/OdDbProxyObject.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -207,6 +210,121 @@ TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBa
     EXPECT_EQ(value(loaded.get(), 54)->stringValue(), OdString(OD_T("file.png")));
     // Operations of the first properties travel only to versions whose records lack them.
     EXPECT_EQ(loaded->graphicsStyle().propertyOperation(3), c.version <= 27 ? 0 : 1);
+  }
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
+}
+
+// Every property of every style of the database, its value and operation, by style name; without
+// the colours of the first properties, which 2000 files hold in their own fields, without true colours.
+std::map<std::string, std::vector<std::string>> propertiesOf(OdDbDatabase* db, bool firstColours = true) {
+  std::map<std::string, std::vector<std::string>> styles;
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(db->idOfVisualStyleDictionary().fetchObject().get());
+  if (dictionary.isNull()) return styles;
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbVisualStylePtr style = OdDbVisualStylePtr::cast(it->entryObjectId().fetchObject().get());
+    if (style.isNull()) continue;
+    std::vector<std::string>& properties = styles[dbtest::narrow(it->entryName())];
+    for (int id = 0; id < OdGiVisualStyle::kPropertyCount; ++id) {
+      OdInt32 operation = -1;
+      const OdGiVariantPtr value = style->graphicsStyle().propertyValue(id, &operation);
+      char text[64] = "none";
+      if (!value.isNull()) {
+        switch (value->type()) {
+          case OdGiVariant::kBoolean: std::snprintf(text, sizeof text, "b%d", int(value->booleanValue())); break;
+          case OdGiVariant::kInt: std::snprintf(text, sizeof text, "i%d", int(value->integerValue())); break;
+          case OdGiVariant::kDouble: std::snprintf(text, sizeof text, "d%.17g", value->doubleValue()); break;
+          case OdGiVariant::kColor:
+            if (firstColours || id >= 28)
+              std::snprintf(text, sizeof text, "c%08X", unsigned(value->colorValue().rawValue()));
+            else
+              std::snprintf(text, sizeof text, "c");
+            break;
+          case OdGiVariant::kString: std::snprintf(text, sizeof text, "s"); break;
+          default: std::snprintf(text, sizeof text, "t%d", int(value->type())); break;
+        }
+      }
+      std::string entry = std::to_string(id) + " " + text;
+      if (!value.isNull() && value->type() == OdGiVariant::kString) entry += dbtest::narrow(value->stringValue());
+      properties.push_back(entry + " op " + std::to_string(operation));
+    }
+  }
+  return styles;
+}
+
+// The first few properties that differ, as "style: got / wanted".
+std::string differences(const std::map<std::string, std::vector<std::string>>& got,
+                        const std::map<std::string, std::vector<std::string>>& wanted) {
+  std::string out;
+  int count = 0;
+  for (const auto& [name, properties] : wanted) {
+    const auto it = got.find(name);
+    if (it == got.end()) {
+      out += name + ": missing\n";
+      continue;
+    }
+    for (std::size_t i = 0; i < properties.size() && i < it->second.size(); ++i)
+      if (it->second[i] != properties[i] && count++ < 8)
+        out += name + ": " + it->second[i] + " / " + properties[i] + "\n";
+  }
+  if (got.size() != wanted.size()) out += "styles: " + std::to_string(got.size()) + "\n";
+  return out;
+}
+
+// A drawing whose styles hold other values than their own of every property the older files keep
+// in round-trip items, and other operations of every property, comes back whole from each older
+// file form.
+TEST_F(VisualStyleLoadRoundTripTest, EveryStyleComesBackWholeFromOlderFiles) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  host.setSaveRoundTrip(true);
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(m_db->idOfVisualStyleDictionary().fetchObject().get());
+  ASSERT_FALSE(dictionary.isNull());
+  int number = 0;
+  for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(); !it->isDone(); it->advance(), ++number) {
+    OdDbVisualStylePtr style = OdDbVisualStylePtr::cast(it->entryObjectId().fetchObject(OdDb::kForWrite).get());
+    ASSERT_FALSE(style.isNull());
+    OdGiVisualStyle& gi = style->graphicsStyleForWrite();
+    for (int id = 28; id < OdGiVisualStyle::kPropertyCount; ++id) {
+      const OdGiVariantPtr value = gi.propertyValue(id);
+      if (value.isNull()) continue;
+      switch (value->type()) {
+        case OdGiVariant::kBoolean: gi.setProperty(id, !value->booleanValue()); break;
+        case OdGiVariant::kInt: gi.setProperty(id, OdInt32(value->integerValue() + 1)); break;
+        case OdGiVariant::kDouble: gi.setProperty(id, value->doubleValue() + 0.25 * (number + 1)); break;
+        case OdGiVariant::kColor:
+          gi.setProperty(id, OdCmRawColor(id % 2 ? 0xC3000000u | OdUInt32(1 + (id + number) % 250)
+                                                 : 0xC2000000u | OdUInt32(number * 0x10101 + id)));
+          break;
+        case OdGiVariant::kString:
+          gi.setProperty(id, OdString(number % 2 ? OD_T("\u00e9tude.png") : OD_T("stone.png")));
+          break;
+        default: break;
+      }
+    }
+    for (int id = 0; id < OdGiVisualStyle::kPropertyCount; ++id) gi.setPropertyOperation(id, (id + number) % 3);
+  }
+  ASSERT_GT(number, 1);
+  const auto whole = propertiesOf(m_db.get());
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+  } forms[] = {{"DWG 2000", 0, OdDb::kDwgVersionR2000},
+               {"DWG 2004", 0, OdDb::kDwgVersionR2004},
+               {"DWG 2007", 0, OdDb::kDwgVersionR2007},
+               {"DXF 2000", 1, OdDb::kDwgVersionR2000}};
+  const auto expected = [&](int version) {
+    return version <= OdDb::kDwgVersionR2000 ? propertiesOf(m_db.get(), false) : whole;
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), form.kind, form.version);
+    OdDbDatabasePtr loaded = dbtest::loadDrawingBytes(bytes, &host);
+    ASSERT_FALSE(loaded.isNull());
+    const bool firstColours = form.version > OdDb::kDwgVersionR2000;
+    EXPECT_EQ(differences(propertiesOf(loaded.get(), firstColours), expected(form.version)), "");
+    // The saved database is as it was.
+    EXPECT_EQ(differences(propertiesOf(m_db.get()), whole), "");
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
 }
