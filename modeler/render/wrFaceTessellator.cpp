@@ -917,9 +917,15 @@ void wrFaceTessellator::strokesAt(int family, double value, std::vector<wrStroke
   std::vector<Hit> hits;
   // Loop segments lying on the line are boundary, not inside: the strokes are cut around them.
   std::vector<Along> along;
+  // Nodes within the grid's snapping distance of the line are on it: a loop side along the line
+  // whose nodes differ in their last bits is boundary, not a run of crossings.
+  const double range = m_haveBox ? (family == 0 ? m_box.umax - m_box.umin : m_box.vmax - m_box.vmin) : 0.0;
+  const double tol = 1e-7 * std::max(1.0, range);
   auto look = [&](const stNode* a, const stNode* b, OdInt32 k) {
-    const double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
+    double ca = family == 0 ? a->u : a->v, cb = family == 0 ? b->u : b->v;
     const double oa = family == 0 ? a->v : a->u, ob = family == 0 ? b->v : b->u;
+    if (std::fabs(ca - value) <= tol) ca = value;
+    if (std::fabs(cb - value) <= tol) cb = value;
     if ((ca <= value && value < cb) || (cb <= value && value < ca)) {
       const double t = oa + (value - ca) / (cb - ca) * (ob - oa);
       hits.push_back({t, k});

@@ -294,6 +294,52 @@ TEST(ParamTessellator, PlateWithAHoleWithAndWithoutAGrid) {
   }
 }
 
+// An L-shaped plate whose inner side runs along a grid line, its nodes apart in their last bits
+// (as samples of a seam-crossing edge come out): the side is boundary, so the line gives one
+// stroke up to the notch and none along the side, and the cells cover the plate exactly.
+TEST(ParamTessellator, AGridLineAlongALoopSideEndsAtIt) {
+  const OdGePlane plane;
+  const double half = 0.5, above = std::nextafter(half, 1.0), below = std::nextafter(half, 0.0);
+  struct Case {
+    const char* name;
+    double corner, middle, inner;  // the v of the side's three nodes, from the outer edge inwards
+  } const cases[] = {
+      {"exact", half, half, half},
+      {"lowest inside", half, above, below},
+      {"lowest at the corner", below, above, half},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    wrNodePool nodes;
+    wrEdgePool edges;
+    std::vector<OdGePoint3d> points;
+    wrFaceTessellator tess(plane, points, &edges, nodes);
+    tess.addLoop();
+    tess.appendPoints({{0, 0}, {1, 0}, {1, c.corner}, {0.75, c.middle}, {0.5, c.inner}, {0.5, 1}, {0, 1}});
+    tess.closeLoops();
+    ASSERT_FALSE(tess.dropDegenerateLoops());
+    tess.classifyLoops();
+    wrGrid grid;
+    grid.uFirst = grid.vFirst = -1e-9;
+    grid.du = grid.dv = 0.25;
+    std::vector<wrStroke> uStrokes, vStrokes;
+    tess.gridStrokes(grid, uStrokes, vStrokes);
+    int atHalf = 0;
+    for (const wrStroke& s : vStrokes) {
+      if (std::fabs(s.from.y - half) > 1e-6) continue;
+      ++atHalf;
+      EXPECT_NEAR(std::min(s.from.x, s.to.x), 0.0, 1e-12);
+      EXPECT_NEAR(std::max(s.from.x, s.to.x), 0.5, 1e-12);
+    }
+    EXPECT_EQ(atHalf, 1);
+    tess.linkLoopEdges();
+    tess.mergeCoincidentNodes();
+    std::vector<stLoop> triangles;
+    tess.triangulateOverGrid(grid, triangles);
+    EXPECT_NEAR(paramArea(triangles), 0.75, 1e-9);
+  }
+}
+
 TEST(ParamTessellator, RefinementSplitsLongSegmentsIntoEqualParts) {
   const OdGePlane plane;
   struct Case {

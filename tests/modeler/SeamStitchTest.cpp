@@ -1150,19 +1150,25 @@ std::string torusPatchText(double phi0, double phi1, double theta0, double theta
 
 // Torus patches placed across neither, one or both of the torus's seams (the tube angle and the
 // ring angle both run from -pi to pi): each is drawn as itself, on the surface, facing out, with
-// its area and no triangle outside its angles.
+// its area and no triangle outside its angles, and with about as many triangles as the same patch
+// away from the seams (a patch whose cells missed a corner was drawn again over grid lines through
+// every edge sample, some hundred times as many).
 TEST(SeamStitch, TorusPatchesAcrossOneOrBothSeams) {
   const double q = kPi / 4;
   struct Case {
     double phi0, phi1, theta0, theta1;
+    size_t like;  // the case of the same patch away from the seams
   } const cases[] = {
-      {-q, q, -q, q},  // across neither
-      {-q, q, 3 * q, 5 * q},  // across the tube's seam
-      {3 * q, 5 * q, -q, q},  // across the ring's seam
-      {3 * q, 5 * q, 3 * q, 5 * q},  // across both
-      {2.0, 4.0, 2.5, 4.2},  // across both, off centre
+      {-q, q, -q, q, 0},  // across neither
+      {-q, q, 3 * q, 5 * q, 0},  // centred on the tube's seam
+      {3 * q, 5 * q, -q, q, 0},  // centred on the ring's seam
+      {3 * q, 5 * q, 3 * q, 5 * q, 0},  // centred on both
+      {-1.0, 1.0, -0.85, 0.85, 4},  // across neither
+      {2.0, 4.0, 2.5, 4.2, 4},  // across both, off centre
   };
-  for (const Case& c : cases) {
+  std::map<std::pair<size_t, double>, OdUInt64> counts;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(testing::Message() << c.phi0 << ".." << c.phi1 << " x " << c.theta0 << ".." << c.theta1);
     OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(torusPatchText(c.phi0, c.phi1, c.theta0, c.theta1));
     ASSERT_FALSE(body.isNull());
@@ -1208,9 +1214,10 @@ TEST(SeamStitch, TorusPatchesAcrossOneOrBothSeams) {
       EXPECT_EQ(off, 0);
       EXPECT_EQ(inward, 0);
       EXPECT_EQ(outside, 0);
-      std::printf("patch %g..%g x %g..%g angle %g: stitched %u, area %.6f of %.6f, %llu triangles\n", c.phi0, c.phi1,
-                  c.theta0, c.theta1, angle, cache.stitchedFaces, m.area, area,
-                  static_cast<unsigned long long>(m.triangles));
+      counts[{i, angle}] = m.triangles;
+      const OdUInt64 alike = counts.at({c.like, angle});
+      EXPECT_LE(m.triangles, 2 * alike) << alike;
+      EXPECT_GE(2 * m.triangles, alike) << alike;
     }
   }
 }
