@@ -98,6 +98,7 @@ OdGsBlockReferenceNode::OdGsBlockReferenceNode(OdGsBaseModel* model, const OdGiD
 OdGsBlockReferenceNode::~OdGsBlockReferenceNode() {
   detachFromBlockNode();
   deleteChain(m_attributes);
+  releaseViewContents();
   releaseContents();
 }
 
@@ -162,8 +163,30 @@ void OdGsBlockReferenceNode::releaseContents() {
   contents->release();
 }
 
+void OdGsBlockReferenceNode::releaseViewContents() {
+  std::vector<OdGsBlockReferenceNodeImpl*> own;
+  own.swap(m_viewContents);
+  for (OdGsBlockReferenceNodeImpl* contents : own)
+    if (contents) contents->release();
+}
+
+OdGsBlockReferenceNodeImpl* OdGsBlockReferenceNode::contentsForView(OdInt32 i) const {
+  if (i >= 0 && std::size_t(i) < m_viewContents.size() && m_viewContents[std::size_t(i)])
+    return m_viewContents[std::size_t(i)];
+  return m_contents;
+}
+
+bool OdGsBlockReferenceNode::othersPlayNodeContents(OdInt32 i) const {
+  if (i < 0) return false;
+  // A view's word, valid or not, says its recording may still be shown.
+  for (std::size_t w = 0; w < m_words.size(); ++w)
+    if (OdInt32(w) != i && m_words[w] != kWordUnset && !(w < m_viewContents.size() && m_viewContents[w])) return true;
+  return false;
+}
+
 void OdGsBlockReferenceNode::releaseBlockContents() {
   deleteChain(m_attributes);
+  releaseViewContents();
   if (m_contents && !m_contents->clear()) releaseContents();
 }
 
@@ -180,6 +203,7 @@ void OdGsBlockReferenceNode::releaseSubnodes() {
   detachFromBlockNode();
   deleteChain(m_attributes);
   m_words.clear();
+  releaseViewContents();
   if (m_contents && !m_contents->releaseHeld()) releaseContents();
 }
 
@@ -238,27 +262,57 @@ void OdGsBlockReferenceNode::chooseContents(OdGsRegenContext& context, const OdG
                         decomposeReferenceTransform(v.stackedModelMatrix(), origin, axes, scales);
   OdGsSharedRefKey key;
   if (canShare) makeKey(context, traits, scales, key);
-  if (m_contents && m_contents->isSharedReference()) {
-    auto* handle = static_cast<OdGsSharedReferenceImpl*>(m_contents);
+  // A shared drawing stands while the block shares, the block keeps it for the key and it is
+  // usable.
+  const auto stands = [&](OdGsBlockReferenceNodeImpl* contents) {
+    auto* handle = static_cast<OdGsSharedReferenceImpl*>(contents);
     OdGsSharedRefDefinition* def = handle->definition();
-    if (m_blockNode && m_blockNode->sharingOff()) {
-      m_blockNode->forgetDefinition(def);
-      releaseContents();
-    } else if (!canShare || !def || (def->stateBits() & OdGsSharedRefDefinition::kRetired) ||
-               m_blockNode->definitionForKey(key).get() != def || handle->definitionUnusable()) {
-      releaseContents();
+    return canShare && def && !(def->stateBits() & OdGsSharedRefDefinition::kRetired) &&
+           m_blockNode->definitionForKey(key).get() == def && !handle->definitionUnusable();
+  };
+  const auto leavesOff = [&](OdGsBlockReferenceNodeImpl* contents) {
+    if (m_blockNode && m_blockNode->sharingOff())
+      m_blockNode->forgetDefinition(static_cast<OdGsSharedReferenceImpl*>(contents)->definition());
+  };
+  // The view's own contents are chosen again.
+  const OdInt32 i = context.viewIndex;
+  OdGsBlockReferenceNodeImpl* own = nullptr;
+  if (i >= 0 && std::size_t(i) < m_viewContents.size()) std::swap(own, m_viewContents[std::size_t(i)]);
+  bool ownTurn = false;
+  if (m_contents && m_contents->isSharedReference()) {
+    leavesOff(m_contents);
+    if (!stands(m_contents)) {
+      // Other views' recordings play the node's contents: they stay, and this view draws its own.
+      if (othersPlayNodeContents(i))
+        ownTurn = true;
+      else
+        releaseContents();
     }
   }
-  if (!m_contents && canShare) {
+  bool keepOwn = own && ownTurn;
+  if (keepOwn && own->isSharedReference()) {
+    leavesOff(own);
+    keepOwn = stands(own);
+  }
+  if (own && !keepOwn) {
+    own->release();
+    own = nullptr;
+  }
+  OdGsBlockReferenceNodeImpl*& target = ownTurn ? own : m_contents;
+  if (!target && canShare) {
     OdGsSharedRefDefinitionPtr def = m_blockNode->definitionForKey(key);
     if (def.isNull()) def = m_blockNode->makeDefinition(key);
     const double a[9] = {axes[0].x, axes[0].y, axes[0].z, axes[1].x, axes[1].y,
                          axes[1].z, axes[2].x, axes[2].y, axes[2].z};
     auto* handle = new OdGsSharedReferenceImpl(def.get(), origin, a);
     handle->setScales(scales);
-    m_contents = handle;
+    target = handle;
   }
-  if (!m_contents) m_contents = new OdGsReferenceImpl;
+  if (!target) target = new OdGsReferenceImpl;
+  if (ownTurn) {
+    if (m_viewContents.size() <= std::size_t(i)) m_viewContents.resize(std::size_t(i) + 1, nullptr);
+    m_viewContents[std::size_t(i)] = own;
+  }
 }
 
 void OdGsBlockReferenceNode::gather(OdGsRegenContext& into, const OdGsRegenContext& step) {
@@ -280,7 +334,7 @@ void OdGsBlockReferenceNode::regenerateImpl(OdGsRegenContext& context, const OdG
   state->addCallback(this, &OdGsBlockReferenceNode::mergeImplResult);
   state->setRedispatch(this, &OdGsBlockReferenceNode::redispatchImpl);
   state->allowDeferral = allowDeferral;
-  state->nodeContents = contents == m_contents;
+  state->nodeContents = contents == contentsForView(context.viewIndex);
   context.switchState(state, false);
   struct Back {
     OdGsRegenContext& c;
@@ -307,7 +361,7 @@ void OdGsBlockReferenceNode::redispatchImpl(void* node, OdGsUpdateState* waited)
   OdGsBlockReferenceNodeImpl* contents = state.contents;
   if (state.nodeContents) {
     if (self.m_drawing) self.chooseContents(state.regen, self.m_drawing->traits, true);
-    contents = self.m_contents;
+    contents = self.contentsForView(state.regen.viewIndex);
   }
   self.runImplUpdate(state.regen, state.block, contents, state.allowDeferral);
 }
@@ -397,19 +451,29 @@ void OdGsBlockReferenceNode::retryWithPrivateImpl(OdGsUpdateState* done) {
     if (parent) parent->setComplete(false);
     return;
   }
-  // Only the contents this node holds are taken back; a multi-insert cell's are private.
-  if (state.contents != m_contents) {
+  // Only the contents this node holds for the view are taken back; a multi-insert cell's are
+  // private.
+  const OdInt32 i = state.regen.viewIndex;
+  OdGsBlockReferenceNodeImpl* current = contentsForView(i);
+  if (state.contents != current) {
     if (parent) parent->setComplete(false);
     return;
   }
-  if (m_contents && m_contents->isSharedReference()) {
+  if (current && current->isSharedReference()) {
     // A drawing that cannot hold what the block draws leaves the block; the block's sharing is
     // off from here on. One that another thread draws stays the block's.
     if (state.cut) {
       m_blockNode->switchSharing(true);
-      m_blockNode->forgetDefinition(static_cast<OdGsSharedReferenceImpl*>(m_contents)->definition());
+      m_blockNode->forgetDefinition(static_cast<OdGsSharedReferenceImpl*>(current)->definition());
     }
-    releaseContents();
+    // The node's contents stay while other views' recordings play them: the private drawing
+    // becomes this view's own.
+    if (current != m_contents) {
+      m_viewContents[std::size_t(i)] = nullptr;
+      current->release();
+    } else if (!othersPlayNodeContents(i)) {
+      releaseContents();
+    }
   }
   if (!failed) {
     if (parent) parent->setComplete(false);
@@ -417,7 +481,7 @@ void OdGsBlockReferenceNode::retryWithPrivateImpl(OdGsUpdateState* done) {
   }
   if (!m_drawing) return;
   chooseContents(state.regen, m_drawing->traits, false);
-  runImplUpdate(state.regen, state.block, m_contents, false);
+  runImplUpdate(state.regen, state.block, contentsForView(i), false);
 }
 
 void OdGsBlockReferenceNode::mergeImplResult(void* node, OdGsUpdateState* done) {
@@ -439,7 +503,7 @@ void OdGsBlockReferenceNode::mergeImplResult(void* node, OdGsUpdateState* done) 
 void OdGsBlockReferenceNode::regenerateBlockContents(OdGsRegenContext& context, const OdGiDrawable* block, int) {
   if (!m_drawing) return;
   chooseContents(context, m_drawing->traits, true);
-  regenerateImpl(context, block, m_contents, true);
+  regenerateImpl(context, block, contentsForView(context.viewIndex), true);
 }
 
 std::vector<OdGsEntityNode*>& OdGsBlockReferenceNode::attributeChain(int) { return m_attributes; }
@@ -494,8 +558,8 @@ void OdGsBlockReferenceNode::invalidateUpwards(int depth) {
   if (OdGsContainerNode* root = m_model->rootContainerHolding(this)) root->invalidateViewEntries();
 }
 
-void OdGsBlockReferenceNode::collectSelectable(std::vector<OdGsEntityNode*>& nodes) const {
-  if (m_contents) m_contents->collectNodes(nodes);
+void OdGsBlockReferenceNode::collectSelectable(std::vector<OdGsEntityNode*>& nodes, OdInt32 viewIndex) const {
+  if (OdGsBlockReferenceNodeImpl* contents = contentsForView(viewIndex)) contents->collectNodes(nodes);
   nodes.insert(nodes.end(), m_attributes.begin(), m_attributes.end());
 }
 
@@ -659,7 +723,8 @@ void OdGsBlockReferenceNode::finishFilteredOut(OdGsRegenContext& context, OdUInt
 void OdGsBlockReferenceNode::finishExtents(Metafile&) {}
 
 void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
-  if (m_contents) m_contents->play(context, (m_flags & kHighlightedWhole) != 0);
+  if (OdGsBlockReferenceNodeImpl* contents = contentsForView(context.viewIndex))
+    contents->play(context, (m_flags & kHighlightedWhole) != 0);
   playAttributeChain(context, m_attributes);
 }
 
@@ -697,6 +762,11 @@ void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdG
     for (OdGsEntityNode* attribute : m_attributes) attribute->dropCachedData(nullptr, view, mask);
   else
     deleteChain(m_attributes);
+  for (OdGsBlockReferenceNodeImpl*& contents : m_viewContents)
+    if (contents && !contents->invalidate(parent, view, mask)) {
+      contents->release();
+      contents = nullptr;
+    }
   if (m_contents && !m_contents->invalidate(parent, view, mask)) {
     const bool shared = m_contents->isSharedReference();
     OdGsSharedRefDefinition* def = shared ? static_cast<OdGsSharedReferenceImpl*>(m_contents)->definition() : nullptr;
@@ -730,7 +800,9 @@ bool OdGsBlockReferenceNode::isEmptyNode() const {
 bool OdGsBlockReferenceNode::hasStaleLayersInView(const OdGsViewImpl* view) const {
   if (!(m_flags & kContentDrawn)) return true;
   if (OdGsEntityNode::hasStaleLayersInView(view)) return true;
-  if (m_contents && m_contents->hasStaleLayersInView(view)) return true;
+  if (OdGsBlockReferenceNodeImpl* contents = contentsForView(view && m_model ? view->localViewportIdIn(m_model) : -1);
+      contents && contents->hasStaleLayersInView(view))
+    return true;
   return std::any_of(m_attributes.begin(), m_attributes.end(),
                      [view](const OdGsEntityNode* a) { return a->hasStaleLayersInView(view); });
 }
@@ -748,7 +820,9 @@ void OdGsBlockReferenceNode::resetViewData(const OdGsViewImpl* view) {
 }
 
 void OdGsBlockReferenceNode::playForKind(OdGsBaseVectorizer& v, int kind) {
-  if (m_contents) m_contents->playForKind(v, kind);
+  const OdGsViewImpl* view = v.view();
+  if (OdGsBlockReferenceNodeImpl* contents = contentsForView(view && m_model ? view->localViewportIdIn(m_model) : -1))
+    contents->playForKind(v, kind);
   for (OdGsEntityNode* attribute : m_attributes) attribute->playForKind(v, kind);
 }
 
@@ -760,6 +834,8 @@ std::size_t OdGsBlockReferenceNode::moveMetafilesToSpare() {
   if (!drawable.isNull() && m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) return kept;
   for (OdGsEntityNode* attribute : m_attributes) attribute->moveMetafilesToSpare();
   if (m_contents) m_contents->moveMetafilesToSpare();
+  for (OdGsBlockReferenceNodeImpl* contents : m_viewContents)
+    if (contents) contents->moveMetafilesToSpare();
   return kept;
 }
 
@@ -767,6 +843,8 @@ void OdGsBlockReferenceNode::dropSpareMetafiles() {
   OdGsEntityNode::dropSpareMetafiles();
   for (OdGsEntityNode* attribute : m_attributes) attribute->dropSpareMetafiles();
   if (m_contents) m_contents->dropSpareMetafiles();
+  for (OdGsBlockReferenceNodeImpl* contents : m_viewContents)
+    if (contents) contents->dropSpareMetafiles();
 }
 
 void OdGsBlockReferenceNode::purgeSpareMetafiles() {
@@ -776,6 +854,8 @@ void OdGsBlockReferenceNode::purgeSpareMetafiles() {
   if (!drawable.isNull() && m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) return;
   for (OdGsEntityNode* attribute : m_attributes) attribute->purgeSpareMetafiles();
   if (m_contents) m_contents->purgeSpareMetafiles();
+  for (OdGsBlockReferenceNodeImpl* contents : m_viewContents)
+    if (contents) contents->purgeSpareMetafiles();
 }
 
 bool OdGsBlockReferenceNode::attributesMatch(const OdGiDrawable* reference) const {

@@ -72,6 +72,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   virtual bool isMultiInsert() const { return false; }
   OdGsBlockNode* blockNode() const { return m_blockNode; }
   OdGsBlockReferenceNodeImpl* contents() const { return m_contents; }
+  // What the view plays: its own contents when it drew privately while other views kept the
+  // node's, else the node's.
+  OdGsBlockReferenceNodeImpl* contentsForView(OdInt32 viewIndex) const;
   const std::vector<OdGsEntityNode*>& attributeNodes() const { return m_attributes; }
   // The block whose content holds this reference; null for a reference of a space.
   OdGsBlockNode* hostBlock() const { return m_hostBlock; }
@@ -107,8 +110,8 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   void regenerateAttribute(OdGsRegenContext& step, OdGsEntityNode* node, int position);
   // Marks the drawing invalid in every view, and so the references whose blocks hold this one.
   void invalidateUpwards(int depth = 0);
-  // The drawables the node shows, the reference's own first, for selection.
-  void collectSelectable(std::vector<OdGsEntityNode*>& nodes) const;
+  // The drawables the node shows for the view, the reference's own first, for selection.
+  void collectSelectable(std::vector<OdGsEntityNode*>& nodes, OdInt32 viewIndex) const;
 
   // The contents for the next content drawing: shared when the reference may share, else private.
   void chooseContents(OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits, bool allowShared);
@@ -145,6 +148,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   void finishFilteredOut(OdGsRegenContext& context, OdUInt32 awareness, const OdGsContainerNode* parent,
                          OdGsSpatialIndex* index);
   void releaseContents();
+  void releaseViewContents();
+  // Whether a view other than this one drew the reference and plays the node's contents.
+  bool othersPlayNodeContents(OdInt32 viewIndex) const;
   // The contents' update, in a state whose end merges what it gathered into the reference's
   // drawing; an update that failed (a shared drawing another thread draws, or one that cannot
   // hold what the block draws) is run again privately.
@@ -164,6 +170,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
 
   std::vector<OdUInt32> m_words;
   OdGsBlockReferenceNodeImpl* m_contents = nullptr;
+  // Per view: contents a view drew for itself where changing the node's would take from other
+  // views what their recordings play (null where the view plays the node's).
+  std::vector<OdGsBlockReferenceNodeImpl*> m_viewContents;
   OdGsBlockNode* m_blockNode = nullptr;
   OdGsBlockNode* m_hostBlock = nullptr;
   std::vector<OdGsEntityNode*> m_attributes;

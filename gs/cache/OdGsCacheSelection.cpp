@@ -41,14 +41,14 @@ enum class Recorded {
 };
 
 // Whether a reference's content holds a multi-insert grid, whose cells the recordings do not repeat.
-bool holdsGrid(const OdGsBlockReferenceNode& reference, int depth) {
+bool holdsGrid(const OdGsBlockReferenceNode& reference, OdInt32 viewIndex, int depth) {
   if (depth > OdGsBlockReferenceNode::kMaxNesting) return true;
   std::vector<OdGsEntityNode*> nodes;
-  reference.collectSelectable(nodes);
+  reference.collectSelectable(nodes, viewIndex);
   for (const OdGsEntityNode* node : nodes) {
     if (!node->isBlockReferenceNode()) continue;
     const auto* inner = static_cast<const OdGsBlockReferenceNode*>(node);
-    if (inner->isMultiInsert() || holdsGrid(*inner, depth + 1)) return true;
+    if (inner->isMultiInsert() || holdsGrid(*inner, viewIndex, depth + 1)) return true;
   }
   return false;
 }
@@ -58,7 +58,7 @@ Recorded recordedKind(const OdGsEntityNode* node, const OdGiDrawable* drawable, 
   if (!node->isBlockReferenceNode() || node->model()->entityAccessor().isPlainCachedEntity(drawable))
     return Recorded::kEntity;
   const auto* reference = static_cast<const OdGsBlockReferenceNode*>(node);
-  if (reference->isMultiInsert() || !reference->isValidForView(viewIndex) || holdsGrid(*reference, 0))
+  if (reference->isMultiInsert() || !reference->isValidForView(viewIndex) || holdsGrid(*reference, viewIndex, 0))
     return Recorded::kNone;
   return Recorded::kReference;
 }
@@ -80,7 +80,7 @@ bool nestsUnderPlainRecording(const OdGsEntityNode* node, const OdGiDrawable* dr
 bool holdsNestingEntity(const OdGsBlockReferenceNode& reference, OdGsBaseVectorizer& v, OdInt32 viewIndex, int depth) {
   if (depth > OdGsBlockReferenceNode::kMaxNesting) return true;
   std::vector<OdGsEntityNode*> nodes;
-  reference.collectSelectable(nodes);
+  reference.collectSelectable(nodes, viewIndex);
   for (const OdGsEntityNode* node : nodes) {
     if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) return false;
     if (node->isBlockReferenceNode()) {
@@ -169,7 +169,7 @@ class RecordedDrawable : public OdGsDrawableWrapper {
     OdInt32 m_viewIndex;
   };
   void selectContent(const OdGsBlockReferenceNode& reference) const {
-    OdGsBlockReferenceNodeImpl* contents = reference.contents();
+    OdGsBlockReferenceNodeImpl* contents = reference.contentsForView(m_viewIndex);
     OdGsBlockNode* block = reference.blockNode();
     if (!contents || !block) return;
     OdSmartPtr<OdGiDrawable> d = block->drawable();

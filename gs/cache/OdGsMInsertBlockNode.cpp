@@ -160,7 +160,8 @@ void OdGsMInsertBlockNode::playNestedContents(OdGsDisplayContext& context) {
     for (Cell& cell : m_cells) playAttributeChain(context, cell.attributes);
     return;
   }
-  if (m_contents) forEachCell(context, [&] { m_contents->play(context, whole); });
+  if (OdGsBlockReferenceNodeImpl* contents = contentsForView(context.viewIndex))
+    forEachCell(context, [&] { contents->play(context, whole); });
   if (!m_attributes.empty()) forEachCell(context, [&] { playAttributeChain(context, m_attributes); });
 }
 

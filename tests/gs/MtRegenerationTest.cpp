@@ -964,7 +964,7 @@ class ViewPoolScope {
 // blocks, each for its own view index; views of two models go on beside each other, each with a
 // parallel regeneration of its own too.
 TEST_F(MtRegenerationTest, ViewsUpdatedAtOnceEachShowWhatTheyShowOneAfterAnother) {
-  NestedDrawing drawings[2] = {NestedDrawing(false), NestedDrawing(false)};
+  NestedDrawing drawings[2];
   std::vector<const Reference*> tops[2];
   for (int m = 0; m < 2; ++m) {
     for (const OdSmartPtr<OdGiDrawable>& e : drawings[m].space->entities)
