@@ -7,62 +7,16 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
-#include <thread>
 
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "platform/ThreadId.h"
 #include "runtime/threads/ThreadsCounter.h"
 #include "tests/gs/GsTestSupport.h"
+#include "tests/gs/MtTestPool.h"
 
 namespace gs_parallel_view_update_test {
 
 namespace {
-
-// A worker thread that exists (and knows its id) before it is started.
-class TestWorker : public OdGsPoolWorkerThread {
- public:
-  TestWorker() {
-    m_thread = std::thread([this] {
-      std::unique_lock<std::mutex> lock(m_mutex);
-      m_id = platformCurrentThreadId();
-      m_idKnown = true;
-      m_cv.notify_all();
-      m_cv.wait(lock, [this] { return m_go; });
-      const Entry entry = m_entry;
-      void* argument = m_argument;
-      lock.unlock();
-      if (entry) entry(argument);
-    });
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_cv.wait(lock, [this] { return m_idKnown; });
-  }
-  ~TestWorker() override {
-    start(nullptr, nullptr);
-    wait();
-  }
-  std::uint32_t threadId() const override { return m_id; }
-  void start(Entry entry, void* argument) override {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_go) return;
-    m_entry = entry;
-    m_argument = argument;
-    m_go = true;
-    m_cv.notify_all();
-  }
-  void wait() override {
-    if (m_thread.joinable()) m_thread.join();
-  }
-
- private:
-  std::thread m_thread;
-  std::uint32_t m_id = 0;
-  bool m_idKnown = false;
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  bool m_go = false;
-  Entry m_entry = nullptr;
-  void* m_argument = nullptr;
-};
 
 class TestPool : public OdGsThreadPoolService {
  public:
@@ -73,7 +27,7 @@ class TestPool : public OdGsThreadPoolService {
   unsigned secondWorkerLimit() const override { return secondLimit; }
   OdGsPoolWorkerThreadPtr newWorkerThread() override {
     ++made;
-    return std::make_shared<TestWorker>();
+    return std::make_shared<gstest::StdViewWorker>();
   }
 };
 
