@@ -14,9 +14,9 @@ ODDB_DEFINE_MEMBERS(OdDbDataLink, OdDbDataLinkImpl, OdDbObject, OdDbObject)
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbDataLink");
+const OdChar* const kDataLinkMarker = OD_T("AcDbDataLink");
 
-OdDbDataLinkImpl* impl(const OdDbDataLink* link) { return OdDbDataLinkImpl::getImpl(link); }
+OdDbDataLinkImpl* linkImpl(const OdDbDataLink* link) { return OdDbDataLinkImpl::getImpl(link); }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ void OdDbDataLinkImpl::downgradeForSave(OdDbObject* object, int format, int vers
 
 void OdDbDataLink::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 27, 25, 0x480, OD_T("DATALINK"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kDataLinkMarker, OdDbObject::desc(), &newPairedObject, 27, 25, 0x480,
+                                      OD_T("DATALINK"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbDataLink::rxUninit() {
@@ -58,7 +58,7 @@ OdDbDataLinkPtr OdDbDataLink::createObject() { return odtable::createThrough<OdD
 void OdDbDataLink::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const OdDbDataLinkImpl* self = impl(this);
+  const OdDbDataLinkImpl* self = linkImpl(this);
   filer->writeString(self->m_text1);
   filer->writeString(self->m_text300);
   filer->writeString(self->m_text301);
@@ -80,7 +80,7 @@ void OdDbDataLink::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbDataLink::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   if (OdResult status = OdDbObject::readDwgFields(filer); status != eOk) return status;
-  OdDbDataLinkImpl* self = impl(this);
+  OdDbDataLinkImpl* self = linkImpl(this);
   self->m_text1 = filer->readString();
   self->m_text300 = filer->readString();
   self->m_text301 = filer->readString();
@@ -105,8 +105,8 @@ OdResult OdDbDataLink::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbDataLink::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const OdDbDataLinkImpl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbDataLinkImpl* self = linkImpl(this);
+  filer->writeString(100, OdString(kDataLinkMarker));
   filer->writeString(1, self->m_text1);
   filer->writeString(300, self->m_text300);
   filer->writeString(301, self->m_text301);
@@ -131,8 +131,8 @@ void OdDbDataLink::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbDataLink::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   if (OdResult status = OdDbObject::readDxfFields(filer); status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdDbDataLinkImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdString(kDataLinkMarker))) return eOk;
+  OdDbDataLinkImpl* self = linkImpl(this);
   // A record without some of the groups keeps the parts of the zero date.
   OdInt16 parts[8];
   timeStampParts(OdJulianDateTime(), parts);

@@ -236,19 +236,19 @@ OdUInt32 OdDbDataColumn::cellCount() const { return m_cells.length(); }
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbDataTable");
+const OdChar* const kDataTableMarker = OD_T("AcDbDataTable");
 const OdChar* const kOldMarker = OD_T("ACDBDATATABLE");
 
-OdDbDataTableImpl* impl(const OdDbDataTable* table) { return OdDbDataTableImpl::getImpl(table); }
+OdDbDataTableImpl* dataTableImpl(const OdDbDataTable* table) { return OdDbDataTableImpl::getImpl(table); }
 
-const OdDbDataTableImpl* readImpl(const OdDbDataTable* table) {
+const OdDbDataTableImpl* readDataTableImpl(const OdDbDataTable* table) {
   table->requireReadable();
-  return impl(table);
+  return dataTableImpl(table);
 }
 
-OdDbDataTableImpl* writeImpl(OdDbDataTable* table) {
+OdDbDataTableImpl* writeDataTableImpl(OdDbDataTable* table) {
   table->requireWritable();
-  return impl(table);
+  return dataTableImpl(table);
 }
 
 OdDbDataColumnPtr makeColumn(const OdDbDataTableImpl* self, OdInt32 type, const OdString& name) {
@@ -291,8 +291,8 @@ void OdDbDataTableImpl::refreshCounts() {
 
 void OdDbDataTable::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 23, 20, 0, OD_T("DATATABLE"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kDataTableMarker, OdDbObject::desc(), &newPairedObject, 23, 20, 0,
+                                      OD_T("DATATABLE"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbDataTable::rxUninit() {
@@ -320,49 +320,49 @@ OdDbDataTablePtr OdDbDataTable::castOrThrow(const OdRxObject* object) {
   return table;
 }
 
-OdUInt32 OdDbDataTable::columnCount() const { return readImpl(this)->m_columns.length(); }
-OdUInt32 OdDbDataTable::rowCount() const { return rowsOf(readImpl(this)); }
+OdUInt32 OdDbDataTable::columnCount() const { return readDataTableImpl(this)->m_columns.length(); }
+OdUInt32 OdDbDataTable::rowCount() const { return rowsOf(readDataTableImpl(this)); }
 
 void OdDbDataTable::growRowCount(OdUInt32 count) {
-  for (OdDbDataColumnPtr& column : writeImpl(this)->m_columns)
+  for (OdDbDataColumnPtr& column : writeDataTableImpl(this)->m_columns)
     if (!column.isNull()) column->growCellCount(count);
 }
 
 void OdDbDataTable::setRowGrowLength(OdUInt32 length) {
-  for (OdDbDataColumnPtr& column : writeImpl(this)->m_columns)
+  for (OdDbDataColumnPtr& column : writeDataTableImpl(this)->m_columns)
     if (!column.isNull()) column->setCellGrowLength(length);
 }
 
 OdUInt32 OdDbDataTable::rowCapacity() const {
-  const OdDbDataTableImpl* self = readImpl(this);
+  const OdDbDataTableImpl* self = readDataTableImpl(this);
   return self->m_columns.isEmpty() || self->m_columns[0].isNull() ? 0 : self->m_columns[0]->cellCapacity();
 }
 
 OdUInt32 OdDbDataTable::rowGrowLength() const {
-  const OdDbDataTableImpl* self = readImpl(this);
+  const OdDbDataTableImpl* self = readDataTableImpl(this);
   return self->m_columns.isEmpty() || self->m_columns[0].isNull() ? 0 : self->m_columns[0]->cellGrowLength();
 }
 
 void OdDbDataTable::resizeColumns(OdUInt32 count) {
   if (OdInt64(count) > odtable::kMaxCells) throw OdError(eInvalidInput);
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   self->m_columns.resize(count);
   self->m_columns.reserve(count);
 }
 
 void OdDbDataTable::setColumnGrowLength(OdUInt32 length) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   if (length != 0) self->m_columnGrowLength = length;
 }
 
-OdUInt32 OdDbDataTable::columnCapacity() const { return readImpl(this)->m_columns.physicalLength(); }
-OdUInt32 OdDbDataTable::columnGrowLength() const { return readImpl(this)->m_columnGrowLength; }
+OdUInt32 OdDbDataTable::columnCapacity() const { return readDataTableImpl(this)->m_columns.physicalLength(); }
+OdUInt32 OdDbDataTable::columnGrowLength() const { return readDataTableImpl(this)->m_columnGrowLength; }
 
-OdString OdDbDataTable::name() const { return readImpl(this)->m_name; }
-void OdDbDataTable::setName(const OdString& name) { writeImpl(this)->m_name = name; }
+OdString OdDbDataTable::name() const { return readDataTableImpl(this)->m_name; }
+void OdDbDataTable::setName(const OdString& name) { writeDataTableImpl(this)->m_name = name; }
 
 OdDbDataColumnPtr OdDbDataTable::columnAt(OdUInt32 index) const {
-  const OdDbDataTableImpl* self = readImpl(this);
+  const OdDbDataTableImpl* self = readDataTableImpl(this);
   return index < self->m_columns.length() ? self->m_columns[index] : OdDbDataColumnPtr();
 }
 
@@ -379,37 +379,37 @@ OdInt32 OdDbDataTable::columnTypeAt(OdUInt32 index) const {
 }
 
 OdInt32 OdDbDataTable::reservedQuery(OdInt32) const {
-  readImpl(this);
+  readDataTableImpl(this);
   return 0;
 }
 
 void OdDbDataTable::appendColumn(OdInt32 type, const OdString& name) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   if (OdInt64(self->m_columns.length()) >= odtable::kMaxCells) throw OdError(eInvalidInput);
   self->m_columns.append(makeColumn(self, type, name));
 }
 
 void OdDbDataTable::insertColumnAt(OdUInt32 index, OdInt32 type, const OdString& name) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   if (index >= self->m_columns.length()) throw OdError(eInvalidInput);
   self->m_columns.insertAt(index, makeColumn(self, type, name));
 }
 
 void OdDbDataTable::removeColumnAt(OdUInt32 index) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   if (index >= self->m_columns.length()) throw OdError(eInvalidInput);
   self->m_columns.removeAt(index);
 }
 
 void OdDbDataTable::rowAt(OdUInt32 row, OdDbDataCellArray& cells) const {
-  const OdDbDataTableImpl* self = readImpl(this);
+  const OdDbDataTableImpl* self = readDataTableImpl(this);
   requireRow(self, row);
   for (const OdDbDataColumnPtr& column : self->m_columns)
     cells.append(column.isNull() ? OdDbDataCellPtr() : column->cellAt(row));
 }
 
 void OdDbDataTable::setRowAt(OdUInt32 row, const OdDbDataCellArray& cells) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   requireRow(self, row);
   requireRowArray(self, cells);
   for (OdUInt32 i = 0; i < cells.length(); ++i)
@@ -417,14 +417,14 @@ void OdDbDataTable::setRowAt(OdUInt32 row, const OdDbDataCellArray& cells) {
 }
 
 void OdDbDataTable::appendRow(const OdDbDataCellArray& cells) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   requireRowArray(self, cells);
   for (OdUInt32 i = 0; i < cells.length(); ++i)
     if (!self->m_columns[i].isNull()) self->m_columns[i]->appendCell(cells[i].get());
 }
 
 void OdDbDataTable::insertRowAt(OdUInt32 row, const OdDbDataCellArray& cells) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   requireRow(self, row);
   requireRowArray(self, cells);
   for (OdUInt32 i = 0; i < cells.length(); ++i)
@@ -432,14 +432,14 @@ void OdDbDataTable::insertRowAt(OdUInt32 row, const OdDbDataCellArray& cells) {
 }
 
 void OdDbDataTable::removeRowAt(OdUInt32 row) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   requireRow(self, row);
   for (OdDbDataColumnPtr& column : self->m_columns)
     if (!column.isNull()) column->removeCellAt(row);
 }
 
 OdDbDataCellPtr OdDbDataTable::cellAt(OdUInt32 row, OdUInt32 column) const {
-  const OdDbDataTableImpl* self = readImpl(this);
+  const OdDbDataTableImpl* self = readDataTableImpl(this);
   if (column >= self->m_columns.length() || self->m_columns[column].isNull() ||
       row >= self->m_columns[column]->cellCount())
     throw OdError(eInvalidInput);
@@ -447,7 +447,7 @@ OdDbDataCellPtr OdDbDataTable::cellAt(OdUInt32 row, OdUInt32 column) const {
 }
 
 void OdDbDataTable::setCellAt(OdUInt32 row, OdUInt32 column, OdDbDataCell* cell) {
-  OdDbDataTableImpl* self = writeImpl(this);
+  OdDbDataTableImpl* self = writeDataTableImpl(this);
   if (column >= self->m_columns.length() || self->m_columns[column].isNull() ||
       row >= self->m_columns[column]->cellCount())
     throw OdError(eInvalidInput);
@@ -483,7 +483,7 @@ OdDbDataCellPtr cellToFile(const OdDbDataColumnPtr& column, OdInt32 row, OdInt32
 void OdDbDataTable::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  OdDbDataTableImpl* self = impl(this);
+  OdDbDataTableImpl* self = dataTableImpl(this);
   self->refreshCounts();
   filer->writeInt16(self->m_flags);
   filer->writeInt32(self->m_columnCount);
@@ -500,7 +500,7 @@ void OdDbDataTable::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbDataTable::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   if (OdResult status = OdDbObject::readDwgFields(filer); status != eOk) return status;
-  OdDbDataTableImpl* self = impl(this);
+  OdDbDataTableImpl* self = dataTableImpl(this);
   self->m_columns.clear();
   self->m_flags = filer->readInt16();
   const OdInt32 columns = filer->readInt32();
@@ -528,9 +528,9 @@ OdResult OdDbDataTable::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbDataTable::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  OdDbDataTableImpl* self = impl(this);
+  OdDbDataTableImpl* self = dataTableImpl(this);
   self->refreshCounts();
-  filer->writeString(100, OdString(filer->fileVersion() > OdDb::kDwgVersionR2000 ? kMarker : kOldMarker));
+  filer->writeString(100, OdString(filer->fileVersion() > OdDb::kDwgVersionR2000 ? kDataTableMarker : kOldMarker));
   filer->writeInt16(70, self->m_flags);
   filer->writeInt32(90, self->m_columnCount);
   filer->writeInt32(91, self->m_rowCount);
@@ -547,8 +547,8 @@ OdResult OdDbDataTable::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   if (OdResult status = OdDbObject::readDxfFields(filer); status != eOk) return status;
   const bool newer = filer->fileVersion() > OdDb::kDwgVersionR2000;
-  if (!filer->isAtSubclassMarker(OdString(newer ? kMarker : kOldMarker))) return eOk;
-  OdDbDataTableImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdString(newer ? kDataTableMarker : kOldMarker))) return eOk;
+  OdDbDataTableImpl* self = dataTableImpl(this);
   self->m_columns.clear();
   OdDbDataColumnPtr column = OdDbDataColumn::createObject();
   bool firstColumn = true;

@@ -17,12 +17,12 @@ namespace {
 
 using Impl = OdDbLinkedTableDataImpl;
 
-const Impl* readImpl(const OdDbFormattedTableData* data) {
+const Impl* readFormattedImpl(const OdDbFormattedTableData* data) {
   data->requireReadable();
   return Impl::getImpl(data);
 }
 
-Impl* writeImpl(OdDbFormattedTableData* data) {
+Impl* writeFormattedImpl(OdDbFormattedTableData* data) {
   data->requireWritable();
   return Impl::getImpl(data);
 }
@@ -140,7 +140,7 @@ CellContent& requireContentAt(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 c
   return cell->contents[OdUInt32(content)];
 }
 
-const CellContent* contentAt(const Impl* impl, OdInt32 row, OdInt32 column, OdInt32 content) {
+const CellContent* formattedContentAt(const Impl* impl, OdInt32 row, OdInt32 column, OdInt32 content) {
   const LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell || content < 0 || OdUInt32(content) >= cell->contents.length()) return nullptr;
   return &cell->contents[OdUInt32(content)];
@@ -215,7 +215,7 @@ void OdDbFormattedTableData::rxUninit() {
 
 OdInt32 OdDbFormattedTableData::insertRowsWithFormat(OdInt32 index, OdInt32 templateRow, OdInt32 count) {
   if (count < 1) throw OdError(eInvalidInput);
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   const OdInt32 first = insertRows(index, count);
   if (templateRow == -1 || templateRow == first) return first;
   const LinkedTableRow* source = impl->rowAt(templateRow);
@@ -259,7 +259,7 @@ OdInt32 OdDbFormattedTableData::insertRowsWithFormat(OdInt32 index, OdInt32 temp
 
 OdInt32 OdDbFormattedTableData::insertColumnsWithFormat(OdInt32 index, OdInt32 templateColumn, OdInt32 count) {
   if (count < 1) throw OdError(eInvalidInput);
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   const OdInt32 first = insertColumns(index, count);
   if (templateColumn == -1 || templateColumn == first) return first;
   const LinkedTableColumn* source = impl->columnAt(templateColumn);
@@ -305,7 +305,7 @@ OdInt32 OdDbFormattedTableData::insertColumnsWithFormat(OdInt32 index, OdInt32 t
 
 void OdDbFormattedTableData::setFieldContentAt(OdInt32 row, OdInt32 column, OdInt32 content,
                                                const OdDbObjectId& fieldId, OdInt32 option) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell || content < 0 || OdUInt32(content) >= cell->contents.length()) throw OdError(eInvalidInput);
   CellContent& target = cell->contents[OdUInt32(content)];
@@ -324,7 +324,7 @@ void OdDbFormattedTableData::setFieldContent(OdInt32 row, OdInt32 column, const 
 // Merging
 
 void OdDbFormattedTableData::mergeCells(const OdCellRange& range) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   // A range outside the table would leave cells that no lookup can reach.
   if (range.topRow < 0 || range.leftColumn < 0 || range.bottomRow < range.topRow ||
       range.rightColumn < range.leftColumn || range.bottomRow >= impl->rowCount() ||
@@ -335,7 +335,7 @@ void OdDbFormattedTableData::mergeCells(const OdCellRange& range) {
 }
 
 void OdDbFormattedTableData::unmergeCells(const OdCellRange& range) {
-  OdCellRangeArray& ranges = writeImpl(this)->m_mergedRanges;
+  OdCellRangeArray& ranges = writeFormattedImpl(this)->m_mergedRanges;
   for (OdUInt32 i = ranges.length(); i-- > 0;) {
     const OdCellRange& stored = ranges[i];
     if (stored.topRow == range.topRow && stored.bottomRow == range.bottomRow && stored.leftColumn == range.leftColumn &&
@@ -345,11 +345,11 @@ void OdDbFormattedTableData::unmergeCells(const OdCellRange& range) {
 }
 
 bool OdDbFormattedTableData::isMergedCell(OdInt32 row, OdInt32 column) const {
-  return readImpl(this)->mergeRangeAt(row, column) != nullptr;
+  return readFormattedImpl(this)->mergeRangeAt(row, column) != nullptr;
 }
 
 OdCellRange OdDbFormattedTableData::mergeRangeOf(OdInt32 row, OdInt32 column) const {
-  const OdCellRange* range = readImpl(this)->mergeRangeAt(row, column);
+  const OdCellRange* range = readFormattedImpl(this)->mergeRangeAt(row, column);
   return range ? *range : OdCellRange();
 }
 
@@ -358,7 +358,7 @@ void OdDbFormattedTableData::reservedFormatOperationA() { throw OdError(eNotImpl
 void OdDbFormattedTableData::reservedFormatOperationB() { throw OdError(eNotImplementedYet); }
 
 bool OdDbFormattedTableData::isFormatEditable(OdInt32 row, OdInt32 column) const {
-  return readImpl(this)->isFormatEditableCell(row, column);
+  return readFormattedImpl(this)->isFormatEditableCell(row, column);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -366,7 +366,7 @@ bool OdDbFormattedTableData::isFormatEditable(OdInt32 row, OdInt32 column) const
 
 double OdDbFormattedTableData::rotationOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
   return resolve<double>(
-      readImpl(this), row, column, content, kTableRotationBit, true,
+      readFormattedImpl(this), row, column, content, kTableRotationBit, true,
       [](const OdTableFormat& f) { return f.content.rotation; },
       [](OdDbTableStyle* s, const OdString& n) { return s->rotationOfCellStyle(n); }, 0.0, eInvalidInput);
 }
@@ -374,19 +374,19 @@ double OdDbFormattedTableData::rotationOfContent(OdInt32 row, OdInt32 column, Od
 double OdDbFormattedTableData::rotation(OdInt32 row, OdInt32 column) const { return rotationOfContent(row, column, 0); }
 
 void OdDbFormattedTableData::setRotationOfContent(OdInt32 row, OdInt32 column, OdInt32 content, double value) {
-  CellContent& target = requireContentAt(writeImpl(this), row, column, content);
+  CellContent& target = requireContentAt(writeFormattedImpl(this), row, column, content);
   target.format.content.rotation = value;
   target.format.overrideFlags |= kTableRotationBit;
   target.format.content.overrideFlags |= kTableRotationBit;
 }
 
 void OdDbFormattedTableData::setRotation(OdInt32 row, OdInt32 column, double value) {
-  setPatternA(writeImpl(this), row, column, kTableRotationBit, true,
+  setPatternA(writeFormattedImpl(this), row, column, kTableRotationBit, true,
               [value](OdTableFormat& f) { f.content.rotation = value; });
 }
 
 double OdDbFormattedTableData::scaleOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   auto holds = [](const OdTableFormat* f, bool both) {
     if (!f) return false;
     const bool bit =
@@ -405,25 +405,25 @@ double OdDbFormattedTableData::scaleOfContent(OdInt32 row, OdInt32 column, OdInt
 double OdDbFormattedTableData::scale(OdInt32 row, OdInt32 column) const { return scaleOfContent(row, column, 0); }
 
 void OdDbFormattedTableData::setScaleOfContent(OdInt32 row, OdInt32 column, OdInt32 content, double value) {
-  CellContent& target = requireContentAt(writeImpl(this), row, column, content);
+  CellContent& target = requireContentAt(writeFormattedImpl(this), row, column, content);
   target.format.content.blockScale = value;
   target.format.overrideFlags |= kTableBlockScaleBit;
   target.format.content.overrideFlags |= kTableBlockScaleBit;
 }
 
 void OdDbFormattedTableData::setScale(OdInt32 row, OdInt32 column, double value) {
-  setPatternA(writeImpl(this), row, column, kTableBlockScaleBit, false,
+  setPatternA(writeFormattedImpl(this), row, column, kTableBlockScaleBit, false,
               [value](OdTableFormat& f) { f.content.blockScale = value; });
 }
 
 bool OdDbFormattedTableData::isAutoScaleOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const CellContent* found = contentAt(readImpl(this), row, column, content);
+  const CellContent* found = formattedContentAt(readFormattedImpl(this), row, column, content);
   return found && found->contentType == kCellContentBlock &&
          (found->format.content.propertyFlags & kTableAutoScaleBit) != 0;
 }
 
 bool OdDbFormattedTableData::isAutoScale(OdInt32 row, OdInt32 column) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   auto answer = [](const OdTableFormat* f, bool& held) {
     held = f && (f->content.overrideFlags & kTableAutoScaleBit);
     return held && (f->content.propertyFlags & kTableAutoScaleBit) != 0;
@@ -451,26 +451,26 @@ void applyAutoScale(CellContent& content, bool value) {
 }  // namespace
 
 void OdDbFormattedTableData::setAutoScaleOfContent(OdInt32 row, OdInt32 column, OdInt32 content, bool value) {
-  CellContent& target = requireContentAt(writeImpl(this), row, column, content);
+  CellContent& target = requireContentAt(writeFormattedImpl(this), row, column, content);
   if (target.contentType != kCellContentBlock) throw OdError(eInvalidInput);
   applyAutoScale(target, value);
 }
 
 void OdDbFormattedTableData::setAutoScale(OdInt32 row, OdInt32 column, bool value) {
-  LinkedTableCell* cell = writeImpl(this)->cellAt(row, column);
+  LinkedTableCell* cell = writeFormattedImpl(this)->cellAt(row, column);
   if (!cell || cell->contents.isEmpty() || cell->contents[0].contentType != kCellContentBlock) return;
   applyAutoScale(cell->contents[0], value);
 }
 
 OdInt32 OdDbFormattedTableData::alignment(OdInt32 row, OdInt32 column) const {
   return resolve<OdInt32>(
-      readImpl(this), row, column, 0, kTableAlignmentBit, true,
+      readFormattedImpl(this), row, column, 0, kTableAlignmentBit, true,
       [](const OdTableFormat& f) { return f.content.alignment; },
       [](OdDbTableStyle* s, const OdString& n) { return s->alignmentOfCellStyle(n); }, 1, eInvalidInput);
 }
 
 void OdDbFormattedTableData::setAlignment(OdInt32 row, OdInt32 column, OdInt32 value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   setPatternB(
       impl, row, column, -1, kTableAlignmentBit, value, [value](OdTableFormat& f) { f.content.alignment = value; },
       [](OdDbTableStyle* s, const OdString& n) { return s->alignmentOfCellStyle(n); },
@@ -478,7 +478,7 @@ void OdDbFormattedTableData::setAlignment(OdInt32 row, OdInt32 column, OdInt32 v
 }
 
 OdCmColor OdDbFormattedTableData::contentColorOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   const LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell || content < 0 || OdUInt32(content) >= cell->contents.length()) return contentColor(row, column);
   const CellContent& found = cell->contents[OdUInt32(content)];
@@ -490,20 +490,20 @@ OdCmColor OdDbFormattedTableData::contentColorOfContent(OdInt32 row, OdInt32 col
 
 OdCmColor OdDbFormattedTableData::contentColor(OdInt32 row, OdInt32 column) const {
   return resolve<OdCmColor>(
-      readImpl(this), row, column, 0, kTableContentColorBit, true,
+      readFormattedImpl(this), row, column, 0, kTableContentColorBit, true,
       [](const OdTableFormat& f) { return f.content.contentColor; },
       [](OdDbTableStyle* s, const OdString& n) { return s->contentColorOfCellStyle(n); }, byBlock(), eInvalidInput);
 }
 
 void OdDbFormattedTableData::setContentColorOfContent(OdInt32 row, OdInt32 column, OdInt32 content,
                                                       const OdCmColor& value) {
-  CellContent& target = requireContentAt(writeImpl(this), row, column, content);
+  CellContent& target = requireContentAt(writeFormattedImpl(this), row, column, content);
   target.format.content.contentColor = value;
   target.format.content.overrideFlags |= kTableContentColorBit;
 }
 
 void OdDbFormattedTableData::setContentColor(OdInt32 row, OdInt32 column, const OdCmColor& value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   setPatternB(
       impl, row, column, 0, kTableContentColorBit, value,
       [&value](OdTableFormat& f) { f.content.contentColor = value; },
@@ -512,7 +512,7 @@ void OdDbFormattedTableData::setContentColor(OdInt32 row, OdInt32 column, const 
 }
 
 OdDbObjectId OdDbFormattedTableData::textStyleOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   const LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell) return OdDbObjectId();
   if (content >= 0 && OdUInt32(content) < cell->contents.length()) {
@@ -526,7 +526,7 @@ OdDbObjectId OdDbFormattedTableData::textStyleOfContent(OdInt32 row, OdInt32 col
 
 OdDbObjectId OdDbFormattedTableData::textStyle(OdInt32 row, OdInt32 column) const {
   return resolve<OdDbObjectId>(
-      readImpl(this), row, column, 0, kTableTextStyleBit, true,
+      readFormattedImpl(this), row, column, 0, kTableTextStyleBit, true,
       [](const OdTableFormat& f) { return f.content.textStyleId; },
       [](OdDbTableStyle* s, const OdString& n) { return s->textStyleOfCellStyle(n); }, OdDbObjectId(), eOk);
 }
@@ -534,7 +534,7 @@ OdDbObjectId OdDbFormattedTableData::textStyle(OdInt32 row, OdInt32 column) cons
 void OdDbFormattedTableData::setTextStyleOfContent(OdInt32 row, OdInt32 column, OdInt32 content,
                                                    const OdDbObjectId& value) {
   requireTextStyle(value);
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   LinkedTableCell* cell = impl->cellAt(row, column);
   if (cell && content == 0 && cell->contents.isEmpty()) {
     // A protected cell is refused before its first content is made.
@@ -548,7 +548,7 @@ void OdDbFormattedTableData::setTextStyleOfContent(OdInt32 row, OdInt32 column, 
 
 void OdDbFormattedTableData::setTextStyle(OdInt32 row, OdInt32 column, const OdDbObjectId& value) {
   requireTextStyle(value);
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   setPatternB(
       impl, row, column, 0, kTableTextStyleBit, value, [&value](OdTableFormat& f) { f.content.textStyleId = value; },
       [](OdDbTableStyle* s, const OdString& n) { return s->textStyleOfCellStyle(n); },
@@ -556,7 +556,7 @@ void OdDbFormattedTableData::setTextStyle(OdInt32 row, OdInt32 column, const OdD
 }
 
 double OdDbFormattedTableData::textHeightOfContent(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   const LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell || content < 0 || OdUInt32(content) >= cell->contents.length()) return textHeight(row, column);
   const OdContentFormat& format = cell->contents[OdUInt32(content)].format.content;
@@ -570,34 +570,34 @@ double OdDbFormattedTableData::textHeightOfContent(OdInt32 row, OdInt32 column, 
 
 double OdDbFormattedTableData::textHeight(OdInt32 row, OdInt32 column) const {
   return resolve<double>(
-      readImpl(this), row, column, 0, kTableTextHeightBit, true,
+      readFormattedImpl(this), row, column, 0, kTableTextHeightBit, true,
       [](const OdTableFormat& f) { return f.content.textHeight; },
       [](OdDbTableStyle* s, const OdString& n) { return s->textHeightOfCellStyle(n); }, 0.18, eInvalidInput);
 }
 
 void OdDbFormattedTableData::setTextHeightOfContent(OdInt32 row, OdInt32 column, OdInt32 content, double value) {
   if (!(value > 0.0)) throw OdError(eInvalidInput);
-  CellContent& target = requireContentAt(writeImpl(this), row, column, content);
+  CellContent& target = requireContentAt(writeFormattedImpl(this), row, column, content);
   target.format.content.textHeight = value;
   target.format.content.overrideFlags |= kTableTextHeightBit;
 }
 
 void OdDbFormattedTableData::setTextHeight(OdInt32 row, OdInt32 column, double value) {
   if (!(value > 0.0)) throw OdError(eInvalidInput);
-  setPatternA(writeImpl(this), row, column, kTableTextHeightBit, true,
+  setPatternA(writeFormattedImpl(this), row, column, kTableTextHeightBit, true,
               [value](OdTableFormat& f) { f.content.textHeight = value; });
 }
 
 OdCmColor OdDbFormattedTableData::backgroundColor(OdInt32 row, OdInt32 column) const {
   return resolve<OdCmColor>(
-      readImpl(this), row, column, 0, kTableBackgroundBit, false,
+      readFormattedImpl(this), row, column, 0, kTableBackgroundBit, false,
       [](const OdTableFormat& f) { return f.backgroundColor; },
       [](OdDbTableStyle* s, const OdString& n) { return s->backgroundColorOfCellStyle(n); }, noColor(),
       eIsWriteProtected);
 }
 
 void OdDbFormattedTableData::setBackgroundColor(OdInt32 row, OdInt32 column, const OdCmColor& value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   OdTableFormat* record = impl->formatAt(row, column, -1);
   if (!record || (cellIsValid(row, column) && !impl->isFormatEditableCell(row, column)))
     throw OdError(eIsWriteProtected);
@@ -615,12 +615,12 @@ void OdDbFormattedTableData::setBackgroundColor(OdInt32 row, OdInt32 column, con
 }
 
 OdInt32 OdDbFormattedTableData::contentLayout(OdInt32 row, OdInt32 column) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readFormattedImpl(this)->cellAt(row, column);
   return cell ? cell->format.contentLayout : 1;
 }
 
 void OdDbFormattedTableData::setContentLayout(OdInt32 row, OdInt32 column, OdInt32 value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell) throw OdError(eInvalidInput);
   if (!impl->isFormatEditableCell(row, column)) throw OdError(eIsWriteProtected);
@@ -632,12 +632,12 @@ void OdDbFormattedTableData::setContentLayout(OdInt32 row, OdInt32 column, OdInt
 }
 
 bool OdDbFormattedTableData::flowUpward() const {
-  const OdTableFormat& table = readImpl(this)->m_tableFormat;
+  const OdTableFormat& table = readFormattedImpl(this)->m_tableFormat;
   return table.content.hasData != 0 && (table.tableFlags & OdTableFormat::kFlowUpward) != 0;
 }
 
 void OdDbFormattedTableData::setFlowUpward(bool value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   OdTableFormat& table = impl->m_tableFormat;
   OdDbTableStylePtr style = styleOf(impl);
   if (!style.isNull() && (style->flowUpward() != 0) == value)
@@ -652,7 +652,7 @@ void OdDbFormattedTableData::setFlowUpward(bool value) {
 }
 
 double OdDbFormattedTableData::margin(OdInt32 row, OdInt32 column, OdInt32 marginBit) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readFormattedImpl(this);
   const int index = OdTableFormat::marginIndex(marginBit);
   if (index < 0) throw OdError(eInvalidInput);
   const OdInt32 bit = marginOverrideBit(marginBit);
@@ -671,7 +671,7 @@ double OdDbFormattedTableData::margin(OdInt32 row, OdInt32 column, OdInt32 margi
 }
 
 void OdDbFormattedTableData::setMargins(OdInt32 row, OdInt32 column, OdInt32 marginMask, double value) {
-  OdTableFormat& record = requireRecord(writeImpl(this), row, column, -1);
+  OdTableFormat& record = requireRecord(writeFormattedImpl(this), row, column, -1);
   for (OdInt32 bit = kMarginTop; bit <= kMarginVerticalSpacing; bit <<= 1) {
     if ((marginMask & bit) == 0) continue;
     record.margins[OdTableFormat::marginIndex(bit)] = value;
@@ -685,68 +685,74 @@ void OdDbFormattedTableData::setMargins(OdInt32 row, OdInt32 column, OdInt32 mar
 
 OdInt32 OdDbFormattedTableData::gridLineStyle(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdInt32>(
-      readImpl(this), row, column, edge, kGridLineStyleBit, [](const OdGridFormat& g) { return g.lineStyle; },
+      readFormattedImpl(this), row, column, edge, kGridLineStyleBit, [](const OdGridFormat& g) { return g.lineStyle; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridLineStyleOfCellStyle(e, n); }, 1);
 }
 
 void OdDbFormattedTableData::setGridLineStyle(OdInt32 row, OdInt32 column, OdInt32 edges, OdInt32 value) {
-  setGrid(writeImpl(this), row, column, edges, kGridLineStyleBit, [value](OdGridFormat& g) { g.lineStyle = value; });
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridLineStyleBit,
+          [value](OdGridFormat& g) { g.lineStyle = value; });
 }
 
 OdInt32 OdDbFormattedTableData::gridLineWeight(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdInt32>(
-      readImpl(this), row, column, edge, kGridLineweightBit, [](const OdGridFormat& g) { return g.lineweight; },
+      readFormattedImpl(this), row, column, edge, kGridLineweightBit,
+      [](const OdGridFormat& g) { return g.lineweight; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridLineweightOfCellStyle(e, n); }, -2);
 }
 
 void OdDbFormattedTableData::setGridLineWeight(OdInt32 row, OdInt32 column, OdInt32 edges, OdInt32 value) {
-  setGrid(writeImpl(this), row, column, edges, kGridLineweightBit, [value](OdGridFormat& g) { g.lineweight = value; });
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridLineweightBit,
+          [value](OdGridFormat& g) { g.lineweight = value; });
 }
 
 OdDbObjectId OdDbFormattedTableData::gridLinetype(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdDbObjectId>(
-      readImpl(this), row, column, edge, kGridLinetypeBit, [](const OdGridFormat& g) { return g.linetypeId; },
+      readFormattedImpl(this), row, column, edge, kGridLinetypeBit, [](const OdGridFormat& g) { return g.linetypeId; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridLinetypeOfCellStyle(e, n); }, OdDbObjectId());
 }
 
 void OdDbFormattedTableData::setGridLinetype(OdInt32 row, OdInt32 column, OdInt32 edges, const OdDbObjectId& value) {
-  setGrid(writeImpl(this), row, column, edges, kGridLinetypeBit, [&value](OdGridFormat& g) { g.linetypeId = value; });
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridLinetypeBit,
+          [&value](OdGridFormat& g) { g.linetypeId = value; });
 }
 
 OdCmColor OdDbFormattedTableData::gridColor(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdCmColor>(
-      readImpl(this), row, column, edge, kGridColorBit, [](const OdGridFormat& g) { return g.color; },
+      readFormattedImpl(this), row, column, edge, kGridColorBit, [](const OdGridFormat& g) { return g.color; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridColorOfCellStyle(e, n); }, byBlock());
 }
 
 void OdDbFormattedTableData::setGridColor(OdInt32 row, OdInt32 column, OdInt32 edges, const OdCmColor& value) {
-  setGrid(writeImpl(this), row, column, edges, kGridColorBit, [&value](OdGridFormat& g) { g.color = value; });
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridColorBit, [&value](OdGridFormat& g) { g.color = value; });
 }
 
 OdInt32 OdDbFormattedTableData::gridVisibility(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdInt32>(
-      readImpl(this), row, column, edge, kGridVisibilityBit, [](const OdGridFormat& g) { return g.visibility; },
+      readFormattedImpl(this), row, column, edge, kGridVisibilityBit,
+      [](const OdGridFormat& g) { return g.visibility; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridVisibilityOfCellStyle(e, n); }, 0);
 }
 
 void OdDbFormattedTableData::setGridVisibility(OdInt32 row, OdInt32 column, OdInt32 edges, OdInt32 value) {
-  setGrid(writeImpl(this), row, column, edges, kGridVisibilityBit, [value](OdGridFormat& g) { g.visibility = value; });
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridVisibilityBit,
+          [value](OdGridFormat& g) { g.visibility = value; });
 }
 
 double OdDbFormattedTableData::gridDoubleLineSpacing(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<double>(
-      readImpl(this), row, column, edge, kGridDoubleLineSpacingBit,
+      readFormattedImpl(this), row, column, edge, kGridDoubleLineSpacingBit,
       [](const OdGridFormat& g) { return g.doubleLineSpacing; },
       [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridDoubleLineSpacingOfCellStyle(e, n); }, 0.045);
 }
 
 void OdDbFormattedTableData::setGridDoubleLineSpacing(OdInt32 row, OdInt32 column, OdInt32 edges, double value) {
-  setGrid(writeImpl(this), row, column, edges, kGridDoubleLineSpacingBit,
+  setGrid(writeFormattedImpl(this), row, column, edges, kGridDoubleLineSpacingBit,
           [value](OdGridFormat& g) { g.doubleLineSpacing = value; });
 }
 
 void OdDbFormattedTableData::gridFormat(OdInt32 row, OdInt32 column, OdInt32 edge, OdGridLineFormat& format) const {
-  if (!readImpl(this)->gridFormatAt(row, column, edge)) return;
+  if (!readFormattedImpl(this)->gridFormatAt(row, column, edge)) return;
   if (format.flags & kGridColorBit) format.color = gridColor(row, column, edge);
   if (format.flags & kGridDoubleLineSpacingBit) format.doubleLineSpacing = gridDoubleLineSpacing(row, column, edge);
   if (format.flags & kGridLineStyleBit) format.lineStyle = gridLineStyle(row, column, edge);
@@ -762,7 +768,7 @@ void OdDbFormattedTableData::setGridFormatOverRange(const OdCellRange& range, Od
 }
 
 void OdDbFormattedTableData::setGridFormat(OdInt32 row, OdInt32 column, OdInt32 edges, const OdGridLineFormat& format) {
-  setGrid(writeImpl(this), row, column, edges, format.flags, [&format](OdGridFormat& g) {
+  setGrid(writeFormattedImpl(this), row, column, edges, format.flags, [&format](OdGridFormat& g) {
     if (format.flags & kGridLineStyleBit) g.lineStyle = format.lineStyle;
     if (format.flags & kGridLineweightBit) g.lineweight = format.lineweight;
     if (format.flags & kGridLinetypeBit) g.linetypeId = format.linetypeId;
@@ -773,17 +779,17 @@ void OdDbFormattedTableData::setGridFormat(OdInt32 row, OdInt32 column, OdInt32 
 }
 
 OdInt32 OdDbFormattedTableData::gridOverrideFlags(OdInt32 row, OdInt32 column, OdInt32 edge) const {
-  const OdGridFormat* grid = readImpl(this)->gridFormatAt(row, column, edge);
+  const OdGridFormat* grid = readFormattedImpl(this)->gridFormatAt(row, column, edge);
   return grid ? grid->overrideFlags : 0;
 }
 
 OdInt32 OdDbFormattedTableData::overrideFlags(OdInt32 row, OdInt32 column, OdInt32 content) const {
-  const OdTableFormat* record = readImpl(this)->formatAt(row, column, content);
+  const OdTableFormat* record = readFormattedImpl(this)->formatAt(row, column, content);
   return record ? record->overrideFlags : 0;
 }
 
 void OdDbFormattedTableData::addGridOverrideFlags(OdInt32 row, OdInt32 column, OdInt32 edges, OdInt32 bits) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   for (OdInt32 edge = kGridTop; edge <= kGridRight; edge <<= 1) {
     OdGridFormat* grid = impl->gridFormatAt(row, column, edge);
     if (!grid) return;
@@ -794,11 +800,11 @@ void OdDbFormattedTableData::addGridOverrideFlags(OdInt32 row, OdInt32 column, O
 }
 
 void OdDbFormattedTableData::addOverrideFlags(OdInt32 row, OdInt32 column, OdInt32 content, OdInt32 bits) {
-  if (OdTableFormat* record = writeImpl(this)->formatAt(row, column, content)) record->overrideFlags |= bits;
+  if (OdTableFormat* record = writeFormattedImpl(this)->formatAt(row, column, content)) record->overrideFlags |= bits;
 }
 
 void OdDbFormattedTableData::clearOverrides(OdInt32 row, OdInt32 column) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeFormattedImpl(this);
   OdTableFormat* record = impl->formatAt(row, column, 0);
   if (!record) return;
   record->overrideFlags = 0;

@@ -26,11 +26,9 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace odtable;
-
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kBlockTolerance = 1e-10;
 const OdGeVector3d kZ(0.0, 0.0, 1.0);
 
 OdGeMatrix3d rotationAboutZ(double angle, const OdGePoint3d& centre = OdGePoint3d()) {
@@ -139,7 +137,7 @@ void OdDbTableImpl::makeCellTextItem(const OdDbTable* table, int row, int column
   const OdDbObjectId style = table->contentTextStyle(row, column, item);
   if (!style.isNull()) mtext->setStyleId(style);
   const double th = table->contentTextHeight(row, column, item);
-  if (th > kTolerance) mtext->setCharHeight(th);
+  if (th > kBlockTolerance) mtext->setCharHeight(th);
   mtext->setColorFrom(table->contentColor(row, column, item), true);
   mtext->setAngleInPlane(table->contentRotation(row, column, item));
   const int alignment = table->fetchCellAlignment(row, column);
@@ -216,8 +214,8 @@ void OdDbTableImpl::makeCellBlockItem(const OdDbTable* table, int row, int colum
   if (!record.isNull() && record->hasAttributeDefinitions()) {
     const OdGeMatrix3d place = OdGeMatrix3d::makeTranslationMatrix(OdGePoint3d() - base);
     int walked = 0;
-    for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true); !it->isAtEnd() && walked < kMaxListItems;
-         it->stepOnce(), ++walked) {
+    for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true);
+         !it->isAtEnd() && walked < odtable::kMaxListItems; it->stepOnce(), ++walked) {
       OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(it->openCurrent(OdDb::kForRead));
       // Constant definitions are drawn by the block itself.
       if (definition.isNull() || definition->isConstant()) continue;
@@ -240,11 +238,13 @@ void OdDbTableImpl::makeCellBlockItem(const OdDbTable* table, int row, int colum
   const double bw = validBox(box) ? box.maxPoint().x - box.minPoint().x : 0.0;
   const double bh = validBox(box) ? box.maxPoint().y - box.minPoint().y : 0.0;
   if (index < 0) {
-    if (autoScale && bw > kTolerance && bh > kTolerance) s = std::min((width - 2 * mL) / bw, (height - 2 * mT) / bh);
+    if (autoScale && bw > kBlockTolerance && bh > kBlockTolerance)
+      s = std::min((width - 2 * mL) / bw, (height - 2 * mT) / bh);
     if (validBox(box))
       box.set(OdGePoint3d() + box.minPoint().asVector() * s, OdGePoint3d() + box.maxPoint().asVector() * s);
-    layout.offset = validBox(box) ? placeBlockInCell(table, row, column, width, height, box.minPoint(), box.maxPoint())
-                                  : OdGeVector3d();
+    layout.offset = validBox(box)
+                        ? odtable::placeBlockInCell(table, row, column, width, height, box.minPoint(), box.maxPoint())
+                        : OdGeVector3d();
     if (autoScale) {
       layout.height = layout.width = 0.0;
     } else {
@@ -278,7 +278,7 @@ void OdDbTableImpl::blockFrame(int flowDirection, OdGeVector3d& columnDirection,
                                double& angle) const {
   OdGeVector3d x = OdGeMatrix3d::transformVector(OdGeMatrix3d::worldToNormalFrame(m_normal), m_horizontalDirection);
   x.z = 0.0;
-  if (x.length() <= kTolerance) x = OdGeVector3d(1.0, 0.0, 0.0);
+  if (x.length() <= kBlockTolerance) x = OdGeVector3d(1.0, 0.0, 0.0);
   x.makeUnitLength();
   OdGeVector3d y = flowDirection == 1 ? kZ.crossProduct(x) : x.crossProduct(kZ);
   y.makeUnitLength();
@@ -325,7 +325,7 @@ void OdDbTableImpl::finishBlockRefresh(OdDbBlockTableRecord* record, const OdGeM
   }
   m_blockIterator = nullptr;
   const double scale = std::max({xform.axisX().length(), xform.axisY().length(), xform.axisZ().length()});
-  if (std::fabs(scale - 1.0) <= kTolerance) return;
+  if (std::fabs(scale - 1.0) <= kBlockTolerance) return;
   for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr object = it->openCurrent(OdDb::kForWrite);
     if (OdDbEntity* entity = object.isNull() ? nullptr : object->asEntity()) entity->applyTransform(xform);
@@ -353,9 +353,9 @@ struct ItemAlignment {
 // count), which also scales its measured offset and size.
 double fitBlockItem(CellContentLayout& it, double W, double H, bool both) {
   double k = it.blockScale;
-  if (std::fabs(k) <= kTolerance) {
-    k = it.width > kTolerance ? W / it.width : 1.0;
-    if (both && it.height > kTolerance) k = std::min(k, H / it.height);
+  if (std::fabs(k) <= kBlockTolerance) {
+    k = it.width > kBlockTolerance ? W / it.width : 1.0;
+    if (both && it.height > kBlockTolerance) k = std::min(k, H / it.height);
     it.offset *= k;
     it.height *= k;
     it.width *= k;
@@ -468,7 +468,7 @@ void flowContents(const OdDbTable* table, int row, int column, double W, bool ve
 
 void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, const OdDbTableContent* content, int row,
                             int column, double cw, double ch, CellContentLayout& layout, bool resident) {
-  const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
+  const int n = std::min<int>(content->contentCount(row, column), int(odtable::kMaxListItems));
   const int kind = content->contentLayout(row, column);
   const double gm = table->cellMargin(row, column, kind == 4 ? 16 : 32);
   const double mL = table->cellMargin(row, column, 2);
@@ -481,7 +481,7 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
     if (content->contentTypeAt(row, column, i) == kCellContentBlock) {
       self->makeCellBlockItem(table, row, column, cw, ch, it, i);
       if (!it.present) continue;
-      if (std::fabs(it.blockScale) > kTolerance) {
+      if (std::fabs(it.blockScale) > kBlockTolerance) {
         fixedHeight += it.height;
         fixedWidth += it.width;
       } else {
@@ -535,7 +535,8 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
   OdGeExtents3d box;
   if (reference->geometricExtents(box) != eOk) box = OdGeExtents3d();
   const OdGeVector3d offset =
-      validBox(box) ? placeBlockInCell(table, row, column, cw, ch, box.minPoint(), box.maxPoint()) : OdGeVector3d();
+      validBox(box) ? odtable::placeBlockInCell(table, row, column, cw, ch, box.minPoint(), box.maxPoint())
+                    : OdGeVector3d();
   layout.present = true;
   layout.blockScale = 1.0;
   layout.entity = reference;
@@ -548,7 +549,7 @@ int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column
                                      double originY) const {
   const OdDbTableContent* content = m_content.get();
   if (!content) return 0;
-  const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
+  const int n = std::min<int>(content->contentCount(row, column), int(odtable::kMaxListItems));
   if (n <= 1) return 0;
   const int kind = content->contentLayout(row, column);
   const double gm = table->cellMargin(row, column, kind == 4 ? 16 : 32);
@@ -563,7 +564,7 @@ int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column
     if (content->contentTypeAt(row, column, i) == kCellContentBlock) {
       makeCellBlockItem(table, row, column, cw, ch, it, i);
       if (!it.present) continue;
-      if (std::fabs(it.blockScale) > kTolerance) {
+      if (std::fabs(it.blockScale) > kBlockTolerance) {
         fixedHeight += it.height;
         fixedWidth += it.width;
       } else {
@@ -595,9 +596,9 @@ int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column
     CellContentLayout& it = items[std::size_t(i)];
     if (!it.present) continue;
     double width = it.width, height = it.height;
-    if (!OdDbBlockReference::tryCast(it.entity.get()).isNull() && std::fabs(it.blockScale) <= kTolerance) {
-      double k = width > kTolerance ? W / width : 1.0;
-      if ((kind == 2 || kind == 4) && height > kTolerance) k = std::min(k, H / height);
+    if (!OdDbBlockReference::tryCast(it.entity.get()).isNull() && std::fabs(it.blockScale) <= kBlockTolerance) {
+      double k = width > kBlockTolerance ? W / width : 1.0;
+      if ((kind == 2 || kind == 4) && height > kBlockTolerance) k = std::min(k, H / height);
       width *= k;
       height *= k;
     }
@@ -623,7 +624,7 @@ void OdDbTableImpl::layOutBreakParts(const OdDbTable* table) {
   breaks.breakRowRanges.clear();
   int first = 0, end = 0;
   const double labels = table->repeatedLabelRowsHeight(first, end);
-  bool labelFlag = std::fabs(labels) > kTolerance;
+  bool labelFlag = std::fabs(labels) > kBlockTolerance;
   auto manualHeight = [&](std::size_t k) { return manualBreakHeight(k); };
   double limit = manualHeight(0);
   OdGePoint3d p;
@@ -632,12 +633,12 @@ void OdDbTableImpl::layOutBreakParts(const OdDbTable* table) {
   std::size_t k = 0;
   int i = first;
   while (i < end) {
-    if (breaks.breakRowRanges.size() >= std::size_t(kMaxListItems)) throw OdError(eInvalidInput);
+    if (breaks.breakRowRanges.size() >= std::size_t(odtable::kMaxListItems)) throw OdError(eInvalidInput);
     const int g = std::max(i, table->mergedBandEnd(i));
     double G = 0.0;
     for (int r = i; r <= g; ++r) G += content->rowHeight(r);
     a += G;
-    if (a - limit > kTolerance) {
+    if (a - limit > kBlockTolerance) {
       if (labelFlag) {
         labelFlag = false;
         a = G;
@@ -657,7 +658,8 @@ void OdDbTableImpl::layOutBreakParts(const OdDbTable* table) {
         }
       }
       a = G + labels;
-      if ((breaks.breakOptions & 0x10) && k < breaks.manualBreaks.size() && std::fabs(manualHeight(k)) > kTolerance)
+      if ((breaks.breakOptions & 0x10) && k < breaks.manualBreaks.size() &&
+          std::fabs(manualHeight(k)) > kBlockTolerance)
         limit = manualHeight(k);
       else
         limit = manualHeight(0);
@@ -735,7 +737,7 @@ struct BlockBuild {
         }
         const OdUInt32 n = table->mergedRowSpan(r, c);
         const double S = spanHeight(content, r, n);
-        if (layout.height > S + kTolerance) {
+        if (layout.height > S + kBlockTolerance) {
           const OdUInt32 count = std::min<OdUInt32>(n, OdUInt32(R - r));
           for (OdUInt32 k = 0; k < count; ++k)
             writable->setRowHeight(r + int(k), height(r + int(k)) + (layout.height - S) / double(n));
@@ -757,7 +759,7 @@ struct BlockBuild {
         }
         const OdUInt32 n = table->mergedColumnSpan(r, c);
         const double S = spanWidth(content, c, n);
-        if (layout.width > S + kTolerance) {
+        if (layout.width > S + kBlockTolerance) {
           const OdUInt32 count = std::min<OdUInt32>(n, OdUInt32(C - c));
           for (OdUInt32 k = 0; k < count; ++k)
             writable->setColumnWidth(c + int(k), width(c + int(k)) + (layout.width - S) / double(n));
@@ -837,7 +839,7 @@ struct BlockBuild {
       line->assignEndPoint(n == 0 ? P2 : Q2);
       line->adoptPropertiesOf(table, true);
       applyGridLineTraits(tr, tc, tt, line.get());
-      if (lines.size() >= std::size_t(kMaxCells) * 8) throw OdError(eInvalidInput);
+      if (lines.size() >= std::size_t(odtable::kMaxCells) * 8) throw OdError(eInvalidInput);
       lines.push_back(line);
     }
   }
@@ -1048,7 +1050,7 @@ OdDbObjectId hiddenLineLayer(OdDbDatabase* db, bool create) {
 
 OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* record) {
   if (!record || m_content.isNull()) return eInvalidInput;
-  requireGrid(m_content->rowCount(), m_content->columnCount());
+  odtable::requireGrid(m_content->rowCount(), m_content->columnCount());
   // A damaged file's row heights or column widths that are not numbers or are infinite give lines
   // and fills no device can draw: the block stays as it was.
   for (int r = 0; r < m_content->rowCount(); ++r)
@@ -1093,7 +1095,8 @@ OdResult OdDbTableImpl::buildBlock(OdDbTable* table, OdDbBlockTableRecord* recor
   for (const OdDbEntityPtr& line : build.lines) build.put(line.get());
   const OdGeScale3d scale = m_scale;
   OdGeMatrix3d unscale;
-  if (std::fabs(scale.sx) > kTolerance && std::fabs(scale.sy) > kTolerance && std::fabs(scale.sz) > kTolerance)
+  if (std::fabs(scale.sx) > kBlockTolerance && std::fabs(scale.sy) > kBlockTolerance &&
+      std::fabs(scale.sz) > kBlockTolerance)
     unscale = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(scale.sx, scale.sy, scale.sz)).inverse();
   finishBlockRefresh(record, unscale);
   return eOk;

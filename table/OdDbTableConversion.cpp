@@ -12,8 +12,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/MTextCodePages.h"
 
-using namespace odtable;
-
 namespace {
 
 const OdChar* const kChecksumKey = OD_T("ACAD_ROUNDTRIP_2008_CELL_CHECKSUM");
@@ -28,7 +26,7 @@ OdInt32 gridLineOfEdge(OdInt32 edge) {
   }
 }
 
-constexpr OdInt32 kEdges[] = {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft};
+constexpr OdInt32 kConversionEdges[] = {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft};
 
 }  // namespace
 
@@ -46,7 +44,7 @@ void OdDbTableImpl::convertLegacyToContent(OdDbTable* table, OdDbTableContent* c
   else
     content->setTableStyleId(m_tableStyleId);
   content->setFlowUpward(legacyFlowDirection() == 1);
-  requireGrid(m_numRows, m_numColumns);
+  odtable::requireGrid(m_numRows, m_numColumns);
   if (content->rowCount() != OdInt32(m_numRows) || content->columnCount() != OdInt32(m_numColumns))
     content->setSize(OdInt32(m_numRows), OdInt32(m_numColumns));
   const double vertical = legacyVerticalMargin();
@@ -67,7 +65,10 @@ void OdDbTableImpl::convertLegacyToContent(OdDbTable* table, OdDbTableContent* c
     OdInt32 rowKind = 1;
     if (i == 0) rowKind = !title ? 2 : !header ? 4 : 1;
     if (i == 1) rowKind = !title && !header ? 4 : 1;
-    content->setCellStyleName(i, -1, OdString(rowKind == 2 ? kTitleStyle : rowKind == 4 ? kHeaderStyle : kDataStyle));
+    content->setCellStyleName(i, -1,
+                              OdString(rowKind == 2   ? odtable::kTitleStyle
+                                       : rowKind == 4 ? odtable::kHeaderStyle
+                                                      : odtable::kDataStyle));
 
     for (OdInt32 j = 0; j < OdInt32(m_numColumns); ++j) {
       const OdTableCellRecord* record = cellAt(i, j);
@@ -123,7 +124,7 @@ void OdDbTableImpl::convertLegacyToContent(OdDbTable* table, OdDbTableContent* c
       if (record->cellOverrideFlags & 0x08) content->setContentColor(i, j, legacyCellContentColor(i, j));
       const OdValue checksumValue(checksum);
       content->setCustomDataValue(i, j, OdString(kChecksumKey), &checksumValue);
-      for (OdInt32 edge : kEdges) giveEdge(gridLineOfEdge(edge), i, j, edge);
+      for (OdInt32 edge : kConversionEdges) giveEdge(gridLineOfEdge(edge), i, j, edge);
       if ((record->mergedHeight > 1 || record->mergedWidth > 1) &&
           legacyMergedRange(i, j, nullptr, nullptr, nullptr, nullptr)) {
         OdCellRange wanted;
@@ -158,10 +159,10 @@ void OdDbTableImpl::convertContentToLegacy(const OdDbTableContent* content, bool
     applyDefaultTableStyle(m_pDatabase);
   setLegacyFlowDirection(content->flowUpward() ? 1 : 0);
   const OdString first = content->cellStyleName(0, -1);
-  if (first != OdString(kTitleStyle)) {
+  if (first != OdString(odtable::kTitleStyle)) {
     setLegacyTitleSuppressed(true);
-    if (first != OdString(kHeaderStyle)) setLegacyHeaderSuppressed(true);
-  } else if (m_numRows >= 2 && content->cellStyleName(1, -1) != OdString(kHeaderStyle)) {
+    if (first != OdString(odtable::kHeaderStyle)) setLegacyHeaderSuppressed(true);
+  } else if (m_numRows >= 2 && content->cellStyleName(1, -1) != OdString(odtable::kHeaderStyle)) {
     setLegacyHeaderSuppressed(true);
   }
   setLegacyVerticalMargin(std::max(0.0, content->margin(-1, -1, 1)));
@@ -208,7 +209,7 @@ void OdDbTableImpl::convertContentToLegacy(const OdDbTableContent* content, bool
         setLegacyCellNoBackgroundFill(k, l, false);
         setLegacyCellBackgroundColor(k, l, background);
       }
-      for (OdInt32 edge : kEdges) {
+      for (OdInt32 edge : kConversionEdges) {
         const OdInt32 grid = gridLineOfEdge(edge);
         setLegacyCellEdgeColor(k, l, edge, content->gridColor(k, l, grid));
         setLegacyCellEdgeLineweight(k, l, edge, OdInt16(content->gridLineWeight(k, l, grid)));
@@ -245,7 +246,7 @@ void OdDbTableImpl::makeGeometryCopy(OdDbObject* table) {
   if (!m_geometryCopyId.isNull() || !table) return;
   OdDbDatabase* db = table->residentDatabase();
   if (!db) return;
-  OdDbTableGeometryPtr geometry = createThrough<OdDbTableGeometry>(OdDbTableGeometry::desc());
+  OdDbTableGeometryPtr geometry = odtable::createThrough<OdDbTableGeometry>(OdDbTableGeometry::desc());
   m_geometryCopyId = db->addObjectToDatabase(geometry.get(), OdDbObjectId());
   geometry->setSize(OdInt32(m_numRows), OdInt32(m_numColumns));
 }

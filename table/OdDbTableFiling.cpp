@@ -17,8 +17,6 @@
 #include "text/mtext/MTextCodePages.h"
 #include "runtime/errors/OdError.h"
 
-using namespace odtable;
-
 namespace {
 
 constexpr OdInt32 kEdges[] = {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft};
@@ -41,9 +39,9 @@ OdCmColor readColorDwg(OdDbDwgFiler* filer) {
 // not match the list still give a well-formed record).
 OdTableVariant overrideOrDefault(const OdTableOverrideList& list, OdInt32 code, OdTableVariant::Type type) {
   OdTableVariant value;
-  if (findOverride(list, code, &value) && value.type() == type) return value;
+  if (odtable::findOverride(list, code, &value) && value.type() == type) return value;
   switch (type) {
-    case OdTableVariant::kBool: return OdTableVariant::ofBool(code >= kGridVisibility);
+    case OdTableVariant::kBool: return OdTableVariant::ofBool(code >= odtable::kGridVisibility);
     case OdTableVariant::kInt16: return OdTableVariant::ofInt16(0);
     case OdTableVariant::kDouble: return OdTableVariant::ofDouble(0.0);
     case OdTableVariant::kColor: return OdTableVariant::ofColor(OdCmColor());
@@ -64,11 +62,11 @@ OdTableVariant::Type generalKind(OdInt32 code) {
 
 // Kinds of the cell codes 130 to 147.
 OdTableVariant::Type cellKind(OdInt32 code) {
-  if (code == kCellAlignment || (code >= kCellEdgeLineweight && code < kCellEdgeVisibility))
+  if (code == odtable::kCellAlignment || (code >= odtable::kCellEdgeLineweight && code < odtable::kCellEdgeVisibility))
     return OdTableVariant::kInt16;
-  if (code == kCellNoFill || code >= kCellEdgeVisibility) return OdTableVariant::kBool;
-  if (code == kCellTextStyle) return OdTableVariant::kObjectId;
-  if (code == kCellTextHeight) return OdTableVariant::kDouble;
+  if (code == odtable::kCellNoFill || code >= odtable::kCellEdgeVisibility) return OdTableVariant::kBool;
+  if (code == odtable::kCellTextStyle) return OdTableVariant::kObjectId;
+  if (code == odtable::kCellTextHeight) return OdTableVariant::kDouble;
   return OdTableVariant::kColor;
 }
 
@@ -124,7 +122,7 @@ void readLegacyCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
     cell.contentId = filer->readHardPointerRef();
     cell.blockScale = filer->readDouble();
     if (filer->readBool()) {
-      const OdInt32 count = fileCount(filer->readInt16(), kMaxListItems);
+      const OdInt32 count = odtable::fileCount(filer->readInt16(), odtable::kMaxListItems);
       for (OdInt32 n = 0; n < count; ++n) {
         OdTableAttributeValue value;
         value.attributeDefinitionId = filer->readSoftPointerRef();
@@ -138,8 +136,8 @@ void readLegacyCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
     cell.cellOverrideFlags = OdUInt32(filer->readInt32());
     cell.virtualEdgeFlags = filer->readUInt8();
     OdUInt32 flags = cell.cellOverrideFlags;
-    for (OdInt32 code = kCellAlignment; code <= kCellTextHeight; ++code)
-      if (flags & (OdUInt32(1) << (code - kCellAlignment)))
+    for (OdInt32 code = odtable::kCellAlignment; code <= odtable::kCellTextHeight; ++code)
+      if (flags & (OdUInt32(1) << (code - odtable::kCellAlignment)))
         cell.setLegacyCellOverride(code, readValueDwg(filer, cellKind(code)));
     if (cell.virtualEdgeFlags != 0 || cell.edgeFlags != 0) {
       for (OdInt32 edge : kEdges)
@@ -147,8 +145,8 @@ void readLegacyCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
     }
     for (OdInt32 edge : kEdges) {
       for (int kind = 0; kind < 3; ++kind) {
-        const OdInt32 code = edgeCode(kind, edge);
-        if (!(flags & (OdUInt32(1) << (code - kCellAlignment)))) continue;
+        const OdInt32 code = odtable::edgeCode(kind, edge);
+        if (!(flags & (OdUInt32(1) << (code - odtable::kCellAlignment)))) continue;
         if (kind == 0)
           cell.setLegacyCellOverride(code, OdTableVariant::ofColor(readColorDwg(filer)));
         else if (kind == 1)
@@ -167,8 +165,8 @@ void readLegacyCellDwg(OdDbDwgFiler* filer, OdTableCellRecord& cell) {
 // The overrides this cell holds for one of its edges: colour, lineweight, visibility (1 hidden).
 void writeLegacyCellEdgeOverridesDwg(OdDbDwgFiler* filer, const OdTableCellRecord& cell, OdInt32 edge, OdUInt32 flags) {
   for (int kind = 0; kind < 3; ++kind) {
-    const OdInt32 code = edgeCode(kind, edge);
-    if (!(flags & (OdUInt32(1) << (code - kCellAlignment)))) continue;
+    const OdInt32 code = odtable::edgeCode(kind, edge);
+    if (!(flags & (OdUInt32(1) << (code - odtable::kCellAlignment)))) continue;
     const OdTableVariant value = overrideOrDefault(cell.cellOverrides, code, cellKind(code));
     if (kind == 2)
       writeVisibilityDwg(filer, value);
@@ -225,8 +223,8 @@ void writeLegacyCellDwg(OdDbDwgFiler* filer, OdDbDatabase* database, const OdTab
     const OdUInt32 flags = v <= OdDb::kDwgVersionR2004 ? cell.cellOverrideFlags & 0x3FFFF : cell.cellOverrideFlags;
     filer->writeInt32(OdInt32(flags));
     filer->writeUInt8(cell.virtualEdgeFlags);
-    for (OdInt32 code = kCellAlignment; code <= kCellTextHeight; ++code)
-      if (flags & (OdUInt32(1) << (code - kCellAlignment)))
+    for (OdInt32 code = odtable::kCellAlignment; code <= odtable::kCellTextHeight; ++code)
+      if (flags & (OdUInt32(1) << (code - odtable::kCellAlignment)))
         writeValueDwg(filer, overrideOrDefault(cell.cellOverrides, code, cellKind(code)));
     for (OdInt32 edge : kEdges)
       if (cell.ownsEdge(edge)) writeLegacyCellEdgeOverridesDwg(filer, cell, edge, flags);
@@ -247,9 +245,9 @@ void OdDbTableImpl::readLegacyDwg(OdDbDwgFiler* filer) {
   m_tableValueFlags = filer->readInt16();
   m_tableStyleId = filer->readHardPointerRef();
   m_horizontalDirection = filer->readVector3d();
-  const OdUInt32 columns = OdUInt32(fileCount(OdUInt32(filer->readInt32()), kMaxLines));
-  const OdUInt32 rows = OdUInt32(fileCount(OdUInt32(filer->readInt32()), kMaxLines));
-  requireGrid(rows, columns);
+  const OdUInt32 columns = OdUInt32(odtable::fileCount(OdUInt32(filer->readInt32()), odtable::kMaxLines));
+  const OdUInt32 rows = OdUInt32(odtable::fileCount(OdUInt32(filer->readInt32()), odtable::kMaxLines));
+  odtable::requireGrid(rows, columns);
   m_numColumns = columns;
   m_numRows = rows;
   m_columnWidths.assign(columns, 0.0);
@@ -280,9 +278,9 @@ void OdDbTableImpl::readLegacyOverridesDwg(OdDbDwgFiler* filer) {
   for (OdInt32 bit = 0; bit < 26; ++bit) {
     if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
     const OdInt32 code = bit + 1;
-    if (code == kHeaderSuppressed) {
+    if (code == odtable::kHeaderSuppressed) {
       setLegacyOverride(code, OdTableVariant::ofBool(true));
-    } else if (code >= kValueFormat) {
+    } else if (code >= odtable::kValueFormat) {
       if (v >= OdDb::kDwgVersionAC701a) setLegacyOverride(code, readValueDwg(filer, OdTableVariant::kFormat));
     } else {
       setLegacyOverride(code, readValueDwg(filer, generalKind(code)));
@@ -296,7 +294,7 @@ void OdDbTableImpl::readLegacyGridColorsDwg(OdDbDwgFiler* filer) {
   m_borderColorOverrideFlags = OdUInt32(filer->readInt32());
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderColorOverrideFlags & (OdUInt32(1) << bit))
-      setLegacyOverride(kGridColor + bit, OdTableVariant::ofColor(readColorDwg(filer)));
+      setLegacyOverride(odtable::kGridColor + bit, OdTableVariant::ofColor(readColorDwg(filer)));
 }
 
 void OdDbTableImpl::readLegacyGridLineweightsDwg(OdDbDwgFiler* filer) {
@@ -304,7 +302,7 @@ void OdDbTableImpl::readLegacyGridLineweightsDwg(OdDbDwgFiler* filer) {
   m_borderLineweightOverrideFlags = OdUInt32(filer->readInt32());
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderLineweightOverrideFlags & (OdUInt32(1) << bit))
-      setLegacyOverride(kGridLineweight + bit, OdTableVariant::ofInt16(filer->readInt16()));
+      setLegacyOverride(odtable::kGridLineweight + bit, OdTableVariant::ofInt16(filer->readInt16()));
 }
 
 void OdDbTableImpl::readLegacyGridVisibilityDwg(OdDbDwgFiler* filer) {
@@ -312,7 +310,7 @@ void OdDbTableImpl::readLegacyGridVisibilityDwg(OdDbDwgFiler* filer) {
   m_borderVisibilityOverrideFlags = OdUInt32(filer->readInt32());
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderVisibilityOverrideFlags & (OdUInt32(1) << bit))
-      setLegacyOverride(kGridVisibility + bit, OdTableVariant::ofBool(filer->readInt16() == 0));
+      setLegacyOverride(odtable::kGridVisibility + bit, OdTableVariant::ofBool(filer->readInt16() == 0));
 }
 
 void OdDbTableImpl::writeLegacyDwg(OdDbDwgFiler* filer) const {
@@ -354,8 +352,8 @@ void OdDbTableImpl::writeLegacyOverridesDwg(OdDbDwgFiler* filer) const {
   for (OdInt32 bit = 0; bit < 26; ++bit) {
     if (!(m_overrideFlags & (OdUInt32(1) << bit))) continue;
     const OdInt32 code = bit + 1;
-    if (code == kHeaderSuppressed) continue;
-    if (code >= kValueFormat && v < OdDb::kDwgVersionAC701a) continue;
+    if (code == odtable::kHeaderSuppressed) continue;
+    if (code >= odtable::kValueFormat && v < OdDb::kDwgVersionAC701a) continue;
     writeValueDwg(filer, overrideOrDefault(m_tableOverrides, code, generalKind(code)));
   }
 }
@@ -366,7 +364,7 @@ void OdDbTableImpl::writeLegacyGridColorsDwg(OdDbDwgFiler* filer) const {
   filer->writeInt32(OdInt32(m_borderColorOverrideFlags));
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderColorOverrideFlags & (OdUInt32(1) << bit))
-      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, kGridColor + bit, OdTableVariant::kColor));
+      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, odtable::kGridColor + bit, OdTableVariant::kColor));
 }
 
 void OdDbTableImpl::writeLegacyGridLineweightsDwg(OdDbDwgFiler* filer) const {
@@ -375,7 +373,7 @@ void OdDbTableImpl::writeLegacyGridLineweightsDwg(OdDbDwgFiler* filer) const {
   filer->writeInt32(OdInt32(m_borderLineweightOverrideFlags));
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderLineweightOverrideFlags & (OdUInt32(1) << bit))
-      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, kGridLineweight + bit, OdTableVariant::kInt16));
+      writeValueDwg(filer, overrideOrDefault(m_tableOverrides, odtable::kGridLineweight + bit, OdTableVariant::kInt16));
 }
 
 void OdDbTableImpl::writeLegacyGridVisibilityDwg(OdDbDwgFiler* filer) const {
@@ -384,7 +382,8 @@ void OdDbTableImpl::writeLegacyGridVisibilityDwg(OdDbDwgFiler* filer) const {
   filer->writeInt32(OdInt32(m_borderVisibilityOverrideFlags));
   for (OdInt32 bit = 0; bit < 18; ++bit)
     if (m_borderVisibilityOverrideFlags & (OdUInt32(1) << bit))
-      writeVisibilityDwg(filer, overrideOrDefault(m_tableOverrides, kGridVisibility + bit, OdTableVariant::kBool));
+      writeVisibilityDwg(filer,
+                         overrideOrDefault(m_tableOverrides, odtable::kGridVisibility + bit, OdTableVariant::kBool));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -412,7 +411,7 @@ void OdDbTableImpl::readContentDwg(OdDbDwgFiler* filer) {
       breaks.breakSpacing = filer->readDouble();
       breaks.breakReservedA = filer->readInt32();
       breaks.breakReservedB = filer->readInt32();
-      const OdInt32 count = fileCount(OdUInt32(filer->readInt32()), kMaxListItems);
+      const OdInt32 count = odtable::fileCount(OdUInt32(filer->readInt32()), odtable::kMaxListItems);
       breaks.manualBreaks.assign(std::size_t(count), OdTableManualBreak());
       for (OdTableManualBreak& item : breaks.manualBreaks) {
         item.position = filer->readPoint3d();
@@ -420,7 +419,7 @@ void OdDbTableImpl::readContentDwg(OdDbDwgFiler* filer) {
         item.flags = filer->readInt32();
       }
     }
-    const OdInt32 ranges = fileCount(OdUInt32(filer->readInt32()), kMaxListItems);
+    const OdInt32 ranges = odtable::fileCount(OdUInt32(filer->readInt32()), odtable::kMaxListItems);
     breaks.breakRowRanges.assign(std::size_t(ranges), OdTableBreakRowRange());
     for (OdTableBreakRowRange& range : breaks.breakRowRanges) {
       range.position = filer->readPoint3d();
@@ -556,7 +555,7 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
       case 3: text += filer->readString(); break;
       case 179: {
         // Each value an attribute definition (331) and its text (300), taken by their codes.
-        const OdInt32 count = fileCount(filer->readInt16(), kMaxListItems);
+        const OdInt32 count = odtable::fileCount(filer->readInt16(), odtable::kMaxListItems);
         OdDbDxfCountedGroups groups(filer);
         for (OdInt32 n = 0; n < count; ++n) {
           OdTableAttributeValue value;
@@ -568,24 +567,32 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
         if (!groups.stopped()) filer->skipUncountedGroups({331, 300});
         break;
       }
-      case 170: cell.setLegacyCellOverride(kCellAlignment, OdTableVariant::ofInt16(filer->readInt16())); break;
-      case 283: cell.setLegacyCellOverride(kCellNoFill, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
-      case 63: cell.setLegacyCellOverride(kCellBackgroundColor, OdTableVariant::ofColor(readColorDxf(filer, 1))); break;
-      case 64: cell.setLegacyCellOverride(kCellContentColor, OdTableVariant::ofColor(readColorDxf(filer, 2))); break;
-      case 7:
-        cell.setLegacyCellOverride(kCellTextStyle, OdTableVariant::ofId(textStyleByName(db, filer->readString())));
+      case 170: cell.setLegacyCellOverride(odtable::kCellAlignment, OdTableVariant::ofInt16(filer->readInt16())); break;
+      case 283: cell.setLegacyCellOverride(odtable::kCellNoFill, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
+      case 63:
+        cell.setLegacyCellOverride(odtable::kCellBackgroundColor, OdTableVariant::ofColor(readColorDxf(filer, 1)));
         break;
-      case 140: cell.setLegacyCellOverride(kCellTextHeight, OdTableVariant::ofDouble(filer->readDouble())); break;
+      case 64:
+        cell.setLegacyCellOverride(odtable::kCellContentColor, OdTableVariant::ofColor(readColorDxf(filer, 2)));
+        break;
+      case 7:
+        cell.setLegacyCellOverride(odtable::kCellTextStyle,
+                                   OdTableVariant::ofId(textStyleByName(db, filer->readString())));
+        break;
+      case 140:
+        cell.setLegacyCellOverride(odtable::kCellTextHeight, OdTableVariant::ofDouble(filer->readDouble()));
+        break;
       case 301: cell.value.readDxfFields(filer); break;
       default: {
         for (int e = 0; e < 4; ++e) {
           if (code == kEdgeColorGroups[e])
-            cell.setLegacyCellOverride(kCellEdgeColor + e,
+            cell.setLegacyCellOverride(odtable::kCellEdgeColor + e,
                                        OdTableVariant::ofColor(readColorDxf(filer, kEdgeColorIndexes[e])));
           else if (code == kEdgeLineweightGroups[e])
-            cell.setLegacyCellOverride(kCellEdgeLineweight + e, OdTableVariant::ofInt16(filer->readInt16()));
+            cell.setLegacyCellOverride(odtable::kCellEdgeLineweight + e, OdTableVariant::ofInt16(filer->readInt16()));
           else if (code == kEdgeVisibilityGroups[e])
-            cell.setLegacyCellOverride(kCellEdgeVisibility + e, OdTableVariant::ofBool(filer->readInt8() == 0));
+            cell.setLegacyCellOverride(odtable::kCellEdgeVisibility + e,
+                                       OdTableVariant::ofBool(filer->readInt8() == 0));
         }
         break;
       }
@@ -645,20 +652,21 @@ void writeLegacyCellDxf(OdDbDxfFiler* filer, OdDbDatabase* database, const OdTab
   const OdUInt32 flags = cell.cellOverrideFlags;
   if (flags != 0) {
     auto value = [&](OdInt32 code) { return overrideOrDefault(cell.cellOverrides, code, cellKind(code)); };
-    auto has = [&](OdInt32 code) { return (flags & (OdUInt32(1) << (code - kCellAlignment))) != 0; };
-    if (has(kCellAlignment)) filer->writeInt16(170, value(kCellAlignment).asInt16());
-    if (has(kCellNoFill)) filer->writeInt8(283, value(kCellNoFill).asBool() ? 1 : 0);
-    if (has(kCellBackgroundColor)) value(kCellBackgroundColor).asColor().writeDxfGroups(filer, 1);
-    if (has(kCellContentColor)) value(kCellContentColor).asColor().writeDxfGroups(filer, 2);
-    if (has(kCellTextStyle)) filer->writeName(7, textStyleName(value(kCellTextStyle).asId()));
-    if (has(kCellTextHeight)) filer->writeDouble(140, value(kCellTextHeight).asDouble());
+    auto has = [&](OdInt32 code) { return (flags & (OdUInt32(1) << (code - odtable::kCellAlignment))) != 0; };
+    if (has(odtable::kCellAlignment)) filer->writeInt16(170, value(odtable::kCellAlignment).asInt16());
+    if (has(odtable::kCellNoFill)) filer->writeInt8(283, value(odtable::kCellNoFill).asBool() ? 1 : 0);
+    if (has(odtable::kCellBackgroundColor)) value(odtable::kCellBackgroundColor).asColor().writeDxfGroups(filer, 1);
+    if (has(odtable::kCellContentColor)) value(odtable::kCellContentColor).asColor().writeDxfGroups(filer, 2);
+    if (has(odtable::kCellTextStyle)) filer->writeName(7, textStyleName(value(odtable::kCellTextStyle).asId()));
+    if (has(odtable::kCellTextHeight)) filer->writeDouble(140, value(odtable::kCellTextHeight).asDouble());
     for (int e = 0; e < 4; ++e) {
       if (!cell.ownsEdge(kEdges[e])) continue;
-      if (has(kCellEdgeColor + e)) value(kCellEdgeColor + e).asColor().writeDxfGroups(filer, kEdgeColorIndexes[e]);
-      if (has(kCellEdgeLineweight + e))
-        filer->writeInt16(kEdgeLineweightGroups[e], value(kCellEdgeLineweight + e).asInt16());
-      if (has(kCellEdgeVisibility + e))
-        filer->writeInt8(kEdgeVisibilityGroups[e], value(kCellEdgeVisibility + e).asBool() ? 0 : 1);
+      if (has(odtable::kCellEdgeColor + e))
+        value(odtable::kCellEdgeColor + e).asColor().writeDxfGroups(filer, kEdgeColorIndexes[e]);
+      if (has(odtable::kCellEdgeLineweight + e))
+        filer->writeInt16(kEdgeLineweightGroups[e], value(odtable::kCellEdgeLineweight + e).asInt16());
+      if (has(odtable::kCellEdgeVisibility + e))
+        filer->writeInt8(kEdgeVisibilityGroups[e], value(odtable::kCellEdgeVisibility + e).asBool() ? 0 : 1);
     }
   }
   if (cell.cellType == 2 && !cell.attributeValues.empty()) {
@@ -691,7 +699,7 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
   };
   auto borderColor = [&](std::initializer_list<int> bits) {
     const int bit = takePending(pending[1], bits);
-    return bit < 0 ? 0 : kGridColor + bit;
+    return bit < 0 ? 0 : odtable::kGridColor + bit;
   };
   auto storeGrid = [&](int word, OdInt32 base, int j, const OdTableVariant& value) {
     const int row = pendingGridRow(pending[word]);
@@ -714,17 +722,17 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
       case 343: table->assignBlockRecord(filer->readObjectId()); break;
       case 11: m_horizontalDirection = filer->readVector3d(); break;
       case 90: m_tableValueFlags = filer->readInt32(); break;
-      case 91: m_numRows = OdUInt32(fileCount(filer->readInt32(), kMaxLines)); break;
-      case 92: m_numColumns = OdUInt32(fileCount(filer->readInt32(), kMaxLines)); break;
+      case 91: m_numRows = OdUInt32(odtable::fileCount(filer->readInt32(), odtable::kMaxLines)); break;
+      case 92: m_numColumns = OdUInt32(odtable::fileCount(filer->readInt32(), odtable::kMaxLines)); break;
       case 93: pending[0] = m_overrideFlags = OdUInt32(filer->readInt32()); break;
       case 94: pending[1] = m_borderColorOverrideFlags = OdUInt32(filer->readInt32()); break;
       case 95: pending[2] = m_borderLineweightOverrideFlags = OdUInt32(filer->readInt32()); break;
       case 96: pending[3] = m_borderVisibilityOverrideFlags = OdUInt32(filer->readInt32()); break;
-      case 280: setLegacyOverride(kTitleSuppressed, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
-      case 281: setLegacyOverride(kHeaderSuppressed, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
-      case 70: setLegacyOverride(kFlowDirection, OdTableVariant::ofInt16(filer->readInt16())); break;
-      case 40: setLegacyOverride(kHorizontalMargin, OdTableVariant::ofDouble(filer->readDouble())); break;
-      case 41: setLegacyOverride(kVerticalMargin, OdTableVariant::ofDouble(filer->readDouble())); break;
+      case 280: setLegacyOverride(odtable::kTitleSuppressed, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
+      case 281: setLegacyOverride(odtable::kHeaderSuppressed, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
+      case 70: setLegacyOverride(odtable::kFlowDirection, OdTableVariant::ofInt16(filer->readInt16())); break;
+      case 40: setLegacyOverride(odtable::kHorizontalMargin, OdTableVariant::ofDouble(filer->readDouble())); break;
+      case 41: setLegacyOverride(odtable::kVerticalMargin, OdTableVariant::ofDouble(filer->readDouble())); break;
       case 64: {
         const OdTableVariant color = OdTableVariant::ofColor(readColorDxf(filer, 2));
         OdInt32 target = tableCode({7, 5, 6});
@@ -771,17 +779,17 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
         break;
       }
       case 141:
-        if (OdInt64(m_rowHeights.size()) >= kMaxLines) throw OdError(eInvalidInput);
+        if (OdInt64(m_rowHeights.size()) >= odtable::kMaxLines) throw OdError(eInvalidInput);
         m_rowHeights.push_back(filer->readDouble());
         break;
       case 142:
-        if (OdInt64(m_columnWidths.size()) >= kMaxLines) throw OdError(eInvalidInput);
+        if (OdInt64(m_columnWidths.size()) >= odtable::kMaxLines) throw OdError(eInvalidInput);
         m_columnWidths.push_back(filer->readDouble());
         break;
       case 171: {
         // The cells follow in row order: the grid is made at the first, with the counts read so far.
         if (!gridMade) {
-          requireGrid(m_numRows, m_numColumns);
+          odtable::requireGrid(m_numRows, m_numColumns);
           m_cells.assign(m_numRows, OdTableCellRow(m_numColumns));
           gridMade = true;
         }
@@ -795,15 +803,15 @@ void OdDbTableImpl::readTableDxf(OdDbTable* table, OdDbDxfFiler* filer) {
       }
       default:
         if (code >= 274 && code <= 279)
-          storeGrid(2, kGridLineweight, code - 274, OdTableVariant::ofInt16(filer->readInt16()));
+          storeGrid(2, odtable::kGridLineweight, code - 274, OdTableVariant::ofInt16(filer->readInt16()));
         else if (code >= 284 && code <= 289)
-          storeGrid(3, kGridVisibility, code - 284, OdTableVariant::ofBool(filer->readInt8() == 0));
+          storeGrid(3, odtable::kGridVisibility, code - 284, OdTableVariant::ofBool(filer->readInt8() == 0));
         break;
     }
   }
   // The grid and the size lists keep the lengths the counts give.
   if (m_cells.size() != m_numRows || (!m_cells.empty() && m_cells.front().size() != m_numColumns)) {
-    requireGrid(m_numRows, m_numColumns);
+    odtable::requireGrid(m_numRows, m_numColumns);
     m_cells.assign(m_numRows, OdTableCellRow(m_numColumns));
   }
   m_rowHeights.resize(m_numRows, 0.0);
@@ -862,19 +870,19 @@ void OdDbTableImpl::writeTableDxf(const OdDbTable* table, OdDbDxfFiler* filer) c
       for (int row = 0; row < 3; ++row) {
         const int bit = entry[0] + 6 * row;
         if (has(m_borderColorOverrideFlags, bit))
-          value(kGridColor + bit, OdTableVariant::kColor).asColor().writeDxfGroups(filer, entry[1]);
+          value(odtable::kGridColor + bit, OdTableVariant::kColor).asColor().writeDxfGroups(filer, entry[1]);
       }
     }
   }
   if (m_borderLineweightOverrideFlags != 0) {
     for (int bit = 0; bit < 18; ++bit)
       if (has(m_borderLineweightOverrideFlags, bit))
-        filer->writeInt16(274 + bit % 6, value(kGridLineweight + bit, OdTableVariant::kInt16).asInt16());
+        filer->writeInt16(274 + bit % 6, value(odtable::kGridLineweight + bit, OdTableVariant::kInt16).asInt16());
   }
   if (m_borderVisibilityOverrideFlags != 0) {
     for (int bit = 0; bit < 18; ++bit)
       if (has(m_borderVisibilityOverrideFlags, bit))
-        filer->writeInt8(284 + bit % 6, value(kGridVisibility + bit, OdTableVariant::kBool).asBool() ? 0 : 1);
+        filer->writeInt8(284 + bit % 6, value(odtable::kGridVisibility + bit, OdTableVariant::kBool).asBool() ? 0 : 1);
   }
   for (OdUInt32 i = 0; i < m_numRows; ++i) filer->writeDouble(141, i < m_rowHeights.size() ? m_rowHeights[i] : 0.0);
   for (OdUInt32 j = 0; j < m_numColumns; ++j)

@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kTolerance = 1e-10;
 
-OdDbTableImpl* impl(const OdDbTable* table) { return OdDbTableImpl::getImpl(table); }
+OdDbTableImpl* geometryImpl(const OdDbTable* table) { return OdDbTableImpl::getImpl(table); }
 
 // Table coordinates: origin at the position, x along the direction, y down the rows (up for flow
 // direction 1), z along the normal.
@@ -61,7 +61,7 @@ int spanIndex(double value, int count, Size size) {
 OdResult OdDbTable::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!blockref::isUniformOrthogonal(xform)) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdDbTableImpl* self = impl(this);
+  OdDbTableImpl* self = geometryImpl(this);
   const OdGeMatrix3d frame = xform * self->tableFrameMatrix();
   OdGePoint3d origin;
   OdGeVector3d x, y, z;
@@ -131,7 +131,7 @@ bool OdDbTableImpl::pickCell(const OdDbTable* table, const OdGePoint3d& point, c
 bool OdDbTable::hitTestCell(const OdGePoint3d& point, const OdGeVector3d& viewDirection, double, double, int& row,
                             int& column) const {
   requireReadable();
-  const bool hit = impl(this)->pickCell(this, point, viewDirection, row, column);
+  const bool hit = geometryImpl(this)->pickCell(this, point, viewDirection, row, column);
   if (hit && row >= 0 && column >= 0) {
     const OdDbTableContentPtr content = tableContent();
     if (content->isMergedCell(row, column)) {
@@ -197,7 +197,7 @@ void requireCellIndex(const OdDbTable* table, int row, int column) {
 void OdDbTable::fetchCellExtents(int row, int column, bool outer, OdGePoint3dArray& corners) const {
   requireReadable();
   requireCellIndex(this, row, column);
-  impl(this)->cellCornerPoints(this, row, column, corners);
+  geometryImpl(this)->cellCornerPoints(this, row, column, corners);
   if (!outer) {
     const double mx = fetchVerticalCellMargin();
     const double my = fetchHorizontalCellMargin();
@@ -206,7 +206,7 @@ void OdDbTable::fetchCellExtents(int row, int column, bool outer, OdGePoint3dArr
     corners[2] += OdGeVector3d(mx, my, 0.0);
     corners[3] += OdGeVector3d(-mx, my, 0.0);
   }
-  const OdGeMatrix3d frame = impl(this)->tableFrameMatrix();
+  const OdGeMatrix3d frame = geometryImpl(this)->tableFrameMatrix();
   for (OdGePoint3d& corner : corners) corner = OdGeMatrix3d::transformPoint(frame, corner);
 }
 
@@ -214,7 +214,7 @@ OdGePoint3d OdDbTable::fetchCellAttachmentPoint(int row, int column) const {
   requireReadable();
   requireCellIndex(this, row, column);
   OdGePoint3dArray corners;
-  impl(this)->cellCornerPoints(this, row, column, corners);
+  geometryImpl(this)->cellCornerPoints(this, row, column, corners);
   const double mx = fetchVerticalCellMargin();
   const double my = fetchHorizontalCellMargin();
   const int a = fetchCellAlignment(row, column);
@@ -229,7 +229,7 @@ OdGePoint3d OdDbTable::fetchCellAttachmentPoint(int row, int column) const {
               : down == 2 ? corners[2].y + my
                           : corners[0].y - my;
   }
-  return OdGeMatrix3d::transformPoint(impl(this)->tableFrameMatrix(), point);
+  return OdGeMatrix3d::transformPoint(geometryImpl(this)->tableFrameMatrix(), point);
 }
 
 bool OdDbTableImpl::isPickNearCellBorder(int row, int column, double xTolerance, double yTolerance) const {
@@ -257,7 +257,7 @@ bool OdDbTable::hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d&
                                    double yTolerance, int& row, int& column, int& contentIndex, int& hitType) const {
   requireReadable();
   contentIndex = 0;
-  const OdDbTableImpl* self = impl(this);
+  const OdDbTableImpl* self = geometryImpl(this);
   if (!self->pickCell(this, point, viewDirection, row, column)) {
     row = column = -1;
     hitType = 0;
@@ -308,7 +308,7 @@ void appendOwnPath(const OdDbTable* table, OdDbFullSubentPathArray* paths) {
 // The stored sub-selection's corner cell, when it lies in a merged range, snaps to that range's
 // corner; otherwise the row and column stay.
 void snapTopLeft(const OdDbTable* table, int& row, int& column) {
-  const OdInt32* s = impl(table)->m_subSelection;
+  const OdInt32* s = geometryImpl(table)->m_subSelection;
   if (s[0] < 0 || s[2] < 0 || OdUInt32(s[0]) >= table->fetchRowCount() || OdUInt32(s[2]) >= table->fetchColumnCount())
     return;
   const OdDbTableContentPtr content = table->tableContent();
@@ -320,7 +320,7 @@ void snapTopLeft(const OdDbTable* table, int& row, int& column) {
 }
 
 void snapBottomRight(const OdDbTable* table, int& row, int& column) {
-  const OdInt32* s = impl(table)->m_subSelection;
+  const OdInt32* s = geometryImpl(table)->m_subSelection;
   if (s[1] < 0 || s[3] < 0 || OdUInt32(s[1]) >= table->fetchRowCount() || OdUInt32(s[3]) >= table->fetchColumnCount())
     return;
   const OdDbTableContentPtr content = table->tableContent();
@@ -349,7 +349,7 @@ OdResult OdDbTable::selectCellWindow(const OdGePoint3d& first, const OdGeVector3
                                      const OdGePoint3d& second, double, double, int& topRow, int& bottomRow,
                                      int& leftColumn, int& rightColumn, OdDbFullSubentPathArray* paths) const {
   requireReadable();
-  const OdDbTableImpl* self = impl(this);
+  const OdDbTableImpl* self = geometryImpl(this);
   int r1 = -1, c1 = -1;
   if (!self->pickCell(this, first, viewDirection, r1, c1)) return eOutOfRange;
   int r2 = -1, c2 = -1;

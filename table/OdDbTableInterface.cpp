@@ -12,24 +12,22 @@
 #include "table/OdTableLimits.h"
 #include "runtime/errors/OdError.h"
 
-using namespace odtable;
-
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kInterfaceTolerance = 1e-10;
 
-OdDbTableImpl* impl(const OdDbTable* table) { return OdDbTableImpl::getImpl(table); }
+OdDbTableImpl* interfaceImpl(const OdDbTable* table) { return OdDbTableImpl::getImpl(table); }
 
 // The content after the read check.
 OdDbTableContentPtr readContent(const OdDbTable* table) {
   table->requireReadable();
-  return impl(table)->tableContent();
+  return interfaceImpl(table)->tableContent();
 }
 
 // The content after the write check.
 OdDbTableContentPtr writeContent(OdDbTable* table) {
   table->requireWritable();
-  return impl(table)->tableContent();
+  return interfaceImpl(table)->tableContent();
 }
 
 void requirePositive(double value) {
@@ -48,17 +46,17 @@ void setRowStyle(OdDbTableContent* content, int row, const OdChar* name) {
 template <class Apply>
 void forRowsOfTypes(OdDbTableContent* content, int rowTypes, Apply apply) {
   if (rowTypes & OdDbTable::kTitleRow) {
-    const int row = representativeRowOfType(content, OdDbTable::kTitleRow);
+    const int row = odtable::representativeRowOfType(content, OdDbTable::kTitleRow);
     if (row >= 0) apply(row);
   }
   if (rowTypes & OdDbTable::kHeaderRow) {
-    const int row = representativeRowOfType(content, OdDbTable::kHeaderRow);
+    const int row = odtable::representativeRowOfType(content, OdDbTable::kHeaderRow);
     if (row >= 0) apply(row);
   }
   if (rowTypes & OdDbTable::kDataRow) {
-    const int first = representativeRowOfType(content, OdDbTable::kDataRow);
+    const int first = odtable::representativeRowOfType(content, OdDbTable::kDataRow);
     for (int row = first; first >= 0 && row < content->rowCount(); ++row)
-      if (rowIs(content, row, kDataStyle)) apply(row);
+      if (rowIs(content, row, odtable::kDataStyle)) apply(row);
   }
 }
 
@@ -179,19 +177,19 @@ void OdDbTable::assignTableStyle(const OdDbObjectId& styleId) {
     reattach(styleId, true);
   }
   writeContent(this)->setTableStyleId(styleId);
-  impl(this)->m_tableStyleId = styleId;
+  interfaceImpl(this)->m_tableStyleId = styleId;
 }
 
 OdGeVector3d OdDbTable::fetchDirection() const {
   requireReadable();
-  return impl(this)->m_horizontalDirection;
+  return interfaceImpl(this)->m_horizontalDirection;
 }
 
 void OdDbTable::assignDirection(const OdGeVector3d& direction) {
   requireWritable();
   OdGeVector3d unit = direction;
   unit.makeUnitLength();
-  impl(this)->m_horizontalDirection = unit;
+  interfaceImpl(this)->m_horizontalDirection = unit;
 }
 
 OdUInt32 OdDbTable::fetchRowCount() const { return OdUInt32(std::max(0, readContent(this)->rowCount())); }
@@ -201,25 +199,25 @@ OdUInt32 OdDbTable::fetchColumnCount() const { return OdUInt32(std::max(0, readC
 void OdDbTable::assignRowCount(OdUInt32 rows) {
   requireWritable();
   if (rows == 0) throw OdError(eInvalidInput);
-  requireGrid(rows, impl(this)->m_numColumns);
-  impl(this)->m_numRows = rows;
-  writeContent(this)->setSize(OdInt32(rows), OdInt32(impl(this)->m_numColumns));
+  odtable::requireGrid(rows, interfaceImpl(this)->m_numColumns);
+  interfaceImpl(this)->m_numRows = rows;
+  writeContent(this)->setSize(OdInt32(rows), OdInt32(interfaceImpl(this)->m_numColumns));
 }
 
 void OdDbTable::assignColumnCount(OdUInt32 columns) {
   requireWritable();
   if (columns == 0) throw OdError(eInvalidInput);
-  requireGrid(impl(this)->m_numRows, columns);
-  impl(this)->m_numColumns = columns;
-  writeContent(this)->setSize(OdInt32(impl(this)->m_numRows), OdInt32(columns));
+  odtable::requireGrid(interfaceImpl(this)->m_numRows, columns);
+  interfaceImpl(this)->m_numColumns = columns;
+  writeContent(this)->setSize(OdInt32(interfaceImpl(this)->m_numRows), OdInt32(columns));
 }
 
 void OdDbTable::assignSize(OdUInt32 rows, OdUInt32 columns) {
   if (rows == 0 || columns == 0) throw OdError(eInvalidInput);
-  requireGrid(rows, columns);
+  odtable::requireGrid(rows, columns);
   requireWritable();
-  impl(this)->m_numRows = rows;
-  impl(this)->m_numColumns = columns;
+  interfaceImpl(this)->m_numRows = rows;
+  interfaceImpl(this)->m_numColumns = columns;
   writeContent(this)->setSize(OdInt32(rows), OdInt32(columns));
 }
 
@@ -243,7 +241,7 @@ void OdDbTable::assignTableWidth(double width) {
   const int columns = content->columnCount();
   const double total = fetchTableWidth();
   for (int column = 0; column < columns; ++column) {
-    if (std::fabs(total) > kTolerance)
+    if (std::fabs(total) > kInterfaceTolerance)
       content->setColumnWidth(column, content->columnWidth(column) * (width / total));
     else
       content->setColumnWidth(column, width / columns);
@@ -256,7 +254,7 @@ void OdDbTable::assignTableHeight(double height) {
   const int rows = content->rowCount();
   const double total = fetchTableHeight();
   for (int row = 0; row < rows; ++row) {
-    if (std::fabs(total) > kTolerance)
+    if (std::fabs(total) > kInterfaceTolerance)
       content->setRowHeight(row, content->rowHeight(row) * (height / total));
     else
       content->setRowHeight(row, height / rows);
@@ -309,9 +307,9 @@ double OdDbTable::fetchMinimumColumnWidth(OdUInt32 column) const {
     CellContentLayout layout;
     const int type = fetchCellType(row, int(column));
     if (type == 0 || type == 1)
-      impl(this)->makeCellTextItem(this, row, int(column), 0.0, 0.0, layout, -1);
+      interfaceImpl(this)->makeCellTextItem(this, row, int(column), 0.0, 0.0, layout, -1);
     else if (type == 2)
-      impl(this)->makeCellBlockItem(this, row, int(column), 0.0, 0.0, layout, -1);
+      interfaceImpl(this)->makeCellBlockItem(this, row, int(column), 0.0, 0.0, layout, -1);
     width = std::max({width, layout.width, content->textHeight(row, -1) + margins});
   }
   return width;
@@ -332,9 +330,9 @@ double OdDbTable::fetchMinimumRowHeight(OdUInt32 row) const {
     CellContentLayout layout;
     const int type = fetchCellType(int(row), column);
     if (type == 0 || type == 1)
-      impl(this)->makeCellTextItem(this, int(row), column, w, h, layout, -1);
+      interfaceImpl(this)->makeCellTextItem(this, int(row), column, w, h, layout, -1);
     else if (type == 2)
-      impl(this)->makeCellBlockItem(this, int(row), column, w, h, layout, -1);
+      interfaceImpl(this)->makeCellBlockItem(this, int(row), column, w, h, layout, -1);
     height = std::max({height, layout.height, margins + content->textHeight(int(row), -1) * 4.0 / 3.0});
   }
   return height;
@@ -360,24 +358,25 @@ void OdDbTable::assignFlowDirection(int direction) { writeContent(this)->setFlow
 
 bool OdDbTable::fetchTitleSuppressed() const {
   OdDbTableContentPtr content = readContent(this);
-  return content->rowCount() <= 0 || !rowIs(content.get(), 0, kTitleStyle);
+  return content->rowCount() <= 0 || !rowIs(content.get(), 0, odtable::kTitleStyle);
 }
 
 void OdDbTable::assignTitleSuppressed(bool suppress) {
   OdDbTableContentPtr content = writeContent(this);
   const int rows = content->rowCount();
   if (rows <= 0) return;
-  if (rowIs(content.get(), 0, kTitleStyle)) {
+  if (rowIs(content.get(), 0, odtable::kTitleStyle)) {
     if (!suppress) return;
-    if (rows >= 2 && rowIs(content.get(), 1, kHeaderStyle)) {
-      setRowStyle(content.get(), 0, kHeaderStyle);
-      setRowStyle(content.get(), 1, kDataStyle);
+    if (rows >= 2 && rowIs(content.get(), 1, odtable::kHeaderStyle)) {
+      setRowStyle(content.get(), 0, odtable::kHeaderStyle);
+      setRowStyle(content.get(), 1, odtable::kDataStyle);
     } else {
-      setRowStyle(content.get(), 0, kDataStyle);
+      setRowStyle(content.get(), 0, odtable::kDataStyle);
     }
   } else if (!suppress) {
-    if (rowIs(content.get(), 0, kHeaderStyle) && rows >= 2) setRowStyle(content.get(), 1, kHeaderStyle);
-    setRowStyle(content.get(), 0, kTitleStyle);
+    if (rowIs(content.get(), 0, odtable::kHeaderStyle) && rows >= 2)
+      setRowStyle(content.get(), 1, odtable::kHeaderStyle);
+    setRowStyle(content.get(), 0, odtable::kTitleStyle);
   }
 }
 
@@ -385,8 +384,9 @@ bool OdDbTable::fetchHeaderSuppressed() const {
   OdDbTableContentPtr content = readContent(this);
   const int rows = content->rowCount();
   if (rows <= 0) return true;
-  if (rowIs(content.get(), 0, kTitleStyle)) return rows == 1 ? false : !rowIs(content.get(), 1, kHeaderStyle);
-  return !rowIs(content.get(), 0, kHeaderStyle);
+  if (rowIs(content.get(), 0, odtable::kTitleStyle))
+    return rows == 1 ? false : !rowIs(content.get(), 1, odtable::kHeaderStyle);
+  return !rowIs(content.get(), 0, odtable::kHeaderStyle);
 }
 
 void OdDbTable::assignHeaderSuppressed(bool suppress) {
@@ -394,23 +394,23 @@ void OdDbTable::assignHeaderSuppressed(bool suppress) {
   const int rows = content->rowCount();
   if (rows <= 0) return;
   int row = 0;
-  if (rowIs(content.get(), 0, kTitleStyle)) {
+  if (rowIs(content.get(), 0, odtable::kTitleStyle)) {
     if (rows < 2) return;
     row = 1;
   }
-  if (rowIs(content.get(), row, kHeaderStyle)) {
-    if (suppress) setRowStyle(content.get(), row, kDataStyle);
+  if (rowIs(content.get(), row, odtable::kHeaderStyle)) {
+    if (suppress) setRowStyle(content.get(), row, odtable::kDataStyle);
   } else if (!suppress) {
-    setRowStyle(content.get(), row, kHeaderStyle);
+    setRowStyle(content.get(), row, odtable::kHeaderStyle);
   }
 }
 
 int OdDbTable::fetchRowType(int row) const {
   requireReadable();
-  return impl(this)->rowTypeOfRow(row);
+  return interfaceImpl(this)->rowTypeOfRow(row);
 }
 
-int OdDbTableImpl::rowTypeOfRow(int row) const { return rowTypeOfStyleName(rowStyle(m_content.get(), row)); }
+int OdDbTableImpl::rowTypeOfRow(int row) const { return odtable::rowTypeOfStyleName(rowStyle(m_content.get(), row)); }
 
 // ---------------------------------------------------------------------------------------------------
 // Formats by row type
@@ -421,7 +421,7 @@ namespace {
 template <class Value, class Get>
 Value rowTypeValue(const OdDbTable* table, int rowType, Value fallback, Get get) {
   OdDbTableContentPtr content = readContent(table);
-  const int row = representativeRowOfType(content.get(), rowType);
+  const int row = odtable::representativeRowOfType(content.get(), rowType);
   return row >= 0 ? get(content.get(), row) : fallback;
 }
 
@@ -493,7 +493,7 @@ void OdDbTable::assignRowTypeTextHeight(double height, int rowTypes) {
 
 OdInt32 OdDbTable::fetchRowTypeGridLineweight(int gridLineTypes, int rowType) const {
   OdDbTableContentPtr content = readContent(this);
-  const int row = representativeRowOfType(content.get(), rowType);
+  const int row = odtable::representativeRowOfType(content.get(), rowType);
   if (row >= 0) return content->gridLineWeight(row, -1, gridLineTypes);
   return styleOfContent(content.get())->gridLineweightForRow(gridLineTypes, rowType);
 }
@@ -505,7 +505,7 @@ void OdDbTable::assignRowTypeGridLineweight(OdInt32 lineweight, int gridLineType
 
 OdCmColor OdDbTable::fetchRowTypeGridColor(int gridLineTypes, int rowType) const {
   OdDbTableContentPtr content = readContent(this);
-  const int row = representativeRowOfType(content.get(), rowType);
+  const int row = odtable::representativeRowOfType(content.get(), rowType);
   if (row >= 0) return content->gridColor(row, -1, gridLineTypes);
   return styleOfContent(content.get())->gridColorForRow(gridLineTypes, rowType);
 }
@@ -516,7 +516,7 @@ void OdDbTable::assignRowTypeGridColor(const OdCmColor& color, int gridLineTypes
 
 OdInt32 OdDbTable::fetchRowTypeGridVisibility(int gridLineTypes, int rowType) const {
   OdDbTableContentPtr content = readContent(this);
-  const int row = representativeRowOfType(content.get(), rowType);
+  const int row = odtable::representativeRowOfType(content.get(), rowType);
   if (row >= 0) return content->gridVisibility(row, -1, gridLineTypes);
   return styleOfContent(content.get())->gridVisibilityForRow(gridLineTypes, rowType);
 }
@@ -633,10 +633,11 @@ void OdDbTable::assignCellFieldId(int row, int column, const OdDbObjectId& field
 
 int OdDbTable::fetchCellTextRotation(int row, int column) const {
   const double r = readContent(this)->rotation(row, column);
-  if (std::fabs(r) <= kTolerance) return 0;
-  if (std::fabs(r - std::numbers::pi / 2) <= kTolerance) return 1;
-  if (std::fabs(r - std::numbers::pi) <= kTolerance || std::fabs(r + std::numbers::pi) <= kTolerance) return 2;
-  if (std::fabs(r - 3 * std::numbers::pi / 2) <= kTolerance) return 3;
+  if (std::fabs(r) <= kInterfaceTolerance) return 0;
+  if (std::fabs(r - std::numbers::pi / 2) <= kInterfaceTolerance) return 1;
+  if (std::fabs(r - std::numbers::pi) <= kInterfaceTolerance || std::fabs(r + std::numbers::pi) <= kInterfaceTolerance)
+    return 2;
+  if (std::fabs(r - 3 * std::numbers::pi / 2) <= kInterfaceTolerance) return 3;
   return 0;
 }
 
@@ -828,9 +829,9 @@ bool OdDbTable::fetchMergedRange(int row, int column, int* firstRow, int* lastRo
 // Rows and columns
 
 void OdDbTable::insertColumnsAt(int column, double width, OdUInt32 count) {
-  if (std::fabs(width) <= kTolerance) throw OdError(eInvalidInput);
+  if (std::fabs(width) <= kInterfaceTolerance) throw OdError(eInvalidInput);
   OdDbTableContentPtr content = writeContent(this);
-  if (OdInt64(count) > kMaxLines) throw OdError(eInvalidInput);
+  if (OdInt64(count) > odtable::kMaxLines) throw OdError(eInvalidInput);
   const OdInt32 first = content->insertColumns(column, OdInt32(count));
   for (OdUInt32 n = 0; n < count; ++n) content->setColumnWidth(first + OdInt32(n), width);
 }
@@ -840,9 +841,9 @@ void OdDbTable::deleteColumnsAt(int column, OdUInt32 count) {
 }
 
 void OdDbTable::insertRowsAt(int row, double height, OdUInt32 count) {
-  if (std::fabs(height) <= kTolerance) throw OdError(eInvalidInput);
+  if (std::fabs(height) <= kInterfaceTolerance) throw OdError(eInvalidInput);
   OdDbTableContentPtr content = writeContent(this);
-  if (OdInt64(count) > kMaxLines) throw OdError(eInvalidInput);
+  if (OdInt64(count) > odtable::kMaxLines) throw OdError(eInvalidInput);
   const OdInt32 first = content->insertRows(row, OdInt32(count));
   for (OdUInt32 n = 0; n < count; ++n) content->setRowHeight(first + OdInt32(n), height);
 }
@@ -854,7 +855,7 @@ void OdDbTable::deleteRowsAt(int row, OdUInt32 count) { writeContent(this)->dele
 
 OdResult OdDbTable::fetchSubSelection(int& firstRow, int& lastRow, int& firstColumn, int& lastColumn) const {
   if (!hasSubSelection()) return eSubSelectionSetEmpty;
-  const OdInt32* s = impl(this)->m_subSelection;
+  const OdInt32* s = interfaceImpl(this)->m_subSelection;
   firstRow = s[0];
   lastRow = s[1];
   firstColumn = s[2];
@@ -869,7 +870,7 @@ OdResult OdDbTable::assignSubSelection(int firstRow, int lastRow, int firstColum
   if (firstRow < 0 || lastRow < 0 || firstColumn < 0 || lastColumn < 0 || firstRow >= rows || lastRow >= rows ||
       firstColumn >= columns || lastColumn >= columns)
     return eInvalidInput;
-  OdInt32* s = impl(this)->m_subSelection;
+  OdInt32* s = interfaceImpl(this)->m_subSelection;
   s[0] = std::min(firstRow, lastRow);
   s[1] = std::max(firstRow, lastRow);
   s[2] = std::min(firstColumn, lastColumn);
@@ -884,7 +885,7 @@ OdResult OdDbTable::assignSubSelection(int firstRow, int lastRow, int firstColum
     s[1] = bottom.bottomRow;
     s[3] = bottom.rightColumn;
   }
-  impl(this)->m_implFlags |= OdDbTableImpl::kSubSelectionSet;
+  interfaceImpl(this)->m_implFlags |= OdDbTableImpl::kSubSelectionSet;
   return eOk;
 }
 
@@ -895,14 +896,14 @@ OdResult OdDbTable::assignSubSelectionRange(const OdCellRange& range) {
 
 void OdDbTable::clearSubSelection() {
   requireWritable();
-  OdDbTableImpl* self = impl(this);
+  OdDbTableImpl* self = interfaceImpl(this);
   self->m_implFlags &= OdUInt8(~OdDbTableImpl::kSubSelectionSet);
   for (OdInt32& value : self->m_subSelection) value = -1;
 }
 
 bool OdDbTable::hasSubSelection() const {
   requireReadable();
-  return (impl(this)->m_implFlags & OdDbTableImpl::kSubSelectionSet) != 0;
+  return (interfaceImpl(this)->m_implFlags & OdDbTableImpl::kSubSelectionSet) != 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -929,7 +930,7 @@ void OdDbTable::reservedSetB(const OdString& value) {
 
 void OdDbTable::clearTableStyleOverrides(int option) {
   requireWritable();
-  OdDbTableImpl* self = impl(this);
+  OdDbTableImpl* self = interfaceImpl(this);
   if (option == 0 || option == 1) {
     self->m_tableOverrides.clear();
     self->m_overrideFlags = self->m_borderColorOverrideFlags = self->m_borderLineweightOverrideFlags =
@@ -948,7 +949,7 @@ void OdDbTable::clearTableStyleOverrides(int option) {
 
 bool OdDbTable::fetchTableStyleOverrides(OdArray<OdInt32>& codes) const {
   OdDbTableContentPtr content = readContent(this);
-  OdDbTableImpl* self = impl(this);
+  OdDbTableImpl* self = interfaceImpl(this);
   if (content->tableStyleId().isNull()) {
     codes.clear();
     return true;
@@ -966,9 +967,9 @@ bool OdDbTable::legacyCellOverrideKeys(int row, int column, OdArray<OdInt32>& co
   static constexpr OdInt32 kGridLines[] = {1, 32, 4, 8};
   for (int e = 0; e < 4; ++e) {
     const OdInt32 grid = content->gridOverrideFlags(row, column, kGridLines[e]);
-    if (grid & 8) codes.append(kCellEdgeColor + e);
-    if (grid & 2) codes.append(kCellEdgeLineweight + e);
-    if (grid & 0x10) codes.append(kCellEdgeVisibility + e);
+    if (grid & 8) codes.append(odtable::kCellEdgeColor + e);
+    if (grid & 2) codes.append(odtable::kCellEdgeLineweight + e);
+    if (grid & 0x10) codes.append(odtable::kCellEdgeVisibility + e);
   }
   return !codes.isEmpty();
 }
@@ -977,13 +978,13 @@ bool OdDbTable::legacyCellOverrideKeys(int row, int column, OdArray<OdInt32>& co
 // Label rows and bands
 
 void OdDbTable::countRepeatedLabelRows(int& top, int& bottom) const {
-  countLabelRows(readContent(this).get(), impl(this)->m_breakSettings.breakOptions, top, bottom);
+  odtable::countLabelRows(readContent(this).get(), interfaceImpl(this)->m_breakSettings.breakOptions, top, bottom);
 }
 
 double OdDbTable::repeatedLabelRowsHeight(int& firstBodyRow, int& endBodyRow) const {
   OdDbTableContentPtr content = readContent(this);
   int top = 0, bottom = 0;
-  countLabelRows(content.get(), impl(this)->m_breakSettings.breakOptions, top, bottom);
+  odtable::countLabelRows(content.get(), interfaceImpl(this)->m_breakSettings.breakOptions, top, bottom);
   firstBodyRow = top;
   endBodyRow = content->rowCount() - bottom;
   double height = 0.0;

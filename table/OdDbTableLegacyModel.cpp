@@ -15,22 +15,20 @@
 #include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 
-using namespace odtable;
-
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kLegacyTolerance = 1e-10;
 
 // The row kind a per-row code belongs to (2 title, 4 header, 1 data), 0 for a general code.
 OdInt32 rowKindOfCode(OdInt32 code) {
   static constexpr OdInt32 kKinds[] = {2, 4, 1};
-  if (code >= kContentColor && code <= 26) return kKinds[(code - kContentColor) % 3];
-  for (OdInt32 base : {kGridColor, kGridLineweight, kGridVisibility})
+  if (code >= odtable::kContentColor && code <= 26) return kKinds[(code - odtable::kContentColor) % 3];
+  for (OdInt32 base : {odtable::kGridColor, odtable::kGridLineweight, odtable::kGridVisibility})
     if (code >= base && code < base + 18) return kKinds[(code - base) / 6];
   return 0;
 }
 
-OdTableCellRecord& requireCell(OdTableCellRecord* cell) {
+OdTableCellRecord& requireCellRecord(OdTableCellRecord* cell) {
   if (!cell) throw OdError(eInvalidInput);
   return *cell;
 }
@@ -65,7 +63,7 @@ const OdTableCellRecord* OdDbTableImpl::adjacentCell(OdInt64 row, OdInt64 column
 }
 
 void OdDbTableImpl::resetCellGrid() {
-  requireGrid(m_numRows, m_numColumns);
+  odtable::requireGrid(m_numRows, m_numColumns);
   m_cells.assign(m_numRows, OdTableCellRow(m_numColumns));
   m_rowHeights.resize(m_numRows, 0.0);
   m_columnWidths.resize(m_numColumns, 0.0);
@@ -121,12 +119,12 @@ namespace {
 
 // The override of a row kind's code when the kind is one of the three and the item is there.
 bool findRowOverride(const OdDbTableImpl* impl, OdInt32 base, OdInt32 rowKind, OdTableVariant& value) {
-  return isRowKind(rowKind) && impl->findLegacyOverride(base + rowKindOffset(rowKind), &value);
+  return odtable::isRowKind(rowKind) && impl->findLegacyOverride(base + odtable::rowKindOffset(rowKind), &value);
 }
 
 bool findGridOverride(const OdDbTableImpl* impl, OdInt32 base, OdInt32 gridType, OdInt32 rowKind,
                       OdTableVariant& value) {
-  return isRowKind(rowKind) && impl->findLegacyOverride(gridCode(base, gridType, rowKind), &value);
+  return odtable::isRowKind(rowKind) && impl->findLegacyOverride(odtable::gridCode(base, gridType, rowKind), &value);
 }
 
 }  // namespace
@@ -135,84 +133,84 @@ bool findGridOverride(const OdDbTableImpl* impl, OdInt32 base, OdInt32 gridType,
 
 bool OdDbTableImpl::legacyTitleSuppressed() const {
   OdTableVariant value;
-  if (findLegacyOverride(kTitleSuppressed, &value)) return value.asBool();
+  if (findLegacyOverride(odtable::kTitleSuppressed, &value)) return value.asBool();
   return TABLE_STYLE->titleRowSuppressed();
 }
 
 bool OdDbTableImpl::legacyHeaderSuppressed() const {
   const bool style = TABLE_STYLE->headerRowSuppressed();
-  return findLegacyOverride(kHeaderSuppressed, nullptr) ? !style : style;
+  return findLegacyOverride(odtable::kHeaderSuppressed, nullptr) ? !style : style;
 }
 
 OdInt32 OdDbTableImpl::legacyFlowDirection() const {
   OdTableVariant value;
-  if (findLegacyOverride(kFlowDirection, &value)) return value.asInt16();
+  if (findLegacyOverride(odtable::kFlowDirection, &value)) return value.asInt16();
   return TABLE_STYLE->flowUpward();
 }
 
 double OdDbTableImpl::legacyHorizontalMargin() const {
   OdTableVariant value;
-  if (findLegacyOverride(kHorizontalMargin, &value)) return value.asDouble();
+  if (findLegacyOverride(odtable::kHorizontalMargin, &value)) return value.asDouble();
   return TABLE_STYLE->horizontalMargin();
 }
 
 double OdDbTableImpl::legacyVerticalMargin() const {
   OdTableVariant value;
-  if (findLegacyOverride(kVerticalMargin, &value)) return value.asDouble();
+  if (findLegacyOverride(odtable::kVerticalMargin, &value)) return value.asDouble();
   return TABLE_STYLE->verticalMargin();
 }
 
 OdCmColor OdDbTableImpl::legacyContentColor(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kContentColor, rowKind, value)) return value.asColor();
+  if (findRowOverride(this, odtable::kContentColor, rowKind, value)) return value.asColor();
   return TABLE_STYLE->contentColorForRow(rowKind);
 }
 
 bool OdDbTableImpl::legacyNoBackgroundFill(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kNoBackgroundFill, rowKind, value)) return value.asBool();
+  if (findRowOverride(this, odtable::kNoBackgroundFill, rowKind, value)) return value.asBool();
   return TABLE_STYLE->backgroundNoneForRow(rowKind);
 }
 
 OdCmColor OdDbTableImpl::legacyBackgroundColor(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kBackgroundColor, rowKind, value)) return value.asColor();
+  if (findRowOverride(this, odtable::kBackgroundColor, rowKind, value)) return value.asColor();
   return TABLE_STYLE->backgroundColorForRow(rowKind);
 }
 
 OdInt16 OdDbTableImpl::legacyAlignment(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kAlignment, rowKind, value)) return value.asInt16();
+  if (findRowOverride(this, odtable::kAlignment, rowKind, value)) return value.asInt16();
   return OdInt16(TABLE_STYLE->alignmentForRow(rowKind));
 }
 
 OdDbObjectId OdDbTableImpl::legacyTextStyle(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kTextStyle, rowKind, value)) return value.asId();
+  if (findRowOverride(this, odtable::kTextStyle, rowKind, value)) return value.asId();
   return TABLE_STYLE->textStyleForRow(rowKind);
 }
 
 double OdDbTableImpl::legacyTextHeight(OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findRowOverride(this, kTextHeight, rowKind, value)) return value.asDouble();
+  if (findRowOverride(this, odtable::kTextHeight, rowKind, value)) return value.asDouble();
   return TABLE_STYLE->textHeightForRow(rowKind);
 }
 
 OdInt16 OdDbTableImpl::legacyGridLineweight(OdInt32 gridType, OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findGridOverride(this, kGridLineweight, gridType, rowKind, value)) return value.asInt16();
+  if (findGridOverride(this, odtable::kGridLineweight, gridType, rowKind, value)) return value.asInt16();
   return OdInt16(TABLE_STYLE->gridLineweightForRow(gridType, rowKind));
 }
 
 OdCmColor OdDbTableImpl::legacyGridColor(OdInt32 gridType, OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findGridOverride(this, kGridColor, gridType, rowKind, value)) return value.asColor();
+  if (findGridOverride(this, odtable::kGridColor, gridType, rowKind, value)) return value.asColor();
   return TABLE_STYLE->gridColorForRow(gridType, rowKind);
 }
 
 OdInt32 OdDbTableImpl::legacyGridVisibility(OdInt32 gridType, OdInt32 rowKind) const {
   OdTableVariant value;
-  if (findGridOverride(this, kGridVisibility, gridType, rowKind, value)) return value.asBool() ? 0 : 1;
+  if (findGridOverride(this, odtable::kGridVisibility, gridType, rowKind, value)) return value.asBool() ? 0 : 1;
   return TABLE_STYLE->gridVisibilityForRow(gridType, rowKind);
 }
 
@@ -226,41 +224,43 @@ OdInt32 OdDbTableImpl::legacyRowKind(OdInt64 row) const {
 
 void OdDbTableImpl::setLegacyHorizontalMargin(double value) {
   if (value < 0.0) throw OdError(eInvalidInput);
-  if (std::fabs(value - TABLE_STYLE->horizontalMargin()) <= kTolerance)
-    removeLegacyOverride(kHorizontalMargin);
+  if (std::fabs(value - TABLE_STYLE->horizontalMargin()) <= kLegacyTolerance)
+    removeLegacyOverride(odtable::kHorizontalMargin);
   else
-    setLegacyOverride(kHorizontalMargin, OdTableVariant::ofDouble(value));
+    setLegacyOverride(odtable::kHorizontalMargin, OdTableVariant::ofDouble(value));
 }
 
 void OdDbTableImpl::setLegacyVerticalMargin(double value) {
   if (value < 0.0) throw OdError(eInvalidInput);
-  if (std::fabs(value - TABLE_STYLE->verticalMargin()) <= kTolerance)
-    removeLegacyOverride(kVerticalMargin);
+  if (std::fabs(value - TABLE_STYLE->verticalMargin()) <= kLegacyTolerance)
+    removeLegacyOverride(odtable::kVerticalMargin);
   else
-    setLegacyOverride(kVerticalMargin, OdTableVariant::ofDouble(value));
+    setLegacyOverride(odtable::kVerticalMargin, OdTableVariant::ofDouble(value));
 }
 
 void OdDbTableImpl::setLegacyFlowDirection(OdInt32 value) {
   if (value != 0 && value != 1) throw OdError(eInvalidInput);
   if (value == TABLE_STYLE->flowUpward())
-    removeLegacyOverride(kFlowDirection);
+    removeLegacyOverride(odtable::kFlowDirection);
   else
-    setLegacyOverride(kFlowDirection, OdTableVariant::ofInt16(OdInt16(value)));
+    setLegacyOverride(odtable::kFlowDirection, OdTableVariant::ofInt16(OdInt16(value)));
 }
 
 void OdDbTableImpl::setLegacyTitleSuppressed(bool flag) {
   if (flag == TABLE_STYLE->titleRowSuppressed())
-    removeLegacyOverride(kTitleSuppressed);
+    removeLegacyOverride(odtable::kTitleSuppressed);
   else
-    setLegacyOverride(kTitleSuppressed, OdTableVariant::ofBool(flag));
+    setLegacyOverride(odtable::kTitleSuppressed, OdTableVariant::ofBool(flag));
 }
 
 void OdDbTableImpl::setLegacyHeaderSuppressed(bool flag) {
   if (flag == TABLE_STYLE->headerRowSuppressed())
-    removeLegacyOverride(kHeaderSuppressed);
+    removeLegacyOverride(odtable::kHeaderSuppressed);
   else
-    setLegacyOverride(kHeaderSuppressed, OdTableVariant::ofBool(true));
+    setLegacyOverride(odtable::kHeaderSuppressed, OdTableVariant::ofBool(true));
 }
+
+#undef TABLE_STYLE
 
 void OdDbTableImpl::pruneLegacyOverrides() {
   const bool title = legacyTitleSuppressed();
@@ -279,7 +279,7 @@ void OdDbTableImpl::recomputeOverrideFlags() {
   OdUInt32* words[] = {&m_overrideFlags, &m_borderColorOverrideFlags, &m_borderLineweightOverrideFlags,
                        &m_borderVisibilityOverrideFlags};
   for (const OdTableOverrideItem& item : m_tableOverrides)
-    *words[overrideWord(item.propertyCode)] |= overrideBit(item.propertyCode);
+    *words[odtable::overrideWord(item.propertyCode)] |= odtable::overrideBit(item.propertyCode);
   refreshSharedEdgeFlags();
   for (OdTableCellRow& row : m_cells)
     for (OdTableCellRecord& cell : row) cell.addLegacyCellOverrideFlags();
@@ -291,42 +291,43 @@ void OdDbTableImpl::recomputeOverrideFlags() {
 OdInt16 OdDbTableImpl::legacyCellAlignment(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->findLegacyCellOverride(kCellAlignment, &value)) return value.asInt16();
+  if (cell && cell->findLegacyCellOverride(odtable::kCellAlignment, &value)) return value.asInt16();
   return legacyAlignment(legacyRowKind(row));
 }
 
 bool OdDbTableImpl::legacyCellNoBackgroundFill(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->findLegacyCellOverride(kCellNoFill, &value)) return value.asBool();
+  if (cell && cell->findLegacyCellOverride(odtable::kCellNoFill, &value)) return value.asBool();
   return legacyNoBackgroundFill(legacyRowKind(row));
 }
 
 OdCmColor OdDbTableImpl::legacyCellBackgroundColor(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->findLegacyCellOverride(kCellBackgroundColor, &value)) return value.asColor();
+  if (cell && cell->findLegacyCellOverride(odtable::kCellBackgroundColor, &value)) return value.asColor();
   return legacyBackgroundColor(legacyRowKind(row));
 }
 
 OdCmColor OdDbTableImpl::legacyCellContentColor(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->findLegacyCellOverride(kCellContentColor, &value)) return value.asColor();
+  if (cell && cell->findLegacyCellOverride(odtable::kCellContentColor, &value)) return value.asColor();
   return legacyContentColor(legacyRowKind(row));
 }
 
 OdDbObjectId OdDbTableImpl::legacyCellTextStyle(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->cellType == 1 && cell->findLegacyCellOverride(kCellTextStyle, &value)) return value.asId();
+  if (cell && cell->cellType == 1 && cell->findLegacyCellOverride(odtable::kCellTextStyle, &value)) return value.asId();
   return legacyTextStyle(legacyRowKind(row));
 }
 
 double OdDbTableImpl::legacyCellTextHeight(OdInt64 row, OdInt64 column) const {
   OdTableVariant value;
   const OdTableCellRecord* cell = cellAt(row, column);
-  if (cell && cell->cellType == 1 && cell->findLegacyCellOverride(kCellTextHeight, &value)) return value.asDouble();
+  if (cell && cell->cellType == 1 && cell->findLegacyCellOverride(odtable::kCellTextHeight, &value))
+    return value.asDouble();
   return legacyTextHeight(legacyRowKind(row));
 }
 
@@ -362,32 +363,33 @@ bool OdDbTableImpl::legacyMergedRange(OdInt64 row, OdInt64 column, OdInt32* firs
 
 void OdDbTableImpl::setLegacyEdgeOverride(OdInt64 row, OdInt64 column, OdInt32 edge, int kind,
                                           const OdTableVariant& value) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
   OdTableCellRecord* neighbour = adjacentCell(row, column, edge);
   const OdInt32 facing = oppositeCellEdge(edge);
   if (cell.sharesEdge(edge)) {
-    if (neighbour) neighbour->setLegacyCellOverride(edgeCode(kind, facing), value);
+    if (neighbour) neighbour->setLegacyCellOverride(odtable::edgeCode(kind, facing), value);
     return;
   }
-  cell.setLegacyCellOverride(edgeCode(kind, edge), value);
+  cell.setLegacyCellOverride(odtable::edgeCode(kind, edge), value);
   cell.edgeFlags |= edge;
   if (neighbour) {
     neighbour->edgeFlags |= facing;
     neighbour->virtualEdgeFlags = OdUInt8(neighbour->virtualEdgeFlags | facing);
-    neighbour->cellOverrideFlags |= OdUInt32(1) << (edgeCode(kind, facing) - kCellAlignment);
+    neighbour->cellOverrideFlags |= OdUInt32(1) << (odtable::edgeCode(kind, facing) - odtable::kCellAlignment);
   }
 }
 
 void OdDbTableImpl::removeLegacyEdgeOverride(OdInt64 row, OdInt64 column, OdInt32 edge, int kind) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
   OdTableCellRecord* neighbour = adjacentCell(row, column, edge);
   const OdInt32 facing = oppositeCellEdge(edge);
   if (cell.sharesEdge(edge)) {
-    if (neighbour) neighbour->removeLegacyCellOverride(edgeCode(kind, facing));
+    if (neighbour) neighbour->removeLegacyCellOverride(odtable::edgeCode(kind, facing));
     return;
   }
-  cell.removeLegacyCellOverride(edgeCode(kind, edge));
-  if (neighbour) neighbour->cellOverrideFlags &= ~(OdUInt32(1) << (edgeCode(kind, facing) - kCellAlignment));
+  cell.removeLegacyCellOverride(odtable::edgeCode(kind, edge));
+  if (neighbour)
+    neighbour->cellOverrideFlags &= ~(OdUInt32(1) << (odtable::edgeCode(kind, facing) - odtable::kCellAlignment));
 }
 
 void OdDbTableImpl::refreshSharedEdgeFlags() {
@@ -399,8 +401,8 @@ void OdDbTableImpl::refreshSharedEdgeFlags() {
         const OdTableCellRecord* neighbour = adjacentCell(OdInt64(r), OdInt64(c), edge);
         if (!cell.sharesEdge(edge) || !neighbour) continue;
         for (int kind = 0; kind < 3; ++kind) {
-          if (neighbour->hasLegacyCellOverride(edgeCode(kind, oppositeCellEdge(edge))))
-            cell.cellOverrideFlags |= OdUInt32(1) << (edgeCode(kind, edge) - kCellAlignment);
+          if (neighbour->hasLegacyCellOverride(odtable::edgeCode(kind, oppositeCellEdge(edge))))
+            cell.cellOverrideFlags |= OdUInt32(1) << (odtable::edgeCode(kind, edge) - odtable::kCellAlignment);
         }
       }
     }
@@ -438,11 +440,11 @@ namespace {
 bool findEdgeValue(const OdDbTableImpl* impl, OdInt64 row, OdInt64 column, OdInt32 edge, int kind,
                    OdTableVariant& value) {
   const OdTableCellRecord* cell = impl->cellAt(row, column);
-  if (cell->findLegacyCellOverride(edgeCode(kind, edge), &value)) return true;
+  if (cell->findLegacyCellOverride(odtable::edgeCode(kind, edge), &value)) return true;
   const bool shared = kind == 0 ? cell->sharesEdge(edge) : (cell->virtualEdgeFlags & edge) != 0;
   if (!shared) return false;
   const OdTableCellRecord* neighbour = impl->adjacentCell(row, column, edge);
-  return neighbour && neighbour->findLegacyCellOverride(edgeCode(kind, oppositeCellEdge(edge)), &value);
+  return neighbour && neighbour->findLegacyCellOverride(odtable::edgeCode(kind, oppositeCellEdge(edge)), &value);
 }
 
 }  // namespace
@@ -475,7 +477,7 @@ OdInt32 OdDbTableImpl::legacyCellEdgeVisibility(OdInt64 row, OdInt64 column, OdI
 }
 
 void OdDbTableImpl::setLegacyCellEdgeColor(OdInt64 row, OdInt64 column, OdInt32 edges, const OdCmColor& color) {
-  requireCell(cellAt(row, column));
+  requireCellRecord(cellAt(row, column));
   for (OdInt32 edge : {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft}) {
     if (!(edges & edge)) continue;
     OdInt32 rowKind = 0;
@@ -488,7 +490,7 @@ void OdDbTableImpl::setLegacyCellEdgeColor(OdInt64 row, OdInt64 column, OdInt32 
 }
 
 void OdDbTableImpl::setLegacyCellEdgeLineweight(OdInt64 row, OdInt64 column, OdInt32 edges, OdInt16 lineweight) {
-  requireCell(cellAt(row, column));
+  requireCellRecord(cellAt(row, column));
   for (OdInt32 edge : {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft}) {
     if (!(edges & edge)) continue;
     OdInt32 rowKind = 0;
@@ -501,7 +503,7 @@ void OdDbTableImpl::setLegacyCellEdgeLineweight(OdInt64 row, OdInt64 column, OdI
 }
 
 void OdDbTableImpl::setLegacyCellEdgeVisibility(OdInt64 row, OdInt64 column, OdInt32 edges, OdInt32 hidden) {
-  requireCell(cellAt(row, column));
+  requireCellRecord(cellAt(row, column));
   for (OdInt32 edge : {kEdgeTop, kEdgeRight, kEdgeBottom, kEdgeLeft}) {
     if (!(edges & edge)) continue;
     OdInt32 rowKind = 0;
@@ -526,7 +528,7 @@ void keepIfDifferent(OdTableCellRecord& cell, OdInt32 code, bool equal, const Od
 }
 
 OdTableCellRecord& requireTextCell(OdTableCellRecord* cell) {
-  OdTableCellRecord& record = requireCell(cell);
+  OdTableCellRecord& record = requireCellRecord(cell);
   if (record.cellType != 1) throw OdError(eInvalidInput);
   return record;
 }
@@ -534,37 +536,39 @@ OdTableCellRecord& requireTextCell(OdTableCellRecord* cell) {
 }  // namespace
 
 void OdDbTableImpl::setLegacyCellAlignment(OdInt64 row, OdInt64 column, OdInt16 alignment) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellAlignment, alignment == legacyAlignment(legacyRowKind(row)),
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
+  keepIfDifferent(cell, odtable::kCellAlignment, alignment == legacyAlignment(legacyRowKind(row)),
                   OdTableVariant::ofInt16(alignment));
 }
 
 void OdDbTableImpl::setLegacyCellNoBackgroundFill(OdInt64 row, OdInt64 column, bool noFill) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellNoFill, noFill == legacyNoBackgroundFill(legacyRowKind(row)),
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
+  keepIfDifferent(cell, odtable::kCellNoFill, noFill == legacyNoBackgroundFill(legacyRowKind(row)),
                   OdTableVariant::ofBool(noFill));
 }
 
 void OdDbTableImpl::setLegacyCellBackgroundColor(OdInt64 row, OdInt64 column, const OdCmColor& color) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellBackgroundColor, color == legacyBackgroundColor(legacyRowKind(row)),
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
+  keepIfDifferent(cell, odtable::kCellBackgroundColor, color == legacyBackgroundColor(legacyRowKind(row)),
                   OdTableVariant::ofColor(color));
 }
 
 void OdDbTableImpl::setLegacyCellContentColor(OdInt64 row, OdInt64 column, const OdCmColor& color) {
-  OdTableCellRecord& cell = requireCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellContentColor, color == legacyContentColor(legacyRowKind(row)),
+  OdTableCellRecord& cell = requireCellRecord(cellAt(row, column));
+  keepIfDifferent(cell, odtable::kCellContentColor, color == legacyContentColor(legacyRowKind(row)),
                   OdTableVariant::ofColor(color));
 }
 
 void OdDbTableImpl::setLegacyCellTextStyle(OdInt64 row, OdInt64 column, const OdDbObjectId& styleId) {
   OdTableCellRecord& cell = requireTextCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellTextStyle, styleId == legacyTextStyle(legacyRowKind(row)), OdTableVariant::ofId(styleId));
+  keepIfDifferent(cell, odtable::kCellTextStyle, styleId == legacyTextStyle(legacyRowKind(row)),
+                  OdTableVariant::ofId(styleId));
 }
 
 void OdDbTableImpl::setLegacyCellTextHeight(OdInt64 row, OdInt64 column, double height) {
   OdTableCellRecord& cell = requireTextCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellTextHeight, std::fabs(height - legacyTextHeight(legacyRowKind(row))) <= kTolerance,
+  keepIfDifferent(cell, odtable::kCellTextHeight,
+                  std::fabs(height - legacyTextHeight(legacyRowKind(row))) <= kLegacyTolerance,
                   OdTableVariant::ofDouble(height));
 }
 
@@ -580,7 +584,7 @@ void OdDbTableImpl::setLegacyBlockCell(OdInt64 row, OdInt64 column, const OdDbOb
   for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true); !it->isAtEnd(); it->stepOnce()) {
     OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(it->openCurrent(OdDb::kForRead));
     if (definition.isNull() || definition->isConstant()) continue;
-    if (OdInt64(cell->attributeValues.size()) >= kMaxListItems) throw OdError(eInvalidInput);
+    if (OdInt64(cell->attributeValues.size()) >= odtable::kMaxListItems) throw OdError(eInvalidInput);
     cell->attributeValues.push_back(OdTableAttributeValue{definition->ownId(), ++index, OdString()});
   }
 }
@@ -589,7 +593,7 @@ void OdDbTableImpl::mergeLegacyCells(OdInt64 top, OdInt64 bottom, OdInt64 left, 
   if (bottom < top || right < left || top < 0 || left < 0 || bottom >= OdInt64(m_numRows) ||
       right >= OdInt64(m_numColumns))
     throw OdError(eInvalidInput);
-  OdTableCellRecord& anchor = requireCell(cellAt(top, left));
+  OdTableCellRecord& anchor = requireCellRecord(cellAt(top, left));
   if (anchor.isMerged) throw OdError(eInvalidInput);
   anchor.mergedHeight = OdInt32(bottom - top + 1);
   anchor.mergedWidth = OdInt32(right - left + 1);
@@ -609,7 +613,7 @@ void OdDbTableImpl::mergeLegacyCells(OdInt64 top, OdInt64 bottom, OdInt64 left, 
     setLegacyCellEdgeVisibility(r, c, edge, values.hidden);
   };
   auto cover = [&](OdInt64 r, OdInt64 c) {
-    OdTableCellRecord& cell = requireCell(cellAt(r, c));
+    OdTableCellRecord& cell = requireCellRecord(cellAt(r, c));
     cell.isMerged = true;
     cell.mergedWidth = cell.mergedHeight = 1;
   };

@@ -23,8 +23,6 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
-using namespace odtable;
-
 namespace {
 
 const OdChar* const kEntityKey = OD_T("ACAD_ROUNDTRIP_2008_TABLE_ENTITY");
@@ -89,7 +87,7 @@ void readBreakRoundTrip(ChainCursor& cursor, OdDbTableImpl* self, OdTableBreakSe
   self->m_hasBreakData = enabled == 2 ? 0 : enabled;
   auto counted = [&](OdInt32& count) {
     if (!cursor.int32(90, count)) return false;
-    count = fileCount(count, kMaxListItems);
+    count = odtable::fileCount(count, odtable::kMaxListItems);
     return true;
   };
   if (enabled == 1) {
@@ -344,7 +342,7 @@ void OdDbTableImpl::writeRoundTripRecord(OdDbTable* table, int format, int versi
   OdDbDatabase* db = table ? table->residentDatabase() : nullptr;
   if (!db) return;
   table->requireWritable();
-  OdDbTableContentPtr copy = createThrough<OdDbTableContent>(OdDbTableContent::desc());
+  OdDbTableContentPtr copy = odtable::createThrough<OdDbTableContent>(OdDbTableContent::desc());
   copy->copyContentsFrom(m_content.get());
   m_contentCopyId = db->addObjectToDatabase(copy.get(), OdDbObjectId());
   m_geometryCopyId = OdDbObjectId();

@@ -26,11 +26,11 @@ ODDB_DEFINE_MEMBERS(OdDbTableStyle, OdDbTableStyleImpl, OdDbObject, OdDbObject)
 
 namespace {
 
-using Impl = OdDbTableStyleImpl;
+using TableStyleImpl = OdDbTableStyleImpl;
 
-Impl* impl(const OdDbTableStyle* style) { return Impl::getImpl(style); }
+TableStyleImpl* styleImpl(const OdDbTableStyle* style) { return TableStyleImpl::getImpl(style); }
 
-const OdChar* const kMarker = OD_T("AcDbTableStyle");
+const OdChar* const kTableStyleMarker = OD_T("AcDbTableStyle");
 const OdString kDataName(OD_T("_DATA"));
 const OdString kTitleName(OD_T("_TITLE"));
 const OdString kHeaderName(OD_T("_HEADER"));
@@ -46,7 +46,7 @@ void requireEdgeMask(OdInt32 edges) {
 
 // Each standard cell style addressed by a mask of row types, by index.
 template <class F>
-void forRows(Impl* self, OdInt32 rowTypes, F&& apply) {
+void forRows(TableStyleImpl* self, OdInt32 rowTypes, F&& apply) {
   for (OdInt32 rowType : {kTableDataRow, kTableTitleRow, kTableHeaderRow}) {
     if (!(rowTypes & rowType)) continue;
     const int index = self->indexOfRowType(rowType);
@@ -208,8 +208,8 @@ void OdDbTableStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
 
 void OdDbTableStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 25, 0, 0xFFF, OD_T("TABLESTYLE"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kTableStyleMarker, OdDbObject::desc(), &newPairedObject, 25, 0, 0xFFF,
+                                      OD_T("TABLESTYLE"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbTableStyle::rxUninit() {
@@ -238,7 +238,7 @@ bool isValidTableStyleName(const OdString& name) {
 namespace {
 
 OdDbDictionaryPtr ownerDictionary(const OdDbTableStyle* style, OdDb::OpenMode mode) {
-  const OdDbObjectId ownerId = impl(style)->ownerIdFromStub();
+  const OdDbObjectId ownerId = styleImpl(style)->ownerIdFromStub();
   if (ownerId.isNull()) throw OdError(eOwnerNotSet);
   OdDbObjectPtr owner = ownerId.fetchObject(mode);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(owner.get());
@@ -263,35 +263,35 @@ void OdDbTableStyle::assignEntryName(const OdString& name) {
 
 OdString OdDbTableStyle::descriptionText() const {
   requireReadable();
-  return impl(this)->m_description;
+  return styleImpl(this)->m_description;
 }
 
 void OdDbTableStyle::assignDescriptionText(const OdString& text) {
   if (text.getLength() >= 256) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->m_description = text;
+  styleImpl(this)->m_description = text;
 }
 
 OdUInt32 OdDbTableStyle::styleFlags() const {
   requireReadable();
-  return OdUInt32(OdUInt16(impl(this)->m_styleFlags));
+  return OdUInt32(OdUInt16(styleImpl(this)->m_styleFlags));
 }
 
 void OdDbTableStyle::assignStyleFlags(OdUInt32 flags) {
   if (flags >= 16) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->m_styleFlags = OdInt16(flags);
+  styleImpl(this)->m_styleFlags = OdInt16(flags);
 }
 
 OdInt32 OdDbTableStyle::flowUpward() const {
   requireReadable();
-  return (impl(this)->m_tableFormat.tableFlags & OdTableFormat::kFlowUpward) ? 1 : 0;
+  return (styleImpl(this)->m_tableFormat.tableFlags & OdTableFormat::kFlowUpward) ? 1 : 0;
 }
 
 void OdDbTableStyle::assignFlowUpward(OdInt32 value) {
   if (value != 0 && value != 1) throw OdError(eInvalidInput);
   requireWritable();
-  Impl* self = impl(this);
+  TableStyleImpl* self = styleImpl(this);
   self->m_flowDirection = value;
   if (value)
     self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
@@ -301,42 +301,42 @@ void OdDbTableStyle::assignFlowUpward(OdInt32 value) {
 
 double OdDbTableStyle::horizontalMargin() const {
   requireReadable();
-  return impl(this)->m_tableFormat.margins[1];
+  return styleImpl(this)->m_tableFormat.margins[1];
 }
 
 void OdDbTableStyle::assignHorizontalMargin(double value) {
   requireWritable();
-  impl(this)->m_tableFormat.margins[1] = value;
+  styleImpl(this)->m_tableFormat.margins[1] = value;
 }
 
 double OdDbTableStyle::verticalMargin() const {
   requireReadable();
-  return impl(this)->m_tableFormat.margins[0];
+  return styleImpl(this)->m_tableFormat.margins[0];
 }
 
 void OdDbTableStyle::assignVerticalMargin(double value) {
   requireWritable();
-  impl(this)->m_tableFormat.margins[0] = value;
+  styleImpl(this)->m_tableFormat.margins[0] = value;
 }
 
 bool OdDbTableStyle::titleRowSuppressed() const {
   requireReadable();
-  return impl(this)->m_titleSuppressed;
+  return styleImpl(this)->m_titleSuppressed;
 }
 
 void OdDbTableStyle::assignTitleRowSuppressed(bool value) {
   requireWritable();
-  impl(this)->m_titleSuppressed = value;
+  styleImpl(this)->m_titleSuppressed = value;
 }
 
 bool OdDbTableStyle::headerRowSuppressed() const {
   requireReadable();
-  return impl(this)->m_headerSuppressed;
+  return styleImpl(this)->m_headerSuppressed;
 }
 
 void OdDbTableStyle::assignHeaderRowSuppressed(bool value) {
   requireWritable();
-  impl(this)->m_headerSuppressed = value;
+  styleImpl(this)->m_headerSuppressed = value;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -346,7 +346,7 @@ namespace {
 
 const OdTableFormat* rowRecord(const OdDbTableStyle* style, OdInt32 rowType) {
   style->requireReadable();
-  const Impl* self = impl(style);
+  const TableStyleImpl* self = styleImpl(style);
   const int index = self->indexOfRowType(rowType);
   return index < 0 ? nullptr : &self->m_cellStyles[OdUInt32(index)];
 }
@@ -362,19 +362,19 @@ void OdDbTableStyle::assignTextStyleForRows(const OdDbObjectId& id, OdInt32 rowT
   requireRowMask(rowTypes);
   if (id.isNull() || !id.objectAvailable()) throw OdError(eInvalidInput);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { r.content.textStyleId = id; });
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) { r.content.textStyleId = id; });
 }
 
 double OdDbTableStyle::textHeightForRow(OdInt32 rowType) const {
   const OdTableFormat* record = rowRecord(this, rowType);
-  return record ? impl(this)->effectiveTextHeight(*record) : 0.0;
+  return record ? styleImpl(this)->effectiveTextHeight(*record) : 0.0;
 }
 
 void OdDbTableStyle::assignTextHeightForRows(double height, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   if (!(height > 0.0)) throw OdError(eInvalidInput);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { r.content.textHeight = height; });
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) { r.content.textHeight = height; });
 }
 
 OdInt32 OdDbTableStyle::alignmentForRow(OdInt32 rowType) const {
@@ -386,7 +386,7 @@ void OdDbTableStyle::assignAlignmentForRows(OdInt32 alignment, OdInt32 rowTypes)
   requireRowMask(rowTypes);
   if (alignment > 9) throw OdError(eInvalidInput);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { r.content.alignment = alignment; });
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) { r.content.alignment = alignment; });
 }
 
 OdCmColor OdDbTableStyle::contentColorForRow(OdInt32 rowType) const {
@@ -397,7 +397,7 @@ OdCmColor OdDbTableStyle::contentColorForRow(OdInt32 rowType) const {
 void OdDbTableStyle::assignContentColorForRows(const OdCmColor& color, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { r.content.contentColor = color; });
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) { r.content.contentColor = color; });
 }
 
 OdCmColor OdDbTableStyle::backgroundColorForRow(OdInt32 rowType) const {
@@ -408,7 +408,7 @@ OdCmColor OdDbTableStyle::backgroundColorForRow(OdInt32 rowType) const {
 void OdDbTableStyle::assignBackgroundColorForRows(const OdCmColor& color, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) {
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) {
     r.backgroundColor = color;
     r.backgroundFill = !color.isNoneColor();
   });
@@ -422,7 +422,7 @@ bool OdDbTableStyle::backgroundNoneForRow(OdInt32 rowType) const {
 void OdDbTableStyle::assignBackgroundNoneForRows(bool none, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) {
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) {
     r.backgroundFill = !none;
     if (none)
       r.backgroundColor.setMethodCode(OdCmRawColor::kNone);
@@ -441,7 +441,7 @@ void OdDbTableStyle::assignGridLineweightForRows(OdInt32 lineweight, OdInt32 edg
   requireRowMask(rowTypes);
   requireEdgeMask(edges);
   requireWritable();
-  forRows(impl(this), rowTypes,
+  forRows(styleImpl(this), rowTypes,
           [&](OdTableFormat& r) { forEdges(r, edges, [&](OdGridFormat& g) { g.lineweight = lineweight; }); });
 }
 
@@ -455,7 +455,7 @@ void OdDbTableStyle::assignGridColorForRows(const OdCmColor& color, OdInt32 edge
   requireRowMask(rowTypes);
   requireEdgeMask(edges);
   requireWritable();
-  forRows(impl(this), rowTypes,
+  forRows(styleImpl(this), rowTypes,
           [&](OdTableFormat& r) { forEdges(r, edges, [&](OdGridFormat& g) { g.color = color; }); });
 }
 
@@ -469,7 +469,7 @@ void OdDbTableStyle::assignGridVisibilityForRows(OdInt32 visibility, OdInt32 edg
   requireRowMask(rowTypes);
   requireEdgeMask(edges);
   requireWritable();
-  forRows(impl(this), rowTypes,
+  forRows(styleImpl(this), rowTypes,
           [&](OdTableFormat& r) { forEdges(r, edges, [&](OdGridFormat& g) { g.visibility = visibility; }); });
 }
 
@@ -483,7 +483,7 @@ void OdDbTableStyle::dataTypeForRow(OdInt32 rowType, OdInt32& dataType, OdInt32&
 void OdDbTableStyle::assignDataTypeForRows(OdInt32 dataType, OdInt32 unitType, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) {
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) {
     r.content.dataType = dataType;
     r.content.unitType = unitType;
   });
@@ -498,7 +498,7 @@ OdString OdDbTableStyle::formatStringForRow(OdInt32 rowType) const {
 void OdDbTableStyle::assignFormatStringForRows(const OdString& format, OdInt32 rowTypes) {
   requireRowMask(rowTypes);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { r.content.formatString = format; });
+  forRows(styleImpl(this), rowTypes, [&](OdTableFormat& r) { r.content.formatString = format; });
 }
 
 OdDbObjectId OdDbTableStyle::addToDatabase(OdDbDatabase* database, const OdString& name) {
@@ -512,10 +512,10 @@ OdDbObjectId OdDbTableStyle::addToDatabase(OdDbDatabase* database, const OdStrin
 }
 
 void OdDbTableStyle::applyDatabaseDefaults(OdDbDatabase* database) {
-  if (!database) database = impl(this)->m_pDatabase;
+  if (!database) database = styleImpl(this)->m_pDatabase;
   if (!database) throw OdError(eNoDatabase);
   requireWritable();
-  Impl* self = impl(this);
+  TableStyleImpl* self = styleImpl(this);
   const bool imperial = database->getMEASUREMENT() == 0;
   const double margin = imperial ? 0.06 : 1.5;
   const double height = imperial ? 0.18 : 4.5;
@@ -548,8 +548,8 @@ void OdDbTableStyle::applyDatabaseDefaults(OdDbDatabase* database) {
     record.marginsSet = 1;
     for (double& m : record.margins) m = margin;
   }
-  self->standard(Impl::kTitleIndex).content.textHeight = titleHeight;
-  self->standard(Impl::kDataIndex).content.alignment = 2;
+  self->standard(TableStyleImpl::kTitleIndex).content.textHeight = titleHeight;
+  self->standard(TableStyleImpl::kDataIndex).content.alignment = 2;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -557,14 +557,14 @@ void OdDbTableStyle::applyDatabaseDefaults(OdDbDatabase* database) {
 
 OdInt32 OdDbTableStyle::cellStyleIdByName(const OdString& name) const {
   requireReadable();
-  for (const OdTableFormat& record : impl(this)->m_cellStyles)
+  for (const OdTableFormat& record : styleImpl(this)->m_cellStyles)
     if (record.cellStyleName == name) return record.cellStyleId;
   return 0;
 }
 
 OdString OdDbTableStyle::cellStyleNameById(OdInt32 id) const {
   requireReadable();
-  for (const OdTableFormat& record : impl(this)->m_cellStyles)
+  for (const OdTableFormat& record : styleImpl(this)->m_cellStyles)
     if (record.cellStyleId == id) return record.cellStyleName;
   return OdString();
 }
@@ -573,7 +573,7 @@ namespace {
 
 const OdTableFormat* namedRecord(const OdDbTableStyle* style, const OdString& name) {
   style->requireReadable();
-  return impl(style)->cellStyleRecord(name);
+  return styleImpl(style)->cellStyleRecord(name);
 }
 
 const OdGridFormat* namedGrid(const OdDbTableStyle* style, OdInt32 edge, const OdString& name) {
@@ -585,13 +585,13 @@ const OdGridFormat* namedGrid(const OdDbTableStyle* style, OdInt32 edge, const O
 
 OdDbObjectId OdDbTableStyle::textStyleOfCellStyle(const OdString& name) const {
   const OdTableFormat* record = namedRecord(this, name);
-  if (!record || record == &impl(this)->m_tableFormat) return OdDbObjectId();
+  if (!record || record == &styleImpl(this)->m_tableFormat) return OdDbObjectId();
   return record->content.textStyleId;
 }
 
 double OdDbTableStyle::textHeightOfCellStyle(const OdString& name) const {
   const OdTableFormat* record = namedRecord(this, name);
-  return record ? impl(this)->effectiveTextHeight(*record) : 0.0;
+  return record ? styleImpl(this)->effectiveTextHeight(*record) : 0.0;
 }
 
 OdInt32 OdDbTableStyle::alignmentOfCellStyle(const OdString& name) const {
@@ -652,12 +652,12 @@ OdDbObjectId OdDbTableStyle::gridLinetypeOfCellStyle(OdInt32 edge, const OdStrin
 
 OdUInt32 OdDbTableStyle::cellStyleCount() const {
   requireReadable();
-  return impl(this)->m_cellStyles.length();
+  return styleImpl(this)->m_cellStyles.length();
 }
 
 OdTableFormat OdDbTableStyle::cellStyleAt(OdUInt32 index) const {
   requireReadable();
-  const Impl* self = impl(this);
+  const TableStyleImpl* self = styleImpl(this);
   if (index >= self->m_cellStyles.length()) throw OdError_InvalidIndex();
   return self->m_cellStyles[index];
 }
@@ -686,7 +686,7 @@ void readCellStyleEntry(OdDbDwgFiler* filer, OdTableFormat& record) {
 void OdDbTableStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const TableStyleImpl* self = styleImpl(this);
   const int version = filer->fileVersion();
   if (version > OdDb::kDwgVersionR2007) {
     filer->writeUInt8(self->m_r2010Byte);
@@ -702,9 +702,9 @@ void OdDbTableStyle::writeDwgFields(OdDbDwgFiler* filer) const {
       filer->writeInt32(position++);
       writeCellStyleEntry(filer, self->standard(index));
     };
-    entry(Impl::kTitleIndex);
-    entry(Impl::kHeaderIndex);
-    entry(Impl::kDataIndex);
+    entry(TableStyleImpl::kTitleIndex);
+    entry(TableStyleImpl::kHeaderIndex);
+    entry(TableStyleImpl::kDataIndex);
     for (OdUInt32 i = 3; i < count; ++i) entry(i);
     return;
   }
@@ -740,7 +740,7 @@ OdResult OdDbTableStyle::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* self = impl(this);
+  TableStyleImpl* self = styleImpl(this);
   const int version = filer->fileVersion();
   if (version > OdDb::kDwgVersionR2007) {
     self->m_r2010Byte = filer->readUInt8();
@@ -804,8 +804,8 @@ OdResult OdDbTableStyle::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbTableStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const TableStyleImpl* self = styleImpl(this);
+  filer->writeString(100, OdString(kTableStyleMarker));
   filer->writeString(3, self->m_description);
   filer->writeInt16(70, OdInt16(self->m_flowDirection));
   filer->writeInt16(71, self->m_styleFlags);
@@ -840,8 +840,8 @@ OdResult OdDbTableStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  Impl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdString(kTableStyleMarker))) return eOk;
+  TableStyleImpl* self = styleImpl(this);
   OdDbDatabase* db = filer->targetDatabase();
   int current = 0;
   int textStyles = 0;

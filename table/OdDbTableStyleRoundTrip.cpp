@@ -17,12 +17,12 @@
 
 namespace {
 
-const OdChar* const kPre2007Key = OD_T("ACAD_ROUNDTRIP_PRE2007_TABLESTYLE");
+const OdChar* const kStylePre2007Key = OD_T("ACAD_ROUNDTRIP_PRE2007_TABLESTYLE");
 const OdChar* const kCellStyleMapKey = OD_T("ACAD_ROUNDTRIP_2008_TABLESTYLE_CELLSTYLEMAP");
 
-constexpr int kFormatDxf = 1;
+constexpr int kStyleFormatDxf = 1;
 
-OdDbDictionaryPtr openExtensionDictionary(OdDbObject* object, OdDb::OpenMode mode) {
+OdDbDictionaryPtr openStyleExtensionDictionary(OdDbObject* object, OdDb::OpenMode mode) {
   const OdDbObjectId id = object->extensionDictionaryId();
   if (id.isNull()) return OdDbDictionaryPtr();
   return OdDbDictionaryPtr::cast(id.fetchObject(mode));
@@ -30,7 +30,7 @@ OdDbDictionaryPtr openExtensionDictionary(OdDbObject* object, OdDb::OpenMode mod
 
 // Chain of the data type, unit type and format string of the three standard cell styles.
 OdResBufPtr pre2007Chain(const OdDbTableStyleImpl* impl) {
-  OdResBufPtr head = OdResBuf::newWithChars(102, kPre2007Key);
+  OdResBufPtr head = OdResBuf::newWithChars(102, kStylePre2007Key);
   OdResBufPtr tail = head;
   struct Slot {
     OdUInt32 index;
@@ -84,7 +84,8 @@ void applyPre2007Items(OdDbTableStyleImpl* impl, const OdResBuf* item) {
 }  // namespace
 
 void OdDbTableStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
-  const bool dropped = version <= OdDb::kDwgVersionR12 || (version <= OdDb::kDwgVersionR14 && format == kFormatDxf) ||
+  const bool dropped = version <= OdDb::kDwgVersionR12 ||
+                       (version <= OdDb::kDwgVersionR14 && format == kStyleFormatDxf) ||
                        (version <= OdDb::kDwgVersionR2000 && !odDbSaveRoundTripOn(object));
   if (dropped) {
     OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(ownerIdFromStub().fetchObject(OdDb::kForWrite).get());
@@ -93,7 +94,7 @@ void OdDbTableStyleImpl::downgradeForSave(OdDbObject* object, int format, int ve
     return;
   }
   OdDbObjectImpl::downgradeForSave(object, format, version);
-  if (format == kFormatDxf && version <= OdDb::kDwgVersionR2000) return;
+  if (format == kStyleFormatDxf && version <= OdDb::kDwgVersionR2000) return;
 
   m_horizontalMargin = m_tableFormat.margins[1];
   m_verticalMargin = m_tableFormat.margins[0];
@@ -104,16 +105,16 @@ void OdDbTableStyleImpl::downgradeForSave(OdDbObject* object, int format, int ve
     OdResBufPtr chain = pre2007Chain(this);
     xrecord->replaceItems(chain.get(), m_pDatabase);
   }
-  if (version < OdDb::kDwgVersionR2010 || format == kFormatDxf) {
+  if (version < OdDb::kDwgVersionR2010 || format == kStyleFormatDxf) {
     OdDbCellStyleMapPtr map = OdDbCellStyleMap::createObject();
     map->cellStyles() = m_cellStyles;
     object->ensureExtensionDictionary();
-    OdDbDictionaryPtr dictionary = openExtensionDictionary(object, OdDb::kForWrite);
+    OdDbDictionaryPtr dictionary = openStyleExtensionDictionary(object, OdDb::kForWrite);
     if (dictionary.isNull()) {
       // A stale link: tidy it and make the dictionary again.
       object->dropEmptyExtensionDictionary();
       object->ensureExtensionDictionary();
-      dictionary = openExtensionDictionary(object, OdDb::kForWrite);
+      dictionary = openStyleExtensionDictionary(object, OdDb::kForWrite);
     }
     if (dictionary.isNull()) throw OdError(eNotThatKindOfClass);
     dictionary->putEntry(OdString(kCellStyleMapKey), map.get());
@@ -123,13 +124,13 @@ void OdDbTableStyleImpl::downgradeForSave(OdDbObject* object, int format, int ve
 
 void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
-  OdDbDictionaryPtr dictionary = openExtensionDictionary(object, OdDb::kForWrite);
+  OdDbDictionaryPtr dictionary = openStyleExtensionDictionary(object, OdDb::kForWrite);
   if (dictionary.isNull()) {
     upgradeLegacyMargins(format, version);
     return;
   }
   const bool listed = m_pDatabase && isListedForRecompose(m_pDatabase, object->ownId());
-  const bool keepLegacy = version < 28 || format == kFormatDxf;
+  const bool keepLegacy = version < 28 || format == kStyleFormatDxf;
   bool mapTaken = false;
 
   OdDbXrecordPtr xrecord =
@@ -140,7 +141,7 @@ void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
     OdResBufPtr marker = chain;
     while (!marker.isNull() && marker->typeCode() != 102) marker = marker->next();
     bool consumed = false;
-    if (!marker.isNull() && marker->stringValue() == OdString(kPre2007Key)) {
+    if (!marker.isNull() && marker->stringValue() == OdString(kStylePre2007Key)) {
       applyPre2007Items(this, marker->next().get());
       consumed = true;
     } else if (!marker.isNull() && marker->stringValue() == OdString(kCellStyleMapKey) && listed) {
@@ -209,14 +210,14 @@ void odTableStylesTidyAfterSave(OdDbDatabase* drawing) {
     if (!isListedForRecompose(drawing, entry->entryObjectId())) continue;
     OdDbObjectPtr object = entry->openEntryObject(OdDb::kForWrite);
     if (OdDbTableStyle::tryCast(object.get()).isNull()) continue;
-    OdDbDictionaryPtr dictionary = openExtensionDictionary(object.get(), OdDb::kForWrite);
+    OdDbDictionaryPtr dictionary = openStyleExtensionDictionary(object.get(), OdDb::kForWrite);
     if (dictionary.isNull()) continue;
     OdDbXrecordPtr xrecord =
         OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kOdDbRoundTripXrecordName), OdDb::kForWrite).get());
     if (!xrecord.isNull()) {
       OdResBufPtr chain;
       xrecord->itemChain(chain, drawing);
-      if (!chain.isNull() && chain->typeCode() == 102 && chain->stringValue() == OdString(kPre2007Key)) {
+      if (!chain.isNull() && chain->typeCode() == 102 && chain->stringValue() == OdString(kStylePre2007Key)) {
         xrecord->setErasedState(true);
         dictionary->removeName(OdString(kOdDbRoundTripXrecordName));
       }

@@ -15,17 +15,17 @@ namespace {
 
 using Impl = OdDbLinkedTableDataImpl;
 
-const Impl* readImpl(const OdDbLinkedTableData* data) {
+const Impl* readContentsImpl(const OdDbLinkedTableData* data) {
   data->requireReadable();
   return Impl::getImpl(data);
 }
 
-Impl* writeImpl(OdDbLinkedTableData* data) {
+Impl* writeContentsImpl(OdDbLinkedTableData* data) {
   data->requireWritable();
   return Impl::getImpl(data);
 }
 
-LinkedTableCell& requireCell(Impl* impl, OdInt32 row, OdInt32 column) {
+LinkedTableCell& requireContentsCell(Impl* impl, OdInt32 row, OdInt32 column) {
   LinkedTableCell* cell = impl->cellAt(row, column);
   if (!cell) throw OdError(eInvalidInput);
   return *cell;
@@ -74,13 +74,13 @@ void clearLink(LinkedTableCell& cell) {
 }  // namespace
 
 OdInt32 OdDbLinkedTableData::contentCount(OdInt32 row, OdInt32 column) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readContentsImpl(this)->cellAt(row, column);
   if (!cell) throw OdError(eInvalidInput);
   return OdInt32(cell->contents.length());
 }
 
 OdInt32 OdDbLinkedTableData::createContent(OdInt32 row, OdInt32 column, OdInt32 index) {
-  LinkedTableCell& cell = requireCell(writeImpl(this), row, column);
+  LinkedTableCell& cell = requireContentsCell(writeContentsImpl(this), row, column);
   if (index == -1 || index < 0 || OdUInt32(index) >= cell.contents.length()) {
     appendContent(cell);
     return OdInt32(cell.contents.length()) - 1;
@@ -91,42 +91,42 @@ OdInt32 OdDbLinkedTableData::createContent(OdInt32 row, OdInt32 column, OdInt32 
 }
 
 void OdDbLinkedTableData::deleteAllContents(OdInt32 row, OdInt32 column) {
-  Impl* impl = writeImpl(this);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  Impl* impl = writeContentsImpl(this);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   requireContentEditable(impl, row, column);
   cell.contents.clear();
 }
 
 void OdDbLinkedTableData::deleteContent(OdInt32 row, OdInt32 column, OdInt32 index) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   requireContentEditable(impl, row, column);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (index >= 0 && OdUInt32(index) < cell.contents.length()) cell.contents.removeAt(OdUInt32(index));
 }
 
 OdInt32 OdDbLinkedTableData::contentTypeAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readContentsImpl(this)->cellAt(row, column);
   if (!cell) return 0;
   if (const CellContent* content = contentAt(cell, index)) return content->contentType;
   return index == 0 ? kCellContentValue : kCellContentNone;
 }
 
 OdInt32 OdDbLinkedTableData::contentType(OdInt32 row, OdInt32 column) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readContentsImpl(this)->cellAt(row, column);
   if (!cell) return 0;
   return cell->contents.isEmpty() ? kCellContentValue : cell->contents[0].contentType;
 }
 
 void OdDbLinkedTableData::dataTypeAt(OdInt32 row, OdInt32 column, OdInt32 index, OdInt32& dataType,
                                      OdInt32& unitType) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   if (!content) throw OdError(eInvalidInput);
   dataType = content->format.content.dataType;
   unitType = content->format.content.unitType;
 }
 
 void OdDbLinkedTableData::dataType(OdInt32 row, OdInt32 column, OdInt32& dataType, OdInt32& unitType) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readContentsImpl(this)->cellAt(row, column);
   if (!cell) throw OdError(eInvalidInput);
   if (cell->contents.isEmpty()) {
     dataType = 512;
@@ -139,9 +139,9 @@ void OdDbLinkedTableData::dataType(OdInt32 row, OdInt32 column, OdInt32& dataTyp
 
 void OdDbLinkedTableData::setDataTypeAt(OdInt32 row, OdInt32 column, OdInt32 index, OdInt32 dataType,
                                         OdInt32 unitType) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   requireContentEditable(impl, row, column);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (cell.contents.isEmpty()) appendContent(cell);
   OdContentFormat& format = requireContent(cell, index).format.content;
   format.dataType = dataType;
@@ -154,15 +154,15 @@ void OdDbLinkedTableData::setDataType(OdInt32 row, OdInt32 column, OdInt32 dataT
 }
 
 OdString OdDbLinkedTableData::dataFormatAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   return content ? content->format.content.formatString : OdString();
 }
 
 OdString OdDbLinkedTableData::dataFormat(OdInt32 row, OdInt32 column) const { return dataFormatAt(row, column, 0); }
 
 void OdDbLinkedTableData::setDataFormatAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdString& format) {
-  Impl* impl = writeImpl(this);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  Impl* impl = writeContentsImpl(this);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (!impl->isFormatEditableCell(row, column)) throw OdError(eIsWriteProtected);
   if (cell.contents.isEmpty()) appendContent(cell);
   requireContent(cell, index).format.content.formatString = format;
@@ -173,7 +173,7 @@ void OdDbLinkedTableData::setDataFormat(OdInt32 row, OdInt32 column, const OdStr
 }
 
 OdValue OdDbLinkedTableData::valueAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   return content ? content->value : OdValue();
 }
 
@@ -185,9 +185,9 @@ void OdDbLinkedTableData::setValueWithOption(OdInt32 row, OdInt32 column, OdInt3
 }
 
 void OdDbLinkedTableData::setValueAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdValue& value) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   requireContentEditable(impl, row, column);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (cell.contents.isEmpty()) {
     appendContent(cell);
     index = 0;
@@ -206,7 +206,7 @@ OdString OdDbLinkedTableData::textWithOption(OdInt32 row, OdInt32 column, OdInt3
 }
 
 OdString OdDbLinkedTableData::textAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   if (!content || content->contentType != kCellContentValue) return OdString();
   OdValue value(content->value);
   return value.formattedText();
@@ -215,9 +215,9 @@ OdString OdDbLinkedTableData::textAt(OdInt32 row, OdInt32 column, OdInt32 index)
 OdString OdDbLinkedTableData::text(OdInt32 row, OdInt32 column) const { return textAt(row, column, 0); }
 
 void OdDbLinkedTableData::setTextAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdString& text) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   requireContentEditable(impl, row, column);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (index < 0 || OdUInt32(index) >= cell.contents.length()) {
     appendContent(cell);
     index = OdInt32(cell.contents.length()) - 1;
@@ -228,9 +228,9 @@ void OdDbLinkedTableData::setTextAt(OdInt32 row, OdInt32 column, OdInt32 index, 
 }
 
 void OdDbLinkedTableData::setText(OdInt32 row, OdInt32 column, const OdString& text) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   requireContentEditable(impl, row, column);
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   if (cell.contents.isEmpty()) appendContent(cell);
   CellContent& content = cell.contents[0];
   content.value.setText(text);
@@ -244,23 +244,23 @@ bool OdDbLinkedTableData::isFieldQuery(OdInt32 row, OdInt32 column, OdInt32 inde
 }
 
 OdString OdDbLinkedTableData::fieldTextAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  if (!contentAt(readImpl(this)->cellAt(row, column), index)) throw OdError(eInvalidInput);
+  if (!contentAt(readContentsImpl(this)->cellAt(row, column), index)) throw OdError(eInvalidInput);
   openFieldAt(row, column, index, OdDb::kForRead);
   return OdString();
 }
 
-void OdDbLinkedTableData::setFieldTextAt(OdInt32, OdInt32, OdInt32, const OdString&) { writeImpl(this); }
+void OdDbLinkedTableData::setFieldTextAt(OdInt32, OdInt32, OdInt32, const OdString&) { writeContentsImpl(this); }
 
 OdDbObjectId OdDbLinkedTableData::fieldIdAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   return content && content->contentType == kCellContentField ? content->objectId : OdDbObjectId();
 }
 
 OdDbObjectId OdDbLinkedTableData::fieldId(OdInt32 row, OdInt32 column) const { return fieldIdAt(row, column, 0); }
 
 void OdDbLinkedTableData::setFieldIdAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& id) {
-  Impl* impl = writeImpl(this);
-  CellContent& content = requireContent(requireCell(impl, row, column), index);
+  Impl* impl = writeContentsImpl(this);
+  CellContent& content = requireContent(requireContentsCell(impl, row, column), index);
   requireContentEditable(impl, row, column);
   content.contentType = kCellContentField;
   content.objectId = id;
@@ -271,7 +271,7 @@ void OdDbLinkedTableData::setFieldId(OdInt32 row, OdInt32 column, const OdDbObje
 }
 
 OdDbFieldPtr OdDbLinkedTableData::openFieldAt(OdInt32 row, OdInt32 column, OdInt32 index, OdDb::OpenMode mode) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   if (!content || content->contentType != kCellContentField || content->objectId.isNull()) return OdDbFieldPtr();
   OdDbObjectPtr object = content->objectId.fetchObjectOrThrow(mode);
   OdDbFieldPtr field = OdDbFieldPtr::cast(object.get());
@@ -280,7 +280,7 @@ OdDbFieldPtr OdDbLinkedTableData::openFieldAt(OdInt32 row, OdInt32 column, OdInt
 }
 
 OdDbObjectId OdDbLinkedTableData::blockIdAt(OdInt32 row, OdInt32 column, OdInt32 index) const {
-  const CellContent* content = contentAt(readImpl(this)->cellAt(row, column), index);
+  const CellContent* content = contentAt(readContentsImpl(this)->cellAt(row, column), index);
   return content && content->contentType == kCellContentBlock ? content->objectId : OdDbObjectId();
 }
 
@@ -289,7 +289,7 @@ OdDbObjectId OdDbLinkedTableData::blockId(OdInt32 row, OdInt32 column) const { r
 namespace {
 
 void assignBlock(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& blockId, bool openNullId) {
-  CellContent& content = requireContent(requireCell(impl, row, column), index);
+  CellContent& content = requireContent(requireContentsCell(impl, row, column), index);
   requireContentEditable(impl, row, column);
   content.contentType = kCellContentBlock;
   content.objectId = blockId;
@@ -329,7 +329,7 @@ OdString attributeTextOf(const CellContent* content, const OdDbObjectId& definit
 
 void assignAttributeText(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& definitionId,
                          const OdString& text) {
-  LinkedTableCell& cell = requireCell(impl, row, column);
+  LinkedTableCell& cell = requireContentsCell(impl, row, column);
   requireContentEditable(impl, row, column);
   if (index < 0 || OdUInt32(index) >= cell.contents.length()) throw OdError(eNotApplicable);
   CellContent& content = cell.contents[OdUInt32(index)];
@@ -350,26 +350,26 @@ void assignAttributeText(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 index,
 }  // namespace
 
 void OdDbLinkedTableData::setBlockIdAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& blockRecordId) {
-  assignBlock(writeImpl(this), row, column, index, blockRecordId, true);
+  assignBlock(writeContentsImpl(this), row, column, index, blockRecordId, true);
 }
 
 void OdDbLinkedTableData::setBlockId(OdInt32 row, OdInt32 column, const OdDbObjectId& blockRecordId) {
-  assignBlock(writeImpl(this), row, column, 0, blockRecordId, false);
+  assignBlock(writeContentsImpl(this), row, column, 0, blockRecordId, false);
 }
 
 OdString OdDbLinkedTableData::blockAttributeValueAt(OdInt32 row, OdInt32 column, OdInt32 index,
                                                     const OdDbObjectId& definitionId) const {
-  return attributeTextOf(contentAt(readImpl(this)->cellAt(row, column), index), definitionId, true);
+  return attributeTextOf(contentAt(readContentsImpl(this)->cellAt(row, column), index), definitionId, true);
 }
 
 OdString OdDbLinkedTableData::blockAttributeValue(OdInt32 row, OdInt32 column, const OdDbObjectId& definitionId) const {
-  return attributeTextOf(contentAt(readImpl(this)->cellAt(row, column), 0), definitionId, false);
+  return attributeTextOf(contentAt(readContentsImpl(this)->cellAt(row, column), 0), definitionId, false);
 }
 
 void OdDbLinkedTableData::setBlockAttributeValueAt(OdInt32 row, OdInt32 column, OdInt32 index,
                                                    const OdDbObjectId& definitionId, const OdString& text) {
   if (definitionId.isNull()) throw OdError(eInvalidInput);
-  assignAttributeText(writeImpl(this), row, column, index, definitionId, text);
+  assignAttributeText(writeContentsImpl(this), row, column, index, definitionId, text);
 }
 
 void OdDbLinkedTableData::setBlockAttributeValue(OdInt32 row, OdInt32 column, const OdDbObjectId& definitionId,
@@ -381,12 +381,12 @@ void OdDbLinkedTableData::setBlockAttributeValue(OdInt32 row, OdInt32 column, co
 // Data links
 
 bool OdDbLinkedTableData::isLinked(OdInt32 row, OdInt32 column) const {
-  const LinkedTableCell* cell = readImpl(this)->cellAt(row, column);
+  const LinkedTableCell* cell = readContentsImpl(this)->cellAt(row, column);
   return cell && (cell->state & kCellLinked) != 0;
 }
 
 OdInt32 OdDbLinkedTableData::collectDataLinkIds(const OdCellRange& range, OdArray<OdDbObjectId>& ids) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readContentsImpl(this);
   if (!impl->cellAt(range.topRow, range.leftColumn) || !impl->cellAt(range.bottomRow, range.rightColumn)) return 0;
   for (OdInt32 r = range.topRow; r <= range.bottomRow; ++r)
     for (OdInt32 c = range.leftColumn; c <= range.rightColumn; ++c) {
@@ -403,7 +403,7 @@ OdDbDataLinkPtr OdDbLinkedTableData::openDataLink(OdInt32 row, OdInt32 column, O
 }
 
 OdDbObjectId OdDbLinkedTableData::dataLinkId(OdInt32 row, OdInt32 column) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readContentsImpl(this);
   if (!impl->findLinkCell(row, column)) return OdDbObjectId();
   return impl->cellAt(row, column)->dataLinkId;
 }
@@ -420,14 +420,14 @@ void OdDbLinkedTableData::setDataLink(OdInt32 row, OdInt32 column, const OdDbObj
   OdDbObjectPtr object = dataLinkId.fetchObjectOrThrow(OdDb::kForRead);
   if (OdDbDataLinkPtr::cast(object.get()).isNull())
     throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDataLink::desc());
-  LinkedTableCell& cell = requireCell(writeImpl(this), row, column);
+  LinkedTableCell& cell = requireContentsCell(writeContentsImpl(this), row, column);
   cell.dataLinkFlag = 3;
   cell.dataLinkId = dataLinkId;
   cell.state |= kCellLinked;
 }
 
 OdCellRange OdDbLinkedTableData::dataLinkRange(OdInt32 row, OdInt32 column) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readContentsImpl(this);
   OdCellRange range;
   if (!impl->findLinkCell(row, column)) return range;
   const LinkedTableCell* cell = impl->cellAt(row, column);
@@ -439,13 +439,13 @@ OdCellRange OdDbLinkedTableData::dataLinkRange(OdInt32 row, OdInt32 column) cons
 }
 
 void OdDbLinkedTableData::removeAllDataLinks() {
-  for (LinkedTableRow& row : writeImpl(this)->m_rows)
+  for (LinkedTableRow& row : writeContentsImpl(this)->m_rows)
     for (LinkedTableCell& cell : row.cells)
       if (cell.state & kCellLinked) clearLink(cell);
 }
 
 void OdDbLinkedTableData::removeDataLink(OdInt32 row, OdInt32 column) {
-  Impl* impl = writeImpl(this);
+  Impl* impl = writeContentsImpl(this);
   if (!impl->findLinkCell(row, column)) throw OdError(eInvalidInput);
   const LinkedTableCell* start = impl->cellAt(row, column);
   const OdInt64 lastRow = OdInt64(row) + start->linkedRowCount - 1;

@@ -316,7 +316,7 @@ void readTableCellDxf(OdDbDxfFiler* filer, LinkedTableCell& cell) {
   }
 }
 
-void readCellDxf(OdDbDxfFiler* filer, LinkedTableCell& cell) {
+void readDataCellDxf(OdDbDxfFiler* filer, LinkedTableCell& cell) {
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 1) continue;
     const OdString marker = filer->readString();
@@ -372,7 +372,7 @@ void readRowDxf(OdDbDxfFiler* filer, LinkedTableRow& row, OdInt64& cellBudget) {
       }
       case 91: row.customData = filer->readInt32(); break;
       case 300:
-        if (textIs(filer, u"CELL")) readCellDxf(filer, slotAt(row.cells, cell++));
+        if (textIs(filer, u"CELL")) readDataCellDxf(filer, slotAt(row.cells, cell++));
         break;
       case 301:
         if (textIs(filer, u"CUSTOMDATA")) readCustomDataDxf(filer, row.customDataItems);

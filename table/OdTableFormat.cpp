@@ -18,7 +18,7 @@ void repairColorIndex(OdCmColor& color) {
   if (index < 0 || index > 257) color.setColorIndexValue(256);
 }
 
-bool textIs(OdDbDxfFiler* filer, const char16_t* expected) { return filer->readString() == OdString(expected); }
+bool formatTextIs(OdDbDxfFiler* filer, const char16_t* expected) { return filer->readString() == OdString(expected); }
 
 // An inner block: the next group must be a 1 (else it is handed back and false answered); a 1 with
 // another text is consumed and the block skipped.
@@ -28,7 +28,7 @@ bool enterInnerBlock(OdDbDxfFiler* filer, const char16_t* beginMarker) {
     filer->replayCurrentItem();
     return false;
   }
-  return textIs(filer, beginMarker);
+  return formatTextIs(filer, beginMarker);
 }
 
 }  // namespace
@@ -303,13 +303,13 @@ void OdTableFormat::readDxf(OdDbDxfFiler* filer) {
       case 94: filer->readInt32(); break;
       case 95: currentEdge = filer->readInt32(); break;
       case 300:
-        if (textIs(filer, u"CONTENTFORMAT")) content.readDxf(filer);
+        if (formatTextIs(filer, u"CONTENTFORMAT")) content.readDxf(filer);
         break;
       case 301:
-        if (textIs(filer, u"MARGIN")) readMarginsDxf(filer);
+        if (formatTextIs(filer, u"MARGIN")) readMarginsDxf(filer);
         break;
       case 302:
-        if (textIs(filer, u"GRIDFORMAT")) {
+        if (formatTextIs(filer, u"GRIDFORMAT")) {
           OdGridFormat* slot = gridFormatForEdge(currentEdge);
           if (!slot) slot = &grids[0];
           slot->edge = currentEdge;
