@@ -28,7 +28,9 @@
 
 namespace {
 
-OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
+OdDbBlockReferenceImpl* explodingImpl(const OdDbBlockReference* object) {
+  return OdDbBlockReferenceImpl::getImpl(object);
+}
 
 OdDbEntityPtr entityOf(const OdRxObjectPtr& object) {
   OdDbObjectPtr o = OdDbObject::castFromRx(object.get());
@@ -162,7 +164,7 @@ void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& 
 
 OdResult OdDbBlockReference::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
-  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(impl(this));
+  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(explodingImpl(this));
   if (!record->isExplodable()) return eCanNotExplodeEntity;
   // What the reference draws for explode, its attributes left out, becomes the pieces.
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
@@ -326,7 +328,7 @@ bool transformExplodedClones(const std::vector<OdDbObjectId>& clones, OdDbBlockT
 OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArray<OdDbObjectId>* ids) const {
   if (!owner) throw OdError(eNullObjectPointer);
   requireReadable();
-  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlockReferenceImpl* self = explodingImpl(this);
   OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
   if (!record->isExplodable()) return eCanNotExplodeEntity;
   OdDbDatabase* source = self->m_pDatabase ? self->m_pDatabase : record->residentDatabase();
@@ -411,7 +413,7 @@ OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArr
 OdResult OdDbBlockReference::explodeIntoOwnerSpace() {
   requireReadable();
   if (ownId().isNull()) return eObjectNotInDatabase;
-  const OdGeScale3d s = impl(this)->m_scale;
+  const OdGeScale3d s = explodingImpl(this)->m_scale;
   const double x = std::fabs(s.sx), y = std::fabs(s.sy), z = std::fabs(s.sz);
   if (std::fabs(x - y) > 1e-10 || std::fabs(y - z) > 1e-10 || std::fabs(x - z) > 1e-10) return eNotApplicable;
   OdDbObjectPtr ownerObject = recordedOwnerId().fetchObject(OdDb::kForWrite);

@@ -77,9 +77,9 @@ class BlockNameDxfLoadResolver : public DxfLoadResolver {
   OdString m_name;
 };
 
-OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
+OdDbBlockReferenceImpl* fieldsImpl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
 
-const OdChar* const kSubclass = OD_T("AcDbBlockReference");
+const OdChar* const kBlockReferenceSubclass = OD_T("AcDbBlockReference");
 
 OdString blockName(const OdDbBlockReferenceImpl* self) {
   try {
@@ -128,7 +128,7 @@ void finishLoadedPlacement(OdDbBlockReferenceImpl* self, const OdDbObject* refer
 OdResult OdDbBlockReference::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* self = fieldsImpl(this);
   const OdGePoint3d ocs = filer->readPoint3d();
   self->m_scale = blockref::usesPackedScale(filer) ? blockref::readPackedScaleFactors(filer) : filer->readScale3d();
   self->repairZeroScale(this, filerAuditInfo(filer));
@@ -146,7 +146,7 @@ OdResult OdDbBlockReference::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockReference::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* self = fieldsImpl(this);
   filer->writePoint3d(self->ocsPosition());
   if (blockref::usesPackedScale(filer))
     blockref::writePackedScaleFactors(filer, self->m_scale);
@@ -162,9 +162,9 @@ void OdDbBlockReference::writeDwgFields(OdDbDwgFiler* filer) const {
 
 void OdDbBlockReference::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlockReferenceImpl* self = fieldsImpl(this);
   const bool bag = entfile::isBagFiler(filer);
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kBlockReferenceSubclass));
   const bool follows = self->hasSubEntities() || !self->sequenceEndId().isNull();
   if (follows || filer->writesDefaultValues()) filer->writeInt16(66, follows ? 1 : 0);
   filer->writeName(2, blockName(self));
@@ -185,7 +185,7 @@ void OdDbBlockReference::writeDxfFields(OdDbDxfFiler* filer) const {
 namespace blockref {
 
 void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* filer) {
-  OdDbBlockReferenceImpl* self = impl(reference);
+  OdDbBlockReferenceImpl* self = fieldsImpl(reference);
   OdGePoint3d position = self->ocsPosition();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -224,14 +224,14 @@ OdResult OdDbBlockReference::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kBlockReferenceSubclass))) return eOk;
   blockref::readBlockReferenceDxfGroups(this, filer);
   return eOk;
 }
 
 void OdDbBlockReference::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlockReferenceImpl* self = fieldsImpl(this);
   const bool follows = self->hasSubEntities() || !self->sequenceEndId().isNull();
   if (follows) filer->writeInt16(66, 1);
   filer->writeName(2, blockName(self));
@@ -249,7 +249,7 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
   if (classDescriptor() != OdDbBlockReference::desc() && classDescriptor() != OdDbMInsertBlock::desc())
     return OdDbEntity::readDxfFieldsR12(filer);
   requireWritable();
-  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* self = fieldsImpl(this);
   self->m_dxfGraphics.clear();
   OdGePoint3d position = self->ocsPosition();
   OdGeVector3d normal(0.0, 0.0, 0.0);
@@ -294,7 +294,7 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
 }
 
 OdResult OdDbBlockReference::readDxf(OdDbDxfFiler* filer) {
-  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* self = fieldsImpl(this);
   self->m_dxfAttributesFollow = false;
   const OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;
@@ -306,5 +306,5 @@ OdResult OdDbBlockReference::readDxf(OdDbDxfFiler* filer) {
 
 void OdDbBlockReference::writeDxf(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxf(filer);
-  impl(this)->writeSubEntitiesDxf(filer);
+  fieldsImpl(this)->writeSubEntitiesDxf(filer);
 }

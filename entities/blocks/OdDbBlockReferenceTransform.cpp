@@ -17,7 +17,9 @@
 
 namespace {
 
-OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
+OdDbBlockReferenceImpl* transformImpl(const OdDbBlockReference* object) {
+  return OdDbBlockReferenceImpl::getImpl(object);
+}
 
 double snapToOne(double value) { return std::fabs(value - 1.0) <= 1e-8 ? 1.0 : value; }
 
@@ -142,7 +144,7 @@ void OdDbBlockReferenceImpl::transformContextData(const OdGeMatrix3d& xform) {
 OdResult OdDbBlockReference::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!blockref::isUniformOrthogonal(xform)) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdDbBlockReferenceImpl* self = impl(this);
+  OdDbBlockReferenceImpl* self = transformImpl(this);
   const double sx = self->m_scale.sx, sy = self->m_scale.sy, sz = self->m_scale.sz;
   const double r = self->m_rotation;
   OdGeVector3d x = std::fabs(r) > 1e-10 ? OdGeVector3d(std::cos(r), std::sin(r), 0.0) * sx : OdGeVector3d(sx, 0.0, 0.0);
@@ -191,18 +193,19 @@ OdResult OdDbBlockReference::makeTransformedCopy(const OdGeMatrix3d& xform, OdDb
   OdDbBlockReferencePtr reference = tryCast(clone.get());
   if (reference.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), desc());
   // The copy stands where this reference shows at the current annotation scale.
-  const OdResult result = reference->assignBlockTransform(xform * impl(this)->blockTransformForCurrentScale(this));
+  const OdResult result =
+      reference->assignBlockTransform(xform * transformImpl(this)->blockTransformForCurrentScale(this));
   if (result != eOk) return result;
   transformXDataPoints(reference.get(), xform);
-  impl(reference.get())->transformContextData(xform);
-  transformAttributes(impl(reference.get()), xform);
+  transformImpl(reference.get())->transformContextData(xform);
+  transformAttributes(transformImpl(reference.get()), xform);
   copy = OdDbEntityPtr(reference.get());
   return eOk;
 }
 
 OdResult OdDbBlockReference::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlockReferenceImpl* self = transformImpl(this);
   if (quietRecord(self).isNull()) return eNotApplicable;
   const OdGeMatrix3d b = self->composeBlockTransform();
   plane = OdGePlane(OdGePoint3d(b(0, 3), b(1, 3), b(2, 3)), b.axisX(), b.axisY());
@@ -212,13 +215,13 @@ OdResult OdDbBlockReference::planeOf(OdGePlane& plane, OdInt32& planarity) const
 
 OdResult OdDbBlockReference::compoundObjectTransformDefault(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = impl(this)->blockTransformForCurrentScale(this);
+  xform = transformImpl(this)->blockTransformForCurrentScale(this);
   return eOk;
 }
 
 OdResult OdDbBlockReference::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
-  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlockReferenceImpl* self = transformImpl(this);
   OdResult result = eInvalidExtents;
   OdSmartPtr<OdDbBlockTableRecord> record = quietRecord(self);
   if (!record.isNull()) {
@@ -246,7 +249,7 @@ OdResult OdDbBlockReference::geometricExtents(OdGeExtents3d& extents) const {
 
 OdResult OdDbBlockReference::extentsThroughExplode(OdGeExtents3d& extents) const {
   requireReadable();
-  OdSmartPtr<OdDbBlockTableRecord> record = quietRecord(impl(this));
+  OdSmartPtr<OdDbBlockTableRecord> record = quietRecord(transformImpl(this));
   if (record.isNull()) return eInvalidExtents;
   if (isUnresolvedXref(record.get())) return geometricExtents(extents);
   BlockNestingGuard guard(record.get());

@@ -15,9 +15,9 @@ ODDB_DEFINE_MEMBERS(OdDbMInsertBlock, OdDbMInsertBlockImpl, OdDbBlockReference, 
 
 namespace {
 
-OdDbMInsertBlockImpl* impl(const OdDbMInsertBlock* object) { return OdDbMInsertBlockImpl::getImpl(object); }
+OdDbMInsertBlockImpl* minsertImpl(const OdDbMInsertBlock* object) { return OdDbMInsertBlockImpl::getImpl(object); }
 
-const OdChar* const kSubclass = OD_T("AcDbMInsertBlock");
+const OdChar* const kMInsertSubclass = OD_T("AcDbMInsertBlock");
 
 // One count finding: the value text, "Not >0" and "Set to 1".
 void reportCount(OdDbAuditInfo* auditInfo, const OdDbObject* object, const OdChar* format, int count) {
@@ -54,40 +54,40 @@ OdDbMInsertBlockPtr OdDbMInsertBlock::createObject() {
 
 OdInt16 OdDbMInsertBlock::rowCount() const {
   requireReadable();
-  return impl(this)->m_rowCount;
+  return minsertImpl(this)->m_rowCount;
 }
 OdInt16 OdDbMInsertBlock::columnCount() const {
   requireReadable();
-  return impl(this)->m_columnCount;
+  return minsertImpl(this)->m_columnCount;
 }
 double OdDbMInsertBlock::rowSpacing() const {
   requireReadable();
-  return impl(this)->m_rowSpacing;
+  return minsertImpl(this)->m_rowSpacing;
 }
 double OdDbMInsertBlock::columnSpacing() const {
   requireReadable();
-  return impl(this)->m_columnSpacing;
+  return minsertImpl(this)->m_columnSpacing;
 }
 void OdDbMInsertBlock::setRowCount(OdInt16 count) {
   requireWritable();
-  impl(this)->m_rowCount = count;
+  minsertImpl(this)->m_rowCount = count;
 }
 void OdDbMInsertBlock::setColumnCount(OdInt16 count) {
   requireWritable();
-  impl(this)->m_columnCount = count;
+  minsertImpl(this)->m_columnCount = count;
 }
 void OdDbMInsertBlock::setRowSpacing(double spacing) {
   requireWritable();
-  impl(this)->m_rowSpacing = spacing;
+  minsertImpl(this)->m_rowSpacing = spacing;
 }
 void OdDbMInsertBlock::setColumnSpacing(double spacing) {
   requireWritable();
-  impl(this)->m_columnSpacing = spacing;
+  minsertImpl(this)->m_columnSpacing = spacing;
 }
 
 OdGeVector3dArray OdDbMInsertBlock::arrayOffsets() const {
   requireReadable();
-  const OdDbMInsertBlockImpl* self = impl(this);
+  const OdDbMInsertBlockImpl* self = minsertImpl(this);
   const double dx = self->m_columnSpacing / self->m_scale.sx;
   const double dy = self->m_rowSpacing / self->m_scale.sy;
   const int rows = self->m_rowCount < 1 ? 1 : self->m_rowCount;
@@ -101,7 +101,7 @@ OdGeVector3dArray OdDbMInsertBlock::arrayOffsets() const {
 OdResult OdDbMInsertBlock::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbBlockReference::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbMInsertBlockImpl* self = impl(this);
+  OdDbMInsertBlockImpl* self = minsertImpl(this);
   self->m_columnCount = filer->readInt16();
   self->m_rowCount = filer->readInt16();
   self->m_columnSpacing = filer->readDouble();
@@ -111,7 +111,7 @@ OdResult OdDbMInsertBlock::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbMInsertBlock::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockReference::writeDwgFields(filer);
-  const OdDbMInsertBlockImpl* self = impl(this);
+  const OdDbMInsertBlockImpl* self = minsertImpl(this);
   filer->writeInt16(self->m_columnCount);
   filer->writeInt16(self->m_rowCount);
   filer->writeDouble(self->m_columnSpacing);
@@ -120,8 +120,8 @@ void OdDbMInsertBlock::writeDwgFields(OdDbDwgFiler* filer) const {
 
 void OdDbMInsertBlock::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbMInsertBlockImpl* self = impl(this);
-  filer->writeString(100, OdString(kSubclass));
+  const OdDbMInsertBlockImpl* self = minsertImpl(this);
+  filer->writeString(100, OdString(kMInsertSubclass));
   if (self->hasSubEntities()) filer->writeInt16(66, 1);
   OdString name;
   try {
@@ -148,13 +148,13 @@ OdResult OdDbMInsertBlock::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMInsertSubclass))) {
     // A plain INSERT record made into a multi-insert keeps its block reference groups.
     if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockReference"))))
       blockref::readBlockReferenceDxfGroups(this, filer);
     return eOk;
   }
-  OdDbMInsertBlockImpl* self = impl(this);
+  OdDbMInsertBlockImpl* self = minsertImpl(this);
   OdGePoint3d position = self->ocsPosition();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -185,7 +185,7 @@ OdResult OdDbMInsertBlock::readDxfFields(OdDbDxfFiler* filer) {
 OdResult OdDbMInsertBlock::applyTransformDefault(const OdGeMatrix3d& xform) {
   const OdResult result = OdDbBlockReference::applyTransformDefault(xform);
   if (result != eOk) return result;
-  OdDbMInsertBlockImpl* self = impl(this);
+  OdDbMInsertBlockImpl* self = minsertImpl(this);
   const double scale = xform.largestAxisScale();
   self->m_columnSpacing *= scale;
   self->m_rowSpacing *= scale;

@@ -13,7 +13,7 @@
 ODDB_DEFINE_MEMBERS(OdDbArc, OdDbArcImpl, OdDbCurve, OdDbCurve)
 
 namespace {
-OdDbArcImpl* impl(const OdDbArc* object) { return OdDbArcImpl::getImpl(object); }
+OdDbArcImpl* arcImpl(const OdDbArc* object) { return OdDbArcImpl::getImpl(object); }
 }  // namespace
 
 OdDbArcPtr OdDbArc::createObject() {
@@ -23,90 +23,90 @@ OdDbArcPtr OdDbArc::createObject() {
 
 OdGePoint3d OdDbArc::fetchCenter() const {
   requireReadable();
-  return impl(this)->m_center;
+  return arcImpl(this)->m_center;
 }
 
 void OdDbArc::assignCenter(const OdGePoint3d& center) {
   requireWritable();
-  impl(this)->m_center = center;
+  arcImpl(this)->m_center = center;
 }
 
 double OdDbArc::fetchRadius() const {
   requireReadable();
-  return impl(this)->m_radius;
+  return arcImpl(this)->m_radius;
 }
 
 void OdDbArc::assignRadius(double radius) {
   requireWritable();
-  impl(this)->m_radius = radius;
+  arcImpl(this)->m_radius = radius;
 }
 
 double OdDbArc::fetchThickness() const {
   requireReadable();
-  return impl(this)->m_thickness;
+  return arcImpl(this)->m_thickness;
 }
 
 void OdDbArc::assignThickness(double thickness) {
   requireWritable();
-  impl(this)->m_thickness = thickness;
+  arcImpl(this)->m_thickness = thickness;
 }
 
 OdGeVector3d OdDbArc::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return arcImpl(this)->m_normal;
 }
 
 void OdDbArc::assign2dNormal(const OdGeVector3d& normal) {
   requireWritable();
   const double length = normal.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal / length;
+  arcImpl(this)->m_normal = normal / length;
 }
 
 OdResult OdDbArc::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDwgData(filer);
+  return arcImpl(this)->readDwgData(filer);
 }
 
 void OdDbArc::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgData(filer);
+  arcImpl(this)->writeDwgData(filer);
 }
 
 OdResult OdDbArc::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDxfData(filer);
+  return arcImpl(this)->readDxfData(filer);
 }
 
 void OdDbArc::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  impl(this)->writeDxfData(filer);
+  arcImpl(this)->writeDxfData(filer);
 }
 
 OdResult OdDbArc::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  return impl(this)->readDxfDataR12(filer, impl(this));
+  return arcImpl(this)->readDxfDataR12(filer, arcImpl(this));
 }
 
 void OdDbArc::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  impl(this)->writeDxfDataR12(filer, impl(this));
+  arcImpl(this)->writeDxfDataR12(filer, arcImpl(this));
 }
 
 bool OdDbArc::liesInPlane() const { return true; }
 
 OdResult OdDbArc::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane = OdGePlane(impl(this)->m_center, impl(this)->m_normal);
+  plane = OdGePlane(arcImpl(this)->m_center, arcImpl(this)->m_normal);
   planarity = 1;
   return eOk;
 }
 
 void OdDbArc::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(arcImpl(this)->m_normal);
 }
 
 OdResult OdDbArc::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
@@ -126,48 +126,48 @@ OdResult OdDbArc::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPt
 
 OdResult OdDbArc::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  const OdResult result = impl(this)->transformPlane(xform);
+  const OdResult result = arcImpl(this)->transformPlane(xform);
   if (result == eOk) transformXDataPoints(this, xform);
   return result;
 }
 
 double OdDbArc::fetchStartAngle() const {
   requireReadable();
-  return impl(this)->m_startAngle;
+  return arcImpl(this)->m_startAngle;
 }
 
 double OdDbArc::fetchEndAngle() const {
   requireReadable();
-  return impl(this)->m_endAngle;
+  return arcImpl(this)->m_endAngle;
 }
 
 void OdDbArc::assignStartAngle(double angle) {
   requireWritable();
-  impl(this)->m_startAngle = odgeAngleInTurn(angle);
+  arcImpl(this)->m_startAngle = odgeAngleInTurn(angle);
 }
 
 void OdDbArc::assignEndAngle(double angle) {
   requireWritable();
-  impl(this)->m_endAngle = odgeAngleInTurn(angle);
+  arcImpl(this)->m_endAngle = odgeAngleInTurn(angle);
 }
 
 bool OdDbArc::isClosedCurve() const { return false; }
 
 OdResult OdDbArc::fetchStartParam(double& param) const {
   requireReadable();
-  param = impl(this)->m_startAngle;
+  param = arcImpl(this)->m_startAngle;
   return eOk;
 }
 
 OdResult OdDbArc::fetchEndParam(double& param) const {
   requireReadable();
-  param = impl(this)->endParam();
+  param = arcImpl(this)->endParam();
   return eOk;
 }
 
 OdResult OdDbArc::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
-  const OdDbArcImpl* arc = impl(this);
+  const OdDbArcImpl* arc = arcImpl(this);
   if (param < arc->m_startAngle - 1e-10 || param > arc->endParam() + 1e-10) return eInvalidInput;
   point = arc->pointAtAngle(param);
   return eOk;

@@ -13,7 +13,7 @@
 ODDB_DEFINE_MEMBERS(OdDbCircle, OdDbCircleImpl, OdDbCurve, OdDbCurve)
 
 namespace {
-OdDbCircleImpl* impl(const OdDbCircle* object) { return OdDbCircleImpl::getImpl(object); }
+OdDbCircleImpl* circleImpl(const OdDbCircle* object) { return OdDbCircleImpl::getImpl(object); }
 }  // namespace
 
 OdDbCirclePtr OdDbCircle::createObject() {
@@ -23,90 +23,90 @@ OdDbCirclePtr OdDbCircle::createObject() {
 
 OdGePoint3d OdDbCircle::fetchCenter() const {
   requireReadable();
-  return impl(this)->m_center;
+  return circleImpl(this)->m_center;
 }
 
 void OdDbCircle::assignCenter(const OdGePoint3d& center) {
   requireWritable();
-  impl(this)->m_center = center;
+  circleImpl(this)->m_center = center;
 }
 
 double OdDbCircle::fetchRadius() const {
   requireReadable();
-  return impl(this)->m_radius;
+  return circleImpl(this)->m_radius;
 }
 
 void OdDbCircle::assignRadius(double radius) {
   requireWritable();
-  impl(this)->m_radius = radius;
+  circleImpl(this)->m_radius = radius;
 }
 
 double OdDbCircle::fetchThickness() const {
   requireReadable();
-  return impl(this)->m_thickness;
+  return circleImpl(this)->m_thickness;
 }
 
 void OdDbCircle::assignThickness(double thickness) {
   requireWritable();
-  impl(this)->m_thickness = thickness;
+  circleImpl(this)->m_thickness = thickness;
 }
 
 OdGeVector3d OdDbCircle::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return circleImpl(this)->m_normal;
 }
 
 void OdDbCircle::assign2dNormal(const OdGeVector3d& normal) {
   requireWritable();
   const double length = normal.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal / length;
+  circleImpl(this)->m_normal = normal / length;
 }
 
 OdResult OdDbCircle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDwgData(filer);
+  return circleImpl(this)->readDwgData(filer);
 }
 
 void OdDbCircle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgData(filer);
+  circleImpl(this)->writeDwgData(filer);
 }
 
 OdResult OdDbCircle::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDxfData(filer);
+  return circleImpl(this)->readDxfData(filer);
 }
 
 void OdDbCircle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  impl(this)->writeDxfData(filer);
+  circleImpl(this)->writeDxfData(filer);
 }
 
 OdResult OdDbCircle::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  return impl(this)->readDxfDataR12(filer, nullptr);
+  return circleImpl(this)->readDxfDataR12(filer, nullptr);
 }
 
 void OdDbCircle::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  impl(this)->writeDxfDataR12(filer, nullptr);
+  circleImpl(this)->writeDxfDataR12(filer, nullptr);
 }
 
 bool OdDbCircle::liesInPlane() const { return true; }
 
 OdResult OdDbCircle::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane = OdGePlane(impl(this)->m_center, impl(this)->m_normal);
+  plane = OdGePlane(circleImpl(this)->m_center, circleImpl(this)->m_normal);
   planarity = 1;
   return eOk;
 }
 
 void OdDbCircle::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(circleImpl(this)->m_normal);
 }
 
 OdResult OdDbCircle::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const {
@@ -126,7 +126,7 @@ OdResult OdDbCircle::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntit
 
 OdResult OdDbCircle::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  const OdResult result = impl(this)->transformPlane(xform);
+  const OdResult result = circleImpl(this)->transformPlane(xform);
   if (result == eOk) transformXDataPoints(this, xform);
   return result;
 }
@@ -147,6 +147,6 @@ OdResult OdDbCircle::fetchEndParam(double& param) const {
 
 OdResult OdDbCircle::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
-  point = impl(this)->pointAtAngle(param);
+  point = circleImpl(this)->pointAtAngle(param);
   return eOk;
 }

@@ -25,7 +25,7 @@
 ODDB_DEFINE_MEMBERS(OdDbEllipse, OdDbEllipseImpl, OdDbCurve, OdDbCurve)
 
 namespace {
-OdDbEllipseImpl* impl(const OdDbEllipse* e) { return OdDbEllipseImpl::getImpl(e); }
+OdDbEllipseImpl* ellipseImpl(const OdDbEllipse* e) { return OdDbEllipseImpl::getImpl(e); }
 bool ratioOutOfRange(double ratio) { return !(ratio <= 1.0000000001 && ratio >= 1e-6); }
 // One record's value stays in its record: a stored ratio the setter refuses is taken as the nearest
 // it accepts (a recovering load keeps it for its audit); false for one that gives no ellipse, the
@@ -68,37 +68,38 @@ OdDbEllipsePtr OdDbEllipse::createObject() {
 
 OdGePoint3d OdDbEllipse::fetchCenter() const {
   requireReadable();
-  return impl(this)->m_center;
+  return ellipseImpl(this)->m_center;
 }
 
 OdGeVector3d OdDbEllipse::fetchNormal() const {
   requireReadable();
-  return impl(this)->normal();
+  return ellipseImpl(this)->normal();
 }
 
 OdGeVector3d OdDbEllipse::fetchMajorAxisScaled() const {
   requireReadable();
-  return impl(this)->m_major * impl(this)->m_majorRadius;
+  return ellipseImpl(this)->m_major * ellipseImpl(this)->m_majorRadius;
 }
 
 OdGeVector3d OdDbEllipse::fetchMinorAxisScaled() const {
   requireReadable();
-  return impl(this)->m_minor * impl(this)->m_minorRadius;
+  return ellipseImpl(this)->m_minor * ellipseImpl(this)->m_minorRadius;
 }
 
 double OdDbEllipse::fetchRadiusRatio() const {
   requireReadable();
-  return impl(this)->ratio();
+  return ellipseImpl(this)->ratio();
 }
 
 double OdDbEllipse::fetchStartAngle() const {
   requireReadable();
-  return odgeAngleInTurn(angleFromParam(impl(this)->m_start, impl(this)->ratio()), OdGeTurnEdge::kRemainder);
+  return odgeAngleInTurn(angleFromParam(ellipseImpl(this)->m_start, ellipseImpl(this)->ratio()),
+                         OdGeTurnEdge::kRemainder);
 }
 
 double OdDbEllipse::fetchEndAngle() const {
   const double start = fetchStartAngle();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   double a = angleFromParam(e->m_start + e->m_sweep, e->ratio());
   // A full turn ends a full turn after the start.
   if (std::fabs(e->m_sweep - kTurn) <= 1e-10) return start + kTurn;
@@ -117,7 +118,7 @@ void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVe
     startAngle = 0.0;
     endAngle = kTurn;
   }
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   const double radius = majorAxis.length();
   const double endParam = paramFromAngle(endAngle, ratio);
   const double startParam = paramFromAngle(startAngle, ratio);
@@ -141,7 +142,7 @@ OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
   double ratio = filer->readDouble();
   const double start = filer->readDouble();
   const double end = filer->readDouble();
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   normal = entfile::normalized(normal, filer, e);
   if (!takeStoredRatio(ratio, filer) || !e->setFromFile(center, major, normal, ratio, start, end)) {
     // A record that cannot give an ellipse is dropped rather than kept with broken geometry.
@@ -154,7 +155,7 @@ OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbEllipse::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   filer->writePoint3d(e->m_center);
   filer->writeVector3d(e->m_major * e->m_majorRadius);
   writeNormalizedExtrusion(filer, e->normal());
@@ -168,7 +169,7 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEllipse")))) return eOk;
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   OdGePoint3d center;
   OdGeVector3d major(0.0, 0.0, 0.0), normal(0.0, 0.0, 1.0);
   double ratio = 0.0, start = 0.0, end = 0.0;
@@ -193,7 +194,7 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbEllipse::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
   if (entfile::versionOf(filer) < OdDb::kDwgVersionAC1010) return;
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   filer->writeString(100, OdString(OD_T("AcDbEllipse")));
   filer->writePoint3d(10, e->m_center);
   filer->writeVector3d(11, e->m_major * e->m_majorRadius, 16);
@@ -207,7 +208,7 @@ bool OdDbEllipse::liesInPlane() const { return true; }
 
 OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   // The transformed radii vectors are conjugate semi-diameters of the new curve:
   // P(t) = C + u cos t + v sin t.
   OdGeVector3d u = e->m_major * e->m_majorRadius;
@@ -251,24 +252,24 @@ OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 bool OdDbEllipse::isClosedCurve() const {
   requireReadable();
-  return std::fabs(impl(this)->m_sweep - kTurn) <= 1e-10;
+  return std::fabs(ellipseImpl(this)->m_sweep - kTurn) <= 1e-10;
 }
 
 OdResult OdDbEllipse::fetchStartParam(double& param) const {
   requireReadable();
-  param = impl(this)->m_start;
+  param = ellipseImpl(this)->m_start;
   return eOk;
 }
 
 OdResult OdDbEllipse::fetchEndParam(double& param) const {
   requireReadable();
-  param = impl(this)->m_start + impl(this)->m_sweep;
+  param = ellipseImpl(this)->m_start + ellipseImpl(this)->m_sweep;
   return eOk;
 }
 
 OdResult OdDbEllipse::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
-  point = impl(this)->pointAt(param);
+  point = ellipseImpl(this)->pointAt(param);
   return eOk;
 }
 
@@ -332,7 +333,7 @@ void OdDbEllipse::fetchDefinition(OdGePoint3d& center, OdGeVector3d& normal, OdG
 
 void OdDbEllipse::assignStartParam(double param) {
   requireWritable();
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   const double start = e->m_start, end = e->m_start + e->m_sweep;
   if (!std::isfinite(param) || std::fabs(param - end) <= kParamTol) return;
   double t = wrapParamIntoTurn(param, start);
@@ -342,7 +343,7 @@ void OdDbEllipse::assignStartParam(double param) {
 
 void OdDbEllipse::assignEndParam(double param) {
   requireWritable();
-  OdDbEllipseImpl* e = impl(this);
+  OdDbEllipseImpl* e = ellipseImpl(this);
   const double start = e->m_start;
   if (!std::isfinite(param) || std::fabs(param - start) <= kParamTol) return;
   double t = wrapParamIntoTurn(param, start);
@@ -352,7 +353,7 @@ void OdDbEllipse::assignEndParam(double param) {
 
 OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   if (!(e->m_majorRadius > 0.0) || !(e->m_minorRadius > 0.0)) return eInvalidInput;
   const OdGeVector3d d = point - e->m_center;
   double t = std::atan2(d.dot(e->m_minor) / e->m_minorRadius, d.dot(e->m_major) / e->m_majorRadius);
@@ -371,7 +372,7 @@ OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) con
 
 OdResult OdDbEllipse::distanceForParam(double param, double& distance) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   if (!std::isfinite(param)) return eInvalidInput;
   const double t = std::clamp(param, e->m_start, e->m_start + e->m_sweep);
   distance = lengthBetween(e, e->m_start, t);
@@ -380,7 +381,7 @@ OdResult OdDbEllipse::distanceForParam(double param, double& distance) const {
 
 OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   if (!std::isfinite(distance) || distance < 0.0) return eInvalidInput;
   const double turn = lengthBetween(e, 0.0, kTurn);
   if (!(turn > 0.0)) return eInvalidInput;
@@ -403,7 +404,7 @@ OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
 
 OdResult OdDbEllipse::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   const double t = param + kTurn / 4.0;
   derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
   return eOk;
@@ -411,7 +412,7 @@ OdResult OdDbEllipse::firstDerivativeForParam(double param, OdGeVector3d& deriva
 
 OdResult OdDbEllipse::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   const double t = param + kTurn / 2.0;
   derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
   return eOk;
@@ -419,7 +420,7 @@ OdResult OdDbEllipse::secondDerivativeForParam(double param, OdGeVector3d& deriv
 
 OdResult OdDbEllipse::fetchArea(double& area) const {
   requireReadable();
-  const OdDbEllipseImpl* e = impl(this);
+  const OdDbEllipseImpl* e = ellipseImpl(this);
   const double ab = e->m_majorRadius * e->m_minorRadius;
   if (!std::isfinite(ab)) return eNotApplicable;
   if (isClosedCurve()) {
@@ -433,7 +434,7 @@ OdResult OdDbEllipse::fetchArea(double& area) const {
 
 OdResult OdDbEllipse::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane = OdGePlane(impl(this)->m_center, impl(this)->normal());
+  plane = OdGePlane(ellipseImpl(this)->m_center, ellipseImpl(this)->normal());
   planarity = 1;
   return eOk;
 }

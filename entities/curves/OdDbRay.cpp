@@ -30,11 +30,11 @@ ODDB_DEFINE_MEMBERS(OdDbXline, OdDbXlineImpl, OdDbCurve, OdDbCurve)
 
 namespace {
 
-using Impl = OdDbRayImpl;
+using RayImpl = OdDbRayImpl;
 
-OdResult readDxfGroups(OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subclass, bool passOthers) {
+OdResult readRayDxfGroups(OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subclass, bool passOthers) {
   if (!filer->isAtSubclassMarker(OdLiteralString(subclass))) return eOk;
-  Impl* self = Impl::getImpl(curve);
+  RayImpl* self = RayImpl::getImpl(curve);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (code == 10)
@@ -47,8 +47,8 @@ OdResult readDxfGroups(OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subc
   return eOk;
 }
 
-void writeDxfGroups(const OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subclass) {
-  const Impl* self = Impl::getImpl(curve);
+void writeRayDxfGroups(const OdDbCurve* curve, OdDbDxfFiler* filer, const OdChar* subclass) {
+  const RayImpl* self = RayImpl::getImpl(curve);
   filer->writeString(100, OdString(subclass));
   filer->writePoint3d(10, self->m_base);
   filer->writeVector3d(11, self->m_direction);
@@ -63,7 +63,7 @@ double componentParam(const OdGeVector3d& d, const OdGeVector3d& direction) {
 }
 
 OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays, double& param) {
-  const Impl* self = Impl::getImpl(curve);
+  const RayImpl* self = RayImpl::getImpl(curve);
   const OdGeVector3d d = point - self->m_base;
   const bool along = bothWays ? self->m_direction.isParallelTo(d) : self->m_direction.isSameDirectionAs(d);
   if (along) {
@@ -87,58 +87,58 @@ OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays
   }                                                                                               \
   OdGePoint3d Class::fetchBasePoint() const {                                                     \
     requireReadable();                                                                            \
-    return Impl::getImpl(this)->m_base;                                                           \
+    return RayImpl::getImpl(this)->m_base;                                                           \
   }                                                                                               \
   void Class::assignBasePoint(const OdGePoint3d& point) {                                         \
     requireWritable();                                                                            \
-    Impl::getImpl(this)->m_base = point;                                                          \
+    RayImpl::getImpl(this)->m_base = point;                                                          \
   }                                                                                               \
   OdGeVector3d Class::fetchUnitDir() const {                                                      \
     requireReadable();                                                                            \
-    return Impl::getImpl(this)->m_direction;                                                      \
+    return RayImpl::getImpl(this)->m_direction;                                                      \
   }                                                                                               \
   void Class::assignUnitDir(const OdGeVector3d& direction) {                                      \
     requireWritable();                                                                            \
     if (!(direction.length() > 1e-10)) throw OdError(eInvalidInput);                              \
-    Impl::getImpl(this)->m_direction = direction.normal();                                        \
+    RayImpl::getImpl(this)->m_direction = direction.normal();                                        \
   }                                                                                               \
   bool Class::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                          \
     requireReadable();                                                                            \
     OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;               \
-    const Impl* self = Impl::getImpl(this);                                                       \
+    const RayImpl* self = RayImpl::getImpl(this);                                                       \
     if (geometry) geometry->DrawCall(self->m_base, self->m_base + self->m_direction);            \
     return true;                                                                                  \
   }                                                                                               \
   OdResult Class::readDwgFields(OdDbDwgFiler* filer) {                                            \
     const OdResult result = OdDbEntity::readDwgFields(filer);                                     \
     if (result != eOk) return result;                                                             \
-    Impl::getImpl(this)->m_base = filer->readPoint3d();                                           \
-    Impl::getImpl(this)->m_direction = filer->readVector3d();                                     \
+    RayImpl::getImpl(this)->m_base = filer->readPoint3d();                                           \
+    RayImpl::getImpl(this)->m_direction = filer->readVector3d();                                     \
     return eOk;                                                                                   \
   }                                                                                               \
   void Class::writeDwgFields(OdDbDwgFiler* filer) const {                                         \
     OdDbEntity::writeDwgFields(filer);                                                            \
-    filer->writePoint3d(Impl::getImpl(this)->m_base);                                             \
-    filer->writeVector3d(Impl::getImpl(this)->m_direction);                                       \
+    filer->writePoint3d(RayImpl::getImpl(this)->m_base);                                             \
+    filer->writeVector3d(RayImpl::getImpl(this)->m_direction);                                       \
   }                                                                                               \
   OdResult Class::readDxfFields(OdDbDxfFiler* filer) {                                            \
     const OdResult result = OdDbEntity::readDxfFields(filer);                                     \
-    return result != eOk ? result : readDxfGroups(this, filer, Subclass, BothWays);              \
+    return result != eOk ? result : readRayDxfGroups(this, filer, Subclass, BothWays);              \
   }                                                                                               \
   void Class::writeDxfFields(OdDbDxfFiler* filer) const {                                         \
     if (entfile::versionOf(filer) < OdDb::kDwgVersionAC1010) return;                              \
     OdDbEntity::writeDxfFields(filer);                                                            \
-    writeDxfGroups(this, filer, Subclass);                                                        \
+    writeRayDxfGroups(this, filer, Subclass);                                                        \
   }                                                                                               \
   OdResult Class::planeOf(OdGePlane& plane, OdInt32& planarity) const {                           \
     requireReadable();                                                                            \
-    plane = OdGePlane(Impl::getImpl(this)->m_base, Impl::getImpl(this)->m_direction.perpendicular()); \
+    plane = OdGePlane(RayImpl::getImpl(this)->m_base, RayImpl::getImpl(this)->m_direction.perpendicular()); \
     planarity = 2;                                                                                \
     return eOk;                                                                                   \
   }                                                                                               \
   OdResult Class::applyTransformDefault(const OdGeMatrix3d& xform) {                              \
     requireWritable();                                                                            \
-    Impl* self = Impl::getImpl(this);                                                             \
+    RayImpl* self = RayImpl::getImpl(this);                                                             \
     OdGeVector3d direction = self->m_direction;                                                   \
     direction.transformBy(xform);                                                                 \
     if (!(direction.length() > 1e-10)) throw OdError(eInvalidInput);                              \
@@ -164,7 +164,7 @@ OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays
   }                                                                                               \
   OdResult Class::firstDerivativeForParam(double, OdGeVector3d& derivative) const {               \
     requireReadable();                                                                            \
-    derivative = Impl::getImpl(this)->m_direction;                                                \
+    derivative = RayImpl::getImpl(this)->m_direction;                                                \
     return eOk;                                                                                   \
   }                                                                                               \
   OdResult Class::secondDerivativeForParam(double, OdGeVector3d& derivative) const {              \
@@ -176,6 +176,8 @@ OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays
 ODDB_RAY_DEFINE(OdDbRay, OD_T("AcDbRay"), false, drawRayLine)
 ODDB_RAY_DEFINE(OdDbXline, OD_T("AcDbXline"), true, drawInfiniteLine)
 
+#undef ODDB_RAY_DEFINE
+
 OdResult OdDbRay::fetchStartParam(double& param) const {
   param = 0.0;
   return eOk;
@@ -183,14 +185,14 @@ OdResult OdDbRay::fetchStartParam(double& param) const {
 
 OdResult OdDbRay::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
-  point = Impl::getImpl(this)->m_base;
+  point = RayImpl::getImpl(this)->m_base;
   return eOk;
 }
 
 OdResult OdDbRay::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
   if (param < -1e-10) return eInvalidInput;
-  point = Impl::getImpl(this)->m_base + Impl::getImpl(this)->m_direction * param;
+  point = RayImpl::getImpl(this)->m_base + RayImpl::getImpl(this)->m_direction * param;
   return eOk;
 }
 
@@ -199,6 +201,6 @@ OdResult OdDbXline::fetchStartPoint(OdGePoint3d&) const { return eNotApplicable;
 
 OdResult OdDbXline::pointForParam(double param, OdGePoint3d& point) const {
   requireReadable();
-  point = Impl::getImpl(this)->m_base + Impl::getImpl(this)->m_direction * param;
+  point = RayImpl::getImpl(this)->m_base + RayImpl::getImpl(this)->m_direction * param;
   return eOk;
 }

@@ -38,7 +38,7 @@ ODDB_DEFINE_MEMBERS(OdDbSpline, OdDbSplineImpl, OdDbCurve, OdDbCurve)
 
 namespace {
 
-OdDbSplineImpl* impl(const OdDbSpline* spline) { return OdDbSplineImpl::getImpl(spline); }
+OdDbSplineImpl* splineImpl(const OdDbSpline* spline) { return OdDbSplineImpl::getImpl(spline); }
 
 bool knotsAscend(const OdGeDoubleArray& knots) {
   for (OdUInt32 i = 1; i < knots.size(); ++i)
@@ -188,20 +188,20 @@ OdDbSplinePtr OdDbSpline::createObject() {
 
 OdUInt32 OdDbSpline::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return splineImpl(this)->m_flags;
 }
 void OdDbSpline::assignFlags(OdUInt32 flags) {
   requireWritable();
-  impl(this)->m_flags = flags;
+  splineImpl(this)->m_flags = flags;
 }
 const OdGeNurbCurve3d& OdDbSpline::curve() const {
   requireReadable();
-  return impl(this)->m_curve;
+  return splineImpl(this)->m_curve;
 }
 
 OdInt32 OdDbSpline::fetchKnotParameterization() const {
   requireReadable();
-  return impl(this)->m_knotParam;
+  return splineImpl(this)->m_knotParam;
 }
 
 void OdDbSpline::assignNurbsData(int degree, bool rational, bool closed, bool periodic,
@@ -225,8 +225,8 @@ void OdDbSpline::assignNurbsDataFromValues(int degree, bool rational, bool close
   d.knots = knots;
   d.weights = weights;
   d.knotTolerance = knotTolerance;
-  if (!impl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
-  impl(this)->m_controlTolerance = controlPointTolerance;
+  if (!splineImpl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
+  splineImpl(this)->m_controlTolerance = controlPointTolerance;
 }
 
 void OdDbSpline::assignFitData(const OdGePoint3dArray& fitPoints, int degree, double fitTolerance,
@@ -243,14 +243,14 @@ void OdDbSpline::assignFitData(const OdGePoint3dArray& fitPoints, int degree, do
       OdGeGlobalHooks::reportError(eGeneralModelingFailure);
     d.fitPoints.push_back(p);
   }
-  if (!impl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
+  if (!splineImpl(this)->assignDefinition(d)) throw OdError(eGeneralModelingFailure);
 }
 
 void OdDbSpline::getNurbsDataInto(int& degree, bool& rational, bool& closed, bool& periodic,
                                   OdGePoint3dArray& controlPoints, OdGeDoubleArray& knots, OdGeDoubleArray& weights,
                                   double& controlPointTolerance, double& knotTolerance) const {
   requireReadable();
-  const OdDbSplineImpl* self = impl(this);
+  const OdDbSplineImpl* self = splineImpl(this);
   const OdDbSplineNurbs n(self->m_curve);
   degree = n.degree;
   rational = n.rational;
@@ -282,8 +282,8 @@ bool OdDbSpline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdStripedLockGuard lock(this, residentDatabase());
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
-  geometry->drawNurbsCurve(impl(this)->m_curve);
-  if (impl(this)->m_flags & kFrameShown) {
+  geometry->drawNurbsCurve(splineImpl(this)->m_curve);
+  if (splineImpl(this)->m_flags & kFrameShown) {
     for (int i = 0; i < fetchControlPointCount(); ++i) {
       const OdGePoint3d dot[2] = {fetchControlPointAt(i), fetchControlPointAt(i)};
       geometry->drawPolylinePoints(2, dot, nullptr, -1);
@@ -294,8 +294,8 @@ bool OdDbSpline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
 OdResult OdDbSpline::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  impl(this)->m_curve.transformBy(xform);
-  impl(this)->markPlanarityStale();
+  splineImpl(this)->m_curve.transformBy(xform);
+  splineImpl(this)->markPlanarityStale();
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -315,33 +315,33 @@ bool OdDbSpline::isClosedCurve() const { return curveEndsMeet(this); }
 
 OdResult OdDbSpline::fetchStartParam(double& param) const {
   requireReadable();
-  if (impl(this)->m_curve.numKnots() == 0) return eDegenerateGeometry;
+  if (splineImpl(this)->m_curve.numKnots() == 0) return eDegenerateGeometry;
   OdGeParamInterval interval;
-  impl(this)->m_curve.getInterval(interval);
+  splineImpl(this)->m_curve.getInterval(interval);
   param = interval.lowerLimit();
   return eOk;
 }
 
 OdResult OdDbSpline::fetchEndParam(double& param) const {
   requireReadable();
-  if (impl(this)->m_curve.numKnots() == 0) return eDegenerateGeometry;
+  if (splineImpl(this)->m_curve.numKnots() == 0) return eDegenerateGeometry;
   OdGeParamInterval interval;
-  impl(this)->m_curve.getInterval(interval);
+  splineImpl(this)->m_curve.getInterval(interval);
   param = interval.upperLimit();
   return eOk;
 }
 
 OdResult OdDbSpline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
-  if (impl(this)->m_curve.numControlPoints() == 0) return eDegenerateGeometry;
-  point = impl(this)->m_curve.startPoint();
+  if (splineImpl(this)->m_curve.numControlPoints() == 0) return eDegenerateGeometry;
+  point = splineImpl(this)->m_curve.startPoint();
   return eOk;
 }
 
 OdResult OdDbSpline::fetchEndPoint(OdGePoint3d& point) const {
   requireReadable();
-  if (impl(this)->m_curve.numControlPoints() == 0) return eDegenerateGeometry;
-  point = impl(this)->m_curve.endPoint();
+  if (splineImpl(this)->m_curve.numControlPoints() == 0) return eDegenerateGeometry;
+  point = splineImpl(this)->m_curve.endPoint();
   return eOk;
 }
 
@@ -351,7 +351,7 @@ OdResult OdDbSpline::pointForParam(double param, OdGePoint3d& point) const {
   if (result == eOk) result = fetchEndParam(end);
   if (result != eOk) return result;
   if (!(param >= start - 1e-10 && param <= end + 1e-10)) return eInvalidInput;
-  point = impl(this)->m_curve.evalPoint(param);
+  point = splineImpl(this)->m_curve.evalPoint(param);
   return eOk;
 }
 
@@ -384,7 +384,7 @@ OdResult OdDbSpline::paramForPoint(const OdGePoint3d& point, double& param) cons
   double start = 0, end = 0;
   const OdResult result = rangeOf(this, start, end);
   if (result != eOk) return result;
-  const OdGeNurbCurve3d& c = impl(this)->m_curve;
+  const OdGeNurbCurve3d& c = splineImpl(this)->m_curve;
   const double t = c.paramOf(point);
   if (!(t >= start - kParamSlack && t <= end + kParamSlack) || !c.evalPoint(t).isEqualTo(point)) return eInvalidInput;
   param = t;
@@ -396,7 +396,7 @@ OdResult OdDbSpline::distanceForParam(double param, double& distance) const {
   const OdResult result = rangeOf(this, start, end);
   if (result != eOk) return result;
   const double to = param < start ? start : (param > end ? end : param);
-  distance = impl(this)->m_curve.length(start, to);
+  distance = splineImpl(this)->m_curve.length(start, to);
   return eOk;
 }
 
@@ -405,7 +405,7 @@ OdResult OdDbSpline::paramForDistance(double distance, double& param) const {
   const OdResult result = rangeOf(this, start, end);
   if (result != eOk) return result;
   try {
-    param = impl(this)->m_curve.paramAtArc(start, distance, true);
+    param = splineImpl(this)->m_curve.paramAtArc(start, distance, true);
   } catch (const OdError& e) {
     return e.code();
   }
@@ -428,18 +428,18 @@ OdResult derivativeAt(const OdDbSpline* spline, const OdGeNurbCurve3d& c, double
 
 OdResult OdDbSpline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  return derivativeAt(this, impl(this)->m_curve, param, 1, derivative);
+  return derivativeAt(this, splineImpl(this)->m_curve, param, 1, derivative);
 }
 
 OdResult OdDbSpline::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  return derivativeAt(this, impl(this)->m_curve, param, 2, derivative);
+  return derivativeAt(this, splineImpl(this)->m_curve, param, 2, derivative);
 }
 
 OdResult OdDbSpline::fetchArea(double& area) const {
   requireReadable();
   if (OdDbSplinePEPtr pe = splineExtension(this)) return pe->fetchArea(this, area);
-  const OdGeNurbCurve3d& c = impl(this)->m_curve;
+  const OdGeNurbCurve3d& c = splineImpl(this)->m_curve;
   OdGeExtents3d box;
   for (int i = 0; i < c.numControlPoints(); ++i) box.includePoint(c.controlPointAt(i));
   double tolerance = box.isNonEmpty() ? 1e-4 * (box.maxPoint() - box.minPoint()).length() : 0.0;
@@ -452,17 +452,17 @@ OdResult OdDbSpline::fetchArea(double& area) const {
 
 void OdDbSpline::reverseDirection() {
   requireWritable();
-  impl(this)->m_curve.reverseParam();
+  splineImpl(this)->m_curve.reverseParam();
 }
 
 bool OdDbSpline::liesInPlane() const {
   requireReadable();
-  return impl(this)->isPlanar();
+  return splineImpl(this)->isPlanar();
 }
 
 OdResult OdDbSpline::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  OdDbSplineImpl* self = impl(this);
+  OdDbSplineImpl* self = splineImpl(this);
   if (self->isLinear()) {
     planarity = 2;
     return eDegenerateGeometry;
@@ -487,21 +487,21 @@ OdResult OdDbSpline::splitAtParams(const OdGeDoubleArray& params, OdRxObjectPtrA
   requireReadable();
   std::vector<double> sorted(params.begin(), params.end());
   std::sort(sorted.begin(), sorted.end());
-  OdGeNurbCurve3d working(impl(this)->m_curve);
+  OdGeNurbCurve3d working(splineImpl(this)->m_curve);
   OdGeParamInterval interval;
   working.getInterval(interval);
   const double lo = interval.lowerLimit(), hi = interval.upperLimit();
-  const double kt = impl(this)->m_knotTolerance;
+  const double kt = splineImpl(this)->m_knotTolerance;
   // A new spline of this one's properties over the piece.
   auto appendPiece = [&](const OdGeNurbCurve3d& piece) {
     OdDbSplinePtr spline = OdDbSpline::createObject();
     spline->adoptPropertiesOf(this, true);
     const OdDbSplineNurbs n(piece);
-    OdDbSplineImpl* to = impl(spline.get());
+    OdDbSplineImpl* to = splineImpl(spline.get());
     to->m_curve.set(n.degree, n.knots, n.points, n.rational ? n.weights : OdGeDoubleArray(), n.periodic);
     to->m_flags = n.periodic ? static_cast<OdUInt32>(kPeriodic) : 0u;
-    to->m_controlTolerance = impl(this)->m_controlTolerance;
-    to->m_knotTolerance = impl(this)->m_knotTolerance;
+    to->m_controlTolerance = splineImpl(this)->m_controlTolerance;
+    to->m_knotTolerance = splineImpl(this)->m_knotTolerance;
     to->markPlanarityStale();
     curves.push_back(OdRxObjectPtr(spline.get()));
   };

@@ -21,7 +21,7 @@
 
 namespace {
 
-OdDbSplineImpl* impl(const OdDbSpline* spline) { return OdDbSplineImpl::getImpl(spline); }
+OdDbSplineImpl* splineFilingImpl(const OdDbSpline* spline) { return OdDbSplineImpl::getImpl(spline); }
 
 constexpr const OdChar* kSplineData = OD_T("ACAD_SPLINE_DATA");
 constexpr const OdChar* kSplineData2 = OD_T("ACAD_SPLINE_DATA2");
@@ -120,7 +120,7 @@ OdResult OdDbSpline::readDwgFields(OdDbDwgFiler* filer) {
 OdResult OdDbSpline::readCurveDwgFields(OdDbDwgFiler* filer) {
   bool ok = false;
   try {
-    ok = readDwgData(impl(this), filer);
+    ok = readDwgData(splineFilingImpl(this), filer);
   } catch (const OdError&) {
     ok = false;
   }
@@ -139,7 +139,7 @@ void OdDbSpline::writeDwgFields(OdDbDwgFiler* filer) const {
 }
 
 void OdDbSpline::writeCurveDwgFields(OdDbDwgFiler* filer) const {
-  const OdDbSplineImpl* self = impl(this);
+  const OdDbSplineImpl* self = splineFilingImpl(this);
   const OdGeNurbCurve3d& c = self->m_curve;
   const bool hasFit = c.numFitPoints() > 0;
   int scenario = 1;
@@ -201,7 +201,7 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbSpline")))) return eOk;
-  OdDbSplineImpl* self = impl(this);
+  OdDbSplineImpl* self = splineFilingImpl(this);
   OdDbSplineDefinition d;
   bool ok = true;
   bool planar = false, linear = false;
@@ -282,7 +282,7 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbSpline::writeDxfFields(OdDbDxfFiler* filer) const {
   if (entfile::versionOf(filer) <= OdDb::kDwgVersionR12) return;
   OdDbEntity::writeDxfFields(filer);
-  OdDbSplineImpl* self = impl(this);
+  OdDbSplineImpl* self = splineFilingImpl(this);
   const OdGeNurbCurve3d& c = self->m_curve;
   filer->writeString(100, OdString(OD_T("AcDbSpline")));
   const bool planar = self->isPlanar();

@@ -37,6 +37,8 @@ ODRX_DEFINE_MEMBERS(AECIDbEmbeddedRasterImage, OdDbRasterImage, OD_T("AeciDbEmbe
                     AECIDbEmbeddedRasterImage::newPairedObject, 27, 1, 0x87F, OD_T("AECIDBEMBEDDEDRASTERIMAGE"),
                     ODDB_EMBEDDED_APP_NAME, 0)
 
+#undef ODDB_EMBEDDED_APP_NAME
+
 namespace {
 
 const OdChar* const kDataDictionary = OD_T("AECI_EMBED_IMAGE_DATA_DICT");

@@ -50,11 +50,11 @@ namespace {
 
 enum Corner { kUpperLeft = 0, kUpperRight = 1, kLowerRight = 2, kLowerLeft = 3 };
 
-const OdChar* const kMarker = OD_T("AcDbOle2Frame");
+const OdChar* const kOle2FrameMarker = OD_T("AcDbOle2Frame");
 const OdChar* const kCounterApp = OD_T("ACAD");
 const OdChar* const kCounterName = OD_T("OLE COUNTER");
 
-OdDbOle2FrameImpl* impl(const OdDbOle2Frame* object) {
+OdDbOle2FrameImpl* frameImpl(const OdDbOle2Frame* object) {
   return static_cast<OdDbOle2FrameImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
@@ -111,7 +111,7 @@ OdResult itemReadFailed(OdDbOle2Frame* frame, OdDbFiler* filer, const OdError& e
 }
 
 void afterFileRead(OdDbOle2Frame* frame, OdDbFiler* filer) {
-  OdDbOle2FrameImpl* self = impl(frame);
+  OdDbOle2FrameImpl* self = frameImpl(frame);
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler || self->m_handler.isNull()) return;
   raiseOleItemCounter(frame->residentDatabase(), self->m_handler->itemNumber());
 }
@@ -187,7 +187,7 @@ OdDbOle2FramePtr OdDbOle2Frame::createObject() {
 
 void OdDbOle2Frame::fetchFrameCorners(OdDbOle2FrameCorners& corners) const {
   requireReadable();
-  const OdGePoint3d* c = impl(this)->m_corners;
+  const OdGePoint3d* c = frameImpl(this)->m_corners;
   corners.upperLeft = c[kUpperLeft];
   corners.upperRight = c[kUpperRight];
   corners.lowerLeft = c[kLowerLeft];
@@ -196,7 +196,7 @@ void OdDbOle2Frame::fetchFrameCorners(OdDbOle2FrameCorners& corners) const {
 
 void OdDbOle2Frame::assignFrameCorners(const OdDbOle2FrameCorners& corners) {
   requireWritable();
-  OdGePoint3d* c = impl(this)->m_corners;
+  OdGePoint3d* c = frameImpl(this)->m_corners;
   c[kUpperLeft] = corners.upperLeft;
   c[kUpperRight] = corners.upperRight;
   c[kLowerLeft] = corners.lowerLeft;
@@ -205,26 +205,26 @@ void OdDbOle2Frame::assignFrameCorners(const OdDbOle2FrameCorners& corners) {
 
 OdString OdDbOle2Frame::oleUserType() const {
   requireReadable();
-  const OdDbOle2FrameImpl* self = impl(this);
+  const OdDbOle2FrameImpl* self = frameImpl(this);
   const OdString fromHandler = self->m_handler.isNull() ? OdString() : self->m_handler->itemUserType();
   return fromHandler.isEmpty() ? self->m_userType : fromHandler;
 }
 
 OdUInt8 OdDbOle2Frame::flagByte() const {
   requireReadable();
-  return impl(this)->m_flagByte;
+  return frameImpl(this)->m_flagByte;
 }
 
 OdOleItemHandler* OdDbOle2Frame::itemHandler() const {
   requireReadable();
-  return impl(this)->m_handler.get();
+  return frameImpl(this)->m_handler.get();
 }
 
 // -------------------------------------------------------------------------------------------------
 // The item record.
 
 void OdDbOle2Frame::writeOleItem(OdStreamBuf* stream) const {
-  const OdDbOle2FrameImpl* self = impl(this);
+  const OdDbOle2FrameImpl* self = frameImpl(this);
   stream->writeOneByte(self->m_headerA);
   stream->writeOneByte(self->m_headerB);
   for (const OdGePoint3d& p : self->m_corners) {
@@ -239,7 +239,7 @@ void OdDbOle2Frame::writeOleItem(OdStreamBuf* stream) const {
 }
 
 void OdDbOle2Frame::readOleItem(OdStreamBuf* stream) {
-  OdDbOle2FrameImpl* self = impl(this);
+  OdDbOle2FrameImpl* self = frameImpl(this);
   self->m_headerA = stream->readOneByte();
   self->m_headerB = stream->readOneByte();
   for (OdGePoint3d& p : self->m_corners) {
@@ -258,7 +258,7 @@ void OdDbOle2Frame::readOleItem(OdStreamBuf* stream) {
 OdResult OdDbOle2Frame::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbOleFrame::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbOle2FrameImpl* self = impl(this);
+  OdDbOle2FrameImpl* self = frameImpl(this);
   const bool r2000 = filer->fileVersion() >= OdDb::kDwgVersionAC1500;
   self->m_version = filer->readInt16();
   self->m_mode = r2000 ? filer->readInt16() : 0;
@@ -280,7 +280,7 @@ OdResult OdDbOle2Frame::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbOle2Frame::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbOleFrame::writeDwgFields(filer);
-  const OdDbOle2FrameImpl* self = impl(this);
+  const OdDbOle2FrameImpl* self = frameImpl(this);
   const bool r2000 = filer->fileVersion() >= OdDb::kDwgVersionAC1500;
   filer->writeInt16(static_cast<OdInt16>(self->m_version));
   if (r2000) filer->writeInt16(static_cast<OdInt16>(self->m_mode));
@@ -300,8 +300,8 @@ void OdDbOle2Frame::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbOle2Frame::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbOleFrame::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  OdDbOle2FrameImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kOle2FrameMarker))) return eOk;
+  OdDbOle2FrameImpl* self = frameImpl(this);
   self->m_flagByte = 1;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -332,8 +332,8 @@ OdResult OdDbOle2Frame::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbOle2Frame::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbOleFrame::writeDxfFields(filer);
-  const OdDbOle2FrameImpl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbOle2FrameImpl* self = frameImpl(this);
+  filer->writeString(100, OdString(kOle2FrameMarker));
   filer->writeInt16(70, static_cast<OdInt16>(self->m_version));
   const OdString userType = oleUserType();
   if (!userType.isEmpty() || filer->writesDefaultValues()) filer->writeString(3, userType);
@@ -380,7 +380,7 @@ bool OdDbOle2Frame::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
   OdGeExtents3d box;
-  for (const OdGePoint3d& p : impl(this)->m_corners) box.includePoint(p);
+  for (const OdGePoint3d& p : frameImpl(this)->m_corners) box.includePoint(p);
   geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
   return worldDraw->regenerationKind() == kGiRegenForExtents;
 }
@@ -389,7 +389,7 @@ void OdDbOle2Frame::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
   requireReadable();
   OdGiViewportGeometry* geometry = viewportDraw ? viewportDraw->viewportGeometry() : nullptr;
   if (!geometry) return;
-  const OdDbOle2FrameImpl* self = impl(this);
+  const OdDbOle2FrameImpl* self = frameImpl(this);
   const OdGePoint3d* c = self->m_corners;
   if (!viewportDraw->isInteractiveDrag() && !self->m_handler.isNull()) {
     // The handler's picture of the item fills the frame; without one the handler paints itself.
@@ -422,7 +422,7 @@ void OdDbOle2Frame::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
 
 void OdDbOle2Frame::beforeCloseHook() {
   OdDbOleFrame::beforeCloseHook();
-  OdDbOle2FrameImpl* self = impl(this);
+  OdDbOle2FrameImpl* self = frameImpl(this);
   OdDbDatabase* db = residentDatabase();
   if (!db || db->isBeingLoaded() || !self->flagSet(OdDbObjectImpl::kAppendPending) ||
       !self->flagSet(OdDbObjectImpl::kOpenForWrite) || self->m_handler.isNull())
@@ -432,7 +432,7 @@ void OdDbOle2Frame::beforeCloseHook() {
 
 OdResult OdDbOle2Frame::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  for (OdGePoint3d& p : impl(this)->m_corners) p.transformBy(xform);
+  for (OdGePoint3d& p : frameImpl(this)->m_corners) p.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -445,7 +445,7 @@ OdResult OdDbOle2Frame::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEn
 OdResult OdDbOle2Frame::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   OdGeExtents3d box;
-  for (const OdGePoint3d& p : impl(this)->m_corners) box.includePoint(p);
+  for (const OdGePoint3d& p : frameImpl(this)->m_corners) box.includePoint(p);
   extents = box;
   return eOk;
 }

@@ -37,11 +37,11 @@ ODRX_DEFINE_MEMBERS(OdDbHelix, OdDbSpline, OD_T("AcDbHelix"), OdDbHelix::newPair
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbHelix");
+const OdChar* const kHelixMarker = OD_T("AcDbHelix");
 
-OdDbHelixImpl* implOf(const OdDbHelix* helix) { return static_cast<OdDbHelixImpl*>(OdDbObjectImpl::getImpl(helix)); }
+OdDbHelixImpl* helixImpl(const OdDbHelix* helix) { return static_cast<OdDbHelixImpl*>(OdDbObjectImpl::getImpl(helix)); }
 
-OdGeVector3d unit(const OdGeVector3d& v, double tolerance) {
+OdGeVector3d helixUnit(const OdGeVector3d& v, double tolerance) {
   const double length = v.length();
   return length > tolerance ? v / length : v;
 }
@@ -81,11 +81,11 @@ OdDbHelixPtr OdDbHelix::createObject() {
 #define ODDB_HELIX_VALUE(Type, getter, setter, field) \
   Type OdDbHelix::getter() const {                    \
     requireReadable();                                \
-    return implOf(this)->field;                       \
+    return helixImpl(this)->field;                       \
   }                                                   \
   void OdDbHelix::setter(Type value) {                \
     requireWritable();                                \
-    implOf(this)->field = value;                      \
+    helixImpl(this)->field = value;                      \
   }
 // clang-format on
 
@@ -98,23 +98,23 @@ ODDB_HELIX_VALUE(OdUInt32, helixFlags, assignHelixFlags, m_flags)
 
 OdGePoint3d OdDbHelix::startPoint() const {
   requireReadable();
-  return implOf(this)->m_startPoint;
+  return helixImpl(this)->m_startPoint;
 }
 void OdDbHelix::assignStartPoint(const OdGePoint3d& point) {
   requireWritable();
-  implOf(this)->m_startPoint = point;
+  helixImpl(this)->m_startPoint = point;
 }
 OdGeVector3d OdDbHelix::axisVector() const {
   requireReadable();
-  return implOf(this)->m_axis;
+  return helixImpl(this)->m_axis;
 }
 bool OdDbHelix::isCounterClockwise() const {
   requireReadable();
-  return (implOf(this)->m_flags & kCounterClockwise) != 0;
+  return (helixImpl(this)->m_flags & kCounterClockwise) != 0;
 }
 void OdDbHelix::assignCounterClockwise(bool on) {
   requireWritable();
-  OdUInt32& flags = implOf(this)->m_flags;
+  OdUInt32& flags = helixImpl(this)->m_flags;
   flags = on ? (flags | kCounterClockwise) : (flags & ~OdUInt32(kCounterClockwise));
 }
 
@@ -123,7 +123,7 @@ void OdDbHelix::assignCounterClockwise(bool on) {
 
 void OdDbHelix::regenerateCurve() {
   requireWritable();
-  OdDbHelixImpl* self = implOf(this);
+  OdDbHelixImpl* self = helixImpl(this);
   if (self->m_axis.isNegligible()) return;
   OdGeMatrix3d frame;
   frame.orthonormalFrameFrom(self->m_axis);
@@ -157,8 +157,8 @@ void OdDbHelix::regenerateCurve() {
     start.y = -start.y;
     end.y = -end.y;
   }
-  start = unit(OdGeVector3d(start).transformBy(frame), 1e-10);
-  end = unit(OdGeVector3d(end).transformBy(frame), 1e-10);
+  start = helixUnit(OdGeVector3d(start).transformBy(frame), 1e-10);
+  end = helixUnit(OdGeVector3d(end).transformBy(frame), 1e-10);
   try {
     OdGeNurbCurve3d curve;
     curve.setFitData(points, start, end, 0, OdGeTolerance{1e-10, 1e-10});
@@ -185,7 +185,7 @@ OdResult OdDbHelix::readCurveDwgFields(OdDbDwgFiler* filer) {
 }
 
 OdResult OdDbHelix::readHelixDwgFields(OdDbDwgFiler* filer) {
-  OdDbHelixImpl* self = implOf(this);
+  OdDbHelixImpl* self = helixImpl(this);
   self->m_major = filer->readInt32();
   self->m_maintenance = filer->readInt32();
   self->m_axisPoint = filer->readPoint3d();
@@ -211,7 +211,7 @@ void OdDbHelix::writeCurveDwgFields(OdDbDwgFiler* filer) const {
 }
 
 void OdDbHelix::writeHelixDwgFields(OdDbDwgFiler* filer) const {
-  const OdDbHelixImpl* self = implOf(this);
+  const OdDbHelixImpl* self = helixImpl(this);
   filer->writeInt32(self->m_major);
   filer->writeInt32(self->m_maintenance);
   filer->writePoint3d(self->m_axisPoint);
@@ -227,8 +227,8 @@ void OdDbHelix::writeHelixDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbHelix::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbSpline::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  OdDbHelixImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kHelixMarker))) return eOk;
+  OdDbHelixImpl* self = helixImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 10: self->m_axisPoint = filer->readPoint3d(); break;
@@ -256,8 +256,8 @@ OdResult OdDbHelix::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbHelix::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbSpline::writeDxfFields(filer);
   if (entfile::versionOf(filer) <= OdDb::kDwgVersionR12) return;
-  const OdDbHelixImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbHelixImpl* self = helixImpl(this);
+  filer->writeString(100, OdString(kHelixMarker));
   filer->writeInt32(90, self->m_major);
   filer->writeInt32(91, self->m_maintenance);
   filer->writePoint3d(10, self->m_axisPoint);
@@ -276,15 +276,15 @@ void OdDbHelix::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbHelix::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdDbHelixImpl* self = implOf(this);
+  OdDbHelixImpl* self = helixImpl(this);
   self->m_axisPoint.transformBy(xform);
   self->m_startPoint.transformBy(xform);
-  const OdGeVector3d oldAxis = unit(self->m_axis, 1e-300);
+  const OdGeVector3d oldAxis = helixUnit(self->m_axis, 1e-300);
   const bool rises = std::fabs(self->m_turnHeight) > 1e-10;
   OdGeVector3d axis = rises ? oldAxis * self->m_turnHeight : oldAxis;
   axis.transformBy(xform);
   if (rises) self->m_turnHeight = axis.length();
-  axis = unit(axis, 1e-300);
+  axis = helixUnit(axis, 1e-300);
   self->m_axis = axis;
   if (axis.isNegligible()) {
     self->m_radius *= xform.largestAxisScale();

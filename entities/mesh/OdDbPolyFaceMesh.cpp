@@ -31,11 +31,11 @@ ODDB_DEFINE_MEMBERS(OdDbPolyFaceMesh, OdDbPolyFaceMeshImpl, OdDbEntity, OdDbEnti
 
 namespace {
 
-OdDbPolyFaceMeshImpl* impl(const OdDbPolyFaceMesh* mesh) { return OdDbPolyFaceMeshImpl::getImpl(mesh); }
-OdDbPolyFaceMeshVertexImpl* impl(const OdDbPolyFaceMeshVertex* vertex) {
+OdDbPolyFaceMeshImpl* faceMeshImpl(const OdDbPolyFaceMesh* mesh) { return OdDbPolyFaceMeshImpl::getImpl(mesh); }
+OdDbPolyFaceMeshVertexImpl* faceMeshImpl(const OdDbPolyFaceMeshVertex* vertex) {
   return static_cast<OdDbPolyFaceMeshVertexImpl*>(OdDbObjectImpl::getImpl(vertex));
 }
-OdDbFaceRecordImpl* impl(const OdDbFaceRecord* face) { return OdDbFaceRecordImpl::getImpl(face); }
+OdDbFaceRecordImpl* faceMeshImpl(const OdDbFaceRecord* face) { return OdDbFaceRecordImpl::getImpl(face); }
 
 // A mesh drawn without its faces that name a vertex it does not hold.
 const OdDbRepairKind kFacesNamingNoVertex{
@@ -43,7 +43,7 @@ const OdDbRepairKind kFacesNamingNoVertex{
     " meshes whose faces name vertices they do not hold are drawn without those faces, the first ",
     OdDbRepairKind::Detail::kInParentheses, 35};
 
-const OdChar* const kSubclass = OD_T("AcDbPolyFaceMesh");
+const OdChar* const kPolyFaceMeshSubclass = OD_T("AcDbPolyFaceMesh");
 const OdChar* const kFaceSubclass = OD_T("AcDbFaceRecord");
 
 // The owning mesh opened for write (erased too); null when the owner is none.
@@ -86,42 +86,42 @@ OdDbPolyFaceMeshVertexPtr OdDbPolyFaceMeshVertex::tryCast(OdRxObject* object) {
 
 OdUInt8 OdDbPolyFaceMeshVertex::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return faceMeshImpl(this)->m_flags;
 }
 
 OdGePoint3d OdDbPolyFaceMeshVertex::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return faceMeshImpl(this)->m_position;
 }
 
 void OdDbPolyFaceMeshVertex::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  faceMeshImpl(this)->m_position = position;
 }
 
 OdResult OdDbPolyFaceMeshVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDwgVertexFields(filer);
+  return faceMeshImpl(this)->readDwgVertexFields(filer);
 }
 
 void OdDbPolyFaceMeshVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgVertexFields(filer);
+  faceMeshImpl(this)->writeDwgVertexFields(filer);
 }
 
 OdResult OdDbPolyFaceMeshVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  return entmesh::readR12VertexGroups(impl(this), filer);
+  return entmesh::readR12VertexGroups(faceMeshImpl(this), filer);
 }
 
 void OdDbPolyFaceMeshVertex::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  entmesh::writeR12VertexGroups(this, impl(this), filer);
+  entmesh::writeR12VertexGroups(this, faceMeshImpl(this), filer);
 }
 
 OdResult OdDbPolyFaceMeshVertex::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  impl(this)->m_position.transformBy(xform);
+  faceMeshImpl(this)->m_position.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -129,7 +129,7 @@ OdResult OdDbPolyFaceMeshVertex::applyTransformDefault(const OdGeMatrix3d& xform
 OdResult OdDbPolyFaceMeshVertex::eraseRequestHook(bool erasing) {
   OdDbPolyFaceMeshPtr mesh = owningMesh(this);
   if (mesh.isNull()) return eOk;
-  OdDbPolyFaceMeshImpl* m = impl(mesh.get());
+  OdDbPolyFaceMeshImpl* m = faceMeshImpl(mesh.get());
   if (erasing && m->m_faceCount != 0) return eObjectCanTBeErased;
   m->m_vertexCount = static_cast<OdInt16>(m->m_vertexCount + (erasing ? -1 : 1));
   return eOk;
@@ -151,32 +151,32 @@ OdDbFaceRecordPtr OdDbFaceRecord::tryCast(OdRxObject* object) {
 OdInt16 OdDbFaceRecord::vertexIndexAt(OdUInt16 i) const {
   requireReadable();
   if (i > 3) throw OdError_InvalidIndex();
-  return impl(this)->m_indices[i];
+  return faceMeshImpl(this)->m_indices[i];
 }
 
 void OdDbFaceRecord::assignVertexIndexAt(OdUInt16 i, OdInt16 value) {
   requireWritable();
   if (i > 3) throw OdError_InvalidIndex();
-  impl(this)->m_indices[i] = value;
+  faceMeshImpl(this)->m_indices[i] = value;
 }
 
 void OdDbFaceRecord::makeEdgeInvisibleAt(OdUInt16 i) {
   requireWritable();
   if (i > 3) throw OdError_InvalidIndex();
-  OdInt16& index = impl(this)->m_indices[i];
+  OdInt16& index = faceMeshImpl(this)->m_indices[i];
   if (index > 0) index = static_cast<OdInt16>(-index);
 }
 
 OdResult OdDbFaceRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  for (OdInt16& index : impl(this)->m_indices) index = filer->readInt16();
+  for (OdInt16& index : faceMeshImpl(this)->m_indices) index = filer->readInt16();
   return eOk;
 }
 
 void OdDbFaceRecord::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  for (OdInt16 index : impl(this)->m_indices) filer->writeInt16(index);
+  for (OdInt16 index : faceMeshImpl(this)->m_indices) filer->writeInt16(index);
 }
 
 OdResult OdDbFaceRecord::readDxfFields(OdDbDxfFiler* filer) {
@@ -185,7 +185,7 @@ OdResult OdDbFaceRecord::readDxfFields(OdDbDxfFiler* filer) {
   if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbVertex"))))
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   if (!filer->isAtSubclassMarker(OdLiteralString(kFaceSubclass))) return eOk;
-  OdDbFaceRecordImpl* self = impl(this);
+  OdDbFaceRecordImpl* self = faceMeshImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -207,7 +207,7 @@ OdResult OdDbFaceRecord::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbFaceRecord::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbFaceRecordImpl* self = impl(this);
+  const OdDbFaceRecordImpl* self = faceMeshImpl(this);
   const bool bag = entfile::isBagFiler(filer);
   filer->writeString(100, OdString(kFaceSubclass));
   entfile::writeR12Point(filer, 10, OdGePoint3d());
@@ -224,7 +224,7 @@ void OdDbFaceRecord::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbFaceRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbFaceRecordImpl* self = impl(this);
+  OdDbFaceRecordImpl* self = faceMeshImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     if (code >= 71 && code <= 74)
@@ -242,13 +242,13 @@ void OdDbFaceRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   filer->writePoint3d(10, OdGePoint3d());
   filer->writeInt16(70, 128);
   for (int i = 0; i < 4; ++i)
-    if (impl(this)->m_indices[i] != 0) filer->writeInt16(71 + i, impl(this)->m_indices[i]);
+    if (faceMeshImpl(this)->m_indices[i] != 0) filer->writeInt16(71 + i, faceMeshImpl(this)->m_indices[i]);
 }
 
 OdResult OdDbFaceRecord::eraseRequestHook(bool erasing) {
   OdDbPolyFaceMeshPtr mesh = owningMesh(this);
   if (mesh.isNull()) return eOk;
-  OdDbPolyFaceMeshImpl* m = impl(mesh.get());
+  OdDbPolyFaceMeshImpl* m = faceMeshImpl(mesh.get());
   m->m_faceCount = static_cast<OdInt16>(m->m_faceCount + (erasing ? -1 : 1));
   return eOk;
 }
@@ -273,27 +273,27 @@ OdDbPolyFaceMeshPtr OdDbPolyFaceMesh::createObject() {
 
 OdInt16 OdDbPolyFaceMesh::numVertices() const {
   requireReadable();
-  return impl(this)->m_vertexCount;
+  return faceMeshImpl(this)->m_vertexCount;
 }
 
 OdInt16 OdDbPolyFaceMesh::numFaces() const {
   requireReadable();
-  return impl(this)->m_faceCount;
+  return faceMeshImpl(this)->m_faceCount;
 }
 
 OdUInt16 OdDbPolyFaceMesh::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return faceMeshImpl(this)->m_flags;
 }
 
 OdUInt16 OdDbPolyFaceMesh::surfaceType() const {
   requireReadable();
-  return impl(this)->m_curveType;
+  return faceMeshImpl(this)->m_curveType;
 }
 
 OdDbObjectId OdDbPolyFaceMesh::appendPolyFaceVertex(OdDbPolyFaceMeshVertex* vertex) {
   requireWritable();
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   if (self->m_faceCount != 0) throw OdError(ePolyfaceMeshVertexAfterFace);
   const OdDbObjectId id = self->addEntity(vertex);
   ++self->m_vertexCount;
@@ -302,7 +302,7 @@ OdDbObjectId OdDbPolyFaceMesh::appendPolyFaceVertex(OdDbPolyFaceMeshVertex* vert
 
 OdDbObjectId OdDbPolyFaceMesh::appendFaceRecord(OdDbFaceRecord* face) {
   requireWritable();
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   const OdDbObjectId id = self->addEntity(face);
   ++self->m_faceCount;
   return id;
@@ -310,7 +310,7 @@ OdDbObjectId OdDbPolyFaceMesh::appendFaceRecord(OdDbFaceRecord* face) {
 
 OdDbObjectIteratorPtr OdDbPolyFaceMesh::makeVertexIterator() const {
   requireReadable();
-  return impl(this)->createEntityIterator();
+  return faceMeshImpl(this)->createEntityIterator();
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -330,13 +330,13 @@ bool OdDbPolyFaceMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
   OdArray<OdDbIdStub*> faceLayers;
   OdInt32 edgeMarker = 6, faceMarker = 5;
   bool aborted = false;
-  for (const OdDbObjectPtr& object : impl(this)->openVertices()) {
+  for (const OdDbObjectPtr& object : faceMeshImpl(this)->openVertices()) {
     if (worldDraw->isAbortRequested()) {
       aborted = true;
       break;
     }
     if (OdDbFaceRecordPtr face = OdDbFaceRecord::tryCast(object.get()); !face.isNull()) {
-      const OdInt16* index = impl(face.get())->m_indices;
+      const OdInt16* index = faceMeshImpl(face.get())->m_indices;
       if (index[0] == 0) continue;
       const OdUInt32 countSlot = faceList.length();
       faceList.push_back(0);
@@ -363,7 +363,7 @@ bool OdDbPolyFaceMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
       faceLayers.push_back(face->fetchLayerId().stub());
       faceVisibility.push_back(face->effectiveVisibility() == 1 ? 0 : 1);
     } else if (OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::tryCast(object.get()); !vertex.isNull()) {
-      vertices.push_back(impl(vertex.get())->m_position);
+      vertices.push_back(faceMeshImpl(vertex.get())->m_position);
     }
   }
   if (aborted || vertices.length() <= 2 || faceList.isEmpty()) return true;
@@ -436,13 +436,13 @@ OdResult OdDbPolyFaceMesh::explodeGeometryToList(OdRxObjectPtrArray& entities) c
   OdGePoint3dArray positions;
   OdRxObjectPtrArray made;
   walk(
-      impl(this),
+      faceMeshImpl(this),
       [&](const OdDbPolyFaceMeshVertex* vertex) {
-        positions.push_back(impl(vertex)->m_position);
+        positions.push_back(faceMeshImpl(vertex)->m_position);
         return true;
       },
       [&](const OdDbFaceRecord* record) {
-        const OdInt16* index = impl(record)->m_indices;
+        const OdInt16* index = faceMeshImpl(record)->m_indices;
         if (index[0] == 0) return true;
         OdDbFacePtr face = OdDbFace::createObject();
         face->adoptPropertiesOf(record, true);
@@ -484,16 +484,16 @@ OdResult OdDbPolyFaceMesh::explodeDefault(OdRxObjectPtrArray& entities) const {
 }
 
 OdResult OdDbPolyFaceMesh::applyTransformDefault(const OdGeMatrix3d& xform) {
-  return entmesh::transformVertices(this, impl(this), xform, true);
+  return entmesh::transformVertices(this, faceMeshImpl(this), xform, true);
 }
 
 OdResult OdDbPolyFaceMesh::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   extents = OdGeExtents3d();
   walk(
-      impl(this),
+      faceMeshImpl(this),
       [&](const OdDbPolyFaceMeshVertex* vertex) {
-        extents.includePoint(impl(vertex)->m_position);
+        extents.includePoint(faceMeshImpl(vertex)->m_position);
         return true;
       },
       [](const OdDbFaceRecord*) { return true; });
@@ -508,13 +508,13 @@ OdResult OdDbPolyFaceMesh::planeOf(OdGePlane&, OdInt32& planarity) const {
 
 void OdDbPolyFaceMesh::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  entmesh::bindSequenceEnd(this, impl(this));
+  entmesh::bindSequenceEnd(this, faceMeshImpl(this));
 }
 
 void OdDbPolyFaceMesh::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   self->auditSubEntities(auditInfo);
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
   int found = 0, fixed = 0;
@@ -535,7 +535,7 @@ void OdDbPolyFaceMesh::auditObject(OdDbAuditInfo* auditInfo) {
     if (object.isNull()) continue;
     if (OdDbFaceRecordPtr face = OdDbFaceRecord::tryCast(object.get()); !face.isNull()) {
       bool valid = true;
-      for (OdInt16 index : impl(face.get())->m_indices)
+      for (OdInt16 index : faceMeshImpl(face.get())->m_indices)
         if (std::abs(index) > vertices) valid = false;
       if (valid) {
         ++faces;
@@ -586,7 +586,7 @@ void OdDbPolyFaceMesh::auditObject(OdDbAuditInfo* auditInfo) {
 OdResult OdDbPolyFaceMesh::readDxf(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   const OdResult followers = self->readFollowingRecords(this, filer);
   OdInt32 vertices = 0, faces = 0;
   OdDbObjectIteratorPtr it = self->createEntityIterator(true, true);
@@ -602,12 +602,14 @@ OdResult OdDbPolyFaceMesh::readDxf(OdDbDxfFiler* filer) {
   return followers;
 }
 
-void OdDbPolyFaceMesh::writeDxf(OdDbDxfFiler* filer) const { entmesh::writeWithVertices(this, impl(this), filer); }
+void OdDbPolyFaceMesh::writeDxf(OdDbDxfFiler* filer) const {
+  entmesh::writeWithVertices(this, faceMeshImpl(this), filer);
+}
 
 OdResult OdDbPolyFaceMesh::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   self->m_vertexCount = filer->readInt16();
   self->m_faceCount = filer->readInt16();
   self->readDwgIds(filer);
@@ -616,7 +618,7 @@ OdResult OdDbPolyFaceMesh::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbPolyFaceMesh::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   filer->writeInt16(self->m_vertexCount);
   filer->writeInt16(self->m_faceCount);
   self->writeDwgIds(filer);
@@ -645,8 +647,8 @@ bool readPolyFaceGroup(OdDbPolyFaceMeshImpl* self, OdDbDxfFiler* filer, int code
 OdResult OdDbPolyFaceMesh::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kPolyFaceMeshSubclass))) return eOk;
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (readPolyFaceGroup(self, filer, code)) continue;
@@ -662,7 +664,7 @@ OdResult OdDbPolyFaceMesh::readDxfFields(OdDbDxfFiler* filer) {
 
 OdResult OdDbPolyFaceMesh::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbPolyFaceMeshImpl* self = impl(this);
+  OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     if (readPolyFaceGroup(self, filer, code)) continue;
@@ -676,9 +678,9 @@ OdResult OdDbPolyFaceMesh::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbPolyFaceMesh::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbPolyFaceMeshImpl* self = impl(this);
+  const OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   const bool flat = entfile::writesR12FlatPoints(filer);
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kPolyFaceMeshSubclass));
   filer->writeInt16(66, 1);
   if (!flat) filer->writePoint3d(10, OdGePoint3d());
   filer->writeInt16(70, static_cast<OdInt16>(self->m_flags | 0x40));
@@ -701,7 +703,7 @@ void OdDbPolyFaceMesh::writeDxfFields(OdDbDxfFiler* filer) const {
 
 void OdDbPolyFaceMesh::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbPolyFaceMeshImpl* self = impl(this);
+  const OdDbPolyFaceMeshImpl* self = faceMeshImpl(this);
   filer->writeInt16(66, 1);
   if (!entfile::writesR12FlatPoints(filer)) filer->writePoint3d(10, OdGePoint3d());
   filer->writeInt16(70, static_cast<OdInt16>(self->m_flags | 0x40));

@@ -23,12 +23,12 @@ ODDB_DEFINE_MEMBERS(OdDbPolygonMesh, OdDbPolygonMeshImpl, OdDbEntity, OdDbEntity
 
 namespace {
 
-OdDbPolygonMeshImpl* impl(const OdDbPolygonMesh* mesh) { return OdDbPolygonMeshImpl::getImpl(mesh); }
-OdDbPolygonMeshVertexImpl* impl(const OdDbPolygonMeshVertex* vertex) {
+OdDbPolygonMeshImpl* polygonMeshImpl(const OdDbPolygonMesh* mesh) { return OdDbPolygonMeshImpl::getImpl(mesh); }
+OdDbPolygonMeshVertexImpl* polygonMeshImpl(const OdDbPolygonMeshVertex* vertex) {
   return static_cast<OdDbPolygonMeshVertexImpl*>(OdDbObjectImpl::getImpl(vertex));
 }
 
-const OdChar* const kSubclass = OD_T("AcDbPolygonMesh");
+const OdChar* const kPolygonMeshSubclass = OD_T("AcDbPolygonMesh");
 
 int typeOfFlags(OdUInt8 flags) {
   if (flags & 0x10) return OdDbPolygonMeshVertex::kControlVertex;
@@ -49,7 +49,7 @@ OdDbPolygonMeshVertexPtr OdDbPolygonMeshVertex::createObject() {
 void OdDbPolygonMeshVertex::assignVertexType(int type) {
   requireWritable();
   if (type < kVertex || type > kSurfaceVertex) throw OdError(eInvalidInput);
-  OdUInt8& flags = impl(this)->m_flags;
+  OdUInt8& flags = polygonMeshImpl(this)->m_flags;
   flags &= static_cast<OdUInt8>(~0x18);
   if (type == kControlVertex) flags |= 0x10;
   if (type == kSurfaceVertex) flags |= 0x08;
@@ -57,42 +57,42 @@ void OdDbPolygonMeshVertex::assignVertexType(int type) {
 
 OdUInt8 OdDbPolygonMeshVertex::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return polygonMeshImpl(this)->m_flags;
 }
 
 OdGePoint3d OdDbPolygonMeshVertex::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return polygonMeshImpl(this)->m_position;
 }
 
 void OdDbPolygonMeshVertex::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  polygonMeshImpl(this)->m_position = position;
 }
 
 OdResult OdDbPolygonMeshVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDwgVertexFields(filer);
+  return polygonMeshImpl(this)->readDwgVertexFields(filer);
 }
 
 void OdDbPolygonMeshVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgVertexFields(filer);
+  polygonMeshImpl(this)->writeDwgVertexFields(filer);
 }
 
 OdResult OdDbPolygonMeshVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  return entmesh::readR12VertexGroups(impl(this), filer);
+  return entmesh::readR12VertexGroups(polygonMeshImpl(this), filer);
 }
 
 void OdDbPolygonMeshVertex::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  entmesh::writeR12VertexGroups(this, impl(this), filer);
+  entmesh::writeR12VertexGroups(this, polygonMeshImpl(this), filer);
 }
 
 OdResult OdDbPolygonMeshVertex::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  impl(this)->m_position.transformBy(xform);
+  polygonMeshImpl(this)->m_position.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -111,11 +111,11 @@ OdDbPolygonMeshPtr OdDbPolygonMesh::createObject() {
 #define ODDB_MESH_COUNT(Getter, Setter, Field) \
   OdInt16 OdDbPolygonMesh::Getter() const {    \
     requireReadable();                         \
-    return impl(this)->Field;                  \
+    return polygonMeshImpl(this)->Field;                  \
   }                                            \
   void OdDbPolygonMesh::Setter(OdInt16 count) { \
     requireWritable();                         \
-    impl(this)->Field = count;                 \
+    polygonMeshImpl(this)->Field = count;                 \
   }
 // clang-format on
 ODDB_MESH_COUNT(mVertexCount, assignMVertexCount, m_mCount)
@@ -126,40 +126,40 @@ ODDB_MESH_COUNT(nSurfaceDensity, assignNSurfaceDensity, m_nDensity)
 
 OdUInt16 OdDbPolygonMesh::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return polygonMeshImpl(this)->m_flags;
 }
 
 void OdDbPolygonMesh::assignFlags(OdUInt16 flags) {
   requireWritable();
-  impl(this)->m_flags = flags;
+  polygonMeshImpl(this)->m_flags = flags;
 }
 
 OdUInt16 OdDbPolygonMesh::surfaceType() const {
   requireReadable();
-  return impl(this)->m_curveType;
+  return polygonMeshImpl(this)->m_curveType;
 }
 
 void OdDbPolygonMesh::assignSurfaceType(OdUInt16 type) {
   requireWritable();
-  impl(this)->m_curveType = type;
+  polygonMeshImpl(this)->m_curveType = type;
 }
 
 bool OdDbPolygonMesh::isClosedInM() const {
   requireReadable();
-  return (impl(this)->m_flags & 0x01) != 0;
+  return (polygonMeshImpl(this)->m_flags & 0x01) != 0;
 }
 
 bool OdDbPolygonMesh::isClosedInN() const {
   requireReadable();
-  return (impl(this)->m_flags & 0x20) != 0;
+  return (polygonMeshImpl(this)->m_flags & 0x20) != 0;
 }
 
 OdDbObjectId OdDbPolygonMesh::appendMeshVertex(OdDbPolygonMeshVertex* vertex, int type) {
   requireWritable();
   if (!vertex) throw OdError(eNullObjectPointer);
   vertex->assignVertexType(type);
-  if (type == OdDbPolygonMeshVertex::kSurfaceVertex) impl(this)->m_flags |= 0x04;
-  return impl(this)->addEntity(vertex);
+  if (type == OdDbPolygonMeshVertex::kSurfaceVertex) polygonMeshImpl(this)->m_flags |= 0x04;
+  return polygonMeshImpl(this)->addEntity(vertex);
 }
 
 OdDbPolygonMeshVertexPtr OdDbPolygonMesh::openVertex(const OdDbObjectId& id, OdDb::OpenMode mode) const {
@@ -173,14 +173,14 @@ OdDbPolygonMeshVertexPtr OdDbPolygonMesh::openVertex(const OdDbObjectId& id, OdD
 
 OdDbObjectIteratorPtr OdDbPolygonMesh::makeVertexIterator() const {
   requireReadable();
-  return impl(this)->createEntityIterator();
+  return polygonMeshImpl(this)->createEntityIterator();
 }
 
 // -------------------------------------------------------------------------------------------------
 // The grid.
 
 OdResult odDbCollectMeshGrid(const OdDbPolygonMesh* mesh, OdUInt16 surfaceType, OdDbPolygonMeshGrid& grid) {
-  const OdDbPolygonMeshImpl* self = impl(mesh);
+  const OdDbPolygonMeshImpl* self = polygonMeshImpl(mesh);
   grid = OdDbPolygonMeshGrid();
   OdInt32 rows = self->m_mCount, columns = self->m_nCount;
   int wanted = OdDbPolygonMeshVertex::kVertex;
@@ -204,7 +204,7 @@ OdResult odDbCollectMeshGrid(const OdDbPolygonMesh* mesh, OdUInt16 surfaceType, 
   for (const OdDbObjectPtr& object : self->openVertices()) {
     if (remaining <= 0) break;
     const OdDbPolygonMeshVertex* vertex = static_cast<const OdDbPolygonMeshVertex*>(object.get());
-    const OdDbPolygonMeshVertexImpl* v = impl(vertex);
+    const OdDbPolygonMeshVertexImpl* v = polygonMeshImpl(vertex);
     if (typeOfFlags(v->m_flags) != wanted) continue;
     grid.points.push_back(v->m_position);
     --remaining;
@@ -235,7 +235,7 @@ namespace {
 
 // Collection with the mesh's surface type, else with the plain vertices.
 OdResult collectForDrawing(const OdDbPolygonMesh* mesh, OdDbPolygonMeshGrid& grid) {
-  const OdUInt16 type = impl(mesh)->m_curveType;
+  const OdUInt16 type = polygonMeshImpl(mesh)->m_curveType;
   OdResult result = odDbCollectMeshGrid(mesh, type, grid);
   if (result != eOk && type != 0) result = odDbCollectMeshGrid(mesh, 0, grid);
   return result;
@@ -263,7 +263,7 @@ bool OdDbPolygonMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     auto run = [&](OdInt64 count, OdUInt8 value) {
       for (OdInt64 i = 0; i < count; ++i) visibility.push_back(value);
     };
-    if (impl(this)->m_flags & 0x01) {
+    if (polygonMeshImpl(this)->m_flags & 0x01) {
       run(faces - n - p + 1, 1);
       run(p, 0);
       run(n - p - 1, 1);
@@ -295,7 +295,7 @@ OdResult OdDbPolygonMesh::explodeGeometryToList(OdRxObjectPtrArray& entities) co
   const OdResult result = collectForDrawing(this, grid);
   if (result != eOk) return result;
   const OdInt32 m = grid.rows, n = grid.columns, p = grid.pad;
-  const OdInt32 paddedRows = (impl(this)->m_flags & 0x01) ? 2 : 1;
+  const OdInt32 paddedRows = (polygonMeshImpl(this)->m_flags & 0x01) ? 2 : 1;
   auto at = [&](OdInt32 i, OdInt32 j) { return grid.points[static_cast<OdUInt32>(OdInt64(i) * n + j)]; };
   for (OdInt32 i = 0; i + 1 < m; ++i) {
     for (OdInt32 j = 0; j + 1 < n; ++j) {
@@ -315,14 +315,14 @@ OdResult OdDbPolygonMesh::explodeGeometryToList(OdRxObjectPtrArray& entities) co
 OdResult OdDbPolygonMesh::explodeDefault(OdRxObjectPtrArray& entities) const { return explodeGeometryToList(entities); }
 
 OdResult OdDbPolygonMesh::applyTransformDefault(const OdGeMatrix3d& xform) {
-  return entmesh::transformVertices(this, impl(this), xform, false);
+  return entmesh::transformVertices(this, polygonMeshImpl(this), xform, false);
 }
 
 OdResult OdDbPolygonMesh::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   extents = OdGeExtents3d();
-  for (const OdDbObjectPtr& object : impl(this)->openVertices())
-    extents.includePoint(impl(static_cast<const OdDbPolygonMeshVertex*>(object.get()))->m_position);
+  for (const OdDbObjectPtr& object : polygonMeshImpl(this)->openVertices())
+    extents.includePoint(polygonMeshImpl(static_cast<const OdDbPolygonMeshVertex*>(object.get()))->m_position);
   return eOk;
 }
 
@@ -334,12 +334,12 @@ OdResult OdDbPolygonMesh::planeOf(OdGePlane&, OdInt32& planarity) const {
 
 void OdDbPolygonMesh::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  entmesh::bindSequenceEnd(this, impl(this));
+  entmesh::bindSequenceEnd(this, polygonMeshImpl(this));
 }
 
 void OdDbPolygonMesh::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
-  if (auditInfo) impl(this)->auditVertices(this, auditInfo);
+  if (auditInfo) polygonMeshImpl(this)->auditVertices(this, auditInfo);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -348,15 +348,17 @@ void OdDbPolygonMesh::auditObject(OdDbAuditInfo* auditInfo) {
 OdResult OdDbPolygonMesh::readDxf(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;
-  return impl(this)->readFollowingRecords(this, filer);
+  return polygonMeshImpl(this)->readFollowingRecords(this, filer);
 }
 
-void OdDbPolygonMesh::writeDxf(OdDbDxfFiler* filer) const { entmesh::writeWithVertices(this, impl(this), filer); }
+void OdDbPolygonMesh::writeDxf(OdDbDxfFiler* filer) const {
+  entmesh::writeWithVertices(this, polygonMeshImpl(this), filer);
+}
 
 OdResult OdDbPolygonMesh::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbPolygonMeshImpl* self = impl(this);
+  OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   self->m_flags = static_cast<OdUInt16>(filer->readInt16());
   self->m_curveType = static_cast<OdUInt16>(filer->readInt16());
   self->m_mCount = filer->readInt16();
@@ -369,7 +371,7 @@ OdResult OdDbPolygonMesh::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbPolygonMesh::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  OdDbPolygonMeshImpl* self = impl(this);
+  OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   filer->writeInt16(static_cast<OdInt16>(self->m_flags));
   filer->writeInt16(static_cast<OdInt16>(self->m_curveType));
   filer->writeInt16(self->m_mCount);
@@ -401,8 +403,8 @@ bool readMeshGroup(OdDbPolygonMeshImpl* self, OdDbDxfFiler* filer, int code) {
 OdResult OdDbPolygonMesh::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  OdDbPolygonMeshImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kPolygonMeshSubclass))) return eOk;
+  OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (readMeshGroup(self, filer, code)) continue;
@@ -413,7 +415,7 @@ OdResult OdDbPolygonMesh::readDxfFields(OdDbDxfFiler* filer) {
 
 OdResult OdDbPolygonMesh::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbPolygonMeshImpl* self = impl(this);
+  OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     if (readMeshGroup(self, filer, code)) continue;
@@ -427,9 +429,9 @@ OdResult OdDbPolygonMesh::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbPolygonMesh::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbPolygonMeshImpl* self = impl(this);
+  const OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   const bool bag = entfile::isBagFiler(filer);
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kPolygonMeshSubclass));
   filer->writeInt16(66, 1);
   filer->writePoint3d(10, OdGePoint3d());
   filer->writeInt16(70, static_cast<OdInt16>(self->m_flags | 0x10));
@@ -446,7 +448,7 @@ void OdDbPolygonMesh::writeDxfFields(OdDbDxfFiler* filer) const {
 
 void OdDbPolygonMesh::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbPolygonMeshImpl* self = impl(this);
+  const OdDbPolygonMeshImpl* self = polygonMeshImpl(this);
   filer->writeInt16(66, 1);
   if (!entfile::writesR12FlatPoints(filer)) filer->writePoint3d(10, OdGePoint3d());
   const OdInt16 values[6] = {

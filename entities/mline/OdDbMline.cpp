@@ -28,14 +28,14 @@ ODDB_DEFINE_MEMBERS(OdDbMline, OdDbMlineImpl, OdDbEntity, OdDbEntity)
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbMline");
+const OdChar* const kMlineMarker = OD_T("AcDbMline");
 
 const OdDbRepairKind kElementCountOfStyle{
     "1 multiline whose element count is not its style's is left out: ",
     " multilines whose element count is not their style's are left out, the first ",
     OdDbRepairKind::Detail::kInParentheses, 40};
 
-OdDbMlineImpl* impl(const OdDbMline* object) { return OdDbMlineImpl::getImpl(object); }
+OdDbMlineImpl* mlineImpl(const OdDbMline* object) { return OdDbMlineImpl::getImpl(object); }
 
 OdInt16 fileFlags(const OdDbMlineImpl* self) {
   return static_cast<OdInt16>((self->m_flags & 0x000E) | (self->m_vertices.isEmpty() ? 0 : 1));
@@ -56,7 +56,7 @@ class MlStyleDxfLoadResolver : public DxfLoadResolver {
     if (m_mlineId.isErasedOrMissing()) return;
     OdDbMlinePtr mline = OdDbMline::tryCast(m_mlineId.fetchObjectOrThrow(OdDb::kForWrite).heldObject());
     if (mline.isNull()) return;
-    OdDbMlineImpl* self = impl(mline.get());
+    OdDbMlineImpl* self = mlineImpl(mline.get());
     self->m_styleId = standardStyleId(m_mlineId.databasePtr());
     if (self->m_styleId.isNull()) self->resolveDefaultStyle();
     if (!self->m_styleId.isNull()) self->syncElementCountFromStyle();
@@ -188,19 +188,19 @@ OdDbMlinePtr OdDbMline::tryCast(const OdRxObject* object) {
 
 int OdDbMline::numVertices() const {
   requireReadable();
-  return static_cast<int>(impl(this)->m_vertices.length());
+  return static_cast<int>(mlineImpl(this)->m_vertices.length());
 }
 
 OdGePoint3d OdDbMline::vertexAt(int index) const {
   requireReadable();
-  const OdDbMlineImpl* self = impl(this);
+  const OdDbMlineImpl* self = mlineImpl(this);
   if (index < 0 || static_cast<OdUInt32>(index) >= self->m_vertices.length()) return OdGePoint3d();
   return self->m_vertices[static_cast<OdUInt32>(index)].position;
 }
 
 void OdDbMline::moveVertexAt(int index, const OdGePoint3d& point) {
   requireWritable();
-  OdDbMlineImpl* self = impl(this);
+  OdDbMlineImpl* self = mlineImpl(this);
   if (index >= 0 && static_cast<OdUInt32>(index) < self->m_vertices.length())
     self->m_vertices[static_cast<OdUInt32>(index)].position = point;
   self->updateAfterVertexMove(index);
@@ -209,7 +209,7 @@ void OdDbMline::moveVertexAt(int index, const OdGePoint3d& point) {
 void OdDbMline::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
   OdDbEntity::applyClassDefaults(database, doSubents);
   if (!database) return;
-  OdDbMlineImpl* self = impl(this);
+  OdDbMlineImpl* self = mlineImpl(this);
   self->m_styleId = database->getCMLSTYLE();
   self->m_justification = static_cast<OdUInt8>(database->getCMLJUST());
   self->m_scale = database->getCMLSCALE();
@@ -221,13 +221,13 @@ void OdDbMline::beforeCloseHook() {
   if (!changedFlagSet() || isErasedChecked() || flagTwoSet() || changedByUndo()) return;
   OdDbDatabase* db = residentDatabase();
   if (db && db->isBeingLoaded()) return;
-  impl(this)->recomputeAll();
+  mlineImpl(this)->recomputeAll();
 }
 
 void OdDbMline::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  const OdDbMlineImpl* self = impl(this);
+  const OdDbMlineImpl* self = mlineImpl(this);
   filer->writeDouble(self->m_scale);
   filer->writeUInt8(self->m_justification);
   filer->writePoint3d(self->m_basePoint);
@@ -256,7 +256,7 @@ OdResult OdDbMline::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbMlineImpl* self = impl(this);
+  OdDbMlineImpl* self = mlineImpl(this);
   self->m_scale = filer->readDouble();
   self->m_justification = filer->readUInt8();
   self->m_basePoint = filer->readPoint3d();
@@ -313,8 +313,8 @@ void OdDbMline::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   OdDbEntity::writeDxfFields(filer);
-  const OdDbMlineImpl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbMlineImpl* self = mlineImpl(this);
+  filer->writeString(100, OdString(kMlineMarker));
   OdDbMlineStylePtr style = OdDbMlineStyle::tryCast(self->m_styleId.fetchObject().heldObject());
   if (style.isNull()) throw OdError(eMLineStyleIsInvalid);
   filer->writeString(2, style->name());
@@ -343,8 +343,8 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  OdDbMlineImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMlineMarker))) return eOk;
+  OdDbMlineImpl* self = mlineImpl(this);
   self->m_vertices.clear();
   OdDbAuditInfo* audit = filerAuditInfo(filer);
   // The values counted by 74 (41 each) and 75 (42 each): the first group of another code ends them.

@@ -38,7 +38,7 @@ bool changed(const OdGeVector3d& a, const OdGeVector3d& b) {
 }
 
 // The style opened for read; null when nothing opens, OdError_NotThatKindOfClass for another class.
-OdDbMlineStylePtr openStyle(const OdDbObjectId& id) {
+OdDbMlineStylePtr openMlineStyle(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObject();
   if (object.isNull()) return OdDbMlineStylePtr();
   OdDbMlineStylePtr style = OdDbMlineStyle::tryCast(object.heldObject());
@@ -71,7 +71,7 @@ void OdDbMlineImpl::recomputeAll() {
     if (!m_styleId.isNull()) syncElementCountFromStyle();
     m_justificationOffset = kNotComputed;
   }
-  OdDbMlineStylePtr style = openStyle(m_styleId);
+  OdDbMlineStylePtr style = openMlineStyle(m_styleId);
   if (style.isNull()) return;
   const OdDbMlineStyleImpl& s = *OdDbMlineStyleImpl::getImpl(style.get());
   if (recomputeDirectionsAndMiters(s)) fillElementParameters(s);
@@ -84,7 +84,7 @@ void OdDbMlineImpl::updateAfterVertexMove(int index) {
     resolveDefaultStyle();
     if (!m_styleId.isNull()) syncElementCountFromStyle();
   }
-  OdDbMlineStylePtr style = openStyle(m_styleId);
+  OdDbMlineStylePtr style = openMlineStyle(m_styleId);
   if (style.isNull()) return;
   const OdDbMlineStyleImpl& s = *OdDbMlineStyleImpl::getImpl(style.get());
   if (updateAroundVertex(index, s)) fillElementParameters(s);
@@ -510,7 +510,7 @@ OdResult OdDbMline::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
   const OdDbMlineImpl* self = OdDbMlineImpl::getImpl(this);
   if (self->m_vertices.isEmpty()) return eOk;
-  OdDbMlineStylePtr style = openStyle(self->m_styleId);
+  OdDbMlineStylePtr style = openMlineStyle(self->m_styleId);
   if (style.isNull()) return eOk;
   const OdDbMlineStyleImpl& s = *OdDbMlineStyleImpl::getImpl(style.get());
   OdArray<OdDbMlineStyleElement> elements = s.m_elements;
@@ -525,7 +525,7 @@ OdResult OdDbMline::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   const OdDbMlineImpl* self = OdDbMlineImpl::getImpl(this);
   OdGeExtents3d box;
-  OdDbMlineStylePtr style = openStyle(self->m_styleId);
+  OdDbMlineStylePtr style = openMlineStyle(self->m_styleId);
   if (!style.isNull()) {
     ExtentsSink sink(box);
     self->produceGeometry(*OdDbMlineStyleImpl::getImpl(style.get()), false, sink);

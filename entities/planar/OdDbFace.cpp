@@ -22,7 +22,7 @@ class OdDbFaceImpl : public OdDbEntityImpl {
 ODDB_DEFINE_MEMBERS(OdDbFace, OdDbFaceImpl, OdDbEntity, OdDbEntity)
 
 namespace {
-OdDbFaceImpl* impl(const OdDbFace* face) { return OdDbFaceImpl::getImpl(face); }
+OdDbFaceImpl* faceImpl(const OdDbFace* face) { return OdDbFaceImpl::getImpl(face); }
 void checkIndex(OdUInt16 index) {
   if (index > 3) throw OdError_InvalidIndex();
 }
@@ -36,37 +36,37 @@ OdDbFacePtr OdDbFace::createObject() {
 void OdDbFace::fetchVertexAt(OdUInt16 index, OdGePoint3d& point) const {
   requireReadable();
   checkIndex(index);
-  point = impl(this)->m_corners[index];
+  point = faceImpl(this)->m_corners[index];
 }
 
 void OdDbFace::assignVertexAt(OdUInt16 index, const OdGePoint3d& point) {
   checkIndex(index);
   requireWritable();
-  impl(this)->m_corners[index] = point;
+  faceImpl(this)->m_corners[index] = point;
 }
 
 void OdDbFace::makeEdgeVisibleAt(OdUInt16 index) {
   checkIndex(index);
   requireWritable();
-  impl(this)->m_invisibleEdges = static_cast<OdUInt8>(impl(this)->m_invisibleEdges & ~(1u << index));
+  faceImpl(this)->m_invisibleEdges = static_cast<OdUInt8>(faceImpl(this)->m_invisibleEdges & ~(1u << index));
 }
 
 void OdDbFace::makeEdgeInvisibleAt(OdUInt16 index) {
   checkIndex(index);
   requireWritable();
-  impl(this)->m_invisibleEdges = static_cast<OdUInt8>(impl(this)->m_invisibleEdges | (1u << index));
+  faceImpl(this)->m_invisibleEdges = static_cast<OdUInt8>(faceImpl(this)->m_invisibleEdges | (1u << index));
 }
 
 bool OdDbFace::isEdgeVisibleAt(OdUInt16 index) const {
   requireReadable();
   checkIndex(index);
-  return (impl(this)->m_invisibleEdges & (1u << index)) == 0;
+  return (faceImpl(this)->m_invisibleEdges & (1u << index)) == 0;
 }
 
 OdResult OdDbFace::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbFaceImpl* f = impl(this);
+  OdDbFaceImpl* f = faceImpl(this);
   if (entfile::usesCompactForm(filer)) {
     OdDwgStream* stream = static_cast<OdDwgStream*>(filer);
     const bool noFlags = stream->readBool();
@@ -94,7 +94,7 @@ OdResult OdDbFace::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbFace::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const OdDbFaceImpl* f = impl(this);
+  const OdDbFaceImpl* f = faceImpl(this);
   if (entfile::usesCompactForm(filer)) {
     OdDwgStream* stream = static_cast<OdDwgStream*>(filer);
     const bool noFlags = f->m_invisibleEdges == 0;
@@ -121,7 +121,7 @@ OdResult OdDbFace::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbFace")))) return eOk;
-  OdDbFaceImpl* f = impl(this);
+  OdDbFaceImpl* f = faceImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (code >= 10 && code <= 13)
@@ -136,7 +136,7 @@ OdResult OdDbFace::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbFace::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbFaceImpl* f = impl(this);
+  const OdDbFaceImpl* f = faceImpl(this);
   filer->writeString(100, OdString(OD_T("AcDbFace")));
   for (int i = 0; i < 4; ++i) filer->writePoint3d(10 + i, f->m_corners[i]);
   if (f->m_invisibleEdges != 0 || entfile::isBagFiler(filer) || filer->writesDefaultValues())
@@ -145,7 +145,7 @@ void OdDbFace::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbFace::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbFaceImpl* f = impl(this);
+  OdDbFaceImpl* f = faceImpl(this);
   f->m_dxfGraphics.clear();
   bool zRead = false;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
@@ -165,7 +165,7 @@ OdResult OdDbFace::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbFace::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbFaceImpl* f = impl(this);
+  const OdDbFaceImpl* f = faceImpl(this);
   for (int i = 0; i < 4; ++i) entfile::writeR12Point(filer, 10 + i, f->m_corners[i]);
   if (!entfile::writesR12FlatPoints(filer) && (f->m_invisibleEdges != 0 || filer->writesDefaultValues()))
     filer->writeInt16(70, f->m_invisibleEdges);
@@ -173,7 +173,7 @@ void OdDbFace::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 
 OdResult OdDbFace::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  for (OdGePoint3d& corner : impl(this)->m_corners) corner.transformBy(xform);
+  for (OdGePoint3d& corner : faceImpl(this)->m_corners) corner.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }

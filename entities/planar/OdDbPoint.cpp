@@ -24,7 +24,7 @@ class OdDbPointImpl : public OdDb2dEntityImpl {
 ODDB_DEFINE_MEMBERS(OdDbPoint, OdDbPointImpl, OdDbEntity, OdDbEntity)
 
 namespace {
-OdDbPointImpl* impl(const OdDbPoint* point) { return OdDbPointImpl::getImpl(point); }
+OdDbPointImpl* pointImpl(const OdDbPoint* point) { return OdDbPointImpl::getImpl(point); }
 }  // namespace
 
 OdDbPointPtr OdDbPoint::createObject() {
@@ -34,50 +34,50 @@ OdDbPointPtr OdDbPoint::createObject() {
 
 OdGePoint3d OdDbPoint::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return pointImpl(this)->m_position;
 }
 
 void OdDbPoint::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  pointImpl(this)->m_position = position;
 }
 
 double OdDbPoint::fetchXAxisAngle() const {
   requireReadable();
-  return impl(this)->m_xAxisAngle;
+  return pointImpl(this)->m_xAxisAngle;
 }
 
 void OdDbPoint::assignXAxisAngle(double angle) {
   requireWritable();
-  impl(this)->m_xAxisAngle = angle;
+  pointImpl(this)->m_xAxisAngle = angle;
 }
 
 double OdDbPoint::fetchThickness() const {
   requireReadable();
-  return impl(this)->m_thickness;
+  return pointImpl(this)->m_thickness;
 }
 
 void OdDbPoint::assignThickness(double thickness) {
   requireWritable();
-  impl(this)->m_thickness = thickness;
+  pointImpl(this)->m_thickness = thickness;
 }
 
 OdGeVector3d OdDbPoint::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return pointImpl(this)->m_normal;
 }
 
 void OdDbPoint::assign2dNormal(const OdGeVector3d& normal) {
   requireWritable();
   const double length = normal.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal / length;
+  pointImpl(this)->m_normal = normal / length;
 }
 
 OdResult OdDbPoint::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbPointImpl* p = impl(this);
+  OdDbPointImpl* p = pointImpl(this);
   p->m_position = filer->readPoint3d();
   p->setThickness(readDwgThickness(filer));
   OdGeVector3d extrusion;
@@ -89,7 +89,7 @@ OdResult OdDbPoint::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbPoint::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const OdDbPointImpl* p = impl(this);
+  const OdDbPointImpl* p = pointImpl(this);
   filer->writePoint3d(p->m_position);
   writeDwgThickness(filer, p->m_thickness);
   writeDwgExtrusion(filer, p->m_normal);
@@ -100,7 +100,7 @@ OdResult OdDbPoint::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbPoint")))) return eOk;
-  OdDbPointImpl* p = impl(this);
+  OdDbPointImpl* p = pointImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -115,7 +115,7 @@ OdResult OdDbPoint::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbPoint::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbPointImpl* p = impl(this);
+  const OdDbPointImpl* p = pointImpl(this);
   filer->writeString(100, OdString(OD_T("AcDbPoint")));
   filer->writePoint3d(10, p->m_position);
   if (p->m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, p->m_thickness);
@@ -126,7 +126,7 @@ void OdDbPoint::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbPoint::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbPointImpl* p = impl(this);
+  OdDbPointImpl* p = pointImpl(this);
   p->m_dxfGraphics.clear();
   OdGePoint3d position = p->m_position;
   OdGeVector3d extrusion(0.0, 0.0, 0.0);
@@ -152,7 +152,7 @@ OdResult OdDbPoint::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbPoint::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbPointImpl* p = impl(this);
+  const OdDbPointImpl* p = pointImpl(this);
   if (p->m_thickness != 0.0 || filer->writesDefaultValues()) filer->writeDouble(39, p->m_thickness);
   filer->writePoint3d(10, p->m_position);
   if (p->m_xAxisAngle != 0.0 || filer->writesDefaultValues()) filer->writeAngle(50, p->m_xAxisAngle);
@@ -163,14 +163,14 @@ bool OdDbPoint::liesInPlane() const { return true; }
 
 OdResult OdDbPoint::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane = OdGePlane(impl(this)->m_position, impl(this)->m_normal);
+  plane = OdGePlane(pointImpl(this)->m_position, pointImpl(this)->m_normal);
   planarity = 2;
   return eOk;
 }
 
 OdResult OdDbPoint::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  OdDbPointImpl* p = impl(this);
+  OdDbPointImpl* p = pointImpl(this);
   p->m_position.transformBy(xform);
   OdGeVector3d direction(std::cos(p->m_xAxisAngle), std::sin(p->m_xAxisAngle), 0.0);
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(p->m_normal));

@@ -52,8 +52,8 @@ ODDB_DEFINE_MEMBERS(OdDbSolid, OdDbSolidImpl, OdDbEntity, OdDbEntity)
 
 namespace {
 
-using Impl = OdDbTraceImpl;
-const OdChar* const kSubclass = OD_T("AcDbTrace");
+using TraceImpl = OdDbTraceImpl;
+const OdChar* const kTraceSubclass = OD_T("AcDbTrace");
 constexpr OdInt32 kRegenForExtents = 7;
 constexpr OdInt32 kRegenStandardDisplay = 2;
 
@@ -62,7 +62,7 @@ void requireCorner(OdUInt16 index) {
 }
 
 OdResult readDwg(OdDbEntity* entity, OdDbDwgFiler* filer) {
-  Impl* self = Impl::getImpl(entity);
+  TraceImpl* self = TraceImpl::getImpl(entity);
   self->m_thickness = readDwgThickness(filer);
   const double elevation = filer->readDouble();
   for (OdGePoint3d& p : self->m_corners) {
@@ -77,7 +77,7 @@ OdResult readDwg(OdDbEntity* entity, OdDbDwgFiler* filer) {
 }
 
 void writeDwg(const OdDbEntity* entity, OdDbDwgFiler* filer) {
-  const Impl* self = Impl::getImpl(entity);
+  const TraceImpl* self = TraceImpl::getImpl(entity);
   writeDwgThickness(filer, self->m_thickness);
   filer->writeDouble(self->ocsPointAt(0).z);
   for (int i = 0; i < 4; ++i) {
@@ -87,8 +87,8 @@ void writeDwg(const OdDbEntity* entity, OdDbDwgFiler* filer) {
   writeDwgExtrusion(filer, self->m_normal);
 }
 
-void readDxfGroups(OdDbEntity* entity, OdDbDxfFiler* filer) {
-  Impl* self = Impl::getImpl(entity);
+void readTraceDxfGroups(OdDbEntity* entity, OdDbDxfFiler* filer) {
+  TraceImpl* self = TraceImpl::getImpl(entity);
   OdGePoint3d corners[4] = {self->ocsPointAt(0), self->ocsPointAt(1), self->ocsPointAt(2), self->ocsPointAt(3)};
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -109,17 +109,17 @@ void readDxfGroups(OdDbEntity* entity, OdDbDxfFiler* filer) {
   self->cornersToWorld();
 }
 
-void writeDxfGroups(const OdDbEntity* entity, OdDbDxfFiler* filer) {
-  const Impl* self = Impl::getImpl(entity);
+void writeTraceDxfGroups(const OdDbEntity* entity, OdDbDxfFiler* filer) {
+  const TraceImpl* self = TraceImpl::getImpl(entity);
   const bool bag = entfile::isBagFiler(filer);
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kTraceSubclass));
   for (int i = 0; i < 4; ++i) filer->writePoint3d(10 + i, self->ocsPointAt(i));
   if (bag || self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
   entfile::writeNormalUnlessDefault(filer, 210, self->m_normal, true);
 }
 
 void readR12(OdDbEntity* entity, OdDbDxfFiler* filer) {
-  Impl* self = Impl::getImpl(entity);
+  TraceImpl* self = TraceImpl::getImpl(entity);
   OdGePoint3d corners[4];
   bool zRead[4] = {false, false, false, false};
   OdGeVector3d normal(0.0, 0.0, 0.0);
@@ -144,7 +144,7 @@ void readR12(OdDbEntity* entity, OdDbDxfFiler* filer) {
 }
 
 void writeR12(const OdDbEntity* entity, OdDbDxfFiler* filer) {
-  const Impl* self = Impl::getImpl(entity);
+  const TraceImpl* self = TraceImpl::getImpl(entity);
   if (self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
   if (entfile::writesR12FlatPoints(filer)) {
     if (self->m_corners[0].z != 0.0) filer->writeDouble(38, self->m_corners[0].z);
@@ -155,7 +155,7 @@ void writeR12(const OdDbEntity* entity, OdDbDxfFiler* filer) {
   entfile::writeNormalUnlessDefault(filer, 210, self->m_normal, false);
 }
 
-OdGeExtents3d boxOf(const Impl* self) {
+OdGeExtents3d boxOf(const TraceImpl* self) {
   OdGeExtents3d box;
   for (const OdGePoint3d& p : self->m_corners) box.includePoint(p);
   if (std::fabs(self->m_thickness) > 1e-10)
@@ -165,7 +165,7 @@ OdGeExtents3d boxOf(const Impl* self) {
 
 bool drawWorld(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) {
   if (!worldDraw || worldDraw->regenerationKind() != kRegenForExtents) return false;
-  const OdGeExtents3d box = boxOf(Impl::getImpl(entity));
+  const OdGeExtents3d box = boxOf(TraceImpl::getImpl(entity));
   if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry())
     geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
   return true;
@@ -197,7 +197,7 @@ void drawShell(OdGiViewportGeometry* geometry, const std::vector<OdGePoint3d>& v
 void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   OdGiViewportGeometry* geometry = draw ? draw->viewportGeometry() : nullptr;
   if (!geometry) return;
-  const Impl* self = Impl::getImpl(entity);
+  const TraceImpl* self = TraceImpl::getImpl(entity);
   const OdGePoint3d* c = self->m_corners;
   const bool triangle = c[3].isEqualTo(c[0]);
   std::vector<OdGePoint3d> p =
@@ -319,30 +319,30 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   OdGePoint3d Class::pointAt(OdUInt16 index) const {                                                          \
     requireReadable();                                                                                        \
     requireCorner(index);                                                                                     \
-    return Impl::getImpl(this)->m_corners[index];                                                             \
+    return TraceImpl::getImpl(this)->m_corners[index];                                                             \
   }                                                                                                           \
   void Class::assignPointAt(OdUInt16 index, const OdGePoint3d& point) {                                       \
     requireWritable();                                                                                        \
     requireCorner(index);                                                                                     \
-    Impl::getImpl(this)->m_corners[index] = point;                                                            \
+    TraceImpl::getImpl(this)->m_corners[index] = point;                                                            \
   }                                                                                                           \
   double Class::fetchThickness() const {                                                                      \
     requireReadable();                                                                                        \
-    return Impl::getImpl(this)->m_thickness;                                                                  \
+    return TraceImpl::getImpl(this)->m_thickness;                                                                  \
   }                                                                                                           \
   void Class::assignThickness(double thickness) {                                                             \
     requireWritable();                                                                                        \
-    Impl::getImpl(this)->m_thickness = thickness;                                                             \
+    TraceImpl::getImpl(this)->m_thickness = thickness;                                                             \
   }                                                                                                           \
   OdGeVector3d Class::fetchNormal() const {                                                                   \
     requireReadable();                                                                                        \
-    return Impl::getImpl(this)->m_normal;                                                                     \
+    return TraceImpl::getImpl(this)->m_normal;                                                                     \
   }                                                                                                           \
   void Class::assignNormal(const OdGeVector3d& normal) {                                                      \
     requireWritable();                                                                                        \
     const double length = normal.length();                                                                    \
     if (!(length > 1e-10)) throw OdError(eInvalidInput);                                                      \
-    Impl::getImpl(this)->m_normal = normal / length;                                                          \
+    TraceImpl::getImpl(this)->m_normal = normal / length;                                                          \
   }                                                                                                           \
   bool Class::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                                      \
     requireReadable();                                                                                        \
@@ -363,12 +363,12 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   OdResult Class::readDxfFields(OdDbDxfFiler* filer) {                                                        \
     const OdResult result = OdDbEntity::readDxfFields(filer);                                                 \
     if (result != eOk) return result;                                                                         \
-    if (filer->isAtSubclassMarker(OdLiteralString(kSubclass))) readDxfGroups(this, filer);                           \
+    if (filer->isAtSubclassMarker(OdLiteralString(kTraceSubclass))) readTraceDxfGroups(this, filer);                           \
     return eOk;                                                                                               \
   }                                                                                                           \
   void Class::writeDxfFields(OdDbDxfFiler* filer) const {                                                     \
     OdDbEntity::writeDxfFields(filer);                                                                        \
-    writeDxfGroups(this, filer);                                                                              \
+    writeTraceDxfGroups(this, filer);                                                                              \
   }                                                                                                           \
   OdResult Class::readDxfFieldsR12(OdDbDxfFiler* filer) {                                                     \
     requireWritable();                                                                                        \
@@ -381,26 +381,28 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   }                                                                                                           \
   OdResult Class::planeOf(OdGePlane& plane, OdInt32& planarity) const {                                       \
     requireReadable();                                                                                        \
-    plane = OdGePlane(Impl::getImpl(this)->m_corners[0], Impl::getImpl(this)->m_normal);                      \
+    plane = OdGePlane(TraceImpl::getImpl(this)->m_corners[0], TraceImpl::getImpl(this)->m_normal);                      \
     planarity = 1;                                                                                            \
     return eOk;                                                                                               \
   }                                                                                                           \
   void Class::entityCoordinateSystem(OdGeMatrix3d& xform) const {                                             \
     requireReadable();                                                                                        \
-    xform = OdGeMatrix3d::normalFrameToWorld(Impl::getImpl(this)->m_normal);                                  \
+    xform = OdGeMatrix3d::normalFrameToWorld(TraceImpl::getImpl(this)->m_normal);                                  \
   }                                                                                                           \
   OdResult Class::applyTransformDefault(const OdGeMatrix3d& xform) {                                          \
     requireWritable();                                                                                        \
-    Impl::getImpl(this)->transformPlane(xform);                                                               \
+    TraceImpl::getImpl(this)->transformPlane(xform);                                                               \
     transformXDataPoints(this, xform);                                                                        \
     return eOk;                                                                                               \
   }                                                                                                           \
   OdResult Class::geometricExtents(OdGeExtents3d& extents) const {                                            \
     requireReadable();                                                                                        \
-    extents = boxOf(Impl::getImpl(this));                                                                     \
+    extents = boxOf(TraceImpl::getImpl(this));                                                                     \
     return eOk;                                                                                               \
   }
 // clang-format on
 
 ODDB_TRACE_DEFINE(OdDbTrace)
 ODDB_TRACE_DEFINE(OdDbSolid)
+
+#undef ODDB_TRACE_DEFINE

@@ -30,9 +30,9 @@ ODDB_DEFINE_MEMBERS(OdDb2dPolyline, OdDb2dPolylineImpl, OdDbCurve, OdDbCurve)
 
 namespace {
 
-OdDb2dPolylineImpl* impl(const OdDb2dPolyline* polyline) { return OdDb2dPolylineImpl::getImpl(polyline); }
+OdDb2dPolylineImpl* polyline2dImpl(const OdDb2dPolyline* polyline) { return OdDb2dPolylineImpl::getImpl(polyline); }
 
-const OdChar* const kSubclass = OD_T("AcDb2dPolyline");
+const OdChar* const k2dPolylineSubclass = OD_T("AcDb2dPolyline");
 
 }  // namespace
 
@@ -43,7 +43,7 @@ OdDb2dPolylinePtr OdDb2dPolyline::createObject() {
 
 int OdDb2dPolyline::polyKind() const {
   requireReadable();
-  const OdDb2dPolylineImpl* self = impl(this);
+  const OdDb2dPolylineImpl* self = polyline2dImpl(this);
   if (self->m_flags & 0x02) return kFitCurvePoly;
   if (self->m_flags & 0x04) return self->m_curveType == 5 ? kQuadSplinePoly : kCubicSplinePoly;
   return kSimplePoly;
@@ -51,7 +51,7 @@ int OdDb2dPolyline::polyKind() const {
 
 void OdDb2dPolyline::assignPolyKind(int kind) {
   requireWritable();
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   switch (kind) {
     case kSimplePoly: self->m_flags &= static_cast<OdUInt16>(~0x06); break;
     case kFitCurvePoly: self->m_flags = static_cast<OdUInt16>((self->m_flags | 0x02) & ~0x04); break;
@@ -66,89 +66,89 @@ void OdDb2dPolyline::assignPolyKind(int kind) {
 
 OdUInt16 OdDb2dPolyline::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return polyline2dImpl(this)->m_flags;
 }
 OdUInt16 OdDb2dPolyline::fetchCurveType() const {
   requireReadable();
-  return impl(this)->m_curveType;
+  return polyline2dImpl(this)->m_curveType;
 }
 void OdDb2dPolyline::setPolylineClosed() {
   requireWritable();
-  impl(this)->m_flags |= 0x01;
+  polyline2dImpl(this)->m_flags |= 0x01;
 }
 void OdDb2dPolyline::clearClosed() {
   requireWritable();
-  impl(this)->m_flags &= static_cast<OdUInt16>(~0x01);
+  polyline2dImpl(this)->m_flags &= static_cast<OdUInt16>(~0x01);
 }
 bool OdDb2dPolyline::isLinetypeGenerated() const {
   requireReadable();
-  return (impl(this)->m_flags & 0x80) != 0;
+  return (polyline2dImpl(this)->m_flags & 0x80) != 0;
 }
 void OdDb2dPolyline::setLinetypeGeneration() {
   requireWritable();
-  impl(this)->m_flags |= 0x80;
+  polyline2dImpl(this)->m_flags |= 0x80;
 }
 void OdDb2dPolyline::clearLinetypeGeneration() {
   requireWritable();
-  impl(this)->m_flags &= static_cast<OdUInt16>(~0x80);
+  polyline2dImpl(this)->m_flags &= static_cast<OdUInt16>(~0x80);
 }
 double OdDb2dPolyline::defaultStartWidth() const {
   requireReadable();
-  return impl(this)->m_startWidth;
+  return polyline2dImpl(this)->m_startWidth;
 }
 double OdDb2dPolyline::defaultEndWidth() const {
   requireReadable();
-  return impl(this)->m_endWidth;
+  return polyline2dImpl(this)->m_endWidth;
 }
 void OdDb2dPolyline::assignDefaultStartWidth(double width) {
   requireWritable();
-  impl(this)->m_startWidth = width;
+  polyline2dImpl(this)->m_startWidth = width;
 }
 void OdDb2dPolyline::assignDefaultEndWidth(double width) {
   requireWritable();
-  impl(this)->m_endWidth = width;
+  polyline2dImpl(this)->m_endWidth = width;
 }
 double OdDb2dPolyline::fetchElevation() const {
   requireReadable();
-  return impl(this)->m_elevation;
+  return polyline2dImpl(this)->m_elevation;
 }
 void OdDb2dPolyline::assignElevation(double elevation) {
   requireWritable();
-  impl(this)->m_elevation = elevation;
+  polyline2dImpl(this)->m_elevation = elevation;
 }
 double OdDb2dPolyline::fetchThickness() const {
   requireReadable();
-  return impl(this)->m_thickness;
+  return polyline2dImpl(this)->m_thickness;
 }
 void OdDb2dPolyline::assignThickness(double thickness) {
   requireWritable();
-  impl(this)->m_thickness = thickness;
+  polyline2dImpl(this)->m_thickness = thickness;
 }
 OdGeVector3d OdDb2dPolyline::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return polyline2dImpl(this)->m_normal;
 }
 void OdDb2dPolyline::assignNormal(const OdGeVector3d& normal) {
   requireWritable();
   const double length = normal.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal / length;
+  polyline2dImpl(this)->m_normal = normal / length;
 }
 
 OdDbObjectId OdDb2dPolyline::appendVertexEntity(OdDb2dVertex* vertex) {
   requireWritable();
-  return impl(this)->addEntity(vertex);
+  return polyline2dImpl(this)->addEntity(vertex);
 }
 
 OdGePoint3d OdDb2dPolyline::vertexPositionInWorld(const OdDb2dVertex* vertex) const {
   requireReadable();
   const OdGePoint3d p = vertex->fetchPosition();
-  return entfile::ocsToWorld(OdGePoint3d(p.x, p.y, impl(this)->m_elevation), impl(this)->m_normal);
+  return entfile::ocsToWorld(OdGePoint3d(p.x, p.y, polyline2dImpl(this)->m_elevation), polyline2dImpl(this)->m_normal);
 }
 
 OdDbPolylinePtr OdDb2dPolyline::toLightweight() const {
   requireReadable();
-  const OdDb2dPolylineImpl* self = impl(this);
+  const OdDb2dPolylineImpl* self = polyline2dImpl(this);
   OdDbPolylinePtr lw = OdDbPolyline::createObject();
   if (self->m_cache) {
     self->m_cache->fillLightweight(this, lw.get());
@@ -174,7 +174,7 @@ bool OdDb2dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
-  const OdDb2dPolylineImpl* self = impl(this);
+  const OdDb2dPolylineImpl* self = polyline2dImpl(this);
   OdDbPolylinePtr lw = toLightweight();
   if (lw->fetchVertexCount() > 0) lw->produceWorldGeometry(worldDraw);
   // The spline frame: the control points joined, when SPLFRAME asks for it.
@@ -200,7 +200,7 @@ bool OdDb2dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
 void OdDb2dPolyline::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  impl(this)->closeVertexList(this);
+  polyline2dImpl(this)->closeVertexList(this);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -209,7 +209,7 @@ void OdDb2dPolyline::beforeCloseHook() {
 OdResult OdDb2dPolyline::readDxf(OdDbDxfFiler* filer) {
   OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   result = self->readFollowingRecords(this, filer);
   if (result != eOk) return result;
   if (entfile::isBagFiler(filer)) return eOk;
@@ -227,13 +227,13 @@ OdResult OdDb2dPolyline::readDxf(OdDbDxfFiler* filer) {
 
 void OdDb2dPolyline::writeDxf(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxf(filer);
-  impl(this)->writeSubEntitiesDxf(filer);
+  polyline2dImpl(this)->writeSubEntitiesDxf(filer);
 }
 
 OdResult OdDb2dPolyline::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   self->m_flags = static_cast<OdUInt16>(filer->readInt16());
   self->m_curveType = static_cast<OdUInt16>(filer->readInt16());
   self->m_startWidth = filer->readDouble();
@@ -249,7 +249,7 @@ OdResult OdDb2dPolyline::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDb2dPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   filer->writeInt16(static_cast<OdInt16>(self->m_flags));
   filer->writeInt16(static_cast<OdInt16>(self->m_curveType));
   filer->writeDouble(self->m_startWidth);
@@ -263,8 +263,8 @@ void OdDb2dPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDb2dPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  OdDb2dPolylineImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(k2dPolylineSubclass))) return eOk;
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -288,9 +288,9 @@ OdResult OdDb2dPolyline::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDb2dPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDb2dPolylineImpl* self = impl(this);
+  const OdDb2dPolylineImpl* self = polyline2dImpl(this);
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(k2dPolylineSubclass));
   filer->writeInt16(66, 1);
   filer->writePoint3d(10, OdGePoint3d(0.0, 0.0, self->m_elevation));
   if (self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
@@ -305,7 +305,7 @@ void OdDb2dPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDb2dPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   const bool bag = entfile::isBagFiler(filer);
   OdGeVector3d normal(0.0, 0.0, 0.0);
   bool elevationSet = false, elevation38Seen = false;
@@ -354,7 +354,7 @@ OdResult OdDb2dPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDb2dPolyline::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDb2dPolylineImpl* self = impl(this);
+  const OdDb2dPolylineImpl* self = polyline2dImpl(this);
   const int version = entfile::versionOf(filer);
   filer->writeInt16(66, 1);
   if (version >= 12) filer->writePoint3d(10, OdGePoint3d(0.0, 0.0, self->m_elevation));
@@ -371,7 +371,7 @@ void OdDb2dPolyline::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 void OdDb2dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   self->auditVertices(this, auditInfo);
   int count = 0;
   for (const OdDbObjectPtr& object : self->openVertices()) {
@@ -403,21 +403,22 @@ void OdDb2dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
 
 OdResult OdDb2dPolyline::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane = OdGePlane(entfile::ocsToWorld(OdGePoint3d(0.0, 0.0, impl(this)->m_elevation), impl(this)->m_normal),
-                    impl(this)->m_normal);
+  plane = OdGePlane(
+      entfile::ocsToWorld(OdGePoint3d(0.0, 0.0, polyline2dImpl(this)->m_elevation), polyline2dImpl(this)->m_normal),
+      polyline2dImpl(this)->m_normal);
   planarity = 1;
   return eOk;
 }
 
 void OdDb2dPolyline::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(polyline2dImpl(this)->m_normal);
 }
 
 OdResult OdDb2dPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
-  OdDb2dPolylineImpl* self = impl(this);
+  OdDb2dPolylineImpl* self = polyline2dImpl(this);
   const double scale = xform.largestAxisScale();
   self->m_startWidth *= scale;
   self->m_endWidth *= scale;
@@ -452,7 +453,7 @@ OdResult OdDb2dPolyline::geometricExtents(OdGeExtents3d& extents) const {
 
 OdResult OdDb2dPolyline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline2dImpl(this)->chain();
   if (c.points.empty()) return eDegenerateGeometry;
   point = OdGePoint3d(c.points.front()).transformBy(c.toWorld);
   return eOk;
@@ -460,7 +461,7 @@ OdResult OdDb2dPolyline::fetchStartPoint(OdGePoint3d& point) const {
 
 OdResult OdDb2dPolyline::fetchEndPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline2dImpl(this)->chain();
   if (c.points.empty()) return eDegenerateGeometry;
   point = OdGePoint3d(c.closed ? c.points.front() : c.points.back()).transformBy(c.toWorld);
   return eOk;
@@ -468,17 +469,17 @@ OdResult OdDb2dPolyline::fetchEndPoint(OdGePoint3d& point) const {
 
 OdResult OdDb2dPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
-  return impl(this)->chain().paramForPoint(point, param);
+  return polyline2dImpl(this)->chain().paramForPoint(point, param);
 }
 
 OdResult OdDb2dPolyline::paramForDistance(double distance, double& param) const {
   requireReadable();
-  return impl(this)->chain().paramForDistance(distance, true, param);
+  return polyline2dImpl(this)->chain().paramForDistance(distance, true, param);
 }
 
 OdResult OdDb2dPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline2dImpl(this)->chain();
   double end = 0.0;
   if (param >= 1.0) {
     const OdResult result = c.endParam(end);
@@ -489,12 +490,12 @@ OdResult OdDb2dPolyline::firstDerivativeForParam(double param, OdGeVector3d& der
 
 OdResult OdDb2dPolyline::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  return impl(this)->chain().secondDerivative(param, derivative);
+  return polyline2dImpl(this)->chain().secondDerivative(param, derivative);
 }
 
 OdResult OdDb2dPolyline::fetchArea(double& area) const {
   requireReadable();
-  return impl(this)->chain().area(area);
+  return polyline2dImpl(this)->chain().area(area);
 }
 
 ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(OdDb2dPolyline)

@@ -44,9 +44,9 @@ OdDb3dPolylineImpl::~OdDb3dPolylineImpl() {
 
 namespace {
 
-OdDb3dPolylineImpl* impl(const OdDb3dPolyline* polyline) { return OdDb3dPolylineImpl::getImpl(polyline); }
+OdDb3dPolylineImpl* polyline3dImpl(const OdDb3dPolyline* polyline) { return OdDb3dPolylineImpl::getImpl(polyline); }
 
-const OdChar* const kSubclass = OD_T("AcDb3dPolyline");
+const OdChar* const k3dPolylineSubclass = OD_T("AcDb3dPolyline");
 
 }  // namespace
 
@@ -57,24 +57,24 @@ OdDb3dPolylinePtr OdDb3dPolyline::createObject() {
 
 int OdDb3dPolyline::fetchSplineKind() const {
   requireReadable();
-  const OdDb3dPolylineImpl* self = impl(this);
+  const OdDb3dPolylineImpl* self = polyline3dImpl(this);
   if (!(self->m_flags & 0x04)) return 0;
   return self->m_curveType == 5 ? 1 : (self->m_curveType == 6 ? 2 : 0);
 }
 
 OdUInt16 OdDb3dPolyline::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return polyline3dImpl(this)->m_flags;
 }
 
 void OdDb3dPolyline::setPolylineClosed() {
   requireWritable();
-  impl(this)->m_flags |= 0x01;
+  polyline3dImpl(this)->m_flags |= 0x01;
 }
 
 OdDbObjectId OdDb3dPolyline::appendVertexEntity(OdDb3dPolylineVertex* vertex) {
   requireWritable();
-  return impl(this)->addEntity(vertex);
+  return polyline3dImpl(this)->addEntity(vertex);
 }
 
 bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
@@ -90,7 +90,7 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     frameOn = db->getSPLFRAME();
   }
   OdGePoint3dArray drawn, control;
-  if (const OdDb3dPolylineCache* cache = impl(this)->m_cache) {
+  if (const OdDb3dPolylineCache* cache = polyline3dImpl(this)->m_cache) {
     // Straight from the cache, without opening a vertex: no flags means no control points.
     const OdArray<OdUInt8>& flags = cache->m_flags;
     for (OdUInt32 i = 0; i < cache->m_positions.size(); ++i) {
@@ -98,10 +98,10 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
       (isControl ? control : drawn).push_back(cache->m_positions[i]);
     }
   } else {
-    for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices())
+    for (const OdDb3dPolylineVertexPtr& v : polyline3dImpl(this)->allVertices())
       (v->vertexType() == OdDb3dPolylineVertex::kControlVertex ? control : drawn).push_back(v->fetchPosition());
   }
-  if (impl(this)->m_flags & 0x01) {
+  if (polyline3dImpl(this)->m_flags & 0x01) {
     if (!drawn.isEmpty()) drawn.push_back(drawn[0]);
     if (!control.isEmpty()) control.push_back(control[0]);
   }
@@ -114,24 +114,24 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
 void OdDb3dPolyline::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  impl(this)->closeVertexList(this);
+  polyline3dImpl(this)->closeVertexList(this);
 }
 
 OdResult OdDb3dPolyline::readDxf(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxf(filer);
   if (result != eOk) return result;
-  return impl(this)->readFollowingRecords(this, filer);
+  return polyline3dImpl(this)->readFollowingRecords(this, filer);
 }
 
 void OdDb3dPolyline::writeDxf(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxf(filer);
-  impl(this)->writeSubEntitiesDxf(filer);
+  polyline3dImpl(this)->writeSubEntitiesDxf(filer);
 }
 
 OdResult OdDb3dPolyline::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDb3dPolylineImpl* self = impl(this);
+  OdDb3dPolylineImpl* self = polyline3dImpl(this);
   const OdUInt8 spline = filer->readUInt8();
   self->m_curveType = (spline & 1) ? 5 : ((spline & 2) ? 6 : 0);
   self->m_flags = filer->readUInt8();
@@ -142,7 +142,7 @@ OdResult OdDb3dPolyline::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDb3dPolyline::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  OdDb3dPolylineImpl* self = impl(this);
+  OdDb3dPolylineImpl* self = polyline3dImpl(this);
   filer->writeUInt8(self->m_curveType == 5 ? 1 : (self->m_curveType == 6 ? 2 : 0));
   filer->writeUInt8(static_cast<OdUInt8>(self->m_flags & 0x01));
   self->writeDwgIds(filer);
@@ -178,22 +178,23 @@ void read3dPolylineGroups(OdDb3dPolylineImpl* self, OdDbDxfFiler* filer, More mo
 OdResult OdDb3dPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  read3dPolylineGroups(impl(this), filer, [&] { return !filer->atDataSectionEnd(); });
+  if (!filer->isAtSubclassMarker(OdLiteralString(k3dPolylineSubclass))) return eOk;
+  read3dPolylineGroups(polyline3dImpl(this), filer, [&] { return !filer->atDataSectionEnd(); });
   return eOk;
 }
 
 OdResult OdDb3dPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  read3dPolylineGroups(impl(this), filer, [&] { return !filer->atNextObjectStart() && !filer->atXdataStart(); });
+  read3dPolylineGroups(polyline3dImpl(this), filer,
+                       [&] { return !filer->atNextObjectStart() && !filer->atXdataStart(); });
   return eOk;
 }
 
 void OdDb3dPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDb3dPolylineImpl* self = impl(this);
+  const OdDb3dPolylineImpl* self = polyline3dImpl(this);
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(k3dPolylineSubclass));
   filer->writeInt16(66, 1);
   filer->writePoint3d(10, OdGePoint3d());
   filer->writeInt16(70, static_cast<OdInt16>(self->m_flags | 0x08));
@@ -208,7 +209,7 @@ void OdDb3dPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
 void OdDb3dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDb3dPolylineImpl* self = impl(this);
+  OdDb3dPolylineImpl* self = polyline3dImpl(this);
   self->auditVertices(this, auditInfo);
   const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
@@ -248,7 +249,7 @@ void OdDb3dPolyline::auditObject(OdDbAuditInfo* auditInfo) {
 
 OdResult OdDb3dPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  for (const OdDb3dPolylineVertexPtr& vertex : impl(this)->allVertices()) {
+  for (const OdDb3dPolylineVertexPtr& vertex : polyline3dImpl(this)->allVertices()) {
     vertex->upgradeToWrite();
     vertex->applyTransformDefault(xform);
   }
@@ -258,7 +259,7 @@ OdResult OdDb3dPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 OdResult OdDb3dPolyline::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline3dImpl(this)->chain();
   if (c.points.empty()) return eDegenerateGeometry;
   for (OdUInt32 k = 0; k < c.segmentCount(); ++k) {
     OdDbLinePtr line = OdDbLine::createObject();
@@ -274,7 +275,7 @@ OdResult OdDb3dPolyline::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
   OdGeExtents3d box;
   bool any = false;
-  for (const OdDb3dPolylineVertexPtr& v : impl(this)->allVertices()) {
+  for (const OdDb3dPolylineVertexPtr& v : polyline3dImpl(this)->allVertices()) {
     box.includePoint(v->fetchPosition());
     any = true;
   }
@@ -285,7 +286,7 @@ OdResult OdDb3dPolyline::geometricExtents(OdGeExtents3d& extents) const {
 
 OdResult OdDb3dPolyline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDb3dPolylineImpl* self = impl(this);
+  const OdDb3dPolylineImpl* self = polyline3dImpl(this);
   const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
   const bool fitStart = (self->m_flags & 0x01) && self->isSplineFit();
   for (const OdDb3dPolylineVertexPtr& v : vertices) {
@@ -298,7 +299,7 @@ OdResult OdDb3dPolyline::fetchStartPoint(OdGePoint3d& point) const {
 
 OdResult OdDb3dPolyline::fetchEndPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDb3dPolylineImpl* self = impl(this);
+  const OdDb3dPolylineImpl* self = polyline3dImpl(this);
   if (self->m_flags & 0x01) return fetchStartPoint(point);
   const std::vector<OdDb3dPolylineVertexPtr> vertices = self->allVertices();
   for (auto it = vertices.rbegin(); it != vertices.rend(); ++it) {
@@ -311,19 +312,19 @@ OdResult OdDb3dPolyline::fetchEndPoint(OdGePoint3d& point) const {
 
 OdResult OdDb3dPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline3dImpl(this)->chain();
   if (c.points.empty()) return eNullExtents;
   return c.paramForPoint(point, param);
 }
 
 OdResult OdDb3dPolyline::paramForDistance(double distance, double& param) const {
   requireReadable();
-  return impl(this)->chain().paramForDistance(distance, false, param);
+  return polyline3dImpl(this)->chain().paramForDistance(distance, false, param);
 }
 
 OdResult OdDb3dPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline3dImpl(this)->chain();
   if (c.points.empty()) return eNullExtents;
   return c.firstDerivative(param, derivative);
 }
@@ -358,7 +359,7 @@ std::vector<OdDb3dPolylineVertexPtr> verticesForWrite(OdDb3dPolylineImpl* self) 
 }  // namespace
 
 void OdDb3dPolyline::straighten() {
-  OdDb3dPolylineImpl* self = impl(this);
+  OdDb3dPolylineImpl* self = polyline3dImpl(this);
   const bool resident = !self->m_id.isNull();
   std::vector<OdDb3dPolylineVertexPtr> kept;
   for (const OdDb3dPolylineVertexPtr& vertex : verticesForWrite(self)) {
@@ -380,7 +381,7 @@ void OdDb3dPolyline::straighten() {
 }
 
 OdResult OdDb3dPolyline::splineFit(int degree, int segments) {
-  OdDb3dPolylineImpl* self = impl(this);
+  OdDb3dPolylineImpl* self = polyline3dImpl(this);
   const bool resident = !self->m_id.isNull();
   OdGePoint3dArray controls;
   std::vector<OdDb3dPolylineVertexPtr> kept;
@@ -452,7 +453,7 @@ OdResult OdDb3dPolyline::convertToPolyType(int kind) {
     straighten();
     return eOk;
   }
-  OdDbDatabase* db = impl(this)->m_pDatabase;
+  OdDbDatabase* db = polyline3dImpl(this)->m_pDatabase;
   int segments = db ? db->getSPLINESEGS() : 8;
   // Negative values ask for a coarser fit in the drawing program; a span keeps one segment at least.
   if (segments < 0) segments = -segments;
@@ -464,7 +465,7 @@ OdResult OdDb3dPolyline::convertToPolyType(int kind) {
 
 OdResult OdDb3dPolyline::fetchArea(double& area) const {
   requireReadable();
-  const OdDbHeavyChain c = impl(this)->chain();
+  const OdDbHeavyChain c = polyline3dImpl(this)->chain();
   if (c.points.empty()) return eDegenerateGeometry;
   OdGePoint3dArray points;
   for (const OdGePoint3d& p : c.points) points.push_back(p);

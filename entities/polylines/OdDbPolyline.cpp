@@ -125,7 +125,7 @@ bool OdDbPolylineImpl::segmentPosition(double t, OdUInt32& i, double& f) const {
 
 namespace {
 
-OdDbPolylineImpl* impl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
+OdDbPolylineImpl* polylineImpl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
 
 void requireVertex(const OdDbPolylineImpl* self, OdUInt32 index) {
   if (index >= self->vertexCount()) throw OdError_InvalidIndex();
@@ -144,36 +144,36 @@ OdDbPolylinePtr OdDbPolyline::createObject() {
 
 OdUInt32 OdDbPolyline::fetchVertexCount() const {
   requireReadable();
-  return impl(this)->vertexCount();
+  return polylineImpl(this)->vertexCount();
 }
 
 void OdDbPolyline::fetchPoint2dAt(OdUInt32 index, OdGeFlatPoint& point) const {
   requireReadable();
-  requireVertex(impl(this), index);
-  point = impl(this)->m_points[index];
+  requireVertex(polylineImpl(this), index);
+  point = polylineImpl(this)->m_points[index];
 }
 
 void OdDbPolyline::fetchPoint3dAt(OdUInt32 index, OdGePoint3d& point) const {
   requireReadable();
-  requireVertex(impl(this), index);
-  point = impl(this)->toWorld(impl(this)->m_points[index]);
+  requireVertex(polylineImpl(this), index);
+  point = polylineImpl(this)->toWorld(polylineImpl(this)->m_points[index]);
 }
 
 void OdDbPolyline::assignPoint2dAt(OdUInt32 index, const OdGeFlatPoint& point) {
   requireWritable();
-  requireVertex(impl(this), index);
-  impl(this)->m_points[index] = point;
+  requireVertex(polylineImpl(this), index);
+  polylineImpl(this)->m_points[index] = point;
 }
 
 double OdDbPolyline::fetchBulgeAt(OdUInt32 index) const {
   requireReadable();
-  requireVertex(impl(this), index);
-  return impl(this)->bulgeAt(index);
+  requireVertex(polylineImpl(this), index);
+  return polylineImpl(this)->bulgeAt(index);
 }
 
 void OdDbPolyline::assignBulgeAt(OdUInt32 index, double bulge) {
   requireWritable();
-  OdDbPolylineImpl* self = impl(this);
+  OdDbPolylineImpl* self = polylineImpl(this);
   requireVertex(self, index);
   if (index >= self->m_bulges.size()) self->m_bulges.resize(index + 1, 0.0);
   self->m_bulges[index] = bulge;
@@ -181,111 +181,111 @@ void OdDbPolyline::assignBulgeAt(OdUInt32 index, double bulge) {
 
 void OdDbPolyline::fetchWidthsAt(OdUInt32 index, double& startWidth, double& endWidth) const {
   requireReadable();
-  requireVertex(impl(this), index);
-  const OdDbPolylineWidths w = impl(this)->widthsAt(index);
+  requireVertex(polylineImpl(this), index);
+  const OdDbPolylineWidths w = polylineImpl(this)->widthsAt(index);
   startWidth = w.start;
   endWidth = w.end;
 }
 
 void OdDbPolyline::assignWidthsAt(OdUInt32 index, double startWidth, double endWidth) {
   requireWritable();
-  requireVertex(impl(this), index);
-  impl(this)->assignWidths(index, startWidth, endWidth);
+  requireVertex(polylineImpl(this), index);
+  polylineImpl(this)->assignWidths(index, startWidth, endWidth);
 }
 
 OdInt32 OdDbPolyline::fetchVertexIdentifierAt(OdUInt32 index) const {
   requireReadable();
-  requireVertex(impl(this), index);
-  return impl(this)->identifierAt(index);
+  requireVertex(polylineImpl(this), index);
+  return polylineImpl(this)->identifierAt(index);
 }
 
 void OdDbPolyline::insertVertexAt(OdUInt32 index, const OdGeFlatPoint& point, double bulge, double startWidth,
                                   double endWidth, OdInt32 identifier) {
   requireWritable();
-  impl(this)->insertVertex(index, point, bulge, startWidth, endWidth, identifier);
+  polylineImpl(this)->insertVertex(index, point, bulge, startWidth, endWidth, identifier);
 }
 
 double OdDbPolyline::fetchConstantWidth() const {
   requireReadable();
-  return impl(this)->m_constantWidth;
+  return polylineImpl(this)->m_constantWidth;
 }
 
 void OdDbPolyline::assignConstantWidth(double width) {
   requireWritable();
   if (!(width >= 0.0)) throw OdError(eInvalidInput);
-  impl(this)->m_constantWidth = width;
-  impl(this)->m_widths.clear();
+  polylineImpl(this)->m_constantWidth = width;
+  polylineImpl(this)->m_widths.clear();
 }
 
 double OdDbPolyline::fetchElevation() const {
   requireReadable();
-  return impl(this)->m_elevation;
+  return polylineImpl(this)->m_elevation;
 }
 
 void OdDbPolyline::assignElevation(double elevation) {
   requireWritable();
-  impl(this)->m_elevation = elevation;
+  polylineImpl(this)->m_elevation = elevation;
 }
 
 double OdDbPolyline::fetchThickness() const {
   requireReadable();
-  return impl(this)->m_thickness;
+  return polylineImpl(this)->m_thickness;
 }
 
 void OdDbPolyline::assignThickness(double thickness) {
   requireWritable();
-  impl(this)->m_thickness = thickness;
+  polylineImpl(this)->m_thickness = thickness;
 }
 
 bool OdDbPolyline::fetchPlinegen() const {
   requireReadable();
-  return impl(this)->m_plinegen;
+  return polylineImpl(this)->m_plinegen;
 }
 
 void OdDbPolyline::assignPlinegen(bool on) {
   requireWritable();
-  impl(this)->m_plinegen = on;
+  polylineImpl(this)->m_plinegen = on;
 }
 
 void OdDbPolyline::assignClosed(bool closed) {
   requireWritable();
-  impl(this)->m_closed = closed;
+  polylineImpl(this)->m_closed = closed;
 }
 
 OdGeVector3d OdDbPolyline::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return polylineImpl(this)->m_normal;
 }
 
 void OdDbPolyline::assignNormal(const OdGeVector3d& normal) {
   requireWritable();
   const double length = normal.length();
   if (!(length > 1e-10)) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal / length;
+  polylineImpl(this)->m_normal = normal / length;
 }
 
 bool OdDbPolyline::hasBulges() const {
   requireReadable();
-  for (double b : impl(this)->m_bulges)
+  for (double b : polylineImpl(this)->m_bulges)
     if (b != 0.0) return true;
   return false;
 }
 
 bool OdDbPolyline::hasWidth() const {
   requireReadable();
-  for (const OdDbPolylineWidths& w : impl(this)->m_widths)
+  for (const OdDbPolylineWidths& w : polylineImpl(this)->m_widths)
     if (w.start != 0.0 || w.end != 0.0) return true;
   return false;
 }
 
 int OdDbPolyline::segmentKindAt(OdUInt32 index) const {
   requireReadable();
-  return impl(this)->segmentKind(index);
+  return polylineImpl(this)->segmentKind(index);
 }
 
 void OdDbPolyline::fetchLineSeg2dAt(OdUInt32 index, OdGeLineSeg2d& line) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineImpl(this);
   OdUInt32 next = 0;
   requireSegment(self, index, next);
   line.set(self->m_points[index], self->m_points[next]);
@@ -293,7 +293,7 @@ void OdDbPolyline::fetchLineSeg2dAt(OdUInt32 index, OdGeLineSeg2d& line) const {
 
 void OdDbPolyline::fetchLineSeg3dAt(OdUInt32 index, OdGeLineSeg3d& line) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineImpl(this);
   OdUInt32 next = 0;
   requireSegment(self, index, next);
   line.set(self->toWorld(self->m_points[index]), self->toWorld(self->m_points[next]));
@@ -301,7 +301,7 @@ void OdDbPolyline::fetchLineSeg3dAt(OdUInt32 index, OdGeLineSeg3d& line) const {
 
 void OdDbPolyline::fetchArcSeg2dAt(OdUInt32 index, OdGeCircArc2d& arc) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineImpl(this);
   OdUInt32 next = 0;
   requireSegment(self, index, next);
   const OdDbBulgeSegment segment = self->segment(index);
@@ -311,7 +311,7 @@ void OdDbPolyline::fetchArcSeg2dAt(OdUInt32 index, OdGeCircArc2d& arc) const {
 
 void OdDbPolyline::fetchArcSeg3dAt(OdUInt32 index, OdGeCircArc3d& arc) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineImpl(this);
   OdUInt32 next = 0;
   requireSegment(self, index, next);
   const OdDbBulgeSegment segment = self->segment(index);
@@ -322,14 +322,14 @@ void OdDbPolyline::fetchArcSeg3dAt(OdUInt32 index, OdGeCircArc3d& arc) const {
 
 bool OdDbPolyline::isClosedCurve() const {
   requireReadable();
-  return impl(this)->m_closed;
+  return polylineImpl(this)->m_closed;
 }
 
 bool OdDbPolyline::isPeriodicCurve() const { return isClosedCurve(); }
 
 void OdDbPolyline::reverseDirection() {
   requireWritable();
-  OdDbPolylineImpl* self = impl(this);
+  OdDbPolylineImpl* self = polylineImpl(this);
   auto reverse = [](auto& list) {
     const OdUInt32 n = list.size();
     for (OdUInt32 i = 0; i < n / 2; ++i) {
@@ -403,7 +403,7 @@ bool OdDbPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if (!geometry) return true;
   OdGiSubEntityTraits* traits = worldDraw->entityTraits();
   OdDbDatabase* db = entdraw::contextDatabase(worldDraw);
-  const OdGeVector3d normal = impl(this)->m_normal;
+  const OdGeVector3d normal = polylineImpl(this)->m_normal;
   if (traits) {
     traits->assignFillMode(db && !db->getFILLMODE() ? kGiFillNever : kGiFillAlways);
     traits->assignFillPlane(&normal);

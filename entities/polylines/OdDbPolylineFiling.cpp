@@ -15,9 +15,9 @@
 
 namespace {
 
-OdDbPolylineImpl* impl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
+OdDbPolylineImpl* polylineFilingImpl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
 
-const OdChar* const kSubclass = OD_T("AcDbPolyline");
+const OdChar* const kPolylineSubclass = OD_T("AcDbPolyline");
 
 bool skipsClassFields(const OdDbFiler* filer) {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
@@ -52,7 +52,7 @@ void readList(OdArray<T>& list, OdUInt32 count, Read&& read) {
 
 // The polyline's own fields, after those of the entity base; recorded graphics keep these alone.
 void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
-  OdDbPolylineImpl* self = impl(polyline);
+  OdDbPolylineImpl* self = polylineFilingImpl(polyline);
   const int version = entfile::versionOf(filer);
   const OdUInt16 flags = static_cast<OdUInt16>(filer->readInt16());
   self->m_constantWidth = (flags & 0x4) ? filer->readDouble() : 0.0;
@@ -103,7 +103,7 @@ void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
 }
 
 void writeOwnFields(const OdDbPolyline* polyline, OdDbDwgFiler* filer) {
-  const OdDbPolylineImpl* self = impl(polyline);
+  const OdDbPolylineImpl* self = polylineFilingImpl(polyline);
   const int version = entfile::versionOf(filer);
   const OdUInt32 n = self->vertexCount();
   bool anyBulge = false, anyWidth = false, anyId = false;
@@ -159,7 +159,7 @@ OdResult OdDbPolyline::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   if (skipsClassFields(filer)) return eOk;
   readOwnFields(this, filer);
-  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) impl(this)->padToTwoVertices();
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) polylineFilingImpl(this)->padToTwoVertices();
   return eOk;
 }
 
@@ -194,7 +194,7 @@ bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, const OdGeMatrix3d
 namespace {
 
 void readPolylineGroups(OdDbPolyline* polyline, OdDbDxfFiler* filer, bool r12) {
-  OdDbPolylineImpl* self = impl(polyline);
+  OdDbPolylineImpl* self = polylineFilingImpl(polyline);
   self->m_points.clear();
   self->m_bulges.clear();
   self->m_ids.clear();
@@ -278,7 +278,7 @@ void readPolylineGroups(OdDbPolyline* polyline, OdDbDxfFiler* filer, bool r12) {
 OdResult OdDbPolyline::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kPolylineSubclass))) return eOk;
   readPolylineGroups(this, filer, false);
   return eOk;
 }
@@ -291,12 +291,12 @@ OdResult OdDbPolyline::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineFilingImpl(this);
   const bool bag = entfile::isBagFiler(filer);
   const bool defaults = bag || filer->writesDefaultValues();
   const int version = entfile::versionOf(filer);
   const OdUInt32 n = self->vertexCount();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kPolylineSubclass));
   filer->writeInt32(90, static_cast<OdInt32>(n));
   filer->writeInt16(70, static_cast<OdInt16>((self->m_closed ? 1 : 0) | (self->m_plinegen ? 128 : 0)));
   bool anyWidth = false;
@@ -330,7 +330,7 @@ void OdDbPolyline::writeDxfFields(OdDbDxfFiler* filer) const {
 
 void OdDbPolyline::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
-  impl(this)->auditPolyline(this, auditInfo);
+  polylineFilingImpl(this)->auditPolyline(this, auditInfo);
 }
 
 void OdDbPolylineImpl::auditPolyline(OdDbPolyline* object, OdDbAuditInfo* auditInfo) {

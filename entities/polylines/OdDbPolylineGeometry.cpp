@@ -16,24 +16,24 @@
 
 namespace {
 
-OdDbPolylineImpl* impl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
+OdDbPolylineImpl* polylineGeometryImpl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
 
 }  // namespace
 
 OdResult OdDbPolyline::fetchEndParam(double& param) const {
   requireReadable();
-  const OdUInt32 n = impl(this)->vertexCount();
+  const OdUInt32 n = polylineGeometryImpl(this)->vertexCount();
   if (n < 2) {
     param = n;
     return eDegenerateGeometry;
   }
-  param = impl(this)->m_closed ? n : n - 1;
+  param = polylineGeometryImpl(this)->m_closed ? n : n - 1;
   return eOk;
 }
 
 OdResult OdDbPolyline::fetchStartPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   if (self->vertexCount() == 0) return eDegenerateGeometry;
   point = self->toWorld(self->m_points[0]);
   return eOk;
@@ -41,7 +41,7 @@ OdResult OdDbPolyline::fetchStartPoint(OdGePoint3d& point) const {
 
 OdResult OdDbPolyline::fetchEndPoint(OdGePoint3d& point) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdUInt32 n = self->vertexCount();
   if (n == 0) return eDegenerateGeometry;
   point = self->toWorld(self->m_points[self->m_closed ? 0 : n - 1]);
@@ -54,7 +54,7 @@ OdResult OdDbPolyline::pointForParam(double param, OdGePoint3d& point) const {
   if (result != eOk) return result;
   // A negative parameter is refused as the other queries refuse it: it would name vertex -1.
   if (!(param >= -1e-10) || param > end + 1e-10) return eInvalidInput;
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   if (param < 0.0) param = 0.0;
   if (self->m_closed && std::fabs(param - end) <= 1e-10) param = 0.0;
   if (param > end) param = end;
@@ -71,7 +71,7 @@ OdResult OdDbPolyline::pointForParam(double param, OdGePoint3d& point) const {
 
 OdResult OdDbPolyline::paramForPoint(const OdGePoint3d& point, double& param) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const double tolerance = 1e-6;
   const OdGePoint3d local = entfile::worldToOcs(point, self->m_normal);
   if (std::fabs(local.z - self->m_elevation) > tolerance) return eInvalidInput;
@@ -90,7 +90,7 @@ OdResult OdDbPolyline::paramForPoint(const OdGePoint3d& point, double& param) co
 
 OdResult OdDbPolyline::distanceForParam(double param, double& distance) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   OdUInt32 i = 0;
   double f = 0.0;
   if (!self->segmentPosition(param, i, f)) return eInvalidInput;
@@ -102,7 +102,7 @@ OdResult OdDbPolyline::distanceForParam(double param, double& distance) const {
 
 OdResult OdDbPolyline::paramForDistance(double distance, double& param) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   if (!(distance >= -1e-10)) return eInvalidInput;
   if (distance < 0.0) distance = 0.0;
   const OdUInt32 segments = self->vertexCount() < 2 ? 0 : self->segmentCount();
@@ -122,7 +122,7 @@ OdResult OdDbPolyline::paramForDistance(double distance, double& param) const {
 namespace {
 
 // The first (order 1) or second derivative on the segment of the parameter.
-OdResult derivativeAt(const OdDbPolylineImpl* self, double param, int order, OdGeVector3d& derivative) {
+OdResult polylineDerivativeAt(const OdDbPolylineImpl* self, double param, int order, OdGeVector3d& derivative) {
   OdUInt32 i = 0;
   double f = 0.0;
   if (!self->segmentPosition(param, i, f)) return eInvalidInput;
@@ -137,17 +137,17 @@ OdResult derivativeAt(const OdDbPolylineImpl* self, double param, int order, OdG
 
 OdResult OdDbPolyline::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  return derivativeAt(impl(this), param, 1, derivative);
+  return polylineDerivativeAt(polylineGeometryImpl(this), param, 1, derivative);
 }
 
 OdResult OdDbPolyline::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
-  return derivativeAt(impl(this), param, 2, derivative);
+  return polylineDerivativeAt(polylineGeometryImpl(this), param, 2, derivative);
 }
 
 OdResult OdDbPolyline::fetchArea(double& area) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdUInt32 n = self->vertexCount();
   area = 0.0;
   if (n < 2) return eOk;
@@ -172,7 +172,7 @@ OdResult OdDbPolyline::fetchArea(double& area) const {
 
 bool OdDbPolyline::onSegmentAt(OdUInt32 index, const OdGeFlatPoint& point, double& param) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdUInt32 segments = self->m_closed ? self->vertexCount() : self->vertexCount() - (self->vertexCount() ? 1 : 0);
   if (index >= segments) return false;
   const int kind = self->segmentKind(index);
@@ -185,7 +185,7 @@ bool OdDbPolyline::onSegmentAt(OdUInt32 index, const OdGeFlatPoint& point, doubl
 
 OdResult OdDbPolyline::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   if (self->vertexCount() == 0) return eDegenerateGeometry;
   plane = OdGePlane(self->toWorld(self->m_points[0]), self->m_normal);
   planarity = 1;
@@ -194,13 +194,13 @@ OdResult OdDbPolyline::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 
 void OdDbPolyline::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(polylineGeometryImpl(this)->m_normal);
 }
 
 OdResult OdDbPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
-  OdDbPolylineImpl* self = impl(this);
+  OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdGeVector3d oldNormal = self->m_normal;
   const OdResult result = self->OdDb2dEntityImpl::transformPlane(xform);
   if (result != eOk) return result;
@@ -231,7 +231,7 @@ OdResult OdDbPolyline::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 OdResult OdDbPolyline::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdUInt32 n = self->vertexCount();
   if (n == 0) return eDegenerateGeometry;
   const OdGeMatrix3d place = OdGeMatrix3d::normalFrameToWorld(self->m_normal) *
@@ -273,7 +273,7 @@ OdResult OdDbPolyline::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMark
                                                   const OdGeMatrix3d&, OdDbFullSubentPathArray& paths,
                                                   const OdArray<OdDbObjectId>*) const {
   requireReadable();
-  const OdInt64 n = impl(this)->vertexCount();
+  const OdInt64 n = polylineGeometryImpl(this)->vertexCount();
   if ((subentType != 2 && subentType != 3) || gsMarker < 1 || gsMarker > n) return eInvalidInput;
   OdDbFullSubentPath path;
   path.ids.push_back(ownId());
@@ -285,7 +285,7 @@ OdResult OdDbPolyline::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMark
 
 OdResult OdDbPolyline::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
   requireReadable();
-  const OdInt64 n = impl(this)->vertexCount();
+  const OdInt64 n = polylineGeometryImpl(this)->vertexCount();
   if ((path.kind != 2 && path.kind != 3) || path.index < 1 || path.index > n) return eInvalidInput;
   markers.push_back(path.index);
   return eOk;
@@ -293,7 +293,7 @@ OdResult OdDbPolyline::markersAtSubentPathDefault(const OdDbFullSubentPath& path
 
 OdResult OdDbPolyline::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
-  const OdDbPolylineImpl* self = impl(this);
+  const OdDbPolylineImpl* self = polylineGeometryImpl(this);
   const OdUInt32 n = self->vertexCount();
   if (n == 0) return eInvalidExtents;
   OdGeExtents3d box;

@@ -11,7 +11,7 @@
 
 namespace {
 
-const OdChar* const kKey = OD_T("VERTEXIDENTIFIER");
+const OdChar* const kPolylineIdentifierKey = OD_T("VERTEXIDENTIFIER");
 constexpr OdUInt32 kChunkBytes = 127;
 
 void appendInt32(OdBinaryData& bytes, OdInt32 value) {
@@ -19,7 +19,7 @@ void appendInt32(OdBinaryData& bytes, OdInt32 value) {
   for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<OdUInt8>((v >> shift) & 0xFF));
 }
 
-OdInt32 int32At(const OdBinaryData& bytes, OdUInt32 at) {
+OdInt32 identifierInt32At(const OdBinaryData& bytes, OdUInt32 at) {
   OdUInt32 v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | bytes[at + i];
   return static_cast<OdInt32>(v);
@@ -33,7 +33,7 @@ void OdDbPolylineImpl::parkIdentifiers(OdDbObject* object) {
   OdBinaryData bytes;
   appendInt32(bytes, static_cast<OdInt32>(m_ids.size() + 1));
   for (OdInt32 id : m_ids) appendInt32(bytes, id);
-  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(kKey));
+  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(kPolylineIdentifierKey));
   OdResBufPtr last = chain;
   // Full chunks of 127 bytes, then the rest (empty when the length is a multiple of 127).
   for (OdUInt32 at = 0;; at += kChunkBytes) {
@@ -59,7 +59,7 @@ void OdDbPolylineImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
     return;
   }
   OdResBufPtr first = reader.chain();
-  if (!first.isNull() && first->typeCode() == 102 && first->stringValue() == OdString(kKey)) {
+  if (!first.isNull() && first->typeCode() == 102 && first->stringValue() == OdString(kPolylineIdentifierKey)) {
     OdBinaryData bytes;
     // The chain is as long as the xrecord read from the file.
     for (OdResBufPtr item = first->next(); item && item->typeCode() == 310; item = item->next()) {
@@ -67,12 +67,12 @@ void OdDbPolylineImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
       for (OdUInt32 i = 0; i < chunk.size(); ++i) bytes.push_back(chunk[i]);
     }
     const OdUInt32 integers = bytes.size() / 4;
-    if (bytes.size() > 3 && static_cast<OdInt64>(int32At(bytes, 0)) == static_cast<OdInt64>(integers)) {
+    if (bytes.size() > 3 && static_cast<OdInt64>(identifierInt32At(bytes, 0)) == static_cast<OdInt64>(integers)) {
       const OdUInt32 stored = integers - 1;
       const OdUInt32 count = stored < m_points.size() ? stored : m_points.size();
       m_ids.clear();
       m_ids.resize(m_points.size(), 0);
-      for (OdUInt32 i = 0; i < count; ++i) m_ids[i] = int32At(bytes, 4 * (i + 1));
+      for (OdUInt32 i = 0; i < count; ++i) m_ids[i] = identifierInt32At(bytes, 4 * (i + 1));
     }
   }
   reader.cutAfter(OdResBufPtr());

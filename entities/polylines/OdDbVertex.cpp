@@ -125,8 +125,10 @@ bool OdDbVertex::produceWorldGeometryImpl(OdGiWorldDraw*) const { return true; }
 
 namespace {
 
-OdDb2dVertexImpl* impl(const OdDb2dVertex* vertex) { return OdDb2dVertexImpl::getImpl(vertex); }
-OdDb3dPolylineVertexImpl* impl(const OdDb3dPolylineVertex* vertex) { return OdDb3dPolylineVertexImpl::getImpl(vertex); }
+OdDb2dVertexImpl* vertexImpl(const OdDb2dVertex* vertex) { return OdDb2dVertexImpl::getImpl(vertex); }
+OdDb3dPolylineVertexImpl* vertexImpl(const OdDb3dPolylineVertex* vertex) {
+  return OdDb3dPolylineVertexImpl::getImpl(vertex);
+}
 
 }  // namespace
 
@@ -137,7 +139,7 @@ OdDb2dVertexPtr OdDb2dVertex::createObject() {
 
 int OdDb2dVertex::vertexType() const {
   requireReadable();
-  const OdUInt8 flags = impl(this)->m_flags;
+  const OdUInt8 flags = vertexImpl(this)->m_flags;
   if (flags & 0x10) return kControlVertex;
   if (flags & 0x08) return kSplineFitVertex;
   if (flags & 0x01) return kCurveFitVertex;
@@ -146,70 +148,70 @@ int OdDb2dVertex::vertexType() const {
 
 OdUInt8 OdDb2dVertex::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return vertexImpl(this)->m_flags;
 }
 void OdDb2dVertex::assignFlags(OdUInt8 flags) {
   requireWritable();
-  impl(this)->m_flags = flags;
+  vertexImpl(this)->m_flags = flags;
 }
 OdGePoint3d OdDb2dVertex::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return vertexImpl(this)->m_position;
 }
 void OdDb2dVertex::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  vertexImpl(this)->m_position = position;
 }
 double OdDb2dVertex::fetchStartWidth() const {
   requireReadable();
-  return impl(this)->m_startWidth;
+  return vertexImpl(this)->m_startWidth;
 }
 double OdDb2dVertex::fetchEndWidth() const {
   requireReadable();
-  return impl(this)->m_endWidth;
+  return vertexImpl(this)->m_endWidth;
 }
 void OdDb2dVertex::assignStartWidth(double width) {
   requireWritable();
-  impl(this)->m_startWidth = width;
+  vertexImpl(this)->m_startWidth = width;
 }
 void OdDb2dVertex::assignEndWidth(double width) {
   requireWritable();
-  impl(this)->m_endWidth = width;
+  vertexImpl(this)->m_endWidth = width;
 }
 double OdDb2dVertex::fetchBulge() const {
   requireReadable();
-  return impl(this)->m_bulge;
+  return vertexImpl(this)->m_bulge;
 }
 void OdDb2dVertex::assignBulge(double bulge) {
   requireWritable();
-  impl(this)->m_bulge = bulge;
+  vertexImpl(this)->m_bulge = bulge;
 }
 double OdDb2dVertex::fetchTangent() const {
   requireReadable();
-  return impl(this)->m_tangent;
+  return vertexImpl(this)->m_tangent;
 }
 void OdDb2dVertex::assignTangent(double tangent) {
   requireWritable();
-  impl(this)->m_tangent = tangent;
-  impl(this)->m_flags |= 0x02;
+  vertexImpl(this)->m_tangent = tangent;
+  vertexImpl(this)->m_flags |= 0x02;
 }
 void OdDb2dVertex::clearTangentUsed() {
   requireWritable();
-  impl(this)->m_flags &= static_cast<OdUInt8>(~0x02);
+  vertexImpl(this)->m_flags &= static_cast<OdUInt8>(~0x02);
 }
 OdInt32 OdDb2dVertex::fetchVertexIdentifier() const {
   requireReadable();
-  return impl(this)->m_id;
+  return vertexImpl(this)->m_id;
 }
 void OdDb2dVertex::assignVertexIdentifier(OdInt32 identifier) {
   requireWritable();
-  impl(this)->m_id = identifier;
+  vertexImpl(this)->m_id = identifier;
 }
 
 OdResult OdDb2dVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDb2dVertexImpl* self = impl(this);
+  OdDb2dVertexImpl* self = vertexImpl(this);
   self->m_flags = filer->readUInt8();
   self->m_position = filer->readPoint3d();
   const double start = filer->readDouble();
@@ -227,7 +229,7 @@ OdResult OdDb2dVertex::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDb2dVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const OdDb2dVertexImpl* self = impl(this);
+  const OdDb2dVertexImpl* self = vertexImpl(this);
   filer->writeUInt8(self->m_flags);
   filer->writePoint3d(self->m_position);
   const double start = std::fabs(self->m_startWidth);
@@ -244,7 +246,7 @@ void OdDb2dVertex::writeDwgFields(OdDbDwgFiler* filer) const {
 
 OdResult OdDb2dVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDb2dVertexImpl* self = impl(this);
+  OdDb2dVertexImpl* self = vertexImpl(this);
   if (!entfile::isBagFiler(filer)) self->m_startWidth = self->m_endWidth = -1.0;
   bool zRead = false;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
@@ -265,7 +267,7 @@ OdResult OdDb2dVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDb2dVertex::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDb2dVertexImpl* self = impl(this);
+  const OdDb2dVertexImpl* self = vertexImpl(this);
   const OdDb2dPolylinePtr owner = self->owningPolyline();
   if (entfile::versionOf(filer) < 12)
     filer->writePoint2d(10, OdGeFlatPoint(self->m_position.x, self->m_position.y));
@@ -282,7 +284,7 @@ OdResult OdDb2dVertex::transformedCopyDefault(const OdGeMatrix3d&, OdDbEntityPtr
 
 void OdDb2dVertex::transformInFrame(const OdGeMatrix3d& frame, double scale, bool mirrored) {
   requireWritable();
-  OdDb2dVertexImpl* self = impl(this);
+  OdDb2dVertexImpl* self = vertexImpl(this);
   self->m_position.transformBy(frame);
   self->m_startWidth *= scale;
   self->m_endWidth *= scale;
@@ -311,7 +313,7 @@ OdDb3dPolylineVertexPtr OdDb3dPolylineVertex::createObject() {
 
 int OdDb3dPolylineVertex::vertexType() const {
   requireReadable();
-  const OdUInt8 flags = impl(this)->m_flags;
+  const OdUInt8 flags = vertexImpl(this)->m_flags;
   if (flags & 0x10) return kControlVertex;
   if (flags & 0x08) return kFitVertex;
   return kVertex;
@@ -320,7 +322,7 @@ int OdDb3dPolylineVertex::vertexType() const {
 void OdDb3dPolylineVertex::assignVertexType(int type) {
   requireWritable();
   if (type < 0 || type > 2) throw OdError(eInvalidInput);
-  OdUInt8& flags = impl(this)->m_flags;
+  OdUInt8& flags = vertexImpl(this)->m_flags;
   flags &= static_cast<OdUInt8>(~0x18);
   if (type == kControlVertex) flags |= 0x10;
   if (type == kFitVertex) flags |= 0x08;
@@ -328,35 +330,35 @@ void OdDb3dPolylineVertex::assignVertexType(int type) {
 
 OdUInt8 OdDb3dPolylineVertex::fetchFlags() const {
   requireReadable();
-  return impl(this)->m_flags;
+  return vertexImpl(this)->m_flags;
 }
 void OdDb3dPolylineVertex::assignFlags(OdUInt8 flags) {
   requireWritable();
-  impl(this)->m_flags = flags;
+  vertexImpl(this)->m_flags = flags;
 }
 OdGePoint3d OdDb3dPolylineVertex::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return vertexImpl(this)->m_position;
 }
 void OdDb3dPolylineVertex::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  vertexImpl(this)->m_position = position;
 }
 
 OdResult OdDb3dPolylineVertex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  return impl(this)->readDwgVertexFields(filer);
+  return vertexImpl(this)->readDwgVertexFields(filer);
 }
 
 void OdDb3dPolylineVertex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgVertexFields(filer);
+  vertexImpl(this)->writeDwgVertexFields(filer);
 }
 
 OdResult OdDb3dPolylineVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDb3dPolylineVertexImpl* self = impl(this);
+  OdDb3dPolylineVertexImpl* self = vertexImpl(this);
   bool zRead = false;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
@@ -371,13 +373,13 @@ OdResult OdDb3dPolylineVertex::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDb3dPolylineVertex::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  filer->writePoint3d(10, impl(this)->m_position);
-  if (impl(this)->m_flags != 0) filer->writeInt16(70, impl(this)->m_flags);
+  filer->writePoint3d(10, vertexImpl(this)->m_position);
+  if (vertexImpl(this)->m_flags != 0) filer->writeInt16(70, vertexImpl(this)->m_flags);
 }
 
 OdResult OdDb3dPolylineVertex::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  impl(this)->m_position.transformBy(xform);
+  vertexImpl(this)->m_position.transformBy(xform);
   transformXDataPoints(this, xform);
   return eOk;
 }

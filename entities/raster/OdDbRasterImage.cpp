@@ -33,11 +33,11 @@
 ODRX_DEFINE_MEMBERS(OdDbRasterImage, OdDbImage, OD_T("AcDbRasterImage"), OdDbRasterImage::newPairedObject, 21, 0,
                     0x807F, OD_T("IMAGE"), OD_T("ISM"), 131)
 
-using Impl = OdDbRasterImageImpl;
+using ImageImpl = OdDbRasterImageImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbRasterImage");
+const OdChar* const kRasterImageMarker = OD_T("AcDbRasterImage");
 // The search hint of pictures (OdDbHostAppServices::locateFile).
 constexpr OdInt32 kPictureSearchHint = 4;
 // Bits of one raw 2d point in a DWG stream.
@@ -45,11 +45,11 @@ constexpr OdUInt64 kRawPointBits = 128;
 // The DXF point count is only a capacity hint, and never a large one.
 constexpr OdUInt32 kDxfCapacityLimit = 32767;
 
-Impl* implOf(const OdDbRasterImage* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+ImageImpl* imageImpl(const OdDbRasterImage* object) { return static_cast<ImageImpl*>(OdDbObjectImpl::getImpl(object)); }
 
 int kindOfCount(OdUInt32 count) { return count < 2 ? 0 : (count == 2 ? 1 : 2); }
 
-OdDbRasterImageDefPtr openDefinition(const Impl* impl) {
+OdDbRasterImageDefPtr openDefinition(const ImageImpl* impl) {
   if (impl->m_definitionId.isNull()) return OdDbRasterImageDefPtr();
   OdDbObjectPtr object = impl->m_definitionId.fetchObject(OdDb::kForRead);
   if (object.isNull()) return OdDbRasterImageDefPtr();
@@ -58,18 +58,18 @@ OdDbRasterImageDefPtr openDefinition(const Impl* impl) {
   return definition;
 }
 
-void takeDefinitionSize(Impl* impl) {
+void takeDefinitionSize(ImageImpl* impl) {
   OdDbRasterImageDefPtr definition = openDefinition(impl);
   if (!definition.isNull()) definition->imagePixelSize(impl->m_width, impl->m_height);
 }
 
-void wholePicture(Impl* impl) {
+void wholePicture(ImageImpl* impl) {
   impl->m_clip.clear();
   impl->m_clip.push_back(OdGeFlatPoint(-0.5, -0.5));
   impl->m_clip.push_back(OdGeFlatPoint(impl->m_width - 0.5, impl->m_height - 0.5));
 }
 
-OdGeMatrix3d pixelMatrix(const Impl* impl) {
+OdGeMatrix3d pixelMatrix(const ImageImpl* impl) {
   OdGeMatrix3d matrix;
   const OdGePoint3d origin = impl->m_origin + impl->m_u * 0.5 + impl->m_v * (impl->m_height - 0.5);
   matrix.setFromAxes(origin, impl->m_u, -impl->m_v, impl->m_u.crossProduct(impl->m_v));
@@ -88,17 +88,17 @@ bool alongAxis(const OdGeVector3d& vector, const OdGeVector3d& axis) { return ve
 OdDbRasterImage::OdDbRasterImage(OdDbEntityImpl* impl) : OdDbImage(impl) {}
 
 OdRxObjectPtr OdDbRasterImage::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImage, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImage, ImageImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbRasterImagePtr OdDbRasterImage::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
-  return OdDbRasterImagePtr(OdObjectWithImpl<OdDbRasterImage, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdDbRasterImagePtr(OdObjectWithImpl<OdDbRasterImage, ImageImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 void OdDbRasterImage::fetchOrientation(OdGePoint3d& origin, OdGeVector3d& u, OdGeVector3d& v) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   origin = impl->m_origin;
   u = impl->m_u * impl->m_width;
   v = impl->m_v * impl->m_height;
@@ -106,7 +106,7 @@ void OdDbRasterImage::fetchOrientation(OdGePoint3d& origin, OdGeVector3d& u, OdG
 
 bool OdDbRasterImage::assignOrientation(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v) {
   requireWritable();
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   double width = impl->m_width, height = impl->m_height;
   OdDbRasterImageDefPtr definition = openDefinition(impl);
   if (!definition.isNull()) definition->imagePixelSize(width, height);
@@ -121,23 +121,23 @@ bool OdDbRasterImage::assignOrientation(const OdGePoint3d& origin, const OdGeVec
 
 OdDbObjectId OdDbRasterImage::definitionId() const {
   requireReadable();
-  return implOf(this)->m_definitionId;
+  return imageImpl(this)->m_definitionId;
 }
 
 void OdDbRasterImage::assignDefinitionId(const OdDbObjectId& id) {
   requireWritable();
-  implOf(this)->m_definitionId = id;
-  if (!id.isNull()) takeDefinitionSize(implOf(this));
+  imageImpl(this)->m_definitionId = id;
+  if (!id.isNull()) takeDefinitionSize(imageImpl(this));
 }
 
 OdDbObjectId OdDbRasterImage::reactorId() const {
   requireReadable();
-  return implOf(this)->m_reactorId;
+  return imageImpl(this)->m_reactorId;
 }
 
 void OdDbRasterImage::imageSizeInPixels(double& width, double& height, bool cachedOnly) const {
   requireReadable();
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   if (!cachedOnly) takeDefinitionSize(impl);
   width = impl->m_width;
   height = impl->m_height;
@@ -145,81 +145,81 @@ void OdDbRasterImage::imageSizeInPixels(double& width, double& height, bool cach
 
 bool OdDbRasterImage::hasDisplayOption(OdUInt8 bit) const {
   requireReadable();
-  return (implOf(this)->m_displayOptions & bit) != 0;
+  return (imageImpl(this)->m_displayOptions & bit) != 0;
 }
 
 void OdDbRasterImage::assignDisplayOption(OdUInt8 bit, bool on) {
   requireWritable();
-  OdUInt8& options = implOf(this)->m_displayOptions;
+  OdUInt8& options = imageImpl(this)->m_displayOptions;
   options = on ? OdUInt8(options | bit) : OdUInt8(options & ~bit);
 }
 
 OdUInt8 OdDbRasterImage::brightness() const {
   requireReadable();
-  return implOf(this)->m_brightness;
+  return imageImpl(this)->m_brightness;
 }
 
 void OdDbRasterImage::assignBrightness(OdUInt8 value) {
   requireWritable();
-  implOf(this)->m_brightness = value;
+  imageImpl(this)->m_brightness = value;
 }
 
 void OdDbRasterImage::assignContrast(OdUInt8 value) {
   requireWritable();
-  implOf(this)->m_contrast = value;
+  imageImpl(this)->m_contrast = value;
 }
 
 bool OdDbRasterImage::clipEnabled() const {
   requireReadable();
-  return implOf(this)->m_clipEnabled;
+  return imageImpl(this)->m_clipEnabled;
 }
 
 bool OdDbRasterImage::isClipInverted() const {
   requireReadable();
-  return implOf(this)->m_inverted;
+  return imageImpl(this)->m_inverted;
 }
 
 void OdDbRasterImage::assignClipInverted(bool inverted) {
   requireWritable();
-  implOf(this)->m_inverted = inverted;
+  imageImpl(this)->m_inverted = inverted;
 }
 
 void OdDbRasterImage::keyholeBoundary(OdArray<OdGeFlatPoint>& result) const {
   requireReadable();
-  implOf(this)->buildKeyholeBoundary(result);
+  imageImpl(this)->buildKeyholeBoundary(result);
 }
 
 void OdDbRasterImage::assignClipBoundary(const OdArray<OdGeFlatPoint>& points) {
   requireWritable();
   if (points.length() < 2) throw OdError(eInvalidInput);
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   impl->m_clip = points;
   impl->m_clipEnabled = true;
 }
 
 OdArray<OdGeFlatPoint> OdDbRasterImage::clipBoundary() const {
   requireReadable();
-  return implOf(this)->m_clip;
+  return imageImpl(this)->m_clip;
 }
 
 int OdDbRasterImage::clipBoundaryKind() const {
   requireReadable();
-  return kindOfCount(implOf(this)->m_clip.length());
+  return kindOfCount(imageImpl(this)->m_clip.length());
 }
 
 void OdDbRasterImage::resetClipBoundary() {
   requireWritable();
-  wholePicture(implOf(this));
+  wholePicture(imageImpl(this));
 }
 
 OdGeMatrix3d OdDbRasterImage::pixelToModelMatrix() const {
   requireReadable();
-  return pixelMatrix(implOf(this));
+  return pixelMatrix(imageImpl(this));
 }
 
 void OdDbRasterImage::frameVertices(OdArray<OdGePoint3d>& points) const {
   requireReadable();
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   OdDbRasterImageDefPtr definition = openDefinition(impl);
   if (!definition.isNull() && definition->isImageLoaded() && !definition->imageFor(true).isNull()) {
     double width = 0.0, height = 0.0;
@@ -272,7 +272,7 @@ bool OdDbRasterImage::imageFrameSetting(OdDbDatabase* database, const OdGiCommon
 OdResult OdDbRasterImage::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   impl->m_classVersion = filer->readInt32();
   impl->m_origin = filer->readPoint3d();
   impl->m_u = filer->readVector3d();
@@ -307,7 +307,7 @@ OdResult OdDbRasterImage::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbRasterImage::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   filer->writeInt32(impl->m_classVersion);
   filer->writePoint3d(impl->m_origin);
   filer->writeVector3d(impl->m_u);
@@ -337,14 +337,14 @@ void OdDbRasterImage::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbRasterImage::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  implOf(this)->m_clip.clear();
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  imageImpl(this)->m_clip.clear();
+  if (!filer->isAtSubclassMarker(OdLiteralString(kRasterImageMarker))) return eOk;
   readImageDxfGroups(filer);
   return eOk;
 }
 
 void OdDbRasterImage::readImageDxfGroups(OdDbDxfFiler* filer) {
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   impl->m_clip.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -384,12 +384,12 @@ void OdDbRasterImage::readImageDxfGroups(OdDbDxfFiler* filer) {
 
 void OdDbRasterImage::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kRasterImageMarker));
   writeImageDxfGroups(filer);
 }
 
 void OdDbRasterImage::writeImageDxfGroups(OdDbDxfFiler* filer) const {
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   filer->writeInt32(90, impl->m_classVersion);
   filer->writePoint3d(10, impl->m_origin);
   filer->writeVector3d(11, impl->m_u, 16);
@@ -411,7 +411,7 @@ void OdDbRasterImage::writeImageDxfGroups(OdDbDxfFiler* filer) const {
 
 OdResult OdDbRasterImage::geometricExtents(OdGeExtents3d& extents) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   extents = OdGeExtents3d();
   if ((impl->m_displayOptions & kClip) != 0) {
     OdArray<OdGePoint3d> points;
@@ -429,7 +429,7 @@ OdResult OdDbRasterImage::geometricExtents(OdGeExtents3d& extents) const {
 
 OdResult OdDbRasterImage::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   impl->m_origin.transformBy(xform);
   impl->m_u.transformBy(xform);
   impl->m_v.transformBy(xform);
@@ -439,7 +439,7 @@ OdResult OdDbRasterImage::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 bool OdDbRasterImage::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   if (impl->m_definitionId.isNull() || impl->m_definitionId.fetchObject(OdDb::kForRead).isNull()) return true;
   const OdInt32 regeneration = worldDraw ? worldDraw->regenerationKind() : 0;
   if (regeneration != 6 && regeneration != 7 && (impl->m_displayOptions & kShow) != 0) return false;
@@ -456,7 +456,7 @@ bool OdDbRasterImage::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 namespace {
 
 // The file name of a picture that is not there, centred in its place and running along its bottom edge.
-void drawFileName(const Impl* impl, OdDbDatabase* database, OdGiViewportDraw* viewportDraw,
+void drawFileName(const ImageImpl* impl, OdDbDatabase* database, OdGiViewportDraw* viewportDraw,
                   OdGiViewportGeometry& geometry, const OdString& name) {
   OdGiContext* context = viewportDraw->drawContext();
   const OdGeVector3d across = impl->m_u * impl->m_width, upward = impl->m_v * impl->m_height;
@@ -481,7 +481,7 @@ void drawFileName(const Impl* impl, OdDbDatabase* database, OdGiViewportDraw* vi
 
 void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const ImageImpl* impl = imageImpl(this);
   OdGiViewportGeometry* geometry = viewportDraw ? viewportDraw->viewportGeometry() : nullptr;
   if (!geometry) return;
   OdInt32 setting = -1;
@@ -533,7 +533,7 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
 void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  Impl* impl = implOf(this);
+  ImageImpl* impl = imageImpl(this);
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
   if (impl->m_clip.length() < 2) {
     OdString value, validation;
@@ -579,7 +579,7 @@ OdDbObjectPtr OdDbRasterImage::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
   OdDbObjectPtr copy = OdDbImage::makeDeepCopyDefault(idMap);
   OdDbRasterImagePtr image = OdDbRasterImagePtr::cast(copy.get());
   if (image.isNull()) return copy;
-  const Impl* c = implOf(image.get());
+  const ImageImpl* c = imageImpl(image.get());
   if (c->m_reactorId.isNull()) return copy;
   OdDbIdMapPair pair(c->m_reactorId);
   if (!idMap.lookUpPair(pair) || pair.value.isNull()) return copy;
@@ -591,7 +591,7 @@ OdDbObjectPtr OdDbRasterImage::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
 
 void OdDbRasterImage::beforeCloseHook() {
   OdDbImage::beforeCloseHook();
-  Impl* self = implOf(this);
+  ImageImpl* self = imageImpl(this);
   OdDbDatabase* db = residentDatabase();
   // A changed inverted clip makes its keyhole polygon again when next needed.
   if (self->m_inverted && isNewOrChanged() && !(db && db->isBeingLoaded())) self->m_keyhole.clear();

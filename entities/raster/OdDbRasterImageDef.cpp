@@ -23,16 +23,18 @@
 ODRX_DEFINE_MEMBERS(OdDbRasterImageDef, OdDbObject, OD_T("AcDbRasterImageDef"), OdDbRasterImageDef::newPairedObject, 21,
                     0, 0x8000, OD_T("IMAGEDEF"), OD_T("ISM"), 128)
 
-using Impl = OdDbRasterImageDefImpl;
+using ImageDefImpl = OdDbRasterImageDefImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbRasterImageDef");
+const OdChar* const kRasterImageDefMarker = OD_T("AcDbRasterImageDef");
 const OdChar* const kDictionaryName = OD_T("ACAD_IMAGE_DICT");
 // The host's search kind for pictures named by a drawing.
 constexpr OdInt32 kPictureSearch = 4;
 
-Impl* implOf(const OdDbRasterImageDef* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+ImageDefImpl* imageDefImpl(const OdDbRasterImageDef* object) {
+  return static_cast<ImageDefImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
 // The picture read by the raster services module, when there is one that reads the file.
 OdGiRasterImagePtr loadThroughServices(const OdString& path) {
@@ -80,12 +82,12 @@ double unitToMillimetres(OdUInt32 code) {
 OdDbRasterImageDef::OdDbRasterImageDef(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbRasterImageDef::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImageDef, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImageDef, ImageDefImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbRasterImageDefPtr OdDbRasterImageDef::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
-  return OdDbRasterImageDefPtr(OdObjectWithImpl<OdDbRasterImageDef, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdDbRasterImageDefPtr(OdObjectWithImpl<OdDbRasterImageDef, ImageDefImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdResult OdDbRasterImageDef::loadImage(bool modify) {
@@ -93,7 +95,7 @@ OdResult OdDbRasterImageDef::loadImage(bool modify) {
     requireWritable();
   else
     requireReadable();
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   if (!impl->m_image.isNull()) return eOk;
   impl->m_loaded = true;
   const OdString name = impl->m_activeFileName.isEmpty() ? impl->m_link.fileName() : impl->m_activeFileName;
@@ -129,7 +131,7 @@ OdResult OdDbRasterImageDef::loadImage(bool modify) {
 }
 
 void OdDbRasterImageDef::unloadImage(bool modify) {
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   if (!impl->m_loaded && impl->m_image.isNull()) return;
   if (modify) requireWritable();
   impl->m_loaded = false;
@@ -140,40 +142,40 @@ void OdDbRasterImageDef::unloadImage(bool modify) {
 bool OdDbRasterImageDef::isImageLoaded() const {
   requireReadable();
   const OdStripedLockGuard lock(this, residentDatabase());
-  return implOf(this)->m_loaded;
+  return imageDefImpl(this)->m_loaded;
 }
 
 void OdDbRasterImageDef::imagePixelSize(double& width, double& height) const {
   requireReadable();
-  width = implOf(this)->m_width;
-  height = implOf(this)->m_height;
+  width = imageDefImpl(this)->m_width;
+  height = imageDefImpl(this)->m_height;
 }
 
 void OdDbRasterImageDef::pixelSize(double& x, double& y) const {
   requireReadable();
-  x = implOf(this)->m_pixelX;
-  y = implOf(this)->m_pixelY;
+  x = imageDefImpl(this)->m_pixelX;
+  y = imageDefImpl(this)->m_pixelY;
 }
 
 void OdDbRasterImageDef::assignPixelSize(double x, double y) {
   requireWritable();
-  implOf(this)->m_pixelX = x;
-  implOf(this)->m_pixelY = y;
+  imageDefImpl(this)->m_pixelX = x;
+  imageDefImpl(this)->m_pixelY = y;
 }
 
 OdUInt8 OdDbRasterImageDef::resolutionUnits() const {
   requireReadable();
-  return implOf(this)->m_units;
+  return imageDefImpl(this)->m_units;
 }
 
 void OdDbRasterImageDef::assignResolutionUnits(OdUInt8 code) {
   requireWritable();
-  implOf(this)->m_units = code;
+  imageDefImpl(this)->m_units = code;
 }
 
 OdGiRasterImagePtr OdDbRasterImageDef::imageFor(bool load) const {
   requireReadable();
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   // Views drawn side by side ask for the picture at once: it is loaded once.
   const OdStripedLockGuard lock(this, residentDatabase());
   if (load && impl->m_loaded && !impl->m_loadFailed && impl->m_image.isNull())
@@ -186,7 +188,7 @@ void OdDbRasterImageDef::assignImage(OdGiRasterImage* image, bool modify) {
     requireWritable();
   else
     requireReadable();
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   if (impl->m_image.get() != image) impl->m_image = OdGiRasterImagePtr(image);
   if (!image) return;
   impl->m_loaded = true;
@@ -206,29 +208,29 @@ void OdDbRasterImageDef::assignImage(OdGiRasterImage* image, bool modify) {
 
 OdString OdDbRasterImageDef::sourceFileName() const {
   requireReadable();
-  return implOf(this)->m_link.fileName();
+  return imageDefImpl(this)->m_link.fileName();
 }
 
 OdString OdDbRasterImageDef::activeFileName() const {
   requireReadable();
-  return implOf(this)->m_activeFileName;
+  return imageDefImpl(this)->m_activeFileName;
 }
 
 bool OdDbRasterImageDef::loadFailed() const {
   requireReadable();
-  return implOf(this)->m_loadFailed;
+  return imageDefImpl(this)->m_loadFailed;
 }
 
 OdResult OdDbRasterImageDef::assignActiveFileName(const OdString& path) {
   if (!isFileReadable(path)) return eInvalidInput;
   if (residentDatabase()) requireWritable();
-  implOf(this)->m_activeFileName = path;
+  imageDefImpl(this)->m_activeFileName = path;
   return eOk;
 }
 
 OdResult OdDbRasterImageDef::assignSourceFileName(const OdString& name) {
   requireWritable();
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   OdResult result = eOk;
   OdDbDatabase* database = residentDatabase();
   if (database) {
@@ -272,24 +274,24 @@ OdDbObjectId OdDbRasterImageDef::createImageDictionary(OdDbDatabase* database) {
 }
 
 OdResult OdDbRasterImageDef::eraseRequestHook(bool erasing) {
-  implOf(this)->m_link.setRegistered(erasing, residentDatabase());
+  imageDefImpl(this)->m_link.setRegistered(erasing, residentDatabase());
   return eOk;
 }
 
 void OdDbRasterImageDef::beforeCloseHook() {
   // An erased definition's file left the list with the erase; its close does not list it again.
-  if (!isErasedChecked()) implOf(this)->m_link.registerWith(residentDatabase());
+  if (!isErasedChecked()) imageDefImpl(this)->m_link.registerWith(residentDatabase());
   OdDbObject::beforeCloseHook();
 }
 
 void OdDbRasterImageDef::identityHandOverHook(OdDbObject*) {
-  implOf(this)->m_link.setRegistered(true, residentDatabase());
+  imageDefImpl(this)->m_link.setRegistered(true, residentDatabase());
 }
 
 void OdDbRasterImageDef::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbObject::auditObject(auditInfo);
   if (!auditInfo) return;
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   if (impl->m_classVersion <= 127) return;
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
   OdString value, fix;
@@ -306,7 +308,7 @@ OdResult OdDbRasterImageDef::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* impl = implOf(this);
+  ImageDefImpl* impl = imageDefImpl(this);
   impl->m_classVersion = filer->readInt32();
   const OdGeFlatVector size = filer->readVector2d();
   impl->m_width = size.x;
@@ -328,7 +330,7 @@ OdResult OdDbRasterImageDef::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbRasterImageDef::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = implOf(this);
+  const ImageDefImpl* impl = imageDefImpl(this);
   filer->writeInt32(impl->m_classVersion);
   filer->writeVector2d(OdGeFlatVector(impl->m_width, impl->m_height));
   filer->writeString(impl->m_link.fileName());
@@ -343,8 +345,8 @@ void OdDbRasterImageDef::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbRasterImageDef::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kRasterImageDefMarker))) return eOk;
+  ImageDefImpl* impl = imageDefImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 90: impl->m_classVersion = filer->readInt32(); break;
@@ -376,8 +378,8 @@ OdResult OdDbRasterImageDef::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbRasterImageDef::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const ImageDefImpl* impl = imageDefImpl(this);
+  filer->writeString(100, OdString(kRasterImageDefMarker));
   filer->writeInt32(90, impl->m_classVersion);
   filer->writeString(1, impl->m_link.fileName());
   filer->writePoint2d(10, OdGeFlatPoint(impl->m_width, impl->m_height));

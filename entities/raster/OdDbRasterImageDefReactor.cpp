@@ -9,46 +9,48 @@ ODRX_DEFINE_MEMBERS(OdDbRasterImageDefReactor, OdDbObject, OD_T("AcDbRasterImage
                     OdDbRasterImageDefReactor::newPairedObject, 21, 0, 0x8001, OD_T("IMAGEDEF_REACTOR"), OD_T("ISM"),
                     128)
 
-using Impl = OdDbRasterImageDefReactorImpl;
+using ReactorImpl = OdDbRasterImageDefReactorImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbRasterImageDefReactor");
+const OdChar* const kRasterImageDefReactorMarker = OD_T("AcDbRasterImageDefReactor");
 
-Impl* implOf(const OdDbRasterImageDefReactor* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+ReactorImpl* reactorImpl(const OdDbRasterImageDefReactor* object) {
+  return static_cast<ReactorImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
 }  // namespace
 
 OdDbRasterImageDefReactor::OdDbRasterImageDefReactor(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbRasterImageDefReactor::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImageDefReactor, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterImageDefReactor, ReactorImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdInt32 OdDbRasterImageDefReactor::fetchClassVersion() const {
   requireReadable();
-  return implOf(this)->m_classVersion;
+  return reactorImpl(this)->m_classVersion;
 }
 
 OdResult OdDbRasterImageDefReactor::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   // The class version follows whatever the common fields gave.
   OdDbObject::readDwgFields(filer);
-  implOf(this)->m_classVersion = filer->readInt32();
+  reactorImpl(this)->m_classVersion = filer->readInt32();
   return eOk;
 }
 
 void OdDbRasterImageDefReactor::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  filer->writeInt32(implOf(this)->m_classVersion);
+  filer->writeInt32(reactorImpl(this)->m_classVersion);
 }
 
 OdResult OdDbRasterImageDefReactor::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kRasterImageDefReactorMarker))) return eOk;
+  ReactorImpl* impl = reactorImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 90: impl->m_classVersion = filer->readInt32(); break;
@@ -66,8 +68,8 @@ OdResult OdDbRasterImageDefReactor::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbRasterImageDefReactor::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const ReactorImpl* impl = reactorImpl(this);
+  filer->writeString(100, OdString(kRasterImageDefReactorMarker));
   filer->writeInt32(90, impl->m_classVersion);
   filer->writeObjectId(330, impl->ownerIdFromStub());
 }

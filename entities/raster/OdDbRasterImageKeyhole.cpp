@@ -12,7 +12,7 @@
 
 namespace {
 
-const OdChar* const kKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP");
+const OdChar* const kInvertedClipKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP");
 const OdChar* const kCompareKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE");
 
 // The boundary as a closed polygon: a rectangle's two corners become five points.
@@ -81,7 +81,7 @@ void OdDbRasterImageImpl::downgradeForSave(OdDbObject* object, int format, int v
     return;
   if (m_keyhole.length() < 2) buildKeyholeBoundary(m_keyhole);
   if (m_keyhole.length() < 2) return;
-  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(kKey));
+  OdResBufPtr chain = OdResBuf::newWithString(102, OdString(kInvertedClipKey));
   OdResBufPtr last = chain;
   auto append = [&last](const OdResBufPtr& item) {
     last->linkNext(item.get());
@@ -106,7 +106,7 @@ void OdDbRasterImageImpl::upgradeAfterLoad(OdDbObject* object, int format, int v
   }
   OdResBufPtr item = reader.chain();
   OdArray<OdGeFlatPoint> boundary;
-  if (!item.isNull() && item->typeCode() == 102 && item->stringValue() == OdString(kKey)) {
+  if (!item.isNull() && item->typeCode() == 102 && item->stringValue() == OdString(kInvertedClipKey)) {
     boundary.reserve(m_clip.length());
     for (item = item->next(); !item.isNull() && item->typeCode() == 10; item = item->next())
       boundary.push_back(OdGeFlatPoint(item->pointValue().x, item->pointValue().y));

@@ -11,14 +11,16 @@
 ODRX_DEFINE_MEMBERS(OdDbRasterVariables, OdDbObject, OD_T("AcDbRasterVariables"), OdDbRasterVariables::newPairedObject,
                     21, 0, 0x8000, OD_T("RASTERVARIABLES"), OD_T("ISM"), 128)
 
-using Impl = OdDbRasterVariablesImpl;
+using VariablesImpl = OdDbRasterVariablesImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbRasterVariables");
+const OdChar* const kRasterVariablesMarker = OD_T("AcDbRasterVariables");
 const OdChar* const kEntryName = OD_T("ACAD_IMAGE_VARS");
 
-Impl* implOf(const OdDbRasterVariables* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+VariablesImpl* variablesImpl(const OdDbRasterVariables* object) {
+  return static_cast<VariablesImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
 }  // namespace
 
@@ -32,7 +34,7 @@ OdInt32 rasterUnitsForInsertionUnits(OdInt32 insertionUnits) {
 OdDbRasterVariables::OdDbRasterVariables(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbRasterVariables::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterVariables, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbRasterVariables, VariablesImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbRasterVariablesPtr OdDbRasterVariables::newInstance() {
@@ -75,7 +77,7 @@ OdResult OdDbRasterVariables::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   // The settings follow whatever the common fields gave.
   OdDbObject::readDwgFields(filer);
-  Impl* impl = implOf(this);
+  VariablesImpl* impl = variablesImpl(this);
   impl->m_classVersion = filer->readInt32();
   impl->m_imageFrame = filer->readInt16();
   impl->m_imageQuality = filer->readInt16();
@@ -86,7 +88,7 @@ OdResult OdDbRasterVariables::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbRasterVariables::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = implOf(this);
+  const VariablesImpl* impl = variablesImpl(this);
   filer->writeInt32(impl->m_classVersion);
   filer->writeInt16(impl->m_imageFrame);
   filer->writeInt16(impl->m_imageQuality);
@@ -97,8 +99,8 @@ OdResult OdDbRasterVariables::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kRasterVariablesMarker))) return eOk;
+  VariablesImpl* impl = variablesImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 70: impl->m_imageFrame = filer->readInt16(); break;
@@ -114,8 +116,8 @@ OdResult OdDbRasterVariables::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbRasterVariables::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const VariablesImpl* impl = variablesImpl(this);
+  filer->writeString(100, OdString(kRasterVariablesMarker));
   filer->writeInt32(90, impl->m_classVersion);
   filer->writeInt16(70, impl->m_imageFrame);
   filer->writeInt16(71, impl->m_imageQuality);
@@ -124,36 +126,36 @@ void OdDbRasterVariables::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdInt32 OdDbRasterVariables::fetchImageFrame() const {
   requireReadable();
-  return implOf(this)->m_imageFrame;
+  return variablesImpl(this)->m_imageFrame;
 }
 
 void OdDbRasterVariables::assignImageFrame(OdInt32 frame) {
   if (frame == -1) throw OdError(eInvalidInput);
   requireWritable();
-  implOf(this)->m_imageFrame = static_cast<OdInt16>(frame);
+  variablesImpl(this)->m_imageFrame = static_cast<OdInt16>(frame);
 }
 
 OdInt32 OdDbRasterVariables::fetchImageQuality() const {
   requireReadable();
-  return implOf(this)->m_imageQuality;
+  return variablesImpl(this)->m_imageQuality;
 }
 
 void OdDbRasterVariables::assignImageQuality(OdInt32 quality) {
   requireWritable();
-  implOf(this)->m_imageQuality = static_cast<OdInt16>(quality);
+  variablesImpl(this)->m_imageQuality = static_cast<OdInt16>(quality);
 }
 
 OdInt32 OdDbRasterVariables::fetchUnits() const {
   requireReadable();
-  return implOf(this)->m_units;
+  return variablesImpl(this)->m_units;
 }
 
 void OdDbRasterVariables::assignUnits(OdInt32 units) {
   requireWritable();
-  implOf(this)->m_units = static_cast<OdInt16>(units);
+  variablesImpl(this)->m_units = static_cast<OdInt16>(units);
 }
 
 OdInt32 OdDbRasterVariables::fetchClassVersion() const {
   requireReadable();
-  return implOf(this)->m_classVersion;
+  return variablesImpl(this)->m_classVersion;
 }

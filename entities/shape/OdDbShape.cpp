@@ -44,9 +44,9 @@ ODDB_DEFINE_MEMBERS(OdDbShape, OdDbShapeImpl, OdDbEntity, OdDbEntity)
 
 namespace {
 
-OdDbShapeImpl* impl(const OdDbShape* shape) { return OdDbShapeImpl::getImpl(shape); }
+OdDbShapeImpl* shapeImpl(const OdDbShape* shape) { return OdDbShapeImpl::getImpl(shape); }
 
-const OdChar* const kSubclass = OD_T("AcDbShape");
+const OdChar* const kShapeSubclass = OD_T("AcDbShape");
 
 // The style's record; null when the id does not open; OdError_NotThatKindOfClass for another class.
 OdSmartPtr<OdDbTextStyleTableRecord> openStyle(const OdDbObjectId& id) {
@@ -81,11 +81,11 @@ OdDbShapePtr OdDbShape::createObject() {
 #define ODDB_SHAPE_VALUE(Type, Getter, Setter, Field) \
   Type OdDbShape::Getter() const {                    \
     requireReadable();                                \
-    return impl(this)->Field;                         \
+    return shapeImpl(this)->Field;                         \
   }                                                   \
   void OdDbShape::Setter(Type value) {                \
     requireWritable();                                \
-    impl(this)->Field = value;                        \
+    shapeImpl(this)->Field = value;                        \
   }
 // clang-format on
 ODDB_SHAPE_VALUE(double, fetchSize, assignSize, m_size)
@@ -96,55 +96,56 @@ ODDB_SHAPE_VALUE(double, fetchOblique, assignOblique, m_oblique)
 
 OdGePoint3d OdDbShape::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  return shapeImpl(this)->m_position;
 }
 
 void OdDbShape::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  shapeImpl(this)->m_position = position;
 }
 
 OdGePoint3d OdDbShape::worldPosition() const {
   requireReadable();
-  return OdGePoint3d(impl(this)->m_position).transformBy(OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal));
+  return OdGePoint3d(shapeImpl(this)->m_position)
+      .transformBy(OdGeMatrix3d::normalFrameToWorld(shapeImpl(this)->m_normal));
 }
 
 OdGeVector3d OdDbShape::fetchNormal() const {
   requireReadable();
-  return impl(this)->m_normal;
+  return shapeImpl(this)->m_normal;
 }
 
 void OdDbShape::assignNormal(const OdGeVector3d& normal) {
   requireWritable();
   if (normal.length() <= 1e-10) throw OdError(eInvalidInput);
-  impl(this)->m_normal = normal.normal();
+  shapeImpl(this)->m_normal = normal.normal();
 }
 
 OdInt16 OdDbShape::shapeNumber() const {
   requireReadable();
-  return impl(this)->m_number;
+  return shapeImpl(this)->m_number;
 }
 
 void OdDbShape::assignShapeNumber(OdInt16 number) {
   requireWritable();
-  impl(this)->m_number = number;
-  impl(this)->m_name = OdString();
+  shapeImpl(this)->m_number = number;
+  shapeImpl(this)->m_name = OdString();
 }
 
 OdDbObjectId OdDbShape::styleId() const {
   requireReadable();
-  return impl(this)->m_styleId;
+  return shapeImpl(this)->m_styleId;
 }
 
 void OdDbShape::assignStyleId(const OdDbObjectId& id) {
   requireWritable();
-  impl(this)->m_styleId = id;
-  impl(this)->m_name = OdString();
+  shapeImpl(this)->m_styleId = id;
+  shapeImpl(this)->m_name = OdString();
 }
 
 OdString OdDbShape::shapeName() const {
   requireReadable();
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   if (self->m_name.isEmpty() && !self->m_styleId.isNull())
     self->m_name = shapeNameFromNumber(self->m_styleId, static_cast<OdUInt16>(self->m_number));
   return self->m_name;
@@ -152,7 +153,7 @@ OdString OdDbShape::shapeName() const {
 
 OdResult OdDbShape::assignShapeName(const OdString& name) {
   requireWritable();
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   self->m_number = 0;
   self->m_name = name;
   if (!self->m_styleId.isNull()) self->m_number = static_cast<OdInt16>(shapeNumberFromName(self->m_styleId, name));
@@ -174,7 +175,7 @@ OdResult OdDbShape::assignShapeName(const OdString& name) {
 
 bool OdDbShape::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
-  const OdDbShapeImpl* self = impl(this);
+  const OdDbShapeImpl* self = shapeImpl(this);
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   OdGiContext* context = worldDraw ? worldDraw->drawContext() : nullptr;
   if (!geometry || !context) return true;
@@ -201,7 +202,7 @@ bool OdDbShape::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
 OdResult OdDbShape::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   const OdGeMatrix3d toWorld = OdGeMatrix3d::normalFrameToWorld(self->m_normal);
   const OdResult planeResult = self->transformPlane(xform);
   if (planeResult != eOk) return planeResult;
@@ -226,12 +227,12 @@ OdResult OdDbShape::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 void OdDbShape::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->m_normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(shapeImpl(this)->m_normal);
 }
 
 OdResult OdDbShape::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  plane.set(worldPosition(), impl(this)->m_normal);
+  plane.set(worldPosition(), shapeImpl(this)->m_normal);
   planarity = 1;
   return eOk;
 }
@@ -239,7 +240,7 @@ OdResult OdDbShape::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 void OdDbShape::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   if (!self->m_styleId.isNull() && self->m_number != 0) return;
   OdDbHostAppServices& host = hostServicesFor(residentDatabase());
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
@@ -260,7 +261,7 @@ void OdDbShape::auditObject(OdDbAuditInfo* auditInfo) {
 OdResult OdDbShape::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   self->m_position = filer->readPoint3d();
   self->m_size = filer->readDouble();
   self->m_rotation = filer->readDouble();
@@ -278,7 +279,7 @@ OdResult OdDbShape::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbShape::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const OdDbShapeImpl* self = impl(this);
+  const OdDbShapeImpl* self = shapeImpl(this);
   filer->writePoint3d(self->m_position);
   filer->writeDouble(self->m_size);
   filer->writeDouble(self->m_rotation);
@@ -306,8 +307,8 @@ void takeNumber(OdDbShape* shape, OdDbShapeImpl* self, OdInt16 number) {
 OdResult OdDbShape::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  OdDbShapeImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kShapeSubclass))) return eOk;
+  OdDbShapeImpl* self = shapeImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -334,9 +335,9 @@ OdResult OdDbShape::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbShape::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbShapeImpl* self = impl(this);
+  const OdDbShapeImpl* self = shapeImpl(this);
   const bool bag = entfile::isBagFiler(filer);
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kShapeSubclass));
   if (bag || self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
   filer->writePoint3d(10, self->m_position);
   filer->writeDouble(40, self->m_size);
@@ -356,7 +357,7 @@ void OdDbShape::writeDxf(OdDbDxfFiler* filer) const {
     OdDbHostAppServices& host = hostServicesFor(residentDatabase());
     OdSmartPtr<OdDbTextStyleTableRecord> record;
     try {
-      record = openStyle(impl(this)->m_styleId);
+      record = openStyle(shapeImpl(this)->m_styleId);
     } catch (const OdError&) {
       record = nullptr;
     }
@@ -369,7 +370,7 @@ void OdDbShape::writeDxf(OdDbDxfFiler* filer) const {
 
 OdResult OdDbShape::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbShapeImpl* self = impl(this);
+  OdDbShapeImpl* self = shapeImpl(this);
   OdGeVector3d normal(0.0, 0.0, 0.0);
   bool zRead = false, elevationSeen = false;
   double elevation = 0.0;
@@ -398,7 +399,7 @@ OdResult OdDbShape::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbShape::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbShapeImpl* self = impl(this);
+  const OdDbShapeImpl* self = shapeImpl(this);
   if (self->m_thickness != 0.0) filer->writeDouble(39, self->m_thickness);
   entfile::writeR12Point(filer, 10, self->m_position);
   filer->writeDouble(40, self->m_size);

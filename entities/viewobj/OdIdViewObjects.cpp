@@ -301,6 +301,8 @@ ODRX_DEFINE_MEMBERS(OdIdObjectToNotify, OdDbObject, OD_T("AcIdObjectToNotify"), 
 ODRX_DEFINE_MEMBERS(OdIdVersion, OdDbObject, OD_T("AcIdVersion"), OdIdVersion::newPairedObject, 29, 4, 1024,
                     OD_T("ACIDVERSION"), OD_ID_APP_NAME, 0)
 
+#undef OD_ID_APP_NAME
+
 OdIdObjectToNotify::OdIdObjectToNotify(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdIdObjectToNotify::newPairedObject() {

@@ -33,14 +33,14 @@ ODRX_DEFINE_MEMBERS(OdDbWipeoutVariables, OdDbObject, OD_T("AcDbWipeoutVariables
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbWipeout");
+const OdChar* const kWipeoutMarker = OD_T("AcDbWipeout");
 const OdChar* const kVariablesMarker = OD_T("AcDbWipeoutVariables");
 const OdChar* const kVariablesEntry = OD_T("ACAD_WIPEOUT_VARS");
 
-OdDbWipeoutImpl* implOf(const OdDbWipeout* wipeout) {
+OdDbWipeoutImpl* wipeoutImpl(const OdDbWipeout* wipeout) {
   return static_cast<OdDbWipeoutImpl*>(OdDbObjectImpl::getImpl(wipeout));
 }
-OdDbWipeoutVariablesImpl* implOf(const OdDbWipeoutVariables* variables) {
+OdDbWipeoutVariablesImpl* wipeoutImpl(const OdDbWipeoutVariables* variables) {
   return static_cast<OdDbWipeoutVariablesImpl*>(OdDbObjectImpl::getImpl(variables));
 }
 
@@ -97,22 +97,22 @@ OdDbWipeoutPtr OdDbWipeout::createObject() {
 
 OdResult OdDbWipeout::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbRasterImage::readDwgFields(filer);
-  if (result == eOk) repairSize(implOf(this));
+  if (result == eOk) repairSize(wipeoutImpl(this));
   return result;
 }
 
 OdResult OdDbWipeout::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kWipeoutMarker))) return eOk;
   readImageDxfGroups(filer);
-  repairSize(implOf(this));
+  repairSize(wipeoutImpl(this));
   return eOk;
 }
 
 void OdDbWipeout::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kWipeoutMarker));
   writeImageDxfGroups(filer);
 }
 
@@ -125,7 +125,7 @@ bool OdDbWipeout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
-  const OdDbWipeoutImpl* impl = implOf(this);
+  const OdDbWipeoutImpl* impl = wipeoutImpl(this);
   const OdInt32 kind = worldDraw->regenerationKind();
 
   OdGePoint3dArray shellVertices;
@@ -197,24 +197,24 @@ OdRxObjectPtr OdDbWipeoutVariables::newPairedObject() {
 
 bool OdDbWipeoutVariables::showsFrame() const {
   requireReadable();
-  return implOf(this)->m_frame == 1;
+  return wipeoutImpl(this)->m_frame == 1;
 }
 
 void OdDbWipeoutVariables::assignShowFrame(bool on) {
   requireWritable();
-  implOf(this)->m_frame = on ? 1 : 0;
+  wipeoutImpl(this)->m_frame = on ? 1 : 0;
 }
 
 OdResult OdDbWipeoutVariables::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  implOf(this)->m_frame = filer->readInt16();
+  wipeoutImpl(this)->m_frame = filer->readInt16();
   return eOk;
 }
 
 void OdDbWipeoutVariables::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  filer->writeInt16(implOf(this)->m_frame);
+  filer->writeInt16(wipeoutImpl(this)->m_frame);
 }
 
 OdResult OdDbWipeoutVariables::readDxfFields(OdDbDxfFiler* filer) {
@@ -222,7 +222,7 @@ OdResult OdDbWipeoutVariables::readDxfFields(OdDbDxfFiler* filer) {
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(kVariablesMarker))) return eOk;
   while (!filer->atDataSectionEnd()) {
-    if (filer->nextGroupCode() == 70) implOf(this)->m_frame = filer->readInt16();
+    if (filer->nextGroupCode() == 70) wipeoutImpl(this)->m_frame = filer->readInt16();
   }
   return eOk;
 }
@@ -230,7 +230,7 @@ OdResult OdDbWipeoutVariables::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbWipeoutVariables::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
   filer->writeString(100, OdString(kVariablesMarker));
-  filer->writeInt16(70, implOf(this)->m_frame);
+  filer->writeInt16(70, wipeoutImpl(this)->m_frame);
 }
 
 OdDbWipeoutVariablesPtr wipeoutVariablesFor(OdDbDatabase* database, OdDb::OpenMode mode) {
