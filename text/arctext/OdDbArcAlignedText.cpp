@@ -35,15 +35,15 @@ ODRX_DEFINE_MEMBERS(OdDbArcAlignedText, OdDbEntity, OD_T("AcDbArcAlignedText"), 
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbArcAlignedText");
+const OdChar* const kArcTextMarker = OD_T("AcDbArcAlignedText");
 
-OdArcAlignedTextImpl* implOf(const OdDbArcAlignedText* text) {
+OdArcAlignedTextImpl* arcTextImpl(const OdDbArcAlignedText* text) {
   return static_cast<OdArcAlignedTextImpl*>(OdDbObjectImpl::getImpl(text));
 }
 
 int versionOf(const OdDbFiler* filer) { return static_cast<int>(filer->fileVersion()); }
 
-bool skipsClassFields(const OdDbFiler* filer) {
+bool arcTextSkipsClassFields(const OdDbFiler* filer) {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   return kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler;
 }
@@ -76,7 +76,7 @@ OdString textForFiler(const OdArcAlignedTextImpl* self, const OdDbFiler* filer) 
   return OdString(narrow);
 }
 
-OdString styleNameOf(const OdDbObjectId& id) {
+OdString arcTextStyleNameOf(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
   const OdDbSymbolTableRecord* record = dynamic_cast<const OdDbSymbolTableRecord*>(object.get());
   return record ? record->recordName() : OdString();
@@ -129,15 +129,15 @@ OdDbArcAlignedTextPtr OdDbArcAlignedText::createObject() {
 #define ODDB_ARCTEXT_GETTER(Type, getter, field) \
   Type OdDbArcAlignedText::getter() const {      \
     requireReadable();                           \
-    return implOf(this)->field;                  \
+    return arcTextImpl(this)->field;                  \
   }
 // clang-format on
 // clang-format off
 #define ODDB_ARCTEXT_SETTER(Type, setter, field)                    \
   void OdDbArcAlignedText::setter(ODDB_ARCTEXT_PARAM(Type) value) { \
     requireWritable();                                              \
-    implOf(this)->field = value;                                    \
-    implOf(this)->m_cache.clear();                                  \
+    arcTextImpl(this)->field = value;                                    \
+    arcTextImpl(this)->m_cache.clear();                                  \
   }
 // clang-format on
 #define ODDB_ARCTEXT_VALUE(Type, getter, setter, field) \
@@ -171,15 +171,15 @@ ODDB_ARCTEXT_SETTER(OdDbObjectId, assignTextStyleId, m_styleId)
 
 OdUInt16 OdDbArcAlignedText::textColorIndex() const {
   requireReadable();
-  return implOf(this)->m_textColorIndex;
+  return arcTextImpl(this)->m_textColorIndex;
 }
 OdDbObjectId OdDbArcAlignedText::arcId() const {
   requireReadable();
-  return implOf(this)->m_arcId;
+  return arcTextImpl(this)->m_arcId;
 }
 
 void OdDbArcAlignedText::assignArc(const OdDbObjectId& arcId) {
-  OdArcAlignedTextImpl* self = implOf(this);
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   if (arcId == self->m_arcId) return;
   OdDbObjectPtr arcObject;
   if (!arcId.isNull()) {
@@ -199,7 +199,7 @@ void OdDbArcAlignedText::assignArc(const OdDbObjectId& arcId) {
 }
 
 void OdDbArcAlignedText::notificationHookE(const OdDbObject* object) {
-  OdArcAlignedTextImpl* self = implOf(this);
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   if (!object || self->m_arcId.isNull() || object->ownId() != self->m_arcId) return;
   const OdDbArc* arc = dynamic_cast<const OdDbArc*>(object);
   if (!arc) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbArc::desc());
@@ -208,7 +208,7 @@ void OdDbArcAlignedText::notificationHookE(const OdDbObject* object) {
 }
 
 void OdDbArcAlignedText::notificationHookB(const OdDbObject* object, bool erased) {
-  OdArcAlignedTextImpl* self = implOf(this);
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   if (!object || !erased || self->m_arcId.isNull() || object->ownId() != self->m_arcId) return;
   // The erased arc is open already: forget it without opening it again.
   requireWritable();
@@ -217,18 +217,18 @@ void OdDbArcAlignedText::notificationHookB(const OdDbObject* object, bool erased
 
 int OdDbArcAlignedText::cachedCharacterCount() const {
   requireReadable();
-  return static_cast<int>(implOf(this)->m_cache.length());
+  return static_cast<int>(arcTextImpl(this)->m_cache.length());
 }
 
 void OdDbArcAlignedText::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  if (isNewOrChanged()) implOf(this)->m_cache.clear();
+  if (isNewOrChanged()) arcTextImpl(this)->m_cache.clear();
 }
 
 OdResult OdDbArcAlignedText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale(OdGeTolerance{1e-10, 1e-10})) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdArcAlignedTextImpl* self = implOf(this);
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   self->m_radius *= xform.largestAxisScale();
   self->m_center.transformBy(xform);
   self->m_normal = unitOr(OdGeVector3d(self->m_normal).transformBy(xform), self->m_normal);
@@ -245,7 +245,7 @@ OdResult OdDbArcAlignedText::explodeDefault(OdRxObjectPtrArray& entities) const 
 bool OdDbArcAlignedText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw || !worldDraw->worldGeometry()) return true;
-  OdArcAlignedTextImpl* self = implOf(this);
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   layOutArcText(*self, worldDraw, entdraw::drawingDatabaseFor(this, worldDraw));
   return true;
 }
@@ -257,8 +257,8 @@ OdResult OdDbArcAlignedText::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  if (skipsClassFields(filer)) return eOk;
-  OdArcAlignedTextImpl* self = implOf(this);
+  if (arcTextSkipsClassFields(filer)) return eOk;
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   self->m_cache.clear();
   self->m_height = filer->readString().toDouble();
   const double width = filer->readString().toDouble();
@@ -298,12 +298,12 @@ OdResult OdDbArcAlignedText::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbArcAlignedText::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  if (skipsClassFields(filer)) return;
-  OdArcAlignedTextImpl* self = implOf(this);
+  if (arcTextSkipsClassFields(filer)) return;
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   filer->writeString(numberText(self->m_height));
   filer->writeString(numberText(self->m_widthFactor));
   filer->writeString(numberText(self->m_spacing));
-  filer->writeString(styleNameOf(self->resolvedStyleId()));
+  filer->writeString(arcTextStyleNameOf(self->resolvedStyleId()));
   filer->writeString(self->m_fontName);
   filer->writeString(self->m_bigFontName);
   filer->writeString(textForFiler(self, filer));
@@ -337,8 +337,8 @@ OdResult OdDbArcAlignedText::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdArcAlignedTextImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kArcTextMarker))) return eOk;
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
   self->m_cache.clear();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -394,12 +394,12 @@ OdResult OdDbArcAlignedText::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbArcAlignedText::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFields(filer);
-  OdArcAlignedTextImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  OdArcAlignedTextImpl* self = arcTextImpl(this);
+  filer->writeString(100, OdString(kArcTextMarker));
   filer->writeString(1, textForFiler(self, filer));
   filer->writeName(2, self->m_fontName);
   filer->writeName(3, self->m_bigFontName);
-  filer->writeString(7, styleNameOf(self->resolvedStyleId()));
+  filer->writeString(7, arcTextStyleNameOf(self->resolvedStyleId()));
   filer->writePoint3d(10, self->m_center);
   filer->writeDouble(40, self->m_radius);
   filer->writeDouble(41, self->m_widthFactor);

@@ -56,6 +56,9 @@ ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbAttributeDefinitionImpl, OdDbTe
 ODDB_DEFINE_ATTRIBUTE_ACCESSORS(OdDbAttribute)
 ODDB_DEFINE_ATTRIBUTE_ACCESSORS(OdDbAttributeDefinition)
 
+#undef ODDB_DEFINE_ATTRIBUTE_ACCESSORS
+#undef ODDB_DEFINE_ATTRIBUTE_FLAG
+
 namespace {
 
 // The drawing's attribute display mode; 1 without a drawing.

@@ -28,7 +28,7 @@ namespace {
 const OdChar* const kLockApp = OD_T("AcDbAttr");
 const OdChar* const kMultilineRecord = OD_T("ACAD_MLATT");
 const OdChar* const kStoredFields = OD_T("MATT_ATTR_FIELDS");
-const OdChar* const kTextField = OD_T("TEXT");
+const OdChar* const kAttributeTextField = OD_T("TEXT");
 // Field trees are walked with a visited set and at most this many fields.
 constexpr int kMostFields = 100000;
 
@@ -254,7 +254,8 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
   OdDbText* self = dynamic_cast<OdDbText*>(object);
   if (!self) return;
   if (OdDbDictionaryPtr fields = openDictionary(object->fieldDictionaryId(), OdDb::kForWrite))
-    if (fields->hasName(OdString(kTextField))) fields->renameEntry(OdString(kTextField), OdString(kStoredFields));
+    if (fields->hasName(OdString(kAttributeTextField)))
+      fields->renameEntry(OdString(kAttributeTextField), OdString(kStoredFields));
   object->upgradeToWrite();
   m_horizontalMode = m_verticalMode = 0;
   const OdDbMTextPtr mtext = m_mtext;
@@ -407,7 +408,8 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record,
       if (id == m_id || !seen.insert(id).second || line->recordedOwnerId() != ownerIdFromStub()) continue;
       m_text += OD_T("\\P");
       m_text += line->plainString();
-      const OdDbObjectId lineField = line->hasFields() ? line->fieldIdByName(OdString(kTextField)) : OdDbObjectId();
+      const OdDbObjectId lineField =
+          line->hasFields() ? line->fieldIdByName(OdString(kAttributeTextField)) : OdDbObjectId();
       if (!lineField.isNull()) {
         line->OdDbEntity::removeFieldById(lineField);
         lineFields.push_back(lineField);
@@ -454,7 +456,7 @@ void OdDbAttributeImpl::restoreStoredFields(OdDbText* self, std::vector<OdDbObje
   if (fields.isNull() || !fields->hasName(OdString(kStoredFields))) return;
   const OdDbObjectId storedId = fields->entryId(OdString(kStoredFields));
   OdInt32 option = 0;
-  const OdDbObjectId own = fields->entryId(OdString(kTextField));
+  const OdDbObjectId own = fields->entryId(OdString(kAttributeTextField));
   if (!own.isNull() && own != storedId) {
     if (OdDbFieldPtr field = OdDbFieldPtr::cast(own.fetchObject(OdDb::kForRead).get()))
       option = field->evaluationOption();
@@ -472,8 +474,8 @@ void OdDbAttributeImpl::restoreStoredFields(OdDbText* self, std::vector<OdDbObje
     if (id.isNull()) continue;
     if (OdDbObjectPtr child = id.fetchObject(OdDb::kForWrite)) child->assignOwnerId(storedId);
   }
-  fields->putEntry(OdString(kTextField), stored.get());
-  if (!m_mtext.isNull()) m_mtext->attachField(OdString(kTextField), stored.get());
+  fields->putEntry(OdString(kAttributeTextField), stored.get());
+  if (!m_mtext.isNull()) m_mtext->attachField(OdString(kAttributeTextField), stored.get());
   // The line fields were made for the older version only; a file naming the stored field or
   // one of its children as a line field loses neither.
   const std::set<OdDbObjectId> kept(children.begin(), children.end());

@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
-const OdChar* const kSubclass = OD_T("AcDbText");
+constexpr double kTextFilingTol = 1e-10;
+const OdChar* const kTextSubclass = OD_T("AcDbText");
 
-OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
+OdDbTextImpl* textFilingImpl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
 
-bool nearZero(double v) { return std::fabs(v) <= kTol; }
+bool textNearZero(double v) { return std::fabs(v) <= kTextFilingTol; }
 
 double loadedRotation(double angle) { return angle > 1e16 ? 0.0 : angle; }
 
@@ -54,7 +54,7 @@ void resolveStyleName(OdDbTextImpl* p, OdDbDxfFiler* filer, const OdString& name
     OdDbObjectPtr current = db->getTEXTSTYLE().fetchObject(OdDb::kForRead);
     if (OdDbSymbolTableRecord* record = dynamic_cast<OdDbSymbolTableRecord*>(current.get()))
       fallback = record->recordName();
-    audit->reportNamedError(OdString(kSubclass), value, OdString(OD_T("Invalid")), fallback);
+    audit->reportNamedError(OdString(kTextSubclass), value, OdString(OD_T("Invalid")), fallback);
     audit->countFoundErrors(1);
     audit->countFixedErrors(1);
   }
@@ -125,13 +125,13 @@ OdResult OdDbText::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
   requireWritable();
-  impl(this)->readDwgText(filer);
+  textFilingImpl(this)->readDwgText(filer);
   return eOk;
 }
 
 void OdDbText::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgText(filer);
+  textFilingImpl(this)->writeDwgText(filer);
 }
 
 void OdDbTextImpl::readDwgText(OdDbDwgFiler* filer) {
@@ -185,11 +185,11 @@ void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
   const OdInt16 generation = static_cast<OdInt16>(p->m_generationFlags & 6);
   if (OdDwgStream* stream = compactStream(filer)) {
     OdUInt8 flags = 0;
-    if (nearZero(p->m_elevation)) flags |= 0x01;
-    if (nearZero(p->m_alignment.x) && nearZero(p->m_alignment.y)) flags |= 0x02;
-    if (nearZero(p->m_oblique)) flags |= 0x04;
-    if (nearZero(p->m_rotation)) flags |= 0x08;
-    if (nearZero(p->m_widthFactor - 1.0)) flags |= 0x10;
+    if (textNearZero(p->m_elevation)) flags |= 0x01;
+    if (textNearZero(p->m_alignment.x) && textNearZero(p->m_alignment.y)) flags |= 0x02;
+    if (textNearZero(p->m_oblique)) flags |= 0x04;
+    if (textNearZero(p->m_rotation)) flags |= 0x08;
+    if (textNearZero(p->m_widthFactor - 1.0)) flags |= 0x10;
     if (generation == 0) flags |= 0x20;
     if (p->m_horizontalMode == 0) flags |= 0x40;
     if (p->m_verticalMode == 0) flags |= 0x80;
@@ -235,9 +235,9 @@ void OdDbTextImpl::writeDwgText(OdDbDwgFiler* filer) const {
 OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kTextSubclass))) return eOk;
   requireWritable();
-  OdDbTextImpl* p = impl(this);
+  OdDbTextImpl* p = textFilingImpl(this);
   const bool bag = entfile::isBagFiler(filer);
   double elevation = p->m_elevation;
   bool positionZ = false;
@@ -265,7 +265,7 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   p->m_elevation = (bag && positionZ) ? position10Z : elevation;
   if (!(p->m_height > 0.0) && entfile::isFileFiler(filer))
     p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
-  if (filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
+  if (filer->isAtSubclassMarker(OdLiteralString(kTextSubclass))) {
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();
       if (code == 73)
@@ -279,17 +279,17 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbText::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const OdDbTextImpl* p = impl(this);
+  const OdDbTextImpl* p = textFilingImpl(this);
   p->writeDxfTextGroups(filer);
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kTextSubclass));
   if (all || p->m_verticalMode != 0) filer->writeInt16(73, p->m_verticalMode);
 }
 
 void OdDbTextImpl::writeDxfTextGroups(OdDbDxfFiler* filer) const {
   const OdDbTextImpl* p = this;
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kTextSubclass));
   if (all || p->m_thickness != 0.0) filer->writeDouble(39, p->m_thickness);
   filer->writePoint3d(10, OdGePoint3d(p->m_position.x, p->m_position.y, p->m_elevation));
   filer->writeDouble(40, p->m_height);
@@ -308,7 +308,7 @@ void OdDbTextImpl::writeDxfTextGroups(OdDbDxfFiler* filer) const {
 
 OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbTextImpl* p = impl(this);
+  OdDbTextImpl* p = textFilingImpl(this);
   OdGePoint3d position(p->m_position.x, p->m_position.y, p->m_elevation);
   OdGePoint3d alignment(p->m_alignment.x, p->m_alignment.y, p->m_elevation);
   OdGeVector3d extrusion(0.0, 0.0, 0.0);
@@ -343,7 +343,7 @@ OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
 
 void OdDbText::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFieldsR12(filer);
-  impl(this)->writeDxfTextGroupsR12(filer, true);
+  textFilingImpl(this)->writeDxfTextGroupsR12(filer, true);
 }
 
 void OdDbTextImpl::writeDxfTextGroupsR12(OdDbDxfFiler* filer, bool withVerticalMode) const {
@@ -381,7 +381,7 @@ void OdDbTextImpl::writeDxfTextGroupsR12(OdDbDxfFiler* filer, bool withVerticalM
 void OdDbText::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDbTextImpl* p = impl(this);
+  OdDbTextImpl* p = textFilingImpl(this);
   OdDbDatabase* db = p->m_pDatabase;
   const bool fix = auditInfo->isFixing() && isOpenForWrite();
   int errors = 0;
@@ -390,14 +390,14 @@ void OdDbText::auditObject(OdDbAuditInfo* auditInfo) {
     ++errors;
   };
   OdString value, validation, fixText;
-  if (!(p->m_height > kTol)) {
+  if (!(p->m_height > kTextFilingTol)) {
     const double size = textSizeOr(db, 0.2);
     value.printFormatted(OD_T("Height (%g)"), p->m_height);
     fixText.printFormatted(OD_T("Set to %g"), size);
     report(value, OdString(OD_T("Not >0")), fixText);
     if (fix) p->m_height = size;
   }
-  if (!(p->m_widthFactor > kTol)) {
+  if (!(p->m_widthFactor > kTextFilingTol)) {
     value.printFormatted(OD_T("WidthFactor (%g)"), p->m_widthFactor);
     fixText.printFormatted(OD_T("Set to %g"), 1.0);
     report(value, OdString(OD_T("Not >0")), fixText);

@@ -29,13 +29,13 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kTextGeometryTol = 1e-10;
 
-OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
+OdDbTextImpl* textGeometryImpl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
 
-bool nearZero(double v) { return std::fabs(v) <= kTol; }
+bool nearZero(double v) { return std::fabs(v) <= kTextGeometryTol; }
 
-OdGeVector3d turned(double x, double y, double angle) {
+OdGeVector3d turnedInPlane(double x, double y, double angle) {
   const double c = std::cos(angle), s = std::sin(angle);
   return OdGeVector3d(x * c - y * s, x * s + y * c, 0.0);
 }
@@ -102,15 +102,15 @@ OdDbTextImpl::Fit OdDbTextImpl::fitBetweenPoints(OdGiTextStyle& style, const OdG
   fit.rotation = plusPiWhenBackward(angleFromX(B), backward);
   if (aligned) {
     fit.widthFactor = 1.0;
-    if (std::fabs(w) > kTol) fit.height = B.length() / w;
+    if (std::fabs(w) > kTextGeometryTol) fit.height = B.length() / w;
   } else {
-    fit.widthFactor = std::fabs(w) > kTol ? B.length() / w : 1.0;
+    fit.widthFactor = std::fabs(w) > kTextGeometryTol ? B.length() / w : 1.0;
   }
   return fit;
 }
 
 void OdDbText::recomputeAlignment(OdDbDatabase* database) {
-  OdDbTextImpl* p = impl(this);
+  OdDbTextImpl* p = textGeometryImpl(this);
   const int H = p->m_horizontalMode, V0 = p->m_verticalMode;
   if (V0 > 3 || H > 5) return;
   OdDbDatabase* db = database ? database : p->m_pDatabase;
@@ -127,12 +127,14 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   const OdString text = p->displayString();
   const bool shape = style.font() && style.font()->isShapeFont();
   const OdGePoint3d position = entfile::worldToOcs(basePoint(), normal);
-  const auto coincide = [&]() { return std::fabs(A.x - position.x) <= kTol && std::fabs(A.y - position.y) <= kTol; };
+  const auto coincide = [&]() {
+    return std::fabs(A.x - position.x) <= kTextGeometryTol && std::fabs(A.y - position.y) <= kTextGeometryTol;
+  };
   OdGeVector3d D;
   const auto place = [&](OdGeVector3d offset) {
     if (backward) offset.x = -offset.x;
     if (upsideDown) offset.y = -offset.y;
-    const OdGeVector3d t = turned(offset.x, offset.y, baselineAngle());
+    const OdGeVector3d t = turnedInPlane(offset.x, offset.y, baselineAngle());
     setBasePoint(entfile::ocsToWorld(OdGePoint3d(A.x + t.x, A.y + t.y, A.z), normal));
   };
 
@@ -202,7 +204,9 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   const OdFont* font = style.font();
   switch (V) {
     case 1:
-      D.y = (font && font->ascentHeight() > kTol) ? std::fabs(font->descentDepth()) / font->ascentHeight() * h : 0.0;
+      D.y = (font && font->ascentHeight() > kTextGeometryTol)
+                ? std::fabs(font->descentDepth()) / font->ascentHeight() * h
+                : 0.0;
       break;
     case 2: D.y = H == 4 ? -(e.minPoint.y + e.maxPoint.y) / 2.0 : -h / 2.0; break;
     case 3: D.y = -h; break;
@@ -217,7 +221,7 @@ bool OdDbTextImpl::storedFirstPointAgrees(const OdGeFlatPoint& stored) const {
   workingStyle(style, m_pDatabase);
   const bool vertical = style.isVertical();
   if (H == 3 || (H == 5 && !vertical)) return false;
-  const double h = std::fabs(m_height) > kTol ? std::fabs(m_height) : 1.0;
+  const double h = std::fabs(m_height) > kTextGeometryTol ? std::fabs(m_height) : 1.0;
   const double exact = 1e-3 * h;
   // Writers that do not place their texts leave the first point on the alignment point.
   if (std::fabs(stored.x - m_alignment.x) <= exact && std::fabs(stored.y - m_alignment.y) <= exact) return false;
@@ -234,7 +238,7 @@ bool OdDbTextImpl::storedFirstPointAgrees(const OdGeFlatPoint& stored) const {
     if (V == 1 || H == 4) allowedY = h / 2.0;
   }
   const double angle = std::fabs(m_rotation) < 1e16 ? m_rotation : 0.0;
-  const OdGeVector3d d = turned(stored.x - m_position.x, stored.y - m_position.y, -angle);
+  const OdGeVector3d d = turnedInPlane(stored.x - m_position.x, stored.y - m_position.y, -angle);
   return std::fabs(d.x) <= allowedX && std::fabs(d.y) <= allowedY;
 }
 
@@ -251,14 +255,14 @@ void OdDbTextImpl::measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoin
   if (style.isUpsideDown()) boxHeight = -boxHeight, minPoint.y = -minPoint.y;
   if (style.isBackwards()) boxWidth = -boxWidth, minPoint.x = -minPoint.x;
   const OdFont* font = style.font();
-  bottomOffset = (font && font->ascentHeight() > kTol)
+  bottomOffset = (font && font->ascentHeight() > kTextGeometryTol)
                      ? std::fabs(font->descentDepth()) / font->ascentHeight() * style.textHeight()
                      : 0.0;
 }
 
 void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
   requireReadable();
-  const OdDbTextImpl* p = impl(this);
+  const OdDbTextImpl* p = textGeometryImpl(this);
   if (const OdDbTextPtr scaled = p->atCurrentScale(this); !scaled.isNull()) return scaled->boundingPoints(points);
   OdGePoint3d m, M;
   double boxHeight = 0.0, boxWidth = 0.0, bottom = 0.0;
@@ -270,8 +274,8 @@ void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
   const double rotation = std::fabs(p->m_rotation) > 1e10 ? 0.0 : p->m_rotation;
   points.clear();
   for (OdGePoint3d& c : corners) {
-    if (std::fabs(p->m_rotation) > kTol) {
-      const OdGeVector3d t = turned(c.x - P.x, c.y - P.y, rotation);
+    if (std::fabs(p->m_rotation) > kTextGeometryTol) {
+      const OdGeVector3d t = turnedInPlane(c.x - P.x, c.y - P.y, rotation);
       c.set(P.x + t.x, P.y + t.y, P.z);
     }
     points.append(entfile::ocsToWorld(c, p->m_normal));
@@ -288,7 +292,7 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   // two points, not the stored sizes, say how far the text runs.
   const OdGePoint3d start(m_position.x, m_position.y, m_elevation), end(m_alignment.x, m_alignment.y, m_elevation);
   const bool stretched = (m_horizontalMode == 5 && !style.isVertical()) || m_horizontalMode == 3;
-  if (stretched && m_verticalMode <= 3 && start.distanceTo(end) > kTol) {
+  if (stretched && m_verticalMode <= 3 && start.distanceTo(end) > kTextGeometryTol) {
     OdGiTextStyle measuring = style;
     measuring.assignSlantAngle(0.0);
     measuring.assignTextHeight(height);
@@ -299,9 +303,9 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   }
   style.assignTextHeight(height);
   style.assignWidthFactor(widthFactor);
-  if (m_widthFactor < -kTol && !stretched) style.switchFlag80(!style.isBackwards());
+  if (m_widthFactor < -kTextGeometryTol && !stretched) style.switchFlag80(!style.isBackwards());
   OdGeVector3d direction(1.0, 0.0, 0.0);
-  if (std::fabs(rotation) < 1e16) direction = turned(1.0, 0.0, rotation);
+  if (std::fabs(rotation) < 1e16) direction = turnedInPlane(1.0, 0.0, rotation);
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   const OdGePoint3d position = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
   OdGeVector3d normal = m_normal;
@@ -366,7 +370,7 @@ void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* 
   it.parseMTextRuns(runs, stack, paragraphs, false);
 
   const double oblique = style.slantAngle();
-  const bool shear = std::fabs(oblique) > kTol &&
+  const bool shear = std::fabs(oblique) > kTextGeometryTol &&
                      (oblique < 85.0 * std::numbers::pi / 180.0 || oblique > 275.0 * std::numbers::pi / 180.0);
   const double t = shear ? std::tan(oblique) : 0.0;
   OdGeVector3d x = direction;
@@ -445,15 +449,15 @@ void OdDbTextImpl::checkStyleChange(const OdDbText* text) const {
 bool OdDbText::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  impl(this)->checkStyleChange(this);
-  impl(this)->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
+  textGeometryImpl(this)->checkStyleChange(this);
+  textGeometryImpl(this)->drawTextEntity(this, worldDraw->worldGeometry(), worldDraw);
   return true;
 }
 
 void OdDbText::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
   if (!viewportDraw) return;
-  impl(this)->drawTextEntity(this, viewportDraw->viewportGeometry(), viewportDraw);
+  textGeometryImpl(this)->drawTextEntity(this, viewportDraw->viewportGeometry(), viewportDraw);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,12 +476,12 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
   m_alignment.set(alignment.x, alignment.y);
   m_elevation = alignment.z;
   if (std::fabs(m_rotation) > 1e16) m_rotation = 0.0;
-  OdGeVector3d u = turned(1.0, 0.0, m_rotation);
+  OdGeVector3d u = turnedInPlane(1.0, 0.0, m_rotation);
   if (m_height > 0.0) u *= nearZero(m_widthFactor) ? m_height : m_height * m_widthFactor;
-  OdGeVector3d v = turned(0.0, m_height, m_rotation);
-  if (std::fabs(m_oblique) > kTol) {
+  OdGeVector3d v = turnedInPlane(0.0, m_height, m_rotation);
+  if (std::fabs(m_oblique) > kTextGeometryTol) {
     const double c = std::cos(m_oblique);
-    v = turned(v.x, v.y, -m_oblique);
+    v = turnedInPlane(v.x, v.y, -m_oblique);
     if (!nearZero(c)) v = v * (1.0 / c);
   }
   const OdGeVector3d u0 = u;
@@ -485,8 +489,8 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
   tu.transformBy(T);
   tv.transformBy(T);
   m_rotation = angleFromX(tu);
-  if ((m_horizontalMode == 3 || m_horizontalMode == 5) && std::fabs(m_position.x - m_alignment.x) <= kTol &&
-      std::fabs(m_position.y - m_alignment.y) <= kTol)
+  if ((m_horizontalMode == 3 || m_horizontalMode == 5) && std::fabs(m_position.x - m_alignment.x) <= kTextGeometryTol &&
+      std::fabs(m_position.y - m_alignment.y) <= kTextGeometryTol)
     m_rotation = 0.0;
   if (d < 0.0) {
     if (mirrorText) {
@@ -501,20 +505,21 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
       double boxHeight = 0.0, W = 0.0, b = 0.0;
       measureTextBox(1.0, m, M, boxHeight, W, b);
       const OdGeVector3d& u1 = tu;
-      const bool turn = (u0.x > kTol && u1.x < -kTol) ||
-                        (u0.x < -kTol && (u1.x > kTol || (nearZero(u1.x) && u1.y > kTol))) ||
-                        (nearZero(u0.x) && u0.y > kTol && u1.x < -kTol) ||
-                        (nearZero(u1.x) && nearZero(u0.x) && nearZero(u0.y + u1.y));
+      const bool turn =
+          (u0.x > kTextGeometryTol && u1.x < -kTextGeometryTol) ||
+          (u0.x < -kTextGeometryTol && (u1.x > kTextGeometryTol || (nearZero(u1.x) && u1.y > kTextGeometryTol))) ||
+          (nearZero(u0.x) && u0.y > kTextGeometryTol && u1.x < -kTextGeometryTol) ||
+          (nearZero(u1.x) && nearZero(u0.x) && nearZero(u0.y + u1.y));
       if (turn) {
         m_rotation = odgeAngleInTurn(m_rotation + std::numbers::pi, OdGeTurnEdge::kBelowTurn);
-        const OdGeVector3d S = turned(W, 0.0, m_rotation);
+        const OdGeVector3d S = turnedInPlane(W, 0.0, m_rotation);
         m_position.set(m_position.x - S.x, m_position.y - S.y);
         if (m_horizontalMode == 0)
           m_alignment.set(m_alignment.x - S.x, m_alignment.y - S.y);
         else if (m_horizontalMode == 2 || m_horizontalMode == 3 || m_horizontalMode == 5)
           m_alignment.set(m_alignment.x + S.x, m_alignment.y + S.y);
       } else {
-        const OdGeVector3d U = turned(0.0, 1.0, m_rotation);
+        const OdGeVector3d U = turnedInPlane(0.0, 1.0, m_rotation);
         const int Vm = m_horizontalMode == 4 ? 2 : m_verticalMode;
         OdGeVector3d O;
         if (Vm == 0) {
@@ -539,18 +544,18 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
   if (m_height > 0.0) {
     OdGeVector3d n = tv;
     const double ul = tu.length();
-    if (ul > kTol) {
+    if (ul > kTextGeometryTol) {
       const OdGeVector3d ud = tu / ul;
       n = tv - ud * (tv.x * ud.x + tv.y * ud.y + tv.z * ud.z);
     }
     const double newHeight = n.length();
-    if (std::fabs(v.x * u.x + v.y * u.y) <= kTol * (v.length() * u.length() + kTol)) {
+    if (std::fabs(v.x * u.x + v.y * u.y) <= kTextGeometryTol * (v.length() * u.length() + kTextGeometryTol)) {
       m_oblique = 0.0;
     } else {
       double a = std::atan2(tv.x * n.y - tv.y * n.x, tv.x * n.x + tv.y * n.y);
       m_oblique = d >= 0.0 ? a : std::fabs(a);
     }
-    if (newHeight > kTol) {
+    if (newHeight > kTextGeometryTol) {
       m_height = newHeight;
       m_widthFactor = ul / newHeight;
     }
@@ -607,10 +612,10 @@ void OdDbTextImpl::transformScaleRepresentations(const OdGeMatrix3d& xform, bool
 OdResult OdDbText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdDbDatabase* db = impl(this)->m_pDatabase;
+  OdDbDatabase* db = textGeometryImpl(this)->m_pDatabase;
   const bool mirrorText = db ? db->getMIRRTEXT() != 0 : false;
-  impl(this)->transformScaleRepresentations(xform, mirrorText, false);
-  impl(this)->transformWithMirror(xform, mirrorText, false);
+  textGeometryImpl(this)->transformScaleRepresentations(xform, mirrorText, false);
+  textGeometryImpl(this)->transformWithMirror(xform, mirrorText, false);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -619,7 +624,7 @@ OdResult OdDbText::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityP
   requireReadable();
   OdDbTextPtr clone = createObject();
   clone->copyContentsFrom(this);
-  impl(clone.get())->transformWithMirror(xform, true, true);
+  textGeometryImpl(clone.get())->transformWithMirror(xform, true, true);
   transformXDataPoints(clone.get(), xform);
   copy = OdDbEntityPtr(clone.get());
   return eOk;

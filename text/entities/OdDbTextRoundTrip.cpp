@@ -28,7 +28,7 @@ void replaceAll(std::u16string& s, const std::u16string& from, const std::u16str
     s.replace(at, from.size(), to);
 }
 
-int drawingCodePage(const OdDbDatabase* db) { return db ? static_cast<int>(db->getDWGCODEPAGE()) : 0; }
+int textDrawingCodePage(const OdDbDatabase* db) { return db ? static_cast<int>(db->getDWGCODEPAGE()) : 0; }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void OdDbTextImpl::decodeForBigFontCodePage(OdDbObject* object) {
   if (!style) return;
   const OdString bigName = style->bigFontFileName();
   const int big = bigName.isEmpty() ? 0 : bigFontCodePage(bigName.c_str());
-  const int drawing = drawingCodePage(m_pDatabase);
+  const int drawing = textDrawingCodePage(m_pDatabase);
   if (big == 0 || big == drawing) return;
   // The bytes were read in the drawing's code page; they are the big font's.
   const OdAnsiString narrow(m_text, drawing);
@@ -149,7 +149,7 @@ void OdDbTextImpl::restoreStrikeThrough(OdDbObject* object, int version) {
     if (version > 26) {
       if (std::fabs(wideTextChecksum(m_text) - check) <= 1e-10) m_text = full;
     } else {
-      const int codePage = drawingCodePage(m_pDatabase);
+      const int codePage = textDrawingCodePage(m_pDatabase);
       const OdAnsiString narrow(m_text, codePage);
       if (std::fabs(narrowTextChecksum(narrow) - check) <= 1e-10) m_text = full;
     }

@@ -24,7 +24,7 @@ namespace {
 OdRxObjectPtr constructShxFont() { return OdRxObjectPtr(newOdShxFont()); }
 
 // Offsets and lengths in the tables are 32-bit; a file beyond that is no font.
-constexpr OdUInt64 kMaxFontBytes = 0x7FFFFFFF;
+constexpr OdUInt64 kMaxShxFontBytes = 0x7FFFFFFF;
 
 bool scaleIsUnit(double x, double y) { return std::fabs(x - 1.0) <= 1e-10 && std::fabs(y - 1.0) <= 1e-10; }
 
@@ -46,7 +46,7 @@ void sendDecorations(const Decorations& d, OdUInt16 flags, Sink&& sink) {
 // Reads the whole stream into the array; bounded by the 32-bit offsets of the tables.
 void readWholeStream(OdStreamBuf* stream, OdArray<OdUInt8>& data) {
   const OdUInt64 length = stream->streamLength();
-  if (length > kMaxFontBytes) throw OdError(eFileInternalError);
+  if (length > kMaxShxFontBytes) throw OdError(eFileInternalError);
   data.resize(static_cast<unsigned>(length));
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
   if (length != 0) stream->readBytes(data.asArrayPtr(), static_cast<OdUInt32>(length));

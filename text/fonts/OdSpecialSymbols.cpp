@@ -19,7 +19,7 @@ constexpr SymbolRow kDiameter[] = {{0x40, 110},    {0x10, 237},  {0x04, 129}, {0
                                    {0x02, 0x2205}, {0x200, 201}, {0, 258}};
 
 template <std::size_t N>
-OdUInt16 codeOf(const SymbolRow (&rows)[N], const OdFont* font) {
+OdUInt16 symbolCodeOf(const SymbolRow (&rows)[N], const OdFont* font) {
   const OdInt32 flags = font ? font->kindFlags() : 0;
   for (const SymbolRow& row : rows)
     if (row.bits == 0 || (flags & row.bits) != 0) return row.code;
@@ -28,9 +28,9 @@ OdUInt16 codeOf(const SymbolRow (&rows)[N], const OdFont* font) {
 
 }  // namespace
 
-OdUInt16 degreeSymbolCode(const OdFont* font) { return codeOf(kDegree, font); }
-OdUInt16 plusMinusSymbolCode(const OdFont* font) { return codeOf(kPlusMinus, font); }
-OdUInt16 diameterSymbolCode(const OdFont* font) { return codeOf(kDiameter, font); }
+OdUInt16 degreeSymbolCode(const OdFont* font) { return symbolCodeOf(kDegree, font); }
+OdUInt16 plusMinusSymbolCode(const OdFont* font) { return symbolCodeOf(kPlusMinus, font); }
+OdUInt16 diameterSymbolCode(const OdFont* font) { return symbolCodeOf(kDiameter, font); }
 
 OdUInt16 mapSpecialSymbol(const OdFont* font, OdUInt16 code, bool& replaced) {
   replaced = true;

@@ -18,7 +18,7 @@ OdChar unitAt(const OdChar* text, int available, int i) {
 }
 
 // Four hex digits from unit `first` on, tested one by one so that a zero stops the scan.
-bool hex4(const OdChar* text, int available, int first, OdUInt16* value) {
+bool escapeHex4(const OdChar* text, int available, int first, OdUInt16* value) {
   OdUInt16 v = 0;
   for (int i = first; i < first + 4; ++i) {
     const int d = hexDigit(unitAt(text, available, i));
@@ -42,7 +42,7 @@ bool isUnicodeEscape(const OdChar* text, int available) {
   const OdChar u = unitAt(text, available, 1);
   if (u != u'U' && u != u'u') return false;
   if (unitAt(text, available, 2) != u'+') return false;
-  return hex4(text, available, 3, nullptr);
+  return escapeHex4(text, available, 3, nullptr);
 }
 
 bool isCodePageEscape(const OdChar* text, int available) {
@@ -52,12 +52,12 @@ bool isCodePageEscape(const OdChar* text, int available) {
   if (unitAt(text, available, 2) != u'+') return false;
   const OdChar digit = unitAt(text, available, 3);
   if (digit < u'0' || digit > u'5') return false;
-  return hex4(text, available, 4, nullptr);
+  return escapeHex4(text, available, 4, nullptr);
 }
 
 bool parseUnicodeEscape(const OdChar* text, OdUInt16& code, int available) {
   if (!isUnicodeEscape(text, available)) return false;
-  return hex4(text, available, 3, &code);
+  return escapeHex4(text, available, 3, &code);
 }
 
 int formatUnicodeEscape(OdUInt16 code, char* buffer, int size) {

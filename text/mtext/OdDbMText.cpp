@@ -24,12 +24,12 @@ namespace {
 
 constexpr double kTol = 1e-10;
 
-OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
+OdDbMTextImpl* mtextImpl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
 // The data of the MText's current annotation scale (the default data when the scale has none);
 // null for an MText that is not annotative. Data of another class raises OdError_NotThatKindOfClass.
-OdDbMTextObjectContextDataPtr currentScaleRecord(const OdDbMText* mtext) {
-  const OdDbMTextImpl* p = impl(mtext);
+OdDbMTextObjectContextDataPtr currentMTextScaleRecord(const OdDbMText* mtext) {
+  const OdDbMTextImpl* p = mtextImpl(mtext);
   if (!p->contextDataStore() || !p->isAnnotativeImpl()) return OdDbMTextObjectContextDataPtr();
   const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(p, mtext);
   if (data.isNull()) return OdDbMTextObjectContextDataPtr();
@@ -37,8 +37,8 @@ OdDbMTextObjectContextDataPtr currentScaleRecord(const OdDbMText* mtext) {
 }
 
 // The record that answers the per-scale getters: the current one unless it is the default one.
-OdDbMTextObjectContextDataPtr answeringScaleRecord(const OdDbMText* mtext) {
-  OdDbMTextObjectContextDataPtr record = currentScaleRecord(mtext);
+OdDbMTextObjectContextDataPtr answeringMTextScaleRecord(const OdDbMText* mtext) {
+  OdDbMTextObjectContextDataPtr record = currentMTextScaleRecord(mtext);
   if (!record.isNull() && record->fetchDefaultFlag()) record = OdDbMTextObjectContextDataPtr();
   return record;
 }
@@ -46,11 +46,11 @@ OdDbMTextObjectContextDataPtr answeringScaleRecord(const OdDbMText* mtext) {
 // A per-scale setter writes the MText's own value unless a non-default record is current, and the
 // current record whenever there is one.
 template <class Own, class Record>
-void setPerScale(const OdDbMText* mtext, Own&& own, Record&& record) {
-  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(mtext);
+void setMTextPerScale(const OdDbMText* mtext, Own&& own, Record&& record) {
+  const OdDbMTextObjectContextDataPtr current = currentMTextScaleRecord(mtext);
   if (current.isNull() || current->fetchDefaultFlag()) {
-    own(impl(mtext));
-    impl(mtext)->dropCache();
+    own(mtextImpl(mtext));
+    mtextImpl(mtext)->dropCache();
   }
   if (!current.isNull()) record(*current);
 }
@@ -58,12 +58,13 @@ void setPerScale(const OdDbMText* mtext, Own&& own, Record&& record) {
 // The factor between the stored text height and the height at the current scale (default scale
 // over current scale); 1 when the MText is not annotative or a scale cannot be read.
 double currentHeightFactor(const OdDbMText* mtext) {
-  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(mtext);
+  const OdDbMTextObjectContextDataPtr current = currentMTextScaleRecord(mtext);
   if (current.isNull() || current->fetchDefaultFlag()) return 1.0;
   double s = 0.0;
   if (!contextScaleRatio(current.get(), s) || std::fabs(s) <= kTol) return 1.0;
   double d = 1.0;
-  const OdRxObjectPtr fallback = impl(mtext)->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  const OdRxObjectPtr fallback =
+      mtextImpl(mtext)->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
   if (const auto* defaultData = dynamic_cast<const OdDbObjectContextData*>(fallback.get()))
     if (!contextScaleRatio(defaultData, d)) d = 1.0;
   return d / s;
@@ -142,48 +143,48 @@ OdDbMTextPtr OdDbMText::createObject() {
 
 OdGePoint3d OdDbMText::insertionPoint() const {
   requireReadable();
-  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
-  return record.isNull() ? impl(this)->location : record->locationOf();
+  const OdDbMTextObjectContextDataPtr record = answeringMTextScaleRecord(this);
+  return record.isNull() ? mtextImpl(this)->location : record->locationOf();
 }
 
 void OdDbMText::setInsertionPoint(const OdGePoint3d& point) {
   requireWritable();
-  setPerScale(
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->location = point; },
       [&](OdDbMTextObjectContextData& r) { r.assignLocation(point); });
 }
 
 OdGeVector3d OdDbMText::xAxisDirection() const {
   requireReadable();
-  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
-  return record.isNull() ? impl(this)->xDirection : record->xDirectionOf();
+  const OdDbMTextObjectContextDataPtr record = answeringMTextScaleRecord(this);
+  return record.isNull() ? mtextImpl(this)->xDirection : record->xDirectionOf();
 }
 
 void OdDbMText::setXAxisDirection(const OdGeVector3d& direction) {
   requireWritable();
   const OdGeVector3d unit = direction.normal();
-  setPerScale(
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->xDirection = unit; },
       [&](OdDbMTextObjectContextData& r) { r.assignXDirection(unit); });
 }
 
 OdGeVector3d OdDbMText::planeNormal() const {
   requireReadable();
-  return impl(this)->normal;
+  return mtextImpl(this)->normal;
 }
 
 void OdDbMText::setPlaneNormal(const OdGeVector3d& normal) {
   requireWritable();
-  impl(this)->dropCache();
+  mtextImpl(this)->dropCache();
   const double length = normal.length();
   if (!(length > kTol)) throw OdError(eInvalidInput);
-  impl(this)->normal = normal / length;
+  mtextImpl(this)->normal = normal / length;
 }
 
 double OdDbMText::angleInPlane() const {
   requireReadable();
   OdMTextRendererData frame;
-  frame.normal = impl(this)->normal;
+  frame.normal = mtextImpl(this)->normal;
   frame.xDirection = xAxisDirection();
   return frame.rotationInPlane();
 }
@@ -191,8 +192,8 @@ double OdDbMText::angleInPlane() const {
 void OdDbMText::setAngleInPlane(double angle) {
   requireWritable();
   OdGeVector3d v(std::cos(angle), std::sin(angle), 0.0);
-  v.transformBy(OdGeMatrix3d::normalFrameToWorld(impl(this)->normal));
-  setPerScale(
+  v.transformBy(OdGeMatrix3d::normalFrameToWorld(mtextImpl(this)->normal));
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->xDirection = v; },
       [&](OdDbMTextObjectContextData& r) { r.assignXDirection(v); });
 }
@@ -200,54 +201,54 @@ void OdDbMText::setAngleInPlane(double angle) {
 double OdDbMText::boxWidth() const {
   requireReadable();
   // The width kept for a scale is given at that scale.
-  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
-  return record.isNull() ? impl(this)->referenceWidth : record->scaledBoxWidth();
+  const OdDbMTextObjectContextDataPtr record = answeringMTextScaleRecord(this);
+  return record.isNull() ? mtextImpl(this)->referenceWidth : record->scaledBoxWidth();
 }
 
 void OdDbMText::setBoxWidth(double width) {
   requireWritable();
   const double kept = width > kTol ? width : 0.0;
-  setPerScale(
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->referenceWidth = kept; },
       [&](OdDbMTextObjectContextData& r) { r.assignScaledBoxWidth(kept); });
 }
 
 double OdDbMText::definedHeight() const {
   requireReadable();
-  return impl(this)->definedHeight;
+  return mtextImpl(this)->definedHeight;
 }
 
 void OdDbMText::setDefinedHeight(double height) {
   requireWritable();
-  impl(this)->definedHeight = height > kTol ? height : 0.0;
-  impl(this)->dropCache();
+  mtextImpl(this)->definedHeight = height > kTol ? height : 0.0;
+  mtextImpl(this)->dropCache();
 }
 
 double OdDbMText::charHeight() const {
   requireReadable();
   // The stored height is the one of the default scale.
-  return impl(this)->textHeight * currentHeightFactor(this);
+  return mtextImpl(this)->textHeight * currentHeightFactor(this);
 }
 
 void OdDbMText::setCharHeight(double height) {
   if (!(height > 0.0)) throw OdError(eInvalidInput);
   requireWritable();
   // The cache goes in every case: the own layout is built with the stored height.
-  impl(this)->textHeight = height / currentHeightFactor(this);
-  impl(this)->dropCache();
+  mtextImpl(this)->textHeight = height / currentHeightFactor(this);
+  mtextImpl(this)->dropCache();
 }
 
 int OdDbMText::anchorPoint() const {
   requireReadable();
-  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
-  return record.isNull() ? impl(this)->attachment : record->attachmentOf();
+  const OdDbMTextObjectContextDataPtr record = answeringMTextScaleRecord(this);
+  return record.isNull() ? mtextImpl(this)->attachment : record->attachmentOf();
 }
 
 void OdDbMText::setAnchorPoint(int attachment) {
   if (attachment < 1 || attachment > 9) throw OdError(eInvalidInput);
   requireWritable();
   const OdUInt8 kept = static_cast<OdUInt8>(attachment);
-  setPerScale(
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->attachment = kept; },
       [&](OdDbMTextObjectContextData& r) { r.assignAttachment(kept); });
 }
@@ -256,14 +257,14 @@ OdResult OdDbMText::setAttachmentKeepingPosition(int attachment) {
   if (attachment < 1 || attachment > 9) return eInvalidInput;
   requireWritable();
   // An annotative MText moves its placement at the current scale, by its box as it looks there.
-  const OdDbMTextObjectContextDataPtr record = answeringScaleRecord(this);
+  const OdDbMTextObjectContextDataPtr record = answeringMTextScaleRecord(this);
   OdDbMTextPtr scaled;
   if (!record.isNull()) {
     OdDbObjectContextDataPtr reference;
-    dataAtCurrentScale(impl(this), this, reference);
+    dataAtCurrentScale(mtextImpl(this), this, reference);
     scaled = mtextWithScaleData(this, *record, reference.get());
   }
-  const OdDbMTextImpl* p = impl(scaled.isNull() ? this : scaled.get());
+  const OdDbMTextImpl* p = mtextImpl(scaled.isNull() ? this : scaled.get());
   if (p->attachment == attachment) return eOk;
   double oldX = 0.0, oldY = 0.0, newX = 0.0, newY = 0.0;
   p->topLeftOffset(p->attachment, oldX, oldY);
@@ -279,7 +280,7 @@ OdResult OdDbMText::setAttachmentKeepingPosition(int attachment) {
   // The offset lies in the text's plane, along its own axes, whatever its normal.
   const OdGePoint3d moved = p->location + p->xDirection * (oldX - newX) + p->yAxis() * (oldY - newY);
   const OdUInt8 kept = static_cast<OdUInt8>(attachment);
-  setPerScale(
+  setMTextPerScale(
       this,
       [&](OdDbMTextImpl* own) {
         own->location = moved;
@@ -312,18 +313,18 @@ int verticalModeOfAttachment(int attachment) {
 
 int OdDbMText::horizontalModeOfAttachment() const {
   requireReadable();
-  return ::horizontalModeOfAttachment(impl(this)->attachment);
+  return ::horizontalModeOfAttachment(mtextImpl(this)->attachment);
 }
 
 int OdDbMText::verticalModeOfAttachment() const {
   requireReadable();
-  return ::verticalModeOfAttachment(impl(this)->attachment);
+  return ::verticalModeOfAttachment(mtextImpl(this)->attachment);
 }
 
 void OdDbMText::setHorizontalMode(int mode) {
   requireWritable();
   if (mode < 0 || mode > 2) throw OdError(eNotApplicable);
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextImpl(this);
   const int a = p->attachment;
   const int rowStart = (a >= 4 && a <= 6) ? 4 : (a >= 7 && a <= 9) ? 7 : 1;
   p->attachment = static_cast<OdUInt8>(rowStart + mode);
@@ -332,64 +333,64 @@ void OdDbMText::setHorizontalMode(int mode) {
 
 int OdDbMText::flowMode() const {
   requireReadable();
-  return impl(this)->flowDirection;
+  return mtextImpl(this)->flowDirection;
 }
 
 void OdDbMText::setFlowMode(int mode) {
   if (mode != 1 && mode != 3 && mode != 5) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->flowDirection = static_cast<OdUInt8>(mode);
-  impl(this)->dropCache();
+  mtextImpl(this)->flowDirection = static_cast<OdUInt8>(mode);
+  mtextImpl(this)->dropCache();
 }
 
 int OdDbMText::lineGapRule() const {
   requireReadable();
-  return impl(this)->lineSpacingStyle;
+  return mtextImpl(this)->lineSpacingStyle;
 }
 
 void OdDbMText::setLineGapRule(int rule) {
   if (rule != 1 && rule != 2) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->lineSpacingStyle = static_cast<OdInt16>(rule);
-  impl(this)->dropCache();
+  mtextImpl(this)->lineSpacingStyle = static_cast<OdInt16>(rule);
+  mtextImpl(this)->dropCache();
 }
 
 double OdDbMText::lineGapFactor() const {
   requireReadable();
-  return impl(this)->lineSpacingFactor;
+  return mtextImpl(this)->lineSpacingFactor;
 }
 
 void OdDbMText::setLineGapFactor(double factor) {
   if (!(factor >= 0.25 && factor <= 4.0)) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->lineSpacingFactor = factor;
-  impl(this)->dropCache();
+  mtextImpl(this)->lineSpacingFactor = factor;
+  mtextImpl(this)->dropCache();
 }
 
 OdString OdDbMText::rawContents() const {
   requireReadable();
-  return impl(this)->contents;
+  return mtextImpl(this)->contents;
 }
 
 int OdDbMText::setRawContents(const OdString& contents) {
   requireWritable();
-  impl(this)->contents = contents;
-  impl(this)->dropCache();
+  mtextImpl(this)->contents = contents;
+  mtextImpl(this)->dropCache();
   if (hasFields()) {
     const OdDbObjectId field = fieldIdByName(OdString(u"TEXT"));
     if (!field.isNull()) removeFieldById(field);
   }
-  return impl(this)->contents.getLength();
+  return mtextImpl(this)->contents.getLength();
 }
 
 OdDbObjectId OdDbMText::textEntityStyle() const {
   requireReadable();
-  return impl(this)->effectiveStyleId();
+  return mtextImpl(this)->effectiveStyleId();
 }
 
 void OdDbMText::setStyleId(const OdDbObjectId& styleId) {
   requireWritable();
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextImpl(this);
   p->m_styleId = styleId;
   if (!p->m_pDatabase && !styleId.isNull()) p->m_pDatabase = styleId.databasePtr();
   p->dropCache();
@@ -397,7 +398,7 @@ void OdDbMText::setStyleId(const OdDbObjectId& styleId) {
 
 double OdDbMText::measuredWidth() const {
   requireReadable();
-  const OdDbMTextImpl* p = impl(this);
+  const OdDbMTextImpl* p = mtextImpl(this);
   p->ensureFragments(this);
   // Several columns measure over all of them.
   if (p->m_columns.type != 0 && p->m_columns.laidOutCount() > 1 && p->m_columns.width > 1e-10)
@@ -407,30 +408,30 @@ double OdDbMText::measuredWidth() const {
 
 double OdDbMText::measuredHeight() const {
   requireReadable();
-  impl(this)->ensureFragments(this);
-  return impl(this)->measuredHeight;
+  mtextImpl(this)->ensureFragments(this);
+  return mtextImpl(this)->measuredHeight;
 }
 
 double OdDbMText::firstLineAscent() const {
   requireReadable();
-  impl(this)->ensureFragments(this);
-  return impl(this)->firstLineAscent;
+  mtextImpl(this)->ensureFragments(this);
+  return mtextImpl(this)->firstLineAscent;
 }
 
 double OdDbMText::lastLineDescent() const {
   requireReadable();
-  impl(this)->ensureFragments(this);
-  return impl(this)->lastLineDescent;
+  mtextImpl(this)->ensureFragments(this);
+  return mtextImpl(this)->lastLineDescent;
 }
 
 bool OdDbMText::isMaskFilled() const {
   requireReadable();
-  return (impl(this)->m_background.flags & MTextBackground::kFilled) != 0;
+  return (mtextImpl(this)->m_background.flags & MTextBackground::kFilled) != 0;
 }
 
 void OdDbMText::setMaskFilled(bool on) {
   requireWritable();
-  MTextBackground& b = impl(this)->m_background;
+  MTextBackground& b = mtextImpl(this)->m_background;
   if (!on) {
     b.flags &= ~MTextBackground::kFilled;
     return;
@@ -444,12 +445,12 @@ void OdDbMText::setMaskFilled(bool on) {
 
 bool OdDbMText::maskUsesDrawingBackground() const {
   requireReadable();
-  return (impl(this)->m_background.flags & MTextBackground::kDrawingBackground) != 0;
+  return (mtextImpl(this)->m_background.flags & MTextBackground::kDrawingBackground) != 0;
 }
 
 void OdDbMText::setMaskUsesDrawingBackground(bool on) {
   requireWritable();
-  MTextBackground& b = impl(this)->m_background;
+  MTextBackground& b = mtextImpl(this)->m_background;
   if (on)
     b.flags |= MTextBackground::kDrawingBackground;
   else
@@ -458,12 +459,12 @@ void OdDbMText::setMaskUsesDrawingBackground(bool on) {
 
 OdCmColor OdDbMText::maskColor() const {
   requireReadable();
-  return impl(this)->m_background.fillColor;
+  return mtextImpl(this)->m_background.fillColor;
 }
 
 void OdDbMText::setMaskColor(const OdCmColor& color) {
   requireWritable();
-  MTextBackground& b = impl(this)->m_background;
+  MTextBackground& b = mtextImpl(this)->m_background;
   b.fillColor.assignFrom(color);
   if (color.isNoneColor())
     b.flags |= MTextBackground::kFilled | MTextBackground::kDrawingBackground;
@@ -473,65 +474,65 @@ void OdDbMText::setMaskColor(const OdCmColor& color) {
 
 double OdDbMText::maskBorderScale() const {
   requireReadable();
-  return impl(this)->m_background.borderScale;
+  return mtextImpl(this)->m_background.borderScale;
 }
 
 void OdDbMText::setMaskBorderScale(double scale) {
   if (!acceptedBorderScale(scale)) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->m_background.borderScale = scale;
+  mtextImpl(this)->m_background.borderScale = scale;
 }
 
 OdUInt32 OdDbMText::maskTransparency() const {
   requireReadable();
-  return impl(this)->m_background.transparency;
+  return mtextImpl(this)->m_background.transparency;
 }
 
 void OdDbMText::setMaskTransparency(OdUInt32 value) {
   requireWritable();
-  impl(this)->m_background.transparency = value;
+  mtextImpl(this)->m_background.transparency = value;
 }
 
 int OdDbMText::columnKind() const {
   requireReadable();
-  return impl(this)->m_columns.type;
+  return mtextImpl(this)->m_columns.type;
 }
 
 int OdDbMText::columnCount() const {
   requireReadable();
-  return impl(this)->m_columns.count;
+  return mtextImpl(this)->m_columns.count;
 }
 
 double OdDbMText::columnWidth() const {
   requireReadable();
-  return impl(this)->m_columns.width;
+  return mtextImpl(this)->m_columns.width;
 }
 
 double OdDbMText::columnGutter() const {
   requireReadable();
-  return impl(this)->m_columns.gutter;
+  return mtextImpl(this)->m_columns.gutter;
 }
 
 bool OdDbMText::columnAutoHeight() const {
   requireReadable();
-  return impl(this)->m_columns.autoHeight;
+  return mtextImpl(this)->m_columns.autoHeight;
 }
 
 bool OdDbMText::columnFlowReversed() const {
   requireReadable();
-  return impl(this)->m_columns.flowReversed;
+  return mtextImpl(this)->m_columns.flowReversed;
 }
 
 OdArray<double> OdDbMText::columnHeights() const {
   requireReadable();
-  return impl(this)->m_columns.heights;
+  return mtextImpl(this)->m_columns.heights;
 }
 
 bool OdDbMText::liesInPlane() const { return true; }
 
 OdResult OdDbMText::planeOf(OdGePlane& plane, OdInt32& planarity) const {
   requireReadable();
-  const OdDbMTextImpl* p = impl(this);
+  const OdDbMTextImpl* p = mtextImpl(this);
   plane.setOriginAndAxes(p->location, p->xDirection, p->normal.crossProduct(p->xDirection));
   planarity = 1;
   return eOk;
@@ -539,7 +540,7 @@ OdResult OdDbMText::planeOf(OdGePlane& plane, OdInt32& planarity) const {
 
 void OdDbMText::entityCoordinateSystem(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = OdGeMatrix3d::normalFrameToWorld(impl(this)->normal);
+  xform = OdGeMatrix3d::normalFrameToWorld(mtextImpl(this)->normal);
 }
 
 OdDbObjectId OdDbMText::attachField(const OdString& name, OdDbObject* field) {
@@ -547,8 +548,8 @@ OdDbObjectId OdDbMText::attachField(const OdString& name, OdDbObject* field) {
   const OdDbObjectId id = OdDbEntity::attachField(name, field);
   const OdDbField* text = dynamic_cast<const OdDbField*>(field);
   if (text && text->isTextFieldWithChildren()) {
-    impl(this)->contents = text->getFieldCode(OdDbField::kEvaluatedText);
-    impl(this)->dropCache();
+    mtextImpl(this)->contents = text->getFieldCode(OdDbField::kEvaluatedText);
+    mtextImpl(this)->dropCache();
   }
   return id;
 }
@@ -560,7 +561,7 @@ OdResult OdDbMText::removeFieldById(const OdDbObjectId& fieldId) {
 
 void OdDbMText::setDynamicColumnLayout(double width, double gutter, bool autoHeight) {
   requireWritable();
-  setPerScale(
+  setMTextPerScale(
       this,
       [&](OdDbMTextImpl* p) {
         MTextColumns& c = p->m_columns;
@@ -580,7 +581,7 @@ void OdDbMText::setDynamicColumnLayout(double width, double gutter, bool autoHei
 void OdDbMText::setStaticColumnLayout(double width, double gutter, int count) {
   if (count < 1 || count > 100) throw OdError(eInvalidInput);
   requireWritable();
-  setPerScale(
+  setMTextPerScale(
       this,
       [&](OdDbMTextImpl* p) {
         MTextColumns& c = p->m_columns;
@@ -598,7 +599,7 @@ void OdDbMText::setStaticColumnLayout(double width, double gutter, int count) {
 
 void OdDbMText::setColumnType(int type) {
   requireWritable();
-  setPerScale(
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->m_columns.type = type; },
       [&](OdDbMTextObjectContextData& record) { record.assignColumnType(type); });
 }
@@ -608,7 +609,7 @@ namespace {
 // The columns the column setters check: those of the current annotation scale's record when there
 // is one, the MText's own otherwise.
 const MTextColumns& checkedColumns(const OdDbMText* mtext, const OdDbMTextObjectContextDataPtr& record) {
-  return record.isNull() ? impl(mtext)->m_columns : record->columnData();
+  return record.isNull() ? mtextImpl(mtext)->m_columns : record->columnData();
 }
 
 }  // namespace
@@ -616,8 +617,8 @@ const MTextColumns& checkedColumns(const OdDbMText* mtext, const OdDbMTextObject
 void OdDbMText::setColumnCount(int count) {
   if (count < 1 || count > 100) throw OdError(eInvalidInput);
   requireWritable();
-  if (checkedColumns(this, currentScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
-  setPerScale(
+  if (checkedColumns(this, currentMTextScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
+  setMTextPerScale(
       this,
       [&](OdDbMTextImpl* p) {
         p->m_columns.count = count;
@@ -633,8 +634,8 @@ void OdDbMText::setColumnCount(int count) {
 
 void OdDbMText::setColumnFlowReversed(bool reversed) {
   requireWritable();
-  if (checkedColumns(this, currentScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
-  setPerScale(
+  if (checkedColumns(this, currentMTextScaleRecord(this)).type == 0) throw OdError(eNotApplicable);
+  setMTextPerScale(
       this, [&](OdDbMTextImpl* p) { p->m_columns.flowReversed = reversed; },
       [&](OdDbMTextObjectContextData& record) { record.assignColumnFlowFlag(reversed); });
 }
@@ -642,11 +643,11 @@ void OdDbMText::setColumnFlowReversed(bool reversed) {
 void OdDbMText::setColumnHeight(int index, double height) {
   if (height < 0.0) throw OdError(eInvalidInput);
   requireWritable();
-  const OdDbMTextObjectContextDataPtr current = currentScaleRecord(this);
+  const OdDbMTextObjectContextDataPtr current = currentMTextScaleRecord(this);
   const MTextColumns& checked = checkedColumns(this, current);
   if (checked.type != 2 || checked.autoHeight) throw OdError(eNotApplicable);
   if (index < 0 || static_cast<unsigned>(index) >= checked.heights.size()) return;
-  setPerScale(
+  setMTextPerScale(
       this,
       [&](OdDbMTextImpl* p) {
         if (static_cast<unsigned>(index) < p->m_columns.heights.size())
@@ -661,7 +662,7 @@ void OdDbMText::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
   OdDbEntity::applyClassDefaults(database, doSubents);
   if (!database) return;
   requireWritable();
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextImpl(this);
   p->dropCache();
   p->m_styleId = database->getTEXTSTYLE();
   if (!p->m_pDatabase) p->m_pDatabase = database;
@@ -672,7 +673,7 @@ void OdDbMText::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
 
 void OdDbMText::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextImpl(this);
   OdDbDatabase* db = p->m_pDatabase;
   const OdDbIdStub* stub = p->m_id.stub();
   const bool loading = db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db));
@@ -753,7 +754,7 @@ bool mirrorTextOf(const OdDbDatabase* db) { return db && db->getMIRRTEXT() != 0;
 void transformScaleRecord(OdDbMTextObjectContextData& data, const OdGeVector3d& normal, const OdGeMatrix3d& xform,
                           bool mirrorText) {
   OdDbMTextPtr scratch = OdDbMText::createObject();
-  OdDbMTextImpl* t = impl(scratch.get());
+  OdDbMTextImpl* t = mtextImpl(scratch.get());
   t->location = data.locationOf();
   t->xDirection = data.xDirectionOf();
   t->normal = normal;
@@ -779,7 +780,7 @@ void transformScaleRecord(OdDbMTextObjectContextData& data, const OdGeVector3d& 
 OdResult OdDbMText::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextImpl(this);
   if (!p->m_pDatabase) throw OdError(eNoDatabase);
   // The placement kept for each annotation scale moves with the MText. An attribute's embedded
   // MText (never in the drawing) shares its data with the attribute, which moves them itself.
@@ -798,7 +799,7 @@ OdResult OdDbMText::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntity
   if (!xform.isOrthogonalUniformScale()) return eExplodeBeforeTransform;
   OdDbMTextPtr clone = createObject();
   clone->copyContentsFrom(this);
-  transformMText(impl(clone.get()), xform, mirrorTextOf(impl(this)->m_pDatabase));
+  transformMText(mtextImpl(clone.get()), xform, mirrorTextOf(mtextImpl(this)->m_pDatabase));
   transformXDataPoints(clone.get(), xform);
   copy = OdDbEntityPtr(clone.get());
   return eOk;

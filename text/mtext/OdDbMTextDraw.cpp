@@ -92,11 +92,11 @@ void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kDrawTol = 1e-10;
 // Column frames drawn at most: the count comes from the file.
 constexpr OdInt32 kMaxColumnFrames = 1000;
 
-bool near(double a, double b) { return std::fabs(a - b) <= kTol; }
+bool near(double a, double b) { return std::fabs(a - b) <= kDrawTol; }
 
 void drawFilled(OdGiGeometry* geometry, const OdDbMTextImpl* p, const OdGePoint3d* flat, int count) {
   OdGePoint3d points[4];
@@ -119,7 +119,7 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
   const int a = attachment;
   if (m_columns.type != 0 && m_columns.laidOutCount() > 1) {
     const OdInt32 n = m_columns.laidOutCount();
-    const double g = m_columns.gutter, cw = m_columns.width > kTol ? m_columns.width : measuredWidth;
+    const double g = m_columns.gutter, cw = m_columns.width > kDrawTol ? m_columns.width : measuredWidth;
     const double total = g * (n - 1) + cw * n;
     double X = x;
     if (a == 2 || a == 5 || a == 8)
@@ -133,7 +133,7 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
     for (OdInt32 i = 0; i <= last; ++i) {
       if (m_columns.type == 2 && !m_columns.autoHeight && static_cast<OdUInt32>(i) < m_columns.heights.size())
         l = m_columns.heights[static_cast<unsigned>(i)];
-      if (i == columnIndex && std::fabs(l) <= kTol) l = m_columns.lastHeight;
+      if (i == columnIndex && std::fabs(l) <= kDrawTol) l = m_columns.lastHeight;
       const double top = (a >= 4 && a <= 6) ? y + l / 2.0 : (a >= 7 && a <= 9) ? y + l : y;
       const OdGePoint3d polygon[4] = {OdGePoint3d(X - e, top + e, z), OdGePoint3d(X - e, top - l - e, z),
                                       OdGePoint3d(X + cw + e, top - l - e, z), OdGePoint3d(X + cw + e, top + e, z)};

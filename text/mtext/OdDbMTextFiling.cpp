@@ -33,13 +33,13 @@
 
 namespace {
 
-const OdChar* const kSubclass = OD_T("AcDbMText");
+const OdChar* const kMTextSubclass = OD_T("AcDbMText");
 constexpr int kDxfPiece = 250;
 // The most columns an MText has; a count or heights beyond it in a file are not kept.
 constexpr OdInt32 kMaxDxfColumns = 100;
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
+OdDbMTextImpl* mtextFilingImpl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
 void reportXDirection(OdDbAuditInfo* audit, const OdDbObject* owner, const OdChar* fix) {
   if (!audit) return;
@@ -99,7 +99,7 @@ OdDbSymbolTableRecord* recordOf(const OdDbObjectPtr& object) {
   return dynamic_cast<OdDbSymbolTableRecord*>(object.get());
 }
 
-void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* owner, const OdString& name) {
+void resolveMTextStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* owner, const OdString& name) {
   OdDbDatabase* db = databaseOf(p, filer);
   if (!db) return;
   const OdDbObjectId id = textStyleIdByName(db, name);
@@ -121,7 +121,7 @@ void resolveStyleName(OdDbMTextImpl* p, OdDbDxfFiler* filer, const OdDbMText* ow
   }
 }
 
-OdString styleName(const OdDbObjectId& id) {
+OdString mtextStyleName(const OdDbObjectId& id) {
   if (id.isNull()) return OdString();
   const OdDbObjectPtr held = id.fetchObject(OdDb::kForRead);  // open while its name is read
   OdDbSymbolTableRecord* record = recordOf(held);
@@ -139,15 +139,15 @@ OdResult OdDbMText::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
   requireWritable();
-  impl(this)->dropCache();
-  impl(this)->readDwgMTextFields(filer, this);
+  mtextFilingImpl(this)->dropCache();
+  mtextFilingImpl(this)->readDwgMTextFields(filer, this);
   return eOk;
 }
 
 void OdDbMText::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeDwgMTextFields(filer);
+  mtextFilingImpl(this)->writeDwgMTextFields(filer);
 }
 
 void OdDbMTextImpl::readDwgMTextFields(OdDbDwgFiler* filer, OdDbMText* owner) {
@@ -254,18 +254,18 @@ void OdDbMTextImpl::writeDwgMTextFields(OdDbDwgFiler* filer) const {
 OdResult OdDbMText::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMTextSubclass))) return eOk;
   requireWritable();
-  impl(this)->dropCache();
-  impl(this)->readDxfMTextFields(filer, this);
+  mtextFilingImpl(this)->dropCache();
+  mtextFilingImpl(this)->readDxfMTextFields(filer, this);
   return eOk;
 }
 
 void OdDbMText::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFields(filer);
-  filer->writeString(100, OdString(kSubclass));
-  impl(this)->writeDxfMTextFields(filer);
+  filer->writeString(100, OdString(kMTextSubclass));
+  mtextFilingImpl(this)->writeDxfMTextFields(filer);
 }
 
 void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
@@ -293,7 +293,7 @@ void OdDbMTextImpl::readDxfMTextFields(OdDbDxfFiler* filer, OdDbMText* owner) {
         text.append(piece.c_str(), static_cast<std::size_t>(piece.getLength()));
         break;
       }
-      case 7: resolveStyleName(this, filer, owner, filer->readString()); break;
+      case 7: resolveMTextStyleName(this, filer, owner, filer->readString()); break;
       case 10: location = filer->readPoint3d(); break;
       case 40: textHeight = filer->readDouble(); break;
       case 41: referenceWidth = filer->readDouble(); break;
@@ -387,7 +387,7 @@ void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
   filer->writeInt16(72, flowDirection);
   writeDxfContents(filer, version);
   const OdDbObjectId style = effectiveStyleId();
-  if (all || style != firstTextStyleId(m_pDatabase)) filer->writeString(7, styleName(style));
+  if (all || style != firstTextStyleId(m_pDatabase)) filer->writeString(7, mtextStyleName(style));
   const bool defaultNormal = normal == OdGeVector3d(0.0, 0.0, 1.0);
   if (bag || all || !defaultNormal) filer->writeVector3d(210, normal);
   const bool defaultX = xDirection == OdGeVector3d(1.0, 0.0, 0.0);
@@ -418,7 +418,7 @@ void OdDbMTextImpl::writeDxfMTextFields(OdDbDxfFiler* filer) const {
 void OdDbMText::auditObject(OdDbAuditInfo* auditInfo) {
   OdDbEntity::auditObject(auditInfo);
   if (!auditInfo) return;
-  OdDbMTextImpl* p = impl(this);
+  OdDbMTextImpl* p = mtextFilingImpl(this);
   const bool fix = auditInfo->isFixing() && isOpenForWrite();
   int errors = 0;
   const auto report = [&](const OdString& value, const OdString& validation, const OdString& fixText) {

@@ -13,7 +13,7 @@ namespace {
 // file, and every line start and tab may ask for many.
 constexpr std::size_t kMaxPaddingSpaces = std::size_t(1) << 20;
 
-OdString trimmedRight(const OdString& s) {
+OdString rightTrimmed(const OdString& s) {
   int n = s.getLength();
   while (n > 0 && s.codeUnitAt(n - 1) == u' ') --n;
   return s.substring(0, n);
@@ -93,7 +93,7 @@ void OdDbMTextImpl::flattenContents(OdString& out) const {
       afterBreak = false;
       continue;
     }
-    out = trimmedRight(out);
+    out = rightTrimmed(out);
     out += OD_T("\\P");
     x = 0.0;
     if (p.leftMargin > 0.0) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kMeasureTol = 1e-10;
 
 bool several(const MTextColumns& c) { return c.type != 0 && c.laidOutCount() > 1; }
 
@@ -32,27 +32,27 @@ double OdDbMTextImpl::boxWidthForFrame() const {
   ensureFragments();
   // Vertical text: the reference width limits the length of its lines, which run down.
   if (vertical) {
-    if (referenceWidth > kTol) return finiteSpan(definedHeight > kTol ? definedHeight : measuredWidth);
+    if (referenceWidth > kMeasureTol) return finiteSpan(definedHeight > kMeasureTol ? definedHeight : measuredWidth);
     return finiteSpan(std::max(definedHeight, measuredWidth));
   }
-  if (several(m_columns) && m_columns.width > kTol) {
+  if (several(m_columns) && m_columns.width > kMeasureTol) {
     const double n = static_cast<double>(m_columns.laidOutCount());
     const double span = n * m_columns.width + (n - 1.0) * m_columns.gutter;
     if (std::isfinite(span)) return span;
   }
   ensureFragments();
-  return finiteSpan(referenceWidth > kTol ? referenceWidth : measuredWidth);
+  return finiteSpan(referenceWidth > kMeasureTol ? referenceWidth : measuredWidth);
 }
 
 double OdDbMTextImpl::boxHeightForFrame() const {
   ensureFragments();
-  if (vertical) return finiteSpan(referenceWidth > kTol ? referenceWidth : measuredHeight);
+  if (vertical) return finiteSpan(referenceWidth > kMeasureTol ? referenceWidth : measuredHeight);
   double c = 0.0;
-  if (referenceWidth > kTol)
-    c = definedHeight > kTol ? definedHeight : measuredHeight;
+  if (referenceWidth > kMeasureTol)
+    c = definedHeight > kMeasureTol ? definedHeight : measuredHeight;
   else
     c = std::max(definedHeight, measuredHeight);
-  return finiteSpan(c > kTol ? c : textHeight);
+  return finiteSpan(c > kMeasureTol ? c : textHeight);
 }
 
 void OdDbMTextImpl::topLeftOffset(int a, double& x, double& y) const {
@@ -64,7 +64,7 @@ void OdDbMTextImpl::topLeftOffset(int a, double& x, double& y) const {
 OdGeVector3d OdDbMTextImpl::yAxis() const {
   OdGeVector3d y = normal.crossProduct(xDirection);
   const double length = y.length();
-  return length > kTol ? y / length : OdGeVector3d(0.0, 1.0, 0.0);
+  return length > kMeasureTol ? y / length : OdGeVector3d(0.0, 1.0, 0.0);
 }
 
 void OdDbMText::boxCorners(OdArray<OdGePoint3d>& corners) const {

@@ -37,10 +37,10 @@ struct MTextXDataBlock {
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kRoundTripTol = 1e-10;
 constexpr int kPiece = 250;
 // Extended data items walked at most; a chain is finite, the bound keeps the walk so.
-constexpr std::size_t kMostItems = 1u << 16;
+constexpr std::size_t kMostRoundTripItems = 1u << 16;
 
 const OdChar* const kAcad = OD_T("ACAD");
 const OdChar* const kRecord2013 = OD_T("ACAD_MTEXT_2013_RT");
@@ -54,12 +54,12 @@ const MTextXDataBlock kDefinedHeight{OD_T("ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"), OD
 const MTextXDataBlock kColumnInfo{OD_T("ACAD_MTEXT_COLUMN_INFO_BEGIN"), OD_T("ACAD_MTEXT_COLUMN_INFO_END")};
 const MTextXDataBlock kColumnList{OD_T("ACAD_MTEXT_COLUMNS_BEGIN"), OD_T("ACAD_MTEXT_COLUMNS_END")};
 
-const OdChar* const kTextField = OD_T("TEXT");
+const OdChar* const kMTextTextField = OD_T("TEXT");
 
-bool centreAttachment(int a) { return a == 2 || a == 5 || a == 8; }
-bool rightAttachment(int a) { return a == 3 || a == 6 || a == 9; }
+bool centredAttachment(int a) { return a == 2 || a == 5 || a == 8; }
+bool rightAlignedAttachment(int a) { return a == 3 || a == 6 || a == 9; }
 
-int drawingCodePage(const OdDbDatabase* db) { return db ? static_cast<int>(db->getDWGCODEPAGE()) : 0; }
+int mtextDrawingCodePage(const OdDbDatabase* db) { return db ? static_cast<int>(db->getDWGCODEPAGE()) : 0; }
 
 // ---- The chain the block writers append to. ----
 
@@ -175,18 +175,18 @@ OdString withoutStrikeCodes(const OdString& contents) {
 
 // Contents an older version cannot show as written: a tab, or a paragraph code with arguments.
 bool needsFlattening(const OdString& contents, const OdDbDatabase* db) {
-  OdMTextIterator scan(nullptr, contents, drawingCodePage(db), nullptr, nullptr, false);
+  OdMTextIterator scan(nullptr, contents, mtextDrawingCodePage(db), nullptr, nullptr, false);
   return !scan.onlyPlainTextAhead();
 }
 
 OdAnsiString narrowForm(const OdString& text, const OdDbDatabase* db) {
-  return OdAnsiString(text, drawingCodePage(db));
+  return OdAnsiString(text, mtextDrawingCodePage(db));
 }
 
 // The "TEXT" field of an MText; OdError_NotThatKindOfClass when the entry holds another object.
 OdDbFieldPtr textFieldOf(const OdDbMText* mtext, OdDb::OpenMode mode) {
   if (!mtext->hasFields()) return OdDbFieldPtr();
-  OdDbObjectPtr object = mtext->openFieldByName(OdString(kTextField), mode);
+  OdDbObjectPtr object = mtext->openFieldByName(OdString(kMTextTextField), mode);
   if (object.isNull()) return OdDbFieldPtr();
   OdDbFieldPtr field = OdDbFieldPtr::cast(object.get());
   if (field.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbField::desc());
@@ -200,7 +200,7 @@ void recodeContents(OdDbMText* self) {
   OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(self);
   const OdDbObjectId style = impl->effectiveStyleId();
   OdDbFieldPtr field = self->hasFields()
-                           ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kTextField), OdDb::kForWrite).get())
+                           ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kMTextTextField), OdDb::kForWrite).get())
                            : OdDbFieldPtr();
   if (!field.isNull()) {
     const OdString code = field->storedFieldCode();
@@ -324,7 +324,7 @@ void OdDbMTextImpl::downgradeForSave(OdDbObject* object, int format, int version
       contents = flat;
       const OdAnsiString encodedFlat = encodeMTextForCodePages(flat, m_pDatabase, effectiveStyleId());
       writeContentsRecord(object, kRecordOld, narrowTextChecksum(encodedFlat),
-                          OdString(encodedFull.c_str(), encodedFull.length(), drawingCodePage(m_pDatabase)));
+                          OdString(encodedFull.c_str(), encodedFull.length(), mtextDrawingCodePage(m_pDatabase)));
     }
   }
   if (version <= 25 && !m_contentsBeforeRestore.isEmpty()) {
@@ -332,7 +332,7 @@ void OdDbMTextImpl::downgradeForSave(OdDbObject* object, int format, int version
                         contents);
     contents = m_contentsBeforeRestore;
   }
-  if (std::fabs(definedHeight) > kTol) {
+  if (std::fabs(definedHeight) > kRoundTripTol) {
     w.marker(kDefinedHeight.begin);
     w.real(46, definedHeight);
     w.marker(kDefinedHeight.end);
@@ -351,10 +351,10 @@ void OdDbMTextImpl::splitColumns(OdDbMText* self) {
   // the children that text names.
   OdDbFieldPtr removed;
   if (self->hasFields()) {
-    const OdDbObjectId fieldId = self->fieldIdByName(OdString(kTextField));
+    const OdDbObjectId fieldId = self->fieldIdByName(OdString(kMTextTextField));
     if (!fieldId.isNull()) {
       removed = OdDbFieldPtr::cast(fieldId.fetchObject(OdDb::kForRead).get());
-      self->removeFieldByName(OdString(kTextField));
+      self->removeFieldByName(OdString(kMTextTextField));
       self->dropEmptyExtensionDictionary();
     }
   }
@@ -364,9 +364,9 @@ void OdDbMTextImpl::splitColumns(OdDbMText* self) {
   };
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
-  if (centreAttachment(attachment))
+  if (centredAttachment(attachment))
     location += xDirection * ((cw - total) / 2.0);
-  else if (rightAttachment(attachment))
+  else if (rightAlignedAttachment(attachment))
     location += xDirection * (cw - total);
   const OdDbObjectId owner = ownerIdFromStub();
   OdSmartPtr<OdDbBlockTableRecord> block =
@@ -405,7 +405,7 @@ bool OdDbMTextImpl::restoreContentsFromXrecord(int version, bool& restored, cons
   double stored = 0.0;
   OdString text;
   std::size_t guard = 0;
-  for (OdResBufPtr item = chain; !item.isNull() && guard < kMostItems; item = item->next(), ++guard) {
+  for (OdResBufPtr item = chain; !item.isNull() && guard < kMostRoundTripItems; item = item->next(), ++guard) {
     if (item->typeCode() == 40)
       stored = item->doubleValue();
     else if (item->typeCode() == 1)
@@ -413,7 +413,7 @@ bool OdDbMTextImpl::restoreContentsFromXrecord(int version, bool& restored, cons
   }
   if (text.isEmpty()) return true;
   if (version > 26) {
-    if (std::fabs(stored - wideTextChecksum(contents)) <= kTol) {
+    if (std::fabs(stored - wideTextChecksum(contents)) <= kRoundTripTol) {
       contents = text;
       restored = true;
     }
@@ -421,7 +421,8 @@ bool OdDbMTextImpl::restoreContentsFromXrecord(int version, bool& restored, cons
   }
   double reference = loadChecksum;
   if (reference == 0.0) reference = narrowTextChecksum(narrowForm(contents, m_pDatabase));
-  if (std::fabs(stored - reference) <= kTol || std::fabs(stored - wideTextChecksum(contents)) <= kTol) {
+  if (std::fabs(stored - reference) <= kRoundTripTol ||
+      std::fabs(stored - wideTextChecksum(contents)) <= kRoundTripTol) {
     m_contentsBeforeRestore = contents;
     contents = text;
     restored = true;
@@ -445,9 +446,9 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   restoreXDataBlocks(self, format, version);
   if (m_columns.type == 2) {
     double d = referenceWidth - m_columns.width;
-    if (std::fabs(d) > kTol && (centreAttachment(attachment) || rightAttachment(attachment))) {
-      if (centreAttachment(attachment)) d /= 2.0;
-      if (std::fabs(d) > kTol) {
+    if (std::fabs(d) > kRoundTripTol && (centredAttachment(attachment) || rightAlignedAttachment(attachment))) {
+      if (centredAttachment(attachment)) d /= 2.0;
+      if (std::fabs(d) > kRoundTripTol) {
         referenceWidth = m_columns.width;
         location -= xDirection * d;
       }
@@ -468,7 +469,7 @@ void OdDbMTextImpl::restoreContentsRecords(OdDbObject* object, int version) {
       OdResBufPtr chain;
       strike->itemChain(chain, m_pDatabase);
       std::size_t guard = 0;
-      for (OdResBufPtr item = chain; !item.isNull() && guard < kMostItems; item = item->next(), ++guard) {
+      for (OdResBufPtr item = chain; !item.isNull() && guard < kMostRoundTripItems; item = item->next(), ++guard) {
         if (item->typeCode() != 340) continue;
         // Only entities of this MText's own making: an id from the file could name anything.
         const OdDbObjectId id = item->objectIdValue(m_pDatabase);
@@ -506,7 +507,7 @@ void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version)
   if (entry.mayHoldText(1000, kBlockBegins, sizeof kBlockBegins / sizeof *kBlockBegins)) {
     OdResBufPtr chain = self->xDataFor(acad);
     if (chain.isNull()) return;
-    for (OdResBufPtr item = chain->next(); !item.isNull() && items.size() < kMostItems; item = item->next())
+    for (OdResBufPtr item = chain->next(); !item.isNull() && items.size() < kMostRoundTripItems; item = item->next())
       items.push_back(item);
   }
   for (std::size_t at = 0; at < items.size();) {
@@ -705,8 +706,8 @@ void OdDbMTextImpl::mergeColumns(OdDbMText* self, int format, int version) {
   m_columns.entityIds.clear();
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
-  if (centreAttachment(attachment))
+  if (centredAttachment(attachment))
     location += xDirection * ((total - cw) / 2.0);
-  else if (rightAttachment(attachment))
+  else if (rightAlignedAttachment(attachment))
     location += xDirection * (total - cw);
 }

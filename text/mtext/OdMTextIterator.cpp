@@ -16,7 +16,7 @@ namespace {
 
 bool isDigit(OdChar c) { return c >= u'0' && c <= u'9'; }
 
-OdChar upper(OdChar c) { return (c >= u'a' && c <= u'z') ? OdChar(c - 32) : c; }
+OdChar upperAscii(OdChar c) { return (c >= u'a' && c <= u'z') ? OdChar(c - 32) : c; }
 
 // The number at the start of the text, as far as it reads as one ("2x" gives 2).
 double leadingNumber(const OdString& text) {
@@ -37,7 +37,7 @@ bool endsWithUpper(const OdString& name, const char16_t* suffix) {
   const int n = static_cast<int>(s.size());
   if (name.getLength() < n) return false;
   for (int i = 0; i < n; ++i)
-    if (upper(name.c_str()[name.getLength() - n + i]) != s[static_cast<std::size_t>(i)]) return false;
+    if (upperAscii(name.c_str()[name.getLength() - n + i]) != s[static_cast<std::size_t>(i)]) return false;
   return true;
 }
 
@@ -97,7 +97,7 @@ OdString OdMTextIterator::replacePercentCodes(const OdString& text) {
   const int n = text.getLength();
   for (int i = 0; i < n; ++i) {
     if (p[i] == u'%' && i + 2 < n && p[i + 1] == u'%') {
-      const OdChar c = upper(p[i + 2]);
+      const OdChar c = upperAscii(p[i + 2]);
       const char16_t symbol = c == u'C' ? u'\u00D8' : c == u'D' ? u'\u00B0' : c == u'P' ? u'\u00B1' : 0;
       if (symbol) {
         out += symbol;
@@ -271,7 +271,7 @@ long long OdMTextIterator::readDigitsValue(bool minusToo) {
 void OdMTextIterator::parseHeightCode() {
   const OdString number = readNumberText();
   const double value = leadingNumber(number);
-  const bool relative = number.getLength() > 0 && upper(number.c_str()[number.getLength() - 1]) == u'X';
+  const bool relative = number.getLength() > 0 && upperAscii(number.c_str()[number.getLength() - 1]) == u'X';
   if (!(value > 0.0)) return;
   top().style.assignTextHeight(relative ? value * top().style.textHeight() : value);
 }
@@ -279,7 +279,7 @@ void OdMTextIterator::parseHeightCode() {
 void OdMTextIterator::parseWidthCode() {
   const OdString number = readNumberText();
   const double value = leadingNumber(number);
-  const bool relative = number.getLength() > 0 && upper(number.c_str()[number.getLength() - 1]) == u'X';
+  const bool relative = number.getLength() > 0 && upperAscii(number.c_str()[number.getLength() - 1]) == u'X';
   const double factor = relative ? value * top().style.widthFactor() : value;
   top().style.assignWidthFactor(std::clamp(factor, 0.1, 10.0));
 }
@@ -598,7 +598,7 @@ bool OdMTextIterator::handlePercent(bool plain) {
   }
   if (plain || m_percentCodes) return false;
   if (unitAt(at + 1) == u'%') {
-    const OdChar c = upper(unitAt(at + 2));
+    const OdChar c = upperAscii(unitAt(at + 2));
     const char16_t symbol = c == u'C' ? u'\u00D8' : c == u'D' ? u'\u00B0' : c == u'P' ? u'\u00B1' : 0;
     if (symbol) {
       setStart();

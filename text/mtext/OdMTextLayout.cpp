@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kLayoutTol = 1e-10;
 
 struct Word {
   std::vector<TextProps*> runs;
@@ -91,7 +91,7 @@ void addRunToLine(Line& line, TextProps* r) {
   line.ascent = std::max({line.ascent, h, r->boxMax.y});
   if (r->stacked)
     line.visibleEnd = line.width + r->inkWidth;
-  else if (std::fabs(r->width - r->trailingBlankWidth) > kTol)
+  else if (std::fabs(r->width - r->trailingBlankWidth) > kLayoutTol)
     line.visibleEnd = line.width + r->boxMax.x;
   line.width += r->width;
   line.runs.push_back(r);
@@ -234,11 +234,11 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
       addWordToLine(line, w, x);
       continue;
     }
-    if (std::fabs(w.advance) > kTol && line.runs.empty() && params.tableCell) {
+    if (std::fabs(w.advance) > kLayoutTol && line.runs.empty() && params.tableCell) {
       splitLongWord(para, line, w, limit, x, split, endLine);
       continue;
     }
-    if (std::fabs(w.advance) > kTol && line.runs.empty()) {
+    if (std::fabs(w.advance) > kLayoutTol && line.runs.empty()) {
       // A word wider than a line overflows alone.
       addWordToLine(line, w, x);
       endLine();
@@ -249,7 +249,7 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
       addWordToLine(line, w, x);
       continue;
     }
-    if (std::fabs(w.visible) <= kTol) {
+    if (std::fabs(w.visible) <= kLayoutTol) {
       addWordToLine(line, w, x);
       continue;
     }
@@ -266,7 +266,7 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
     endLine();
     if (w.startsWithTab() && !placeTab(w, x, limit, props, firstTab) && w.runs.size() > 1) w.runs.erase(w.runs.begin());
     measureWord(w);
-    if (std::fabs(w.advance) > kTol && params.tableCell && w.visible > limit) {
+    if (std::fabs(w.advance) > kLayoutTol && params.tableCell && w.visible > limit) {
       splitLongWord(para, line, w, limit, x, split, endLine);
       continue;
     }
@@ -635,7 +635,7 @@ bool spreadLine(const Line& L, double start, double room, bool distributed, doub
   const long long gaps = distributed ? characters - 1 : spaces;
   if (gaps < 1) return false;
   const double extra = room / static_cast<double>(gaps);
-  if (!(extra > kTol) || !std::isfinite(extra)) return false;
+  if (!(extra > kLayoutTol) || !std::isfinite(extra)) return false;
   double x = start - L.leadingTrim;
   for (const TextProps* r : L.runs) {
     if (r->stacked) {
@@ -940,7 +940,7 @@ void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTe
   const OdGePoint3d& origin = params.location;
   OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
   OdGeVector3d yAxis = zAxis.crossProduct(xAxis);
-  if (yAxis.length() <= kTol) return;
+  if (yAxis.length() <= kLayoutTol) return;
   yAxis = yAxis / yAxis.length();
   const auto carry = [&](OdGePoint3d& p) {
     const double dx = p.x - origin.x, dy = p.y - origin.y;
@@ -959,7 +959,7 @@ void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTe
 
 int firstSplitGuess(int count, double width, double limit) {
   const double average = count > 0 ? width / count : 0.0;
-  if (!(average > kTol)) return count;
+  if (!(average > kLayoutTol)) return count;
   const double guess = limit * 1.5 / average;
   if (!(guess >= 1.0)) return 1;
   return guess >= count ? count : static_cast<int>(guess);
@@ -1025,9 +1025,9 @@ bool parseMTextContents(OdDbDatabase* database, const OdString& contents, const 
 OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
   OdString out(shortForm ? OD_T("\\p") : OD_T("\\px"));
   // Lengths are written in text heights: the parser's tab interval is four of them.
-  const double unit = props.tabInterval / 4.0 > kTol ? props.tabInterval / 4.0 : 1.0;
+  const double unit = props.tabInterval / 4.0 > kLayoutTol ? props.tabInterval / 4.0 : 1.0;
   const auto length = [&](const OdChar* key, double value) {
-    if (std::fabs(value) <= kTol) return;
+    if (std::fabs(value) <= kLayoutTol) return;
     out += key;
     formatParagraphNumber(out, value / unit);
   };
@@ -1144,7 +1144,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
   LaidOutText work;
   work.prepared = resolveNonBreakingSpaceCodes(params.contents);
   const bool dynamicFixed = columns.type == 2 && !columns.autoHeight;
-  if (dynamicFixed && std::fabs(columns.width) <= kTol) params.referenceWidth = params.textHeight;
+  if (dynamicFixed && std::fabs(columns.width) <= kLayoutTol) params.referenceWidth = params.textHeight;
   parseAndBreak(database, params, base, baseColor, work);
 
   const double w = columns.width, g = columns.gutter, h = params.textHeight;
@@ -1166,7 +1166,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
       lastAllowed = 0;
   }
   params.measuredHeight = limit;
-  const bool rebuild = std::fabs(wideTextChecksum(params.contents) - params.loadChecksum) > kTol;
+  const bool rebuild = std::fabs(wideTextChecksum(params.contents) - params.loadChecksum) > kLayoutTol;
   if (rebuild) columns.texts.clear();
 
   // The top of each column at the attachment's horizontal position, recorded as columns finish.
@@ -1201,7 +1201,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
       lineAdvance(L, previous, params, p.props);
       if (first) params.firstLineAscent = L.ascent;
       const bool afterBreak = previous && previous->endsWithColumnBreak();
-      const bool fits = limit < -kTol || used + L.advance - L.lowest <= limit;
+      const bool fits = limit < -kLayoutTol || used + L.advance - L.lowest <= limit;
       if (!afterBreak && (fits || column >= lastAllowed || first)) {
         used += L.advance;
         widest = std::max(widest, L.width);
@@ -1243,7 +1243,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
     params.measuredWidth = w * n + g * (n - 1.0);
     // Without a height limit (none stored, or a defined height of 0) the columns measure as
     // tall as the tallest of them, never 0 or -1.
-    if (!(params.measuredHeight > kTol)) params.measuredHeight = tallest;
+    if (!(params.measuredHeight > kLayoutTol)) params.measuredHeight = tallest;
   } else {
     params.measuredWidth = widest;
     params.measuredHeight = lastHeight;

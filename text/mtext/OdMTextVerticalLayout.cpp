@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kVerticalTol = 1e-10;
 
 struct VerticalLine {
   std::vector<TextProps*> runs;
@@ -126,7 +126,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   AcrossExtent acrossExtent;
   const auto spacing = [&](double used, double thickness, double charWidth) {
     if (params.lineSpacingStyle == 2) return 2.0 * f * h;
-    if (used > kTol && used < thickness) return f * ((charWidth - h) / 3.0 + (thickness + h));
+    if (used > kVerticalTol && used < thickness) return f * ((charWidth - h) / 3.0 + (thickness + h));
     return f * (thickness / 2.0 + charWidth / 3.0 + 2.0 * h / 3.0);
   };
   const auto close = [&](double used, double thickness) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kPropsTol = 1e-10;
 
 enum StackMetric {
   kUpperInk,
@@ -142,7 +142,7 @@ void TextProps::measure(const OdString& source, OdDbDatabase* database) {
   style.switchOverline(over);
   if (zeroOblique) {
     style.assignSlantAngle(savedOblique);
-    if (std::fabs(savedOblique) <= kTol) boxMin.x = 0.0;
+    if (std::fabs(savedOblique) <= kPropsTol) boxMin.x = 0.0;
   }
   computeDecorations();
 }
@@ -152,7 +152,7 @@ void TextProps::computeDecorations() {
   if (!style.isUnderlined() && !style.isOverlined() && !style.isStrikeThrough()) return;
   const bool shape = isShape(style);
   const double oblique = style.slantAngle();
-  const double t = std::fabs(oblique) > kTol ? std::tan(oblique) : 0.0;
+  const double t = std::fabs(oblique) > kPropsTol ? std::tan(oblique) : 0.0;
   if (t != 0.0) {
     const double o = t * style.textHeight();
     if (o < 0.0) {
@@ -263,7 +263,7 @@ void TextProps::measureStack(OdDbDatabase* database) {
   boxMin.y = std::min(up.boxMin.y, low.boxMin.y);
   boxMax.y = std::max(up.boxMax.y, low.boxMax.y);
   const double oblique = style.slantAngle();
-  const bool slanted = std::fabs(oblique) > kTol;
+  const bool slanted = std::fabs(oblique) > kPropsTol;
   const double o = slanted ? std::tan(oblique) * h : 0.0;
   reserved = 0.0;
   if (stackSeparator == u'/' || stackSeparator == u'^') {
@@ -280,7 +280,7 @@ void TextProps::measureStack(OdDbDatabase* database) {
         const double a = part(TextProps::slice(upperText, 0, ui + 1)).width;
         const double b = part(TextProps::slice(lowerText, 0, li + 1)).width;
         reserved = a - b;
-        if (std::fabs(reserved) > kTol) {
+        if (std::fabs(reserved) > kPropsTol) {
           alignedWidth = std::max(a, b) + std::max(m[kUpperWidth] - a, m[kLowerWidth] - b);
           extra = std::max(0.0, alignedWidth - std::max(m[kUpperWidth], m[kLowerWidth]));
         }
@@ -375,7 +375,7 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
       upperRun.editDetail().underlineStart.set(x, mid, z);
       upperRun.editDetail().underlineEnd.set(x + m[kStackInk], mid, z);
     }
-    if (stackAlignChar != 0 && std::fabs(reserved) > kTol) {
+    if (stackAlignChar != 0 && std::fabs(reserved) > kPropsTol) {
       if (reserved < 0.0)
         upperRun.location.x += std::fabs(reserved);
       else

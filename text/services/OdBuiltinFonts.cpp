@@ -17,9 +17,9 @@ struct StrokeGlyph {
   const char* strokes;
 };
 
-constexpr const char* kDegree = "4,21 6,20 6,18 4,17 2,18 2,20 4,21";
-constexpr const char* kPlusMinus = "7,18 7,6|2,12 12,12|2,2 12,2";
-constexpr const char* kDiameter = "8,18 5,17 3,14 3,8 5,5 8,4 11,5 13,8 13,14 11,17 8,18|2,3 14,19";
+constexpr const char* kDegreeStrokes = "4,21 6,20 6,18 4,17 2,18 2,20 4,21";
+constexpr const char* kPlusMinusStrokes = "7,18 7,6|2,12 12,12|2,2 12,2";
+constexpr const char* kDiameterStrokes = "8,18 5,17 3,14 3,8 5,5 8,4 11,5 13,8 13,14 11,17 8,18|2,3 14,19";
 constexpr const char* kBowl = "10,11 8,13 6,14 4,13 2,11 2,3 4,1 6,0 8,1 10,3";
 
 const StrokeGlyph kAscii[] = {
@@ -124,14 +124,14 @@ const StrokeGlyph kAscii[] = {
 
 // Standard fonts keep their three signs at 127, 128 and 129 as well ("90%%127"), and where the kind
 // flag of this font looks for them.
-const StrokeGlyph kSigns[] = {{127, 8, kDegree}, {128, 14, kPlusMinus}, {129, 16, kDiameter},
-                              {256, 8, kDegree}, {257, 14, kPlusMinus}, {258, 16, kDiameter}};
+const StrokeGlyph kSigns[] = {{127, 8, kDegreeStrokes}, {128, 14, kPlusMinusStrokes}, {129, 16, kDiameterStrokes},
+                              {256, 8, kDegreeStrokes}, {257, 14, kPlusMinusStrokes}, {258, 16, kDiameterStrokes}};
 
 // The GD&T font keeps its three signs where its kind flag looks for them, three symbols more, and
 // the geometric-tolerance symbols on the lower-case letters, as tolerance frames name them.
-const StrokeGlyph kGdtSymbols[] = {{96, 14, kPlusMinus},
-                                   {110, 16, kDiameter},
-                                   {126, 8, kDegree},
+const StrokeGlyph kGdtSymbols[] = {{96, 14, kPlusMinusStrokes},
+                                   {110, 16, kDiameterStrokes},
+                                   {126, 8, kDegreeStrokes},
                                    {130, 16, "8,18 8,2|2,2 14,2"},
                                    {131, 14, "3,2 9,18|7,2 13,18"},
                                    {132, 16, "4,14 15,14 12,6 1,6 4,14"},
@@ -174,8 +174,8 @@ const StrokeGlyph kExtraGlyphs[] = {
     {0x00A0, 10, ""},
     {0x00A1, 5, "2,14 2,13|2,7 2,-7"},
     {0x00AB, 12, "6,12 2,8 6,4|10,12 6,8 10,4"},
-    {0x00B0, 8, kDegree},
-    {0x00B1, 14, kPlusMinus},
+    {0x00B0, 8, kDegreeStrokes},
+    {0x00B1, 14, kPlusMinusStrokes},
     {0x00B2, 9, "2,17 3,19 5,20 7,19 7,17 2,12 7,12"},
     {0x00B3, 9, "2,20 7,20 4,17 6,16 7,14 6,12 4,12 2,13"},
     {0x00B5, 13, "2,14 2,-7|2,3 4,1 6,0 8,1 10,4|10,14 10,3 11,1 12,0"},
@@ -225,8 +225,8 @@ const StrokeGlyph kExtraGlyphs[] = {
     {0x03C7, 12, "1,14 11,-7|11,14 1,-7"},
     {0x03C8, 14, "7,21 7,-7|1,14 1,5 3,1 7,0 11,1 13,5 13,14"},
     {0x03C9, 14, "4,14 2,11 2,4 4,0 6,1 7,4 7,8|7,4 8,1 10,0 12,4 12,11 10,14"},
-    {0x2205, 16, kDiameter},
-    {0x2300, 16, kDiameter},
+    {0x2205, 16, kDiameterStrokes},
+    {0x2300, 16, kDiameterStrokes},
     {0x20AC, 15, "13,18 11,20 8,21 6,20 4,18 3,15 3,6 4,3 6,1 8,0 11,1 13,3|1,13 10,13|1,9 10,9"},
 };
 

@@ -17,7 +17,7 @@ namespace {
 constinit std::mutex fontMapperLock;
 OdFontMapperPtr sharedFontMapper;
 
-OdString upper(const OdString& s) {
+OdString upperCased(const OdString& s) {
   OdString u = s;
   u.toUpperInPlace();
   return u;
@@ -36,7 +36,7 @@ OdFontMapperPtr newFontMapper() { return OdRxObjectImpl<OdFontMapper>::createObj
 void OdFontMapper::readFontMap(OdStreamBuf* stream) {
   OdString key, value;
   bool inValue = false;
-  auto insertLine = [&]() { m_map.emplace(upper(key), value); };
+  auto insertLine = [&]() { m_map.emplace(upperCased(key), value); };
   while (!stream->isAtEnd()) {
     const OdChar c = stream->readOneByte();
     if (c == u';') {
@@ -57,23 +57,23 @@ void OdFontMapper::readFontMap(OdStreamBuf* stream) {
 }
 
 OdString OdFontMapper::lookupFontName(const OdString& name) const {
-  auto it = m_map.find(upper(name));
+  auto it = m_map.find(upperCased(name));
   return it == m_map.end() ? OdString() : it->second;
 }
 
 OdString OdFontMapper::mapFontName(const OdString& name) const {
   std::set<OdString> visited;
-  return mapUpper(upper(name), visited);
+  return mapUpper(upperCased(name), visited);
 }
 
 OdString OdFontMapper::mapUpper(const OdString& n, std::set<OdString>& visited) const {
   // A name met again in one mapping (entries that form a cycle) maps to nothing.
   if (!visited.insert(n).second) return OdString();
-  auto again = [&](const OdString& next) { return mapUpper(upper(next), visited); };
+  auto again = [&](const OdString& next) { return mapUpper(upperCased(next), visited); };
   auto it = m_map.find(n);
   if (it != m_map.end()) {
     const OdString& v = it->second;
-    const OdString vu = upper(v);
+    const OdString vu = upperCased(v);
     if (v.indexOfChar(u'.') < 0) {
       const OdString mapped = again(v + OdString(OD_T(".SHX")));
       return mapped.isEmpty() ? v : mapped;
@@ -99,7 +99,7 @@ OdString OdFontMapper::mapUpper(const OdString& n, std::set<OdString>& visited) 
     base = OdString(base.c_str(), base.getLength() - 1);
   const OdString v = lookupFontName(base);
   if (v.isEmpty()) return OdString();
-  const OdString vu = upper(v);
+  const OdString vu = upperCased(v);
   if (vu != name) {
     const OdString mapped = again(vu);
     if (!mapped.isEmpty()) return mapped;

@@ -28,7 +28,7 @@ OdRxObjectPtr constructTrueTypeFontWin() { return OdRxObjectImpl<OdTrueTypeFontW
 OdRxObjectPtr constructEngine() { return OdRxObjectPtr(trueTypeEngine()); }
 
 constexpr OdInt64 kAnyFont = -1;
-const OdGeVector3d kNormal(0.0, 0.0, 1.0);
+const OdGeVector3d kTrueTypeNormal(0.0, 0.0, 1.0);
 
 OdInt64 descriptionFlags(const OdFontDescription& d) { return static_cast<OdInt64>(d.flags); }
 bool flagBold(OdInt64 flags) { return (flags & OdFontDescription::kBold) != 0; }
@@ -457,7 +457,7 @@ OdResult OdTrueTypeFontWin::emitKeyGeometry(OdUInt32 key, OdGeFlatVector& advanc
     }
   }
   if (!taken && contours) {
-    std::vector<OdGeVector3d> normals(glyph->counts.size(), kNormal);
+    std::vector<OdGeVector3d> normals(glyph->counts.size(), kTrueTypeNormal);
     OdGiFaceData faceData;
     faceData.normals = normals.data();
     const OdGiFaceData* faces = (properties.flags & OdTextCharProperties::kNoFaceData) ? nullptr : &faceData;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kGlyphTol = 1e-10;
 
 OdGePoint3d at(const GlyphPoint& p) { return OdGePoint3d(p.x, p.y, 0.0); }
 
@@ -21,7 +21,7 @@ OdGePoint3d midpoint(const GlyphPoint& a, const GlyphPoint& b) {
 }
 
 bool samePoint(const OdGePoint3d& a, const OdGePoint3d& b) {
-  return std::fabs(a.x - b.x) <= kTol && std::fabs(a.y - b.y) <= kTol;
+  return std::fabs(a.x - b.x) <= kGlyphTol && std::fabs(a.y - b.y) <= kGlyphTol;
 }
 
 void appendDistinct(std::vector<OdGePoint3d>& contour, const OdGePoint3d& p) {
@@ -187,7 +187,7 @@ OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt32 key, 
   const ProgramMemory program;
   std::vector<std::unique_ptr<TtfGlyph>>& records = m_glyphs[key];
   const auto serves = [&](const TtfGlyph& g) {
-    const bool nonZero = std::fabs(g.advanceX) > kTol || std::fabs(g.advanceY) > kTol || g.hasContours();
+    const bool nonZero = std::fabs(g.advanceX) > kGlyphTol || std::fabs(g.advanceY) > kGlyphTol || g.hasContours();
     return nonZero && g.isFilledPath() == fill && deviation >= g.deviation && g.deviation >= 0.1 * deviation;
   };
   // A record made for another request may serve this one; it becomes the code's current one.
@@ -205,7 +205,7 @@ OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt32 key, 
   out = records.back().get();
   const TtfGlyph& current = *records.back();
   const bool nonZero =
-      std::fabs(current.advanceX) > kTol || std::fabs(current.advanceY) > kTol || current.hasContours();
+      std::fabs(current.advanceX) > kGlyphTol || std::fabs(current.advanceY) > kGlyphTol || current.hasContours();
   TtfGlyph& glyph = *records.back();
   if (nonZero) {
     if (glyph.isFilledPath() != fill) {
