@@ -8,8 +8,6 @@
 #include "platform/Turn.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 constexpr double kSteep = 0.2617993877991494;  // 15 degrees
 }
@@ -19,10 +17,10 @@ OdAlignedRecomputorEngine::OdAlignedRecomputorEngine() = default;
 double OdAlignedRecomputorEngine::lineLength() const { return dimLineDirEnd.distanceTo(dimLineDirStart); }
 bool OdAlignedRecomputorEngine::isTextRotated() const { return std::fabs(textAngleOffset) > 1e-10; }
 double OdAlignedRecomputorEngine::frameX(const OdGePoint3d& p) const {
-  return (flat(p) - flat(dimLineMidpoint)).dot(dimLineDirection);
+  return (dimgeom::flat(p) - dimgeom::flat(dimLineMidpoint)).dot(dimLineDirection);
 }
 double OdAlignedRecomputorEngine::frameY(const OdGePoint3d& p) const {
-  return (flat(p) - flat(dimLineMidpoint)).dot(kZAxis.crossProduct(dimLineDirection));
+  return (dimgeom::flat(p) - dimgeom::flat(dimLineMidpoint)).dot(dimgeom::kZAxis.crossProduct(dimLineDirection));
 }
 
 const OdGePoint3d& OdAlignedRecomputorEngine::nearerEnd(const OdGePoint3d& p, bool& isEnd) const {
@@ -32,7 +30,7 @@ const OdGePoint3d& OdAlignedRecomputorEngine::nearerEnd(const OdGePoint3d& p, bo
 
 void OdAlignedRecomputorEngine::transformPoints(const OdGeMatrix3d& toPlane) {
   OdRecomputorEngine::transformPoints(toPlane);
-  definitionPoint = flat(OdGeMatrix3d::transformPoint(toPlane, definitionPoint));
+  definitionPoint = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, definitionPoint));
 }
 
 bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, double r) {
@@ -40,14 +38,14 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
   OdGeVector3d& e = extLineDirection;
   if (!hasRotation) {
     if (dimLinePoint1.isEqualTo(dimLinePoint2)) {
-      d = kXAxis;
-      e = kYAxis;
-      if (b != 0.0) e = rotated(e, -(std::numbers::pi / 2.0 - b));
+      d = dimgeom::kXAxis;
+      e = dimgeom::kYAxis;
+      if (b != 0.0) e = dimgeom::rotated(e, -(std::numbers::pi / 2.0 - b));
       dimLineDirStart = definitionPoint;
     } else {
       d = dimLinePoint2 - dimLinePoint1;
-      e = kZAxis.crossProduct(d);
-      if (b != 0.0) e = rotated(e, b - std::numbers::pi / 2.0);
+      e = dimgeom::kZAxis.crossProduct(d);
+      if (b != 0.0) e = dimgeom::rotated(e, b - std::numbers::pi / 2.0);
       OdGePoint3d x;
       if (dimgeom::intersectLines(x, dimLinePoint2, e, definitionPoint, d)) definitionPoint = x;
       dimLineDirStart = definitionPoint;
@@ -55,8 +53,9 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
     dimLineDirEnd = dimLineDirStart - (dimLinePoint2 - dimLinePoint1);
     if (!dimLineDirEnd.isEqualTo(dimLinePoint1)) e = dimLineDirEnd - dimLinePoint1;
   } else {
-    e = b != 0.0 ? rotated(kYAxis, r - (std::numbers::pi / 2.0 - b)) : rotated(kYAxis, r);
-    d = rotated(kXAxis, r);
+    e = b != 0.0 ? dimgeom::rotated(dimgeom::kYAxis, r - (std::numbers::pi / 2.0 - b))
+                 : dimgeom::rotated(dimgeom::kYAxis, r);
+    d = dimgeom::rotated(dimgeom::kXAxis, r);
     OdGePoint3d x;
     if (dimgeom::intersectLines(x, definitionPoint, d, dimLinePoint2, e)) definitionPoint = x;
     dimLineDirStart = definitionPoint;
@@ -69,9 +68,9 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
   dimLineEnd = dimLineDirStart;
   dimLineMidpoint =
       OdGePoint3d((dimLineDirEnd.x + dimLineDirStart.x) / 2.0, (dimLineDirEnd.y + dimLineDirStart.y) / 2.0, 0.0);
-  d = unit(d);
-  e = unit(e);
-  dimLineAlongHorizontal = parallel(d, horizontalAxis);
+  d = dimgeom::unit(d);
+  e = dimgeom::unit(e);
+  dimLineAlongHorizontal = dimgeom::parallel(d, horizontalAxis);
   return dimLineAlongHorizontal;
 }
 
@@ -84,21 +83,21 @@ void OdAlignedRecomputorEngine::keepTextReadable() {
 int OdAlignedRecomputorEngine::intersectTextFrame(OdGePoint3d& first, OdGePoint3d& second, bool alongDimLine) {
   const double W = textWidth(true), H = textHeight(true);
   OdGePoint3d c[4];
-  boxCorners(c, textCenter, W, H, textAngleOffset);
+  dimgeom::boxCorners(c, textCenter, W, H, textAngleOffset);
   OdGePoint3d a, b;
   if (alongDimLine) {
-    a = flat(dimLineStart);
-    b = flat(dimLineEnd);
+    a = dimgeom::flat(dimLineStart);
+    b = dimgeom::flat(dimLineEnd);
   } else {
-    a = flat(textCenter) - dimLineDirection * W;
-    b = flat(textCenter) + dimLineDirection * W;
+    a = dimgeom::flat(textCenter) - dimLineDirection * W;
+    b = dimgeom::flat(textCenter) + dimLineDirection * W;
   }
   // Sides left, top, right, bottom.
   const OdGePoint3d sides[4][2] = {{c[0], c[1]}, {c[1], c[2]}, {c[2], c[3]}, {c[3], c[0]}};
   std::vector<OdGePoint3d> hits;
   for (const auto& side : sides) {
     OdGePoint3d p;
-    if (intersectSegments(p, a, b, side[0], side[1])) hits.push_back(p);
+    if (dimgeom::intersectSegments(p, a, b, side[0], side[1])) hits.push_back(p);
   }
   if (hits.size() == 2) {
     first = hits[0];
@@ -134,7 +133,7 @@ double OdAlignedRecomputorEngine::textRunAlongDimLine() {
 
 double OdAlignedRecomputorEngine::textRunAlongXAxis() {
   const OdGeVector3d saved = dimLineDirection;
-  dimLineDirection = kXAxis;
+  dimLineDirection = dimgeom::kXAxis;
   const double run = textRunAlongDimLine();
   dimLineDirection = saved;
   return run;
@@ -245,8 +244,8 @@ void OdAlignedRecomputorEngine::placeTextInside(double x) {
     textDirection = d;
   } else if (isOverExtensionLine(just)) {
     OdGeVector3d v = just == kDimJustOverFirst ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
-    if (v.length() <= 1e-10) v = perp(d);
-    v = unit(v);
+    if (v.length() <= 1e-10) v = dimgeom::perp(d);
+    v = dimgeom::unit(v);
     textCenter = (just == kDimJustOverFirst ? dimLineDirEnd : dimLineDirStart) + v * (h + x);
     textDirection = v;
     segmentCount = 1;
@@ -255,14 +254,14 @@ void OdAlignedRecomputorEngine::placeTextInside(double x) {
     textDirection = horizontalAxis;
   else
     keepTextReadable();
-  textDirection = unit(textDirection);
+  textDirection = dimgeom::unit(textDirection);
 }
 
 void OdAlignedRecomputorEngine::computeTextUpDirection() {
   const OdGeVector3d& d = dimLineDirection;
   const int just = textJustification, tad = verticalTextPosition;
-  OdGeVector3d up = d.isEqualTo(kYAxis) ? -d : d;
-  auto n = [](const OdGeVector3d& v) { return perp(v); };
+  OdGeVector3d up = d.isEqualTo(dimgeom::kYAxis) ? -d : d;
+  auto n = [](const OdGeVector3d& v) { return dimgeom::perp(v); };
   if (tad == kDimTadCentered && std::fabs(textVerticalFactor) > 1e-5) {
     if (just < kDimJustOverFirst) {
       up = n(d);
@@ -301,7 +300,7 @@ void OdAlignedRecomputorEngine::computeTextUpDirection() {
 }
 
 double OdAlignedRecomputorEngine::horizontalTextClearance() {
-  double a = angleBetween(textUpDirection, horizontalAxis);
+  double a = dimgeom::angleBetween(textUpDirection, horizontalAxis);
   if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   const double w = textWidth(true) / 2.0, k = textHeight(true) / 2.0;
   double r = 0.0;
@@ -357,8 +356,8 @@ void OdAlignedRecomputorEngine::extendExtLineUnderText() {
   const int just = textJustification;
   if (hasTextRotation || just < kDimJustOverFirst || just > kDimJustOverSecond) return;
   OdGeVector3d v = just == kDimJustOverFirst ? dimLineDirEnd - dimLinePoint1 : dimLineDirStart - dimLinePoint2;
-  if (v.length() <= 1e-10) v = perp(dimLineDirection);
-  v = unit(v);
+  if (v.length() <= 1e-10) v = dimgeom::perp(dimLineDirection);
+  v = dimgeom::unit(v);
   const double w = textWidth(true);
   if (just == kDimJustOverFirst)
     dimLineDirEnd += v * w;
@@ -413,7 +412,7 @@ void OdAlignedRecomputorEngine::placeTextOutsideAligned(double u) {
 
 void OdAlignedRecomputorEngine::placeTextOutsideHorizontal() {
   const OdGeVector3d& d = dimLineDirection;
-  double a = angleBetween(d, horizontalAxis);
+  double a = dimgeom::angleBetween(d, horizontalAxis);
   OdGeVector3d hx = horizontalAxis;
   if (std::numbers::pi / 2.0 - a < -1e-10 || (std::fabs(std::numbers::pi / 2.0 - a) <= 1e-10 && d.y < 0.0)) {
     a = std::numbers::pi - a;
@@ -495,7 +494,7 @@ void OdAlignedRecomputorEngine::placeTextAboveDimLine(int m, double x) {
     if (flagged) {
       textDirection = horizontalAxis;
       u = dimLineDirStart - dimLinePoint2;
-      if (u.length() > 1e-10) u = unit(u);
+      if (u.length() > 1e-10) u = dimgeom::unit(u);
       w = u.x < -1e-10 ? horizontalAxis : -horizontalAxis;
     } else {
       u = e;
@@ -530,7 +529,7 @@ void OdAlignedRecomputorEngine::placeTextAboveDimLine(int m, double x) {
       leader = true;
     }
     const double t = verticalTextPosition != kDimTadCentered ? g + k + (textFramed ? g : 0.0) : 0.0;
-    textCenter = P - w * half + perp(textDirection) * t;
+    textCenter = P - w * half + dimgeom::perp(textDirection) * t;
     storedTextPosition = leader ? textCenter + w * half : textCenter;
     hasTextRotation = savedRotation;
     verticalTextPosition = savedTad;
@@ -564,8 +563,10 @@ void OdAlignedRecomputorEngine::computeArrowDirections() {
   const OdGeVector3d& d = dimLineDirection;
   arrowDirection1 = arrowInward1 ? d : -d;
   arrowDirection2 = arrowInward2 ? -d : d;
-  if (flipArrow1 && std::fabs(arrowSize1) <= 1e-10) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
-  if (flipArrow2 && std::fabs(arrowSize2) <= 1e-10) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
+  if (flipArrow1 && std::fabs(arrowSize1) <= 1e-10)
+    arrowDirection1 = dimgeom::rotated(arrowDirection1, std::numbers::pi / 2.0);
+  if (flipArrow2 && std::fabs(arrowSize2) <= 1e-10)
+    arrowDirection2 = dimgeom::rotated(arrowDirection2, std::numbers::pi / 2.0);
 }
 
 void OdAlignedRecomputorEngine::computeDimLinePieces() {
@@ -644,15 +645,15 @@ void OdAlignedRecomputorEngine::projectTextOntoDimLine() {
   const double t = frameX(textCenter);
   const double W = textWidth(true);
   const OdGeVector3d& d = dimLineDirection;
-  textGapStart = flat(dimLineMidpoint) + d * (t - W / 2.0);
-  textGapEnd = flat(dimLineMidpoint) + d * (t + W / 2.0);
+  textGapStart = dimgeom::flat(dimLineMidpoint) + d * (t - W / 2.0);
+  textGapEnd = dimgeom::flat(dimLineMidpoint) + d * (t + W / 2.0);
 }
 
 bool OdAlignedRecomputorEngine::buildJog(OdGePoint3d& J, double f, std::vector<OdGePoint3d>& points, OdDbMText* second,
                                          bool sd1, bool sd2) {
   if (!textInside || !(arrowInward1 || arrowInward2)) return false;
   const OdGeVector3d& d = dimLineDirection;
-  const OdGeVector3d n = perp(d);
+  const OdGeVector3d n = dimgeom::perp(d);
   const double g = textGap, s = arrowSpace;
   double c = textHeight(false) * f;
   OdGePoint3d T = textCenter;
@@ -661,10 +662,10 @@ bool OdAlignedRecomputorEngine::buildJog(OdGePoint3d& J, double f, std::vector<O
     double h2 = 0.0;
     if (unrotatedExtents(second, box)) h2 = box.maxPoint().y - box.minPoint().y;
     c = (h2 + textHeight(false) + 2.0 * g) * f;
-    T = textCenter - perp(textDirection) * (textHeight(false) / 2.0 + g);
+    T = textCenter - dimgeom::perp(textDirection) * (textHeight(false) / 2.0 + g);
   }
   OdGePoint3d P;
-  if (!dimgeom::intersectLines(P, flat(J), n, flat(definitionPoint), d)) return false;
+  if (!dimgeom::intersectLines(P, dimgeom::flat(J), n, dimgeom::flat(definitionPoint), d)) return false;
   const double L = lineLength();
   const double dA = P.distanceTo(dimLineDirEnd), dB = P.distanceTo(dimLineDirStart);
   if (std::fabs(L - dA - dB) > 1e-10 || L - 2.0 * s < c || std::min(dA, dB) < c / 2.0 + s) return false;
@@ -726,7 +727,7 @@ bool OdAlignedRecomputorEngine::buildJog(OdGePoint3d& J, double f, std::vector<O
 
 void OdAlignedRecomputorEngine::placeSecondTextLine(OdDbMText* R, std::vector<OdGePoint3d>& K) {
   if (!R) return;
-  const OdGeVector3d down = -perp(textDirection);
+  const OdGeVector3d down = -dimgeom::perp(textDirection);
   const double h1 = textHeight(false) / 2.0, g = textGap;
   OdGeExtents3d box;
   double h2 = 0.0, w2 = 0.0;
@@ -734,7 +735,7 @@ void OdAlignedRecomputorEngine::placeSecondTextLine(OdDbMText* R, std::vector<Od
     h2 = (box.maxPoint().y - box.minPoint().y) / 2.0;
     w2 = box.maxPoint().x - box.minPoint().x;
   }
-  OdGePoint3d at = flat(textCenter) + down * (h1 + h2 + 2.0 * g);
+  OdGePoint3d at = dimgeom::flat(textCenter) + down * (h1 + h2 + 2.0 * g);
   if (hasLeader && w2 < fixedTextWidth) at += textDirection * ((w2 - fixedTextWidth) / 2.0);
   R->setInsertionPoint(at);
   R->setXAxisDirection(textDirection);
@@ -765,7 +766,7 @@ void OdAlignedRecomputorEngine::classifyForDimLine() {
   textInside = p1 < tx && tx < p2;
   if (!hasTextRotation && ((textInsideHorizontal && textInside) || (textOutsideHorizontal && !textInside)))
     textHorizontal = true;
-  dimLineAlongHorizontal = parallel(dimLineDirection, horizontalAxis);
+  dimLineAlongHorizontal = dimgeom::parallel(dimLineDirection, horizontalAxis);
   const int tad = verticalTextPosition;
   if (textInside && (hasTextRotation || tad == kDimTadCentered ||
                      (textHorizontal && tad == kDimTadAbove && !dimLineAlongHorizontal))) {
@@ -791,11 +792,11 @@ void OdAlignedRecomputorEngine::moveLineThrough(const OdGePoint3d& through) {
   OdGePoint3d a, b;
   const OdGeVector3d& d = dimLineDirection;
   const OdGeVector3d& e = extLineDirection;
-  if (dimgeom::intersectLines(a, flat(through), d, dimLinePoint1, e)) {
+  if (dimgeom::intersectLines(a, dimgeom::flat(through), d, dimLinePoint1, e)) {
     dimLineDirEnd = a;
     dimLineStart = a;
   }
-  if (dimgeom::intersectLines(b, flat(through), d, dimLinePoint2, e)) {
+  if (dimgeom::intersectLines(b, dimgeom::flat(through), d, dimLinePoint2, e)) {
     dimLineDirStart = b;
     dimLineEnd = b;
   }
@@ -818,16 +819,16 @@ void OdAlignedRecomputorEngine::moveDimLineToText(const OdGePoint3d& T) {
     bool isEnd;
     const OdGePoint3d E = nearerEnd(T, isEnd);
     if (E.distanceTo(T) < r + half) {
-      const OdGeVector3d u = unit(T - E);
+      const OdGeVector3d u = dimgeom::unit(T - E);
       textCenter = storedTextPosition = E + u * (r + half);
     }
     return;
   }
   OdGePoint3d X = T;
-  dimgeom::intersectLines(X, flat(T), d, dimLinePoint1, extLineDirection);
-  const OdGeVector3d v = flat(T) - X;
+  dimgeom::intersectLines(X, dimgeom::flat(T), d, dimLinePoint1, extLineDirection);
+  const OdGeVector3d v = dimgeom::flat(T) - X;
   const OdGeVector3d hv = (v.x > 1e-10 || (std::fabs(v.x) <= 1e-10 && v.y >= 0.0)) ? -horizontalAxis : horizontalAxis;
-  const OdGePoint3d Q = flat(T) + hv * (off + half);
+  const OdGePoint3d Q = dimgeom::flat(T) + hv * (off + half);
   moveLineThrough(Q);
   bool isEnd;
   const OdGePoint3d F = nearerEnd(T, isEnd);
@@ -849,7 +850,7 @@ void OdAlignedRecomputorEngine::moveWithDimensionLine(double x) {
     textDirection = horizontalAxis;
   else
     keepTextReadable();
-  textDirection = unit(textDirection);
+  textDirection = dimgeom::unit(textDirection);
   moveDimLineToText(textCenter);
   const OdGePoint3d T = storedTextPosition;
   const int tad = verticalTextPosition;
@@ -866,22 +867,22 @@ void OdAlignedRecomputorEngine::moveWithDimensionLine(double x) {
   bool isEnd;
   const OdGePoint3d N = nearerEnd(T, isEnd);
   const OdGeVector3d& d = dimLineDirection;
-  if ((parallel(textDirection, d) || !textHorizontal) && (dimLineAlongHorizontal || !hasTextRotation)) {
+  if ((dimgeom::parallel(textDirection, d) || !textHorizontal) && (dimLineAlongHorizontal || !hasTextRotation)) {
     hasLanding = true;
     landingEnd = N;
     const OdGeVector3d u = isEnd ? d : -d;
-    landingStart = (tad == kDimTadCentered || hasTextRotation) ? flat(T) - u * h : flat(T) + u * h;
+    landingStart = (tad == kDimTadCentered || hasTextRotation) ? dimgeom::flat(T) - u * h : dimgeom::flat(T) + u * h;
   } else {
     hasLeader = true;
     leaderEnd = N;
     if (tad == kDimTadCentered || hasTextRotation) {
       const OdGeVector3d w = N.x > T.x ? horizontalAxis : -horizontalAxis;
-      leaderStart = flat(T) + w * h;
+      leaderStart = dimgeom::flat(T) + w * h;
       leaderBend = leaderStart + w * x;
     } else {
       const OdGeVector3d w = T.x > N.x ? horizontalAxis : -horizontalAxis;
-      leaderStart = flat(T) + w * (h - textGap);
-      leaderBend = flat(T) - w * h;
+      leaderStart = dimgeom::flat(T) + w * (h - textGap);
+      leaderBend = dimgeom::flat(T) - w * h;
     }
   }
 }
@@ -892,8 +893,9 @@ void OdAlignedRecomputorEngine::setLandingFromDimLine(const OdGePoint3d& E, doub
   landingStart = E + dimLineDirection * r;
   keepTextReadable();
   if (verticalTextPosition != kDimTadCentered) {
-    OdGeVector3d u = perp(textDirection);
-    if (verticalTextPosition == kDimTadAbove && angleBetween(u, kYAxis) > std::numbers::pi / 2.0) u = -u;
+    OdGeVector3d u = dimgeom::perp(textDirection);
+    if (verticalTextPosition == kDimTadAbove && dimgeom::angleBetween(u, dimgeom::kYAxis) > std::numbers::pi / 2.0)
+      u = -u;
     const double H = textHeight(true);
     textCenter += u * (H / 2.0 + (textFramed ? textGap : 0.0));
     landingStart += (r < 0.0 ? -dimLineDirection : dimLineDirection) * textWidth(true);
@@ -941,7 +943,7 @@ bool OdAlignedRecomputorEngine::classifyForLeader(double x) {
   }
   const bool flagged = textHorizontal || hasTextRotation;
   auto overlapsArrows = [&]() { return tx < p1 + arrowSize1 + h || tx > p2 - arrowSize2 - h; };
-  const OdGeVector3d yAxis = kZAxis.crossProduct(dimLineDirection);
+  const OdGeVector3d yAxis = dimgeom::kZAxis.crossProduct(dimLineDirection);
   if (textInside) {
     hasLeader = false;
     if (std::fabs(ty) - k < -1e-10) {
@@ -978,14 +980,15 @@ bool OdAlignedRecomputorEngine::classifyForLeader(double x) {
     return false;
   }
   bool result = false;
-  if (parallel(dimLineDirection, horizontalAxis) && dimLineDirection.dot(horizontalAxis) > 0.0) {
+  if (dimgeom::parallel(dimLineDirection, horizontalAxis) && dimLineDirection.dot(horizontalAxis) > 0.0) {
     if (far)
       hasLeader = true;
     else
       landingRules(false);
   } else {
     OdGePoint3d C;
-    if (!dimgeom::intersectLines(C, flat(dimLineMidpoint), dimLineDirection, flat(T), horizontalAxis)) {
+    if (!dimgeom::intersectLines(C, dimgeom::flat(dimLineMidpoint), dimLineDirection, dimgeom::flat(T),
+                                 horizontalAxis)) {
       if (far)
         hasLeader = true;
       else
@@ -1007,7 +1010,7 @@ bool OdAlignedRecomputorEngine::classifyForLeader(double x) {
         if (leader) {
           hasLeader = true;
         } else {
-          leaderLandingDirection = unit(flat(textCenter) - C);
+          leaderLandingDirection = dimgeom::unit(dimgeom::flat(textCenter) - C);
           setLeaderWithLanding(cx <= p1 ? dimLineStart : dimLineEnd, C);
           result = true;
         }
@@ -1020,7 +1023,7 @@ bool OdAlignedRecomputorEngine::classifyForLeader(double x) {
 
 void OdAlignedRecomputorEngine::moveWithLeader(double, double x) {
   const OdGePoint3d T0 = textCenter;
-  textDirection = unit(dimLineDirection);
+  textDirection = dimgeom::unit(dimLineDirection);
   const bool landed = classifyForLeader(x);
   splitLineAtText = false;
   segmentCount = 1;

@@ -20,8 +20,6 @@
 #include "runtime/strings/OdUnitsFormatterText.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 
 // The vertex, the arc point and the two extension points into the engine and the plane.
@@ -43,9 +41,9 @@ void storeArcPoint(T* dim, OdDbDimensionObjectContextData* data, const OdGePoint
 // The point of the three nearest to p; on equal distances the later one.
 OdGePoint3d nearestOfThree(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) {
   OdGePoint3d best = a;
-  double d = dist2d(p, a);
+  double d = dimgeom::dist2d(p, a);
   for (const OdGePoint3d* q : {&b, &c}) {
-    const double e = dist2d(p, *q);
+    const double e = dimgeom::dist2d(p, *q);
     if (e <= d) {
       d = e;
       best = *q;
@@ -55,14 +53,14 @@ OdGePoint3d nearestOfThree(const OdGePoint3d& p, const OdGePoint3d& a, const OdG
 }
 
 bool onSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b) {
-  return std::fabs(dist2d(p, a) + dist2d(p, b) - dist2d(a, b)) <= 1e-6;
+  return std::fabs(dimgeom::dist2d(p, a) + dimgeom::dist2d(p, b) - dimgeom::dist2d(a, b)) <= 1e-6;
 }
 
 // An arc angle brought to the range an arc stores.
 double arcAngle(double a) {
   if (!std::isfinite(a)) return 0.0;
   if (a < 0.0) a += kTurn;
-  return storedArcAngle(a);
+  return dimgeom::storedArcAngle(a);
 }
 
 }  // namespace
@@ -113,27 +111,27 @@ void Od3PointAngularDimRecomputor::computeMeasurement(OdDimStyle*) {
 bool Od2LineAngularDimRecomputor::findAngleVertex(OdGePoint3d& vertex, OdGeVector3d& a, OdGeVector3d& b, double& radius,
                                                   int& count) const {
   const OdGeMatrix3d toPlane = worldToPlane();
-  auto plane = [&](const OdGePoint3d& p) { return flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
+  auto plane = [&](const OdGePoint3d& p) { return dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
   const OdGePoint3d fs = plane(firstExtensionPoint), fe = plane(secondExtensionPoint);
   const OdGePoint3d ss = plane(centerPoint), se = plane(dimensionLinePoint), arc = plane(dimensionArcPoint);
   a = ss - se;
   b = fe - fs;
   if (!dimgeom::intersectLines(vertex, se, a, fs, b)) vertex = (fe.isEqualTo(se) || fe.isEqualTo(ss)) ? fe : fs;
   vertex.z = 0.0;
-  radius = dist2d(vertex, arc);
+  radius = dimgeom::dist2d(vertex, arc);
   count = 0;
-  if (ccwAngle(a, b) > std::numbers::pi) {
+  if (dimgeom::ccwAngle(a, b) > std::numbers::pi) {
     std::swap(a, b);
     ++count;
   }
-  if (ccwAngle(a, b) > std::numbers::pi / 2.0) {
+  if (dimgeom::ccwAngle(a, b) > std::numbers::pi / 2.0) {
     const OdGeVector3d t = a;
     a = b;
     b = -t;
     ++count;
   }
   const OdGeVector3d g = arc - vertex;
-  auto inSector = [&]() { return cross2d(a, g) >= 0.0 && cross2d(g, b) >= 0.0; };
+  auto inSector = [&]() { return dimgeom::cross2d(a, g) >= 0.0 && dimgeom::cross2d(g, b) >= 0.0; };
   if (!inSector()) {
     a = -a;
     b = -b;
@@ -157,7 +155,7 @@ void Od2LineAngularDimRecomputor::computeMeasurement(OdDimStyle*) {
   double radius = 0.0;
   int count = 0;
   findAngleVertex(vertex, a, b, radius, count);
-  measurement = (a.length() > 1e-10 && b.length() > 1e-10) ? angleBetween(a, b) : 0.0;
+  measurement = (a.length() > 1e-10 && b.length() > 1e-10) ? dimgeom::angleBetween(a, b) : 0.0;
 }
 
 void Od3PointAngularDimRecomputor::prepareText(OdString& text, OdDimStyle* style) {
@@ -236,7 +234,7 @@ struct AngularBlock {
   }
   // A piece of the dimension arc itself; one that would run the long way round is left out.
   void arcWithin(double from, double to) {
-    if (normAngle(to - from) > engine.sweepAngle + 1e-9) return;
+    if (dimgeom::normAngle(to - from) > engine.sweepAngle + 1e-9) return;
     arc(from, to);
   }
 
@@ -251,11 +249,11 @@ struct AngularBlock {
     engine.textOutsideHorizontal = r.styleDimtoh(style);
     engine.textVerticalFactor = r.styleDimtvp(style);
     const bool rotatedText = std::fabs(r.textRotation) > 1e-10;
-    const OdGeVector3d turned = rotated(engine.horizontalAxis, r.textRotation);
+    const OdGeVector3d turned = dimgeom::rotated(engine.horizontalAxis, r.textRotation);
 
     if (!r.textMovedByUser && !text.isNull()) {
       engine.textCenter = engine.arcMiddle;
-      text->setXAxisDirection(perp(engine.midDirection));
+      text->setXAxisDirection(dimgeom::perp(engine.midDirection));
       engine.textAngleOffset = text->angleInPlane();
       text->setInsertionPoint(engine.arcMiddle);
       engine.measurePrimaryText(text.get(), false);
@@ -269,7 +267,7 @@ struct AngularBlock {
       engine.placeTextDefault(tmove, exe);
       if (rotatedText) engine.textDirection = turned;
       text->setXAxisDirection(engine.textDirection);
-      text->setInsertionPoint(flat(engine.textCenter));
+      text->setInsertionPoint(dimgeom::flat(engine.textCenter));
       r.textPosition.x = engine.textCenter.x;
       r.textPosition.y = engine.textCenter.y;
     } else if (!r.textMovedByUser) {
@@ -278,7 +276,7 @@ struct AngularBlock {
       engine.arrowsInside = engine.arrowsFit;
       engine.splitLineAtText = false;
     } else {
-      engine.textCenter = flat(r.textPosition);
+      engine.textCenter = dimgeom::flat(r.textPosition);
       engine.textPositionGiven = true;
       // Arc length text the user placed always counts as inside.
       if (!arcLength) engine.textInside = false;
@@ -304,7 +302,7 @@ struct AngularBlock {
       if (!text.isNull()) {
         if (rotatedText) engine.textDirection = turned;
         text->setXAxisDirection(engine.textDirection);
-        text->setInsertionPoint(flat(engine.textCenter));
+        text->setInsertionPoint(dimgeom::flat(engine.textCenter));
       }
       if (arcLength) engine.checkArrowsAgainstText();
     }
@@ -391,14 +389,14 @@ struct AngularBlock {
     if (arcLength) {
       // Parallel extension lines below a quarter circle.
       const bool parallelLines = engine.sweepAngle < std::numbers::pi / 2.0;
-      const OdGeVector3d mid = unit(engine.arcMiddle - engine.arcCenter);
+      const OdGeVector3d mid = dimgeom::unit(engine.arcMiddle - engine.arcCenter);
       r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0,
                           parallelLines ? mid : engine.direction1);
       r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0,
                           parallelLines ? mid : engine.direction2);
       return;
     }
-    const OdGeVector3d up = kYAxis;
+    const OdGeVector3d up = dimgeom::kYAxis;
     auto first = [&]() { r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0, up); };
     auto second = [&]() {
       r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0, up);
@@ -425,7 +423,7 @@ struct AngularBlock {
     if (r.inspectionOn) {
       r.addInspectionFrame(style, engine, entities);
       if (!text.isNull()) {
-        text->setInsertionPoint(flat(engine.textCenter));
+        text->setInsertionPoint(dimgeom::flat(engine.textCenter));
         entities.append(OdDbEntityPtr(text.get()));
       }
       for (auto [t, at] : {std::pair{label.get(), engine.labelPosition}, std::pair{rate.get(), engine.ratePosition}}) {
@@ -473,19 +471,19 @@ struct AngularBlock {
                                  c[2] + (c[3] - c[2]) / 2.0};
     OdGePoint3d s = mids[0];
     for (const OdGePoint3d& m : mids)
-      if (dist2d(m, engine.arcCenter) < dist2d(s, engine.arcCenter)) s = m;
+      if (dimgeom::dist2d(m, engine.arcCenter) < dimgeom::dist2d(s, engine.arcCenter)) s = m;
     s.z = 0.0;
-    const OdGeVector3d u = unit(engine.arcCenter - engine.textCenter);
+    const OdGeVector3d u = dimgeom::unit(engine.arcCenter - engine.textCenter);
     const double d = r.scaledDimgap(style), reach = engine.arcRadius - engine.measuredRadius;
     OdGePoint3d e;
     if (engine.segmentCount == 1 && engine.textInside) {
       if (d < -1e-10) s -= u * d;
       e = s + u * reach;
     } else {
-      e = flat(engine.textCenter) + u * reach;
+      e = dimgeom::flat(engine.textCenter) + u * reach;
     }
     r.addDimLine(s, e, entities, style);
-    r.addArrowhead1(e, unit(s - e), entities, style);
+    r.addArrowhead1(e, dimgeom::unit(s - e), entities, style);
   }
 };
 
@@ -511,7 +509,7 @@ void Od3PointAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimS
   AngularBlock block{*this, engine, nullptr, entities, style, {}, {}, {}};
   startTexts(*this, engine, block, style);
   if (textMovedByUser && styleDimtmove(style) == 0) {
-    engine.textCenter = flat(textPosition);
+    engine.textCenter = dimgeom::flat(textPosition);
     engine.fitArcToText();
     dimensionLinePoint = OdGeMatrix3d::transformPoint(
         toWorld, OdGePoint3d(engine.dimensionArcPoint.x, engine.dimensionArcPoint.y, textPosition.z));
@@ -526,7 +524,7 @@ void Od3PointAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimS
 
 void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* style) {
   const OdGeMatrix3d toPlane = worldToPlane(), toWorld = planeToWorld();
-  auto plane = [&](const OdGePoint3d& p) { return flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
+  auto plane = [&](const OdGePoint3d& p) { return dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
   const OdGePoint3d se = plane(dimensionLinePoint), ss = plane(centerPoint);
   const OdGePoint3d fs = plane(firstExtensionPoint), fe = plane(secondExtensionPoint),
                     arcPoint = plane(dimensionArcPoint);
@@ -544,12 +542,12 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
     return;
   }
   const int tmove = styleDimtmove(style);
-  if (textMovedByUser && tmove == kDimTmoveWithLine) radius = dist2d(vertex, flat(textPosition));
+  if (textMovedByUser && tmove == kDimTmoveWithLine) radius = dimgeom::dist2d(vertex, dimgeom::flat(textPosition));
   if (count % 2 == 1) std::swap(a, b);
-  engine.startAngle = angleOf(a);
-  engine.endAngle = angleOf(b);
-  a = unit(a);
-  b = unit(b);
+  engine.startAngle = dimgeom::angleOf(a);
+  engine.endAngle = dimgeom::angleOf(b);
+  a = dimgeom::unit(a);
+  b = dimgeom::unit(b);
   const OdGePoint3d p1 = vertex + a * radius, p2 = vertex + b * radius;
   engine.dimLineDirEnd = p1;
   engine.dimLineDirStart = p2;
@@ -564,7 +562,7 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
                   OdGePoint3d& origin) {
     needed = !onSegment(end, from, to);
     if (!needed)
-      origin = sameDirection(end - vertex, to - vertex) ? to : from;
+      origin = dimgeom::sameDirection(end - vertex, to - vertex) ? to : from;
     else
       origin = nearestOfThree(end, to, from, vertex);
   };
@@ -574,7 +572,7 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
   AngularBlock block{*this, engine, &engine, entities, style, {}, {}, {}};
   startTexts(*this, engine, block, style);
   if (textMovedByUser && tmove == kDimTmoveWithLine) {
-    engine.textCenter = flat(textPosition);
+    engine.textCenter = dimgeom::flat(textPosition);
     engine.fitArcToText();
     dimensionArcPoint = OdGeMatrix3d::transformPoint(
         toWorld, OdGePoint3d(engine.dimensionArcPoint.x, engine.dimensionArcPoint.y, textPosition.z));
@@ -621,7 +619,7 @@ void OdArcDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* styl
   AngularBlock block{*this, engine, nullptr, entities, style, {}, {}, {}, &engine, leaderFlag};
   startTexts(*this, engine, block, style);
   if (textMovedByUser && styleDimtmove(style) == 0) {
-    engine.textCenter = flat(textPosition);
+    engine.textCenter = dimgeom::flat(textPosition);
     engine.textPositionGiven = true;
     engine.fitArcToText();
     dimensionArcPoint = OdGeMatrix3d::transformPoint(

@@ -10,22 +10,20 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 
 bool missing(const OdGeVector3d& v) { return v.length() <= 1e-10; }
 
 // The arc point lies outside the counter-clockwise sweep from d1 to d2.
 bool outsideSweep(const OdGeVector3d& d1, const OdGeVector3d& d2, const OdGeVector3d& a, double tol) {
-  return std::fabs(ccwAngle(d1, a) + ccwAngle(a, d2) - ccwAngle(d1, d2)) > tol;
+  return std::fabs(dimgeom::ccwAngle(d1, a) + dimgeom::ccwAngle(a, d2) - dimgeom::ccwAngle(d1, d2)) > tol;
 }
 
 // v made unit. A vector of no length has no direction to give: the error ends the block's
 // rebuild, and the dimension keeps the block it had.
 OdGeVector3d normalOf(const OdGeVector3d& v) {
   if (missing(v)) throw OdError(eInvalidInput);
-  return unit(v);
+  return dimgeom::unit(v);
 }
 
 // (v x Z) made unit: v turned by -90 degrees.
@@ -45,8 +43,8 @@ void ascending(double& a, double& b) {
 
 void OdAngularRecomputorEngine::transformPoints(const OdGeMatrix3d& toPlane) {
   OdRecomputorEngine::transformPoints(toPlane);
-  givenCenter = flat(OdGeMatrix3d::transformPoint(toPlane, givenCenter));
-  dimensionArcPoint = flat(OdGeMatrix3d::transformPoint(toPlane, dimensionArcPoint));
+  givenCenter = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, givenCenter));
+  dimensionArcPoint = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, dimensionArcPoint));
 }
 
 void OdAngularRecomputorEngine::setInputs(double arrow1, double arrow2, double space, bool flip1, bool flip2) {
@@ -72,15 +70,15 @@ void OdAngularRecomputorEngine::orientArc() {
 }
 
 void OdAngularRecomputorEngine::computeEndAngles() {
-  startAngle = angleOf(dimLineDirEnd - arcCenter);
-  endAngle = angleOf(dimLineDirStart - arcCenter);
+  startAngle = dimgeom::angleOf(dimLineDirEnd - arcCenter);
+  endAngle = dimgeom::angleOf(dimLineDirStart - arcCenter);
   const OdGeVector3d m = arcMiddle - arcCenter;
   midDirection = missing(m) ? normalOf(-(direction1 + direction2)) : normalOf(m);
 }
 
 double Od3PointAngularRecomputorEngine::measuredValue() {
   orientArc();
-  sweepAngle = ccwAngle(direction1, direction2);
+  sweepAngle = dimgeom::ccwAngle(direction1, direction2);
   return sweepAngle;
 }
 
@@ -90,9 +88,9 @@ void OdAngularRecomputorEngine::directionsFromPoints(double firstFactor, double 
   const OdGeVector3d a = dimensionArcPoint - givenCenter;
   // A direction of no length is made from the other by turning it past the arc point.
   auto rebuild = [&](OdGeVector3d& lost, const OdGeVector3d& kept, double factor) {
-    const double t1 = ccwAngle(kept, a);
-    const double t2 = ccwAngle(a, kept);
-    lost = t1 <= t2 ? rotated(kept, factor * t1) : rotated(kept, -factor * t2);
+    const double t1 = dimgeom::ccwAngle(kept, a);
+    const double t2 = dimgeom::ccwAngle(a, kept);
+    lost = t1 <= t2 ? dimgeom::rotated(kept, factor * t1) : dimgeom::rotated(kept, -factor * t2);
   };
   const bool lost1 = missing(direction1), lost2 = missing(direction2);
   if (lost1 != lost2 && !missing(a)) {
@@ -101,7 +99,7 @@ void OdAngularRecomputorEngine::directionsFromPoints(double firstFactor, double 
     else
       rebuild(direction2, direction1, secondFactor);
   } else if (lost1 || lost2) {
-    direction1 = direction2 = kYAxis;
+    direction1 = direction2 = dimgeom::kYAxis;
   }
   direction1 = normalOf(direction1);
   direction2 = normalOf(direction2);
@@ -111,10 +109,10 @@ void Od3PointAngularRecomputorEngine::computeDirections() { directionsFromPoints
 
 void Od3PointAngularRecomputorEngine::computeArcGeometry() {
   orientArc();
-  sweepAngle = ccwAngle(direction1, direction2);
+  sweepAngle = dimgeom::ccwAngle(direction1, direction2);
   arcCenter = givenCenter;
   OdGeVector3d bisector = direction1 + direction2;
-  if (missing(bisector)) bisector = perp(dimLinePoint1 - dimLinePoint2);
+  if (missing(bisector)) bisector = dimgeom::perp(dimLinePoint1 - dimLinePoint2);
   dimLineDirEnd = arcCenter + direction1 * arcRadius;
   dimLineDirStart = arcCenter + direction2 * arcRadius;
   bisector = normalOf(bisector);
@@ -139,10 +137,10 @@ void Od2LineAngularRecomputorEngine::computeDirections() {
     std::swap(lineExtension1, lineExtension2);
     sidesSwapped = true;
   }
-  sweepAngle = ccwAngle(direction1, direction2);
+  sweepAngle = dimgeom::ccwAngle(direction1, direction2);
   OdGeVector3d bisector = normalOf(direction1) + normalOf(direction2);
-  if (missing(bisector)) bisector = perp(dimLinePoint1 - dimLinePoint2);
-  if (missing(bisector)) bisector = perp(dimLineDirEnd - dimLineDirStart);
+  if (missing(bisector)) bisector = dimgeom::perp(dimLinePoint1 - dimLinePoint2);
+  if (missing(bisector)) bisector = dimgeom::perp(dimLineDirEnd - dimLineDirStart);
   arcMiddle = arcCenter + normalOf(bisector) * arcRadius;
   dimLineStart = dimLineDirEnd;
   dimLineEnd = dimLineDirStart;
@@ -164,10 +162,12 @@ void OdAngularRecomputorEngine::updateArrowSides() {
 void OdAngularRecomputorEngine::computeArrowDirections() {
   const double s1 = arrowInward1 ? 1.0 : -1.0;
   const double s2 = arrowInward2 ? -1.0 : 1.0;
-  arrowDirection1 = rotated(perp(direction1) * s1, s1 * arrowAngle1 / 2.0);
-  arrowDirection2 = rotated(perp(direction2) * s2, s2 * arrowAngle2 / 2.0);
-  if (flipArrow1 && isZero(arrowSize1)) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
-  if (flipArrow2 && isZero(arrowSize2)) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
+  arrowDirection1 = dimgeom::rotated(dimgeom::perp(direction1) * s1, s1 * arrowAngle1 / 2.0);
+  arrowDirection2 = dimgeom::rotated(dimgeom::perp(direction2) * s2, s2 * arrowAngle2 / 2.0);
+  if (flipArrow1 && dimgeom::isZero(arrowSize1))
+    arrowDirection1 = dimgeom::rotated(arrowDirection1, std::numbers::pi / 2.0);
+  if (flipArrow2 && dimgeom::isZero(arrowSize2))
+    arrowDirection2 = dimgeom::rotated(arrowDirection2, std::numbers::pi / 2.0);
 }
 
 void OdAngularRecomputorEngine::trimArcForArrows() {
@@ -193,7 +193,7 @@ void OdAngularRecomputorEngine::computeOutsideArcs(double arrowSize, bool suppre
       if (just == kDimJustBesideFirst) piece2(endAngle, endAngle + c);
     }
   } else if (!suppressOutside) {
-    if (!(isZero(arrowSize1) && isZero(arrowSize2))) {
+    if (!(dimgeom::isZero(arrowSize1) && dimgeom::isZero(arrowSize2))) {
       if (!arrowInward1) piece1(startAngle - arrowAngle1 - c, startAngle - arrowAngle1);
       if (!arrowInward2) piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
     }
@@ -202,9 +202,10 @@ void OdAngularRecomputorEngine::computeOutsideArcs(double arrowSize, bool suppre
       piece1(startAngle - 2.0 * c, startAngle);
     if (just == kDimJustBesideFirst && !arrowInward2) piece2(endAngle, endAngle + 2.0 * c);
   }
-  if (flipArrow1 && !arrowInward1 && !isZero(arrowAngle1))
+  if (flipArrow1 && !arrowInward1 && !dimgeom::isZero(arrowAngle1))
     piece1(startAngle - arrowAngle1 - c, startAngle - arrowAngle1);
-  if (flipArrow2 && !arrowInward2 && !isZero(arrowAngle2)) piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
+  if (flipArrow2 && !arrowInward2 && !dimgeom::isZero(arrowAngle2))
+    piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
 }
 
 void OdAngularRecomputorEngine::computeTextSpan() {
@@ -213,7 +214,7 @@ void OdAngularRecomputorEngine::computeTextSpan() {
     textSpanEnd = textCutAngle1;
     return;
   }
-  const double phi = angleOf(textCenter - arcCenter);
+  const double phi = dimgeom::angleOf(textCenter - arcCenter);
   const double a = chordAngle(textWidth(false) / 2.0, arcRadius);
   gapAngle = chordAngle(textGap, arcRadius);
   textSpanStart = phi + gapAngle + a;
@@ -225,13 +226,13 @@ void OdAngularRecomputorEngine::computeTextSpan() {
 
 void OdAngularRecomputorEngine::frameCorners(OdGePoint3d corners[4]) {
   if (!isValidBox(textFrame)) {
-    boxCorners(corners, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+    dimgeom::boxCorners(corners, textCenter, textWidth(true), textHeight(true), textAngleOffset);
     return;
   }
-  const OdGePoint3d mn = textFrame.minPoint(), mx = textFrame.maxPoint(), c = flat(textCenter);
+  const OdGePoint3d mn = textFrame.minPoint(), mx = textFrame.maxPoint(), c = dimgeom::flat(textCenter);
   const OdGePoint3d box[4] = {OdGePoint3d(mn.x, mn.y, 0), OdGePoint3d(mn.x, mx.y, 0), OdGePoint3d(mx.x, mx.y, 0),
                               OdGePoint3d(mx.x, mn.y, 0)};
-  for (int i = 0; i < 4; ++i) corners[i] = rotatedAbout(box[i], c, textAngleOffset);
+  for (int i = 0; i < 4; ++i) corners[i] = dimgeom::rotatedAbout(box[i], c, textAngleOffset);
 }
 
 void OdAngularRecomputorEngine::frameCrossings(std::vector<OdGePoint3d>& out, double from, double to) {
@@ -239,11 +240,11 @@ void OdAngularRecomputorEngine::frameCrossings(std::vector<OdGePoint3d>& out, do
   OdGePoint3d c[4];
   frameCorners(c);
   std::vector<OdGePoint3d> found;
-  for (int i = 0; i < 4; ++i) intersectSegmentArc(found, c[i], c[(i + 1) % 4], arcCenter, arcRadius, from, to);
+  for (int i = 0; i < 4; ++i) dimgeom::intersectSegmentArc(found, c[i], c[(i + 1) % 4], arcCenter, arcRadius, from, to);
   // A crossing on a corner is found by both edges.
   for (const OdGePoint3d& p : found) {
     bool seen = false;
-    for (const OdGePoint3d& q : out) seen = seen || dist2d(p, q) <= 1e-10;
+    for (const OdGePoint3d& q : out) seen = seen || dimgeom::dist2d(p, q) <= 1e-10;
     if (!seen) out.push_back(p);
   }
 }
@@ -255,10 +256,10 @@ void OdAngularRecomputorEngine::splitArcAtText(bool withFrame) {
     frameCrossings(x, startAngle, endAngle);
     if (x.size() == 2) {
       OdGePoint3d first = x[0], second = x[1];
-      if (cross2d(first - arcCenter, second - arcCenter) < 0.0) std::swap(first, second);
-      textCutAngle1 = angleOf(first - arcCenter);
-      textCutAngle2 = angleOf(second - arcCenter);
-      if (arrowSize1 > dist2d(dimLineDirEnd, first) || dist2d(dimLineDirStart, second) < arrowSize2)
+      if (dimgeom::cross2d(first - arcCenter, second - arcCenter) < 0.0) std::swap(first, second);
+      textCutAngle1 = dimgeom::angleOf(first - arcCenter);
+      textCutAngle2 = dimgeom::angleOf(second - arcCenter);
+      if (arrowSize1 > dimgeom::dist2d(dimLineDirEnd, first) || dimgeom::dist2d(dimLineDirStart, second) < arrowSize2)
         arrowsInside = false;
       return;
     }
@@ -276,16 +277,17 @@ bool OdAngularRecomputorEngine::textClearsExtensionLines(const OdGePoint3d& p1, 
   const OdGeVector3d chord = dimLineDirEnd - dimLineDirStart;
   if (chord.length() <= 1e-10) return false;
   const double w = textWidth(true) / 2.0, h = textHeight(true) / 2.0;
-  const OdGePoint3d c = flat(textCenter);
+  const OdGePoint3d c = dimgeom::flat(textCenter);
   const double turn = textInsideHorizontal ? 0.0 : textAngleOffset;
-  const OdGePoint3d d[4] = {
-      rotatedAbout(OdGePoint3d(c.x - w, c.y - h, 0), c, turn), rotatedAbout(OdGePoint3d(c.x + w, c.y + h, 0), c, turn),
-      rotatedAbout(OdGePoint3d(c.x - w, c.y + h, 0), c, turn), rotatedAbout(OdGePoint3d(c.x + w, c.y - h, 0), c, turn)};
-  const OdGeVector3d v = perp(chord) * (2.0 * arcRadius);
+  const OdGePoint3d d[4] = {dimgeom::rotatedAbout(OdGePoint3d(c.x - w, c.y - h, 0), c, turn),
+                            dimgeom::rotatedAbout(OdGePoint3d(c.x + w, c.y + h, 0), c, turn),
+                            dimgeom::rotatedAbout(OdGePoint3d(c.x - w, c.y + h, 0), c, turn),
+                            dimgeom::rotatedAbout(OdGePoint3d(c.x + w, c.y - h, 0), c, turn)};
+  const OdGeVector3d v = dimgeom::perp(chord) * (2.0 * arcRadius);
   OdGePoint3d x;
   for (const OdGePoint3d& p : {p1, p2})
     for (int i = 0; i < 4; i += 2)
-      if (intersectSegments(x, p - v, p + v, d[i], d[i + 1])) return false;
+      if (dimgeom::intersectSegments(x, p - v, p + v, d[i], d[i + 1])) return false;
   return true;
 }
 
@@ -299,8 +301,8 @@ void OdAngularRecomputorEngine::measureAngularFit(bool testText, bool testArrows
   computeTextFrame(true);
   if (testArrows) {
     if (testText && arrowAngle1 + arrowAngle2 + 2.0 * g < sweepAngle) {
-      const OdGePoint3d p1 = rotatedAbout(dimLineDirEnd, arcCenter, g + arrowAngle1);
-      const OdGePoint3d p2 = rotatedAbout(dimLineDirStart, arcCenter, -(g + arrowAngle2));
+      const OdGePoint3d p1 = dimgeom::rotatedAbout(dimLineDirEnd, arcCenter, g + arrowAngle1);
+      const OdGePoint3d p2 = dimgeom::rotatedAbout(dimLineDirStart, arcCenter, -(g + arrowAngle2));
       if (textClearsExtensionLines(p1, p2)) {
         arrowsFit = allFitInside = textFits = true;
         return;
@@ -309,8 +311,8 @@ void OdAngularRecomputorEngine::measureAngularFit(bool testText, bool testArrows
     arrowsFit = arrowAngle1 + arrowAngle2 < sweepAngle;
   }
   if (testText) {
-    const OdGePoint3d p1 = rotatedAbout(dimLineDirEnd, arcCenter, g);
-    const OdGePoint3d p2 = rotatedAbout(dimLineDirStart, arcCenter, -g);
+    const OdGePoint3d p1 = dimgeom::rotatedAbout(dimLineDirEnd, arcCenter, g);
+    const OdGePoint3d p2 = dimgeom::rotatedAbout(dimLineDirStart, arcCenter, -g);
     textFits = textClearsExtensionLines(p1, p2);
     textWiderThanArrows = true;
   }
@@ -352,7 +354,7 @@ void OdAngularRecomputorEngine::placeTextDefault(int textMovement, double extens
       applyVerticalPlacement();
     } else {
       const OdGeVector3d span = dimLinePoint1 - dimLinePoint2;
-      const bool alongHorizontal = !missing(span) && parallel(span, horizontalAxis);
+      const bool alongHorizontal = !missing(span) && dimgeom::parallel(span, horizontalAxis);
       if (isOverExtensionLine(just) || (textHorizontal && (verticalTextPosition >= kDimTadOutside ||
                                                            (verticalTextPosition == kDimTadAbove && alongHorizontal))))
         applyVerticalPlacement();
@@ -411,8 +413,8 @@ void OdAngularRecomputorEngine::placeTextBeside(double w) {
   double h = chordAngle(w, arcRadius) + (arcRadius > 1e-10 ? 2.0 * textGap / arcRadius : 0.0) + arrowAngle2;
   if (verticalTextPosition != kDimTadCentered && !hasTextRotation && !textHorizontal)
     h -= chordAngle(2.0 * textGap, arcRadius);
-  textCenter = textJustification == kDimJustBesideSecond ? rotatedAbout(dimLineDirEnd, arcCenter, h)
-                                                         : rotatedAbout(dimLineDirStart, arcCenter, -h);
+  textCenter = textJustification == kDimJustBesideSecond ? dimgeom::rotatedAbout(dimLineDirEnd, arcCenter, h)
+                                                         : dimgeom::rotatedAbout(dimLineDirStart, arcCenter, -h);
   placeTextAlongArc();
   textDirection = normalOf(textDirection);
   makeTextReadable();
@@ -440,9 +442,9 @@ void OdAngularRecomputorEngine::makeTextReadable() {
   const int just = textJustification;
   const bool turned = hasTextRotation || textHorizontal;
   if (!turned && alongArc(just)) {
-    if (ccwAngle(arcMiddle - arcCenter, horizontalAxis) < std::numbers::pi) textDirection = -textDirection;
+    if (dimgeom::ccwAngle(arcMiddle - arcCenter, horizontalAxis) < std::numbers::pi) textDirection = -textDirection;
   } else if (isOverExtensionLine(just)) {
-    const double a = ccwAngle(textDirection, horizontalAxis);
+    const double a = dimgeom::ccwAngle(textDirection, horizontalAxis);
     if (a > std::numbers::pi / 2.0 && a < 1.5 * std::numbers::pi) textDirection = -textDirection;
   }
 }
@@ -459,11 +461,11 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
   const bool sideJust = alongArc(just);
   double offset = textHeight(false) / 2.0 + textGap + extra;
   auto slantedOffset = [&](const OdGeVector3d& up) {
-    const double theta = angleBetween(up, kYAxis);
+    const double theta = dimgeom::angleBetween(up, dimgeom::kYAxis);
     return std::sin(theta) * w / 2.0 + std::cos(theta) * h / 2.0 + extra;
   };
   if (tad == kDimTadAbove || tad == kDimTadJis || tad == kDimTadBelow) {
-    if (sideJust) textUpDirection = perp(textDirection);
+    if (sideJust) textUpDirection = dimgeom::perp(textDirection);
     textUpDirection = normalOf(textUpDirection);
     if (isOverExtensionLine(just) && arcMiddle.y - arcCenter.y > 0.0) textUpDirection = -textUpDirection;
     if (textHorizontal && sideJust) {
@@ -481,7 +483,7 @@ void OdAngularRecomputorEngine::applyVerticalPlacement() {
     if (sideJust ? beyond : isOverExtensionLine(just) && !beyond) textUpDirection = -textUpDirection;
     textUpDirection = normalOf(textUpDirection);
     if (textHorizontal && sideJust) {
-      if (sameDirection(textUpDirection, kXAxis)) textUpDirection = -textUpDirection;
+      if (dimgeom::sameDirection(textUpDirection, dimgeom::kXAxis)) textUpDirection = -textUpDirection;
       OdGeVector3d copy = textUpDirection;
       if (!(copy.y > 1e-10)) copy = -copy;
       offset = slantedOffset(copy);
@@ -500,9 +502,9 @@ void OdAngularRecomputorEngine::extendExtensionLineUnderText() {
   OdGePoint3d& end = just == kDimJustOverFirst ? dimLineDirEnd : dimLineDirStart;
   const OdGePoint3d& origin = just == kDimJustOverFirst ? dimLinePoint1 : dimLinePoint2;
   OdGeVector3d d = normalOf(end - arcCenter);
-  if (!sameDirection(d, end - origin)) {
+  if (!dimgeom::sameDirection(d, end - origin)) {
     d = -d;
-    if (!sameDirection(d, end - origin)) return;
+    if (!dimgeom::sameDirection(d, end - origin)) return;
   }
   end += d * (textWidth(false) + textGap);
 }
@@ -520,8 +522,8 @@ void OdAngularRecomputorEngine::placeTextOutsideArrow() {
 void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angle) {
   const int just = textJustification;
   const bool towardEnd = just == kDimJustBesideFirst || isOverExtensionLine(just);
-  const OdGeVector3d m =
-      towardEnd ? rotated(midDirection, sweepAngle / 2.0 + angle) : rotated(midDirection, -(angle + sweepAngle / 2.0));
+  const OdGeVector3d m = towardEnd ? dimgeom::rotated(midDirection, sweepAngle / 2.0 + angle)
+                                   : dimgeom::rotated(midDirection, -(angle + sweepAngle / 2.0));
   const OdGeVector3d t = towardEnd ? -tangentOf(m) : tangentOf(m);
   const OdGePoint3d p = arcCenter + m * arcRadius;
   const double width = textWidth(false);
@@ -602,18 +604,18 @@ void OdAngularRecomputorEngine::placeTextOnBisector(int textMovement) {
 
 void OdAngularRecomputorEngine::fitArcToText() {
   orientArc();
-  arcRadius = dist2d(textCenter, givenCenter);
-  const double sweep = ccwAngle(direction1, direction2);
-  const OdGeVector3d t1 = rotated(direction1, sweep / 3.0), t2 = rotated(direction2, -sweep / 3.0);
+  arcRadius = dimgeom::dist2d(textCenter, givenCenter);
+  const double sweep = dimgeom::ccwAngle(direction1, direction2);
+  const OdGeVector3d t1 = dimgeom::rotated(direction1, sweep / 3.0), t2 = dimgeom::rotated(direction2, -sweep / 3.0);
   const OdGeVector3d v = textCenter - givenCenter;
-  const OdGeVector3d& chosen = angleBetween(t1, v) >= angleBetween(t2, v) ? t1 : t2;
+  const OdGeVector3d& chosen = dimgeom::angleBetween(t1, v) >= dimgeom::angleBetween(t2, v) ? t1 : t2;
   dimensionArcPoint = givenCenter + chosen * arcRadius;
 }
 
 void OdAngularRecomputorEngine::repositionArcPoint() {
-  const OdGePoint3d s1 = rotatedAbout(dimLineStart, arcCenter, sweepAngle / 3.0);
-  const OdGePoint3d s2 = rotatedAbout(dimLineEnd, arcCenter, -sweepAngle / 3.0);
-  dimensionArcPoint = dist2d(s2, textCenter) > dist2d(s1, textCenter) + 1e-10 ? s2 : s1;
+  const OdGePoint3d s1 = dimgeom::rotatedAbout(dimLineStart, arcCenter, sweepAngle / 3.0);
+  const OdGePoint3d s2 = dimgeom::rotatedAbout(dimLineEnd, arcCenter, -sweepAngle / 3.0);
+  dimensionArcPoint = dimgeom::dist2d(s2, textCenter) > dimgeom::dist2d(s1, textCenter) + 1e-10 ? s2 : s1;
 }
 
 bool OdAngularRecomputorEngine::chordCrossesText() {
@@ -621,16 +623,16 @@ bool OdAngularRecomputorEngine::chordCrossesText() {
   frameCorners(c);
   OdGePoint3d x;
   for (int i = 0; i < 4; ++i)
-    if (intersectSegments(x, dimLineStart, dimLineEnd, c[i], c[(i + 1) % 4])) return true;
-  return intersectSegments(x, dimLineStart, dimLineEnd, c[0], c[2]) ||
-         intersectSegments(x, dimLineStart, dimLineEnd, c[1], c[3]);
+    if (dimgeom::intersectSegments(x, dimLineStart, dimLineEnd, c[i], c[(i + 1) % 4])) return true;
+  return dimgeom::intersectSegments(x, dimLineStart, dimLineEnd, c[0], c[2]) ||
+         dimgeom::intersectSegments(x, dimLineStart, dimLineEnd, c[1], c[3]);
 }
 
 void OdAngularRecomputorEngine::checkArrowsAgainstText() {
   const double arrows = arrowAngle1 + arrowAngle2;
   const bool crowded = sweepAngle >= std::numbers::pi / 2.0
                            ? arrows >= sweepAngle
-                           : arrows >= chordAngle(dist2d(dimLineStart, dimLineEnd), arcRadius);
+                           : arrows >= chordAngle(dimgeom::dist2d(dimLineStart, dimLineEnd), arcRadius);
   if (crowded && chordCrossesText()) arrowsInside = !arrowsInside;
 }
 
@@ -639,27 +641,27 @@ void OdAngularRecomputorEngine::moveWithDimensionLine(double) {
   OdGeVector3d dir = textInsideHorizontal ? horizontalAxis : tangentOf(textCenter - arcCenter);
   dir = normalOf(dir);
   if (verticalTextPosition == kDimTadOutside) {
-    textUpDirection = perp(dir);
+    textUpDirection = dimgeom::perp(dir);
     if (dir.x < 0.0) dir = -dir;
   } else {
     if (dir.x < 0.0) dir = -dir;
-    textUpDirection = perp(dir);
+    textUpDirection = dimgeom::perp(dir);
   }
   textDirection = dir;
   if (verticalTextPosition > kDimTadCentered && !hasTextRotation && !textHorizontal) {
     textCenter += textUpDirection * (textHeight(true) / 2.0 + (textFramed ? textGap : 0.0));
     splitLineAtText = false;
   }
-  const double phi = angleOf(textCenter - arcCenter);
+  const double phi = dimgeom::angleOf(textCenter - arcCenter);
   if (phi > startAngle && phi < endAngle) textInside = true;
 }
 
 void OdAngularRecomputorEngine::moveWithLeader(double landing, double) {
   if (isValidBox(primaryTextBox)) computeTextFrame(true);
   splitLineAtText = false;
-  textDirection = kXAxis;
+  textDirection = dimgeom::kXAxis;
   hasLeader = true;
-  if (textHeight(true) > std::fabs(arcRadius - dist2d(textCenter, arcCenter))) {
+  if (textHeight(true) > std::fabs(arcRadius - dimgeom::dist2d(textCenter, arcCenter))) {
     hasLeader = false;
     return;
   }
@@ -681,7 +683,7 @@ void OdAngularRecomputorEngine::moveWithLeader(double landing, double) {
 
 void OdAngularRecomputorEngine::moveFreely(double) {
   computeTextFrame(true);
-  if (textInsideHorizontal || dist2d(textCenter, arcCenter) <= 1e-10) {
+  if (textInsideHorizontal || dimgeom::dist2d(textCenter, arcCenter) <= 1e-10) {
     textDirection = horizontalAxis;
     textHorizontal = true;
     return;
@@ -693,15 +695,15 @@ void OdAngularRecomputorEngine::moveFreely(double) {
 bool OdAngularRecomputorEngine::extendArcToText(int textMovement) {
   if (!textPositionGiven || hasLeader) return false;
   const OdGePoint3d p = arcCenter + normalOf(textCenter - arcCenter) * arcRadius;
-  const double off = std::fabs(arcRadius - dist2d(textCenter, arcCenter));
+  const double off = std::fabs(arcRadius - dimgeom::dist2d(textCenter, arcCenter));
   if ((textMovement == kDimTmoveWithLeader || textMovement == kDimTmoveFree) && off > textHeight(true) / 2.0)
     return false;
-  if (angleOnArc(angleOf(p - arcCenter), startAngle, endAngle)) return false;
-  const bool atStart = dist2d(p, dimLineStart) < dist2d(p, dimLineEnd);
+  if (dimgeom::angleOnArc(dimgeom::angleOf(p - arcCenter), startAngle, endAngle)) return false;
+  const bool atStart = dimgeom::dist2d(p, dimLineStart) < dimgeom::dist2d(p, dimLineEnd);
   const OdGePoint3d& end = atStart ? dimLineStart : dimLineEnd;
   textArcStart = atStart ? startAngle : endAngle;
   const double side = atStart ? -1.0 : 1.0;
-  const double b = dist2d(p, end);
+  const double b = dimgeom::dist2d(p, end);
   if (textMovement == kDimTmoveWithLine) {
     const double w = textWidth(true) / 2.0;
     textArcEnd = textArcStart + side * chordAngle(b, arcRadius) - side * chordAngle(w, arcRadius);
@@ -716,8 +718,8 @@ bool OdAngularRecomputorEngine::extendArcToText(int textMovement) {
   std::vector<OdGePoint3d> x;
   collectComplementCrossings(x);
   if (x.size() < 2) return false;
-  double m = std::min(dist2d(end, x[0]), dist2d(end, x[1]));
-  if (x.size() > 2) m = std::min(m, dist2d(end, x[2]));
+  double m = std::min(dimgeom::dist2d(end, x[0]), dimgeom::dist2d(end, x[1]));
+  if (x.size() > 2) m = std::min(m, dimgeom::dist2d(end, x[2]));
   textArcEnd = textArcStart + side * chordAngle(m, arcRadius);
   ascending(textArcStart, textArcEnd);
   return true;
@@ -755,7 +757,7 @@ void OdArcLenRecomputorEngine::alignArcSymbolToText(OdDbMText* text) {
   buildArcSymbol();
   if (!text) return;
   const double turn = text->angleInPlane();
-  arcSymbol.centre = rotatedAbout(arcSymbol.centre, flat(textCenter), turn);
+  arcSymbol.centre = dimgeom::rotatedAbout(arcSymbol.centre, dimgeom::flat(textCenter), turn);
   arcSymbol.start += turn;
   arcSymbol.end += turn;
 }
@@ -781,14 +783,14 @@ void OdArcLenRecomputorEngine::computeTextFrame(bool withSymbol) {
 OdGeVector3d OdArcLenRecomputorEngine::arcMidDirection() const {
   if (sweepAngle >= std::numbers::pi / 2.0) return midDirection;
   OdGeVector3d v = dimLineDirEnd - dimLinePoint1;
-  double a = ccwAngle(v, midDirection);
+  double a = dimgeom::ccwAngle(v, midDirection);
   if (a > std::numbers::pi) a = kTurn - a;
   return a > std::numbers::pi / 2.0 ? -v : v;
 }
 
 double OdArcLenRecomputorEngine::measuredValue() {
   orientArc();
-  sweepAngle = ccwAngle(direction1, direction2);
+  sweepAngle = dimgeom::ccwAngle(direction1, direction2);
   return sweepAngle * measuredRadius;
 }
 
@@ -796,19 +798,19 @@ void OdArcLenRecomputorEngine::computeDirections() { directionsFromPoints(3.0, 3
 
 void OdArcLenRecomputorEngine::computeArcGeometry() {
   orientArc();
-  sweepAngle = ccwAngle(direction1, direction2);
+  sweepAngle = dimgeom::ccwAngle(direction1, direction2);
   double g = arcRadius - measuredRadius;
   arcCenter = givenCenter;
   OdGeVector3d b = direction1 + direction2;
-  if (missing(b)) b = perp(dimLinePoint1 - dimLinePoint2);
+  if (missing(b)) b = dimgeom::perp(dimLinePoint1 - dimLinePoint2);
   b = normalOf(b);
   // The crossing of the line through p along d with the circle nearer to q; false when none.
   auto nearerCrossing = [](OdGePoint3d& out, const OdGePoint3d& p, const OdGeVector3d& d, const OdGePoint3d& c,
                            double r, const OdGePoint3d& q) {
     OdGePoint3d x[2];
-    const int n = intersectLineCircle(x, p, d, c, r);
+    const int n = dimgeom::intersectLineCircle(x, p, d, c, r);
     if (n == 0) return false;
-    out = (n == 1 || dist2d(x[0], q) < dist2d(x[1], q)) ? x[0] : x[1];
+    out = (n == 1 || dimgeom::dist2d(x[0], q) < dimgeom::dist2d(x[1], q)) ? x[0] : x[1];
     return true;
   };
   if (sweepAngle < std::numbers::pi / 2.0) {
@@ -816,7 +818,7 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
       OdGePoint3d moved;
       if (nearerCrossing(moved, givenCenter, -b, dimensionArcPoint, measuredRadius, givenCenter)) arcCenter = moved;
       arcRadius = measuredRadius;
-      g = dist2d(arcCenter, givenCenter);
+      g = dimgeom::dist2d(arcCenter, givenCenter);
     }
     dimLineDirEnd = dimLinePoint1 + b * g;
     dimLineDirStart = dimLinePoint2 + b * g;
@@ -826,8 +828,8 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
     }
     direction1 = dimLineDirEnd - arcCenter;
     direction2 = dimLineDirStart - arcCenter;
-    sweepAngle = ccwAngle(direction1, direction2);
-    arcMiddle = rotatedAbout(dimLineDirEnd, arcCenter, sweepAngle / 2.0);
+    sweepAngle = dimgeom::ccwAngle(direction1, direction2);
+    arcMiddle = dimgeom::rotatedAbout(dimLineDirEnd, arcCenter, sweepAngle / 2.0);
   } else {
     dimLineDirEnd = arcCenter + direction1 * arcRadius;
     dimLineDirStart = arcCenter + direction2 * arcRadius;

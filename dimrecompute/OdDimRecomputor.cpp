@@ -25,8 +25,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 ODRX_DEFINE_RTTI(OdDimRecomputor, OdRxObject, OD_T("OdDimRecomputor"))
 
 OdDimRecomputor::OdDimRecomputor() = default;
@@ -54,7 +52,7 @@ void OdDimRecomputor::loadFromDimension(OdDbDimension* dimension, OdDbDimensionO
 
   textAlign = dimension->fetchDimtaln();
   normal = dimension->fetchNormal();
-  if (normal.isNegligible() || !std::isfinite(normal.x + normal.y + normal.z)) normal = kZAxis;
+  if (normal.isNegligible() || !std::isfinite(normal.x + normal.y + normal.z)) normal = dimgeom::kZAxis;
 
   textMovedByUser = data ? data->userTextPositionOf() : !dimension->isUsingDefaultTextPosition();
   dimensionText = dimension->fetchDimensionText();
@@ -135,8 +133,8 @@ void OdDimRecomputor::defpointsLayerId(OdDbObjectId& id) {
 }
 
 void OdDimRecomputor::horizontalAxes(OdGeVector3d& x, OdGeVector3d& y) const {
-  x = rotated(kXAxis, -horizontalRotation);
-  y = rotated(kYAxis, -horizontalRotation);
+  x = dimgeom::rotated(dimgeom::kXAxis, -horizontalRotation);
+  y = dimgeom::rotated(dimgeom::kYAxis, -horizontalRotation);
 }
 
 void OdDimRecomputor::intersectLines(OdGePoint3d& out, const OdGePoint3d& p1, const OdGePoint3d& p2,
@@ -189,8 +187,8 @@ OdDbEntityPtr OdDimRecomputor::addDimArc(const OdGePoint3d& centre, double radiu
   OdDbArcPtr arc = OdDbArc::createObject();
   arc->assignCenter(centre);
   arc->assignRadius(std::fabs(radius));
-  arc->assignStartAngle(storedArcAngle(start));
-  arc->assignEndAngle(storedArcAngle(end));
+  arc->assignStartAngle(dimgeom::storedArcAngle(start));
+  arc->assignEndAngle(dimgeom::storedArcAngle(end));
   applyDimLineProperties(arc.get(), style);
   OdDbEntityPtr entity(arc.get());
   entities.append(entity);
@@ -357,11 +355,11 @@ void OdDimRecomputor::addArrowhead(const OdGePoint3d& tip, const OdGeVector3d& d
     ref->setColorFrom(styleDimclrd(style), true);
     ref->assignPosition(tip);
     ref->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(size, size, size), nullptr));
-    ref->assignRotation(normAngle(std::atan2(-direction.y, -direction.x)));
+    ref->assignRotation(dimgeom::normAngle(std::atan2(-direction.y, -direction.x)));
     entities.append(OdDbEntityPtr(ref.get()));
     return;
   }
-  const OdGeVector3d n = unit(kZAxis.crossProduct(direction));
+  const OdGeVector3d n = dimgeom::unit(dimgeom::kZAxis.crossProduct(direction));
   OdDbSolidPtr solid = OdDbSolid::createObject();
   solid->setColorFrom(styleDimclrd(style), true);
   solid->setTransparencyValue(entityTransparency, true);
@@ -396,10 +394,10 @@ void OdDimRecomputor::addTextFrame(OdDimStyle* style, OdDbMText* text, OdDimEnti
   const double a = std::fabs(g);
   const OdGePoint3d mn = box.minPoint(), mx = box.maxPoint();
   const OdGePoint3d origin = text->insertionPoint();
-  const double turn = ccwAngle(kXAxis, text->xAxisDirection());
+  const double turn = dimgeom::ccwAngle(dimgeom::kXAxis, text->xAxisDirection());
   OdGePoint3d c[4] = {OdGePoint3d(mn.x - a, mn.y - a, 0), OdGePoint3d(mx.x + a, mn.y - a, 0),
                       OdGePoint3d(mx.x + a, mx.y + a, 0), OdGePoint3d(mn.x - a, mx.y + a, 0)};
-  for (OdGePoint3d& p : c) p = rotatedAbout(p, flat(origin), turn);
+  for (OdGePoint3d& p : c) p = dimgeom::rotatedAbout(p, dimgeom::flat(origin), turn);
   for (int i = 0; i < 4; ++i) {
     OdDbLinePtr line = OdDbLine::createObject();
     line->assignStartPoint(c[i]);
@@ -414,9 +412,9 @@ void OdDimRecomputor::addTextFrame(OdDimStyle* style, OdDbMText* text, OdDimEnti
 
 void OdDimRecomputor::addInspectionFrame(OdDimStyle* style, OdRecomputorEngine& engine, OdDimEntityArray& entities) {
   if (!inspectionOn) return;
-  const OdGePoint3d centre = flat(engine.textCenter);
-  const double turn = ccwAngle(kXAxis, engine.textDirection);
-  auto map = [&](double x, double y) { return rotatedAbout(OdGePoint3d(x, y, 0.0), centre, turn); };
+  const OdGePoint3d centre = dimgeom::flat(engine.textCenter);
+  const double turn = dimgeom::ccwAngle(dimgeom::kXAxis, engine.textDirection);
+  auto map = [&](double x, double y) { return dimgeom::rotatedAbout(OdGePoint3d(x, y, 0.0), centre, turn); };
   auto width = [](const OdGeExtents3d& b) {
     return OdRecomputorEngine::isValidBox(b) ? b.maxPoint().x - b.minPoint().x : 0.0;
   };
@@ -462,8 +460,8 @@ void OdDimRecomputor::addInspectionFrame(OdDimStyle* style, OdRecomputorEngine& 
         arc->assignCenter(map(i == 0 ? left : left + w, centre.y));
         arc->assignRadius(h / 2.0);
         const double s = (i == 0 ? std::numbers::pi / 2.0 : 3.0 * std::numbers::pi / 2.0) + turn;
-        arc->assignStartAngle(normAngle(s));
-        arc->assignEndAngle(normAngle(s + std::numbers::pi));
+        arc->assignStartAngle(dimgeom::normAngle(s));
+        arc->assignEndAngle(dimgeom::normAngle(s + std::numbers::pi));
         arc->setColorFrom(styleDimclrd(style), true);
         arc->setLineweightValue(styleDimlwd(style), true);
         if (!dimLineLinetypeId.isNull()) arc->setLinetypeById(dimLineLinetypeId, true);

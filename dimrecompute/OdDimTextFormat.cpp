@@ -242,8 +242,6 @@ void formatScientific(OdString& out, int precision, double value, double roundof
 
 }  // namespace dimtext
 
-using namespace dimtext;
-
 namespace {
 
 // The user's decimal point and thousands separator, read without touching the process locale.
@@ -270,18 +268,18 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
   const bool noFeet = z == 0 || z == 3;
   const bool noInches = z == 0 || z == 2;
   switch (units) {
-    case kDimLunitScientific: formatScientific(out, precision, value, roundoff); break;
+    case kDimLunitScientific: dimtext::formatScientific(out, precision, value, roundoff); break;
     case kDimLunitDecimal:
-      formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep);
+      dimtext::formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep);
       break;
     case kDimLunitEngineering: {
-      const double x = roundMeasurement(value, roundoff, precision);
+      const double x = dimtext::roundMeasurement(value, roundoff, precision);
       const double feetValue = std::floor(x / 12.0);
-      const long long feet = boundedWhole(feetValue);
+      const long long feet = dimtext::boundedWhole(feetValue);
       double inches = std::isfinite(x) ? std::fmod(x, 12.0) : 0.0;
       if (inches < 0.0) inches += 12.0;
       OdString inchText;
-      formatDecimalNumber(inchText, (zin & 4) != 0, (zin & 8) != 0, precision, inches, roundoff, u'.');
+      dimtext::formatDecimalNumber(inchText, (zin & 4) != 0, (zin & 8) != 0, precision, inches, roundoff, u'.');
       inchText += u'"';
       if (feet == 0 && noFeet)
         out = inchText;
@@ -292,14 +290,16 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
       break;
     }
     case kDimLunitArchitectural:
-      formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor);
+      dimtext::formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor);
       break;
-    case kDimLunitFractional: formatFraction(out, precision, value, roundoff, frac, escape, unstacked, factor); break;
+    case kDimLunitFractional:
+      dimtext::formatFraction(out, precision, value, roundoff, frac, escape, unstacked, factor);
+      break;
     case kDimLunitDesktop: {
       OdChar point, thousands;
       desktopSeparators(point, thousands);
       OdString text;
-      formatDecimalNumber(text, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, point);
+      dimtext::formatDecimalNumber(text, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, point);
       int dot = text.indexOfChar(point);
       if (dot < 0) dot = text.getLength();
       const int signLength = (!text.isEmpty() && text.codeUnitAt(0) == u'-') ? 1 : 0;
@@ -309,7 +309,9 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
       out = text;
       break;
     }
-    case kDimLunitFractionalFlat: formatFraction(out, precision, value, roundoff, 2, escape, unstacked, factor); break;
+    case kDimLunitFractionalFlat:
+      dimtext::formatFraction(out, precision, value, roundoff, 2, escape, unstacked, factor);
+      break;
     default: break;
   }
 }
@@ -317,10 +319,10 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
 void OdDimRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units,
                                           double tm, double tp, int tzin, double tfac, int tdec, double roundoff,
                                           OdChar dsep, int frac, double h, int zin, int dec, const OdString& suffix) {
-  const OdString sepText(separatorOr(dsep, u'.'), 1);
+  const OdString sepText(dimtext::separatorOr(dsep, u'.'), 1);
   const bool scaledStack = std::fabs(tfac - 1.0) > 1e-10;
   auto wrap = [&](const OdString& inner) {
-    return OdString(OD_T("{\\H")) + stackFactorText(tfac * h) + OD_T(";") + inner + OD_T("}");
+    return OdString(OD_T("{\\H")) + dimtext::stackFactorText(tfac * h) + OD_T(";") + inner + OD_T("}");
   };
   if (limits) {
     OdString lower, upper;
@@ -422,7 +424,7 @@ void OdDimRecomputor::buildDimensionText(OdString& out, OdDimStyle* style) {
                           style->fetchDimaltd(), style->fetchDimapost());
       OdString open(OD_T("[")), close(OD_T("]"));
       if (lim || (tol && std::fabs(tm - tp) > 1e-10)) {
-        const OdString height = OdString(OD_T("{\\o\\l\\H")) + stackFactorText(2.4 * h * tfac) + OD_T(";");
+        const OdString height = OdString(OD_T("{\\o\\l\\H")) + dimtext::stackFactorText(2.4 * h * tfac) + OD_T(";");
         open = height + OD_T("[}");
         close = height + OD_T("]}");
       }
@@ -441,7 +443,7 @@ void OdDimRecomputor::buildDimensionText(OdString& out, OdDimStyle* style) {
   }
   const int tolj = style->fetchDimtolj();
   if (tolj != 0) out = OdString((std::string("\\A") + std::to_string(tolj) + ";").c_str()) + out;
-  if (altHeld) out = replaceAll(out, OdString(OD_T("[]")), altPart);
+  if (altHeld) out = dimtext::replaceAll(out, OdString(OD_T("[]")), altPart);
 }
 
 void OdDimRecomputor::prepareText(OdString& text, OdDimStyle* style) {

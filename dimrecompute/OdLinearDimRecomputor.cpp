@@ -15,8 +15,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 
 // The linear accessors shared by the two classes.
@@ -70,9 +68,9 @@ void OdAlignedDimRecomputor::computeGeometry(OdDimStyle* style) {
   const OdGePoint3d p2 = OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint);
   const OdGePoint3d q = OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint);
   if ((textMovedByUser && styleDimtmove(style) == 0) || p1.isEqualTo(p2)) return;
-  OdGeVector3d v = kZAxis.crossProduct(p1 - p2);
+  OdGeVector3d v = dimgeom::kZAxis.crossProduct(p1 - p2);
   if (v.isNegligible()) return;
-  if (std::fabs(obliqueAngle) > 1e-10) v = rotated(v, obliqueAngle - std::numbers::pi / 2.0);
+  if (std::fabs(obliqueAngle) > 1e-10) v = dimgeom::rotated(v, obliqueAngle - std::numbers::pi / 2.0);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, p2, v, q, p1 - p2))
     dimensionLinePoint = OdGeMatrix3d::transformPoint(planeToWorld(), x);
@@ -80,14 +78,15 @@ void OdAlignedDimRecomputor::computeGeometry(OdDimStyle* style) {
 
 void OdRotatedDimRecomputor::computeGeometry(OdDimStyle*) {
   const OdGeMatrix3d toPlane = worldToPlane();
-  const OdGePoint3d p2 = flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
+  const OdGePoint3d p2 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
   OdGePoint3d q = OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint);
   const double z = q.z;
   q.z = 0.0;
-  const OdGeVector3d e = std::fabs(obliqueAngle) > 1e-10
-                             ? rotated(kYAxis, rotationAngle - (std::numbers::pi / 2.0 - obliqueAngle))
-                             : rotated(kYAxis, rotationAngle);
-  const OdGeVector3d d = rotated(kXAxis, rotationAngle);
+  const OdGeVector3d e =
+      std::fabs(obliqueAngle) > 1e-10
+          ? dimgeom::rotated(dimgeom::kYAxis, rotationAngle - (std::numbers::pi / 2.0 - obliqueAngle))
+          : dimgeom::rotated(dimgeom::kYAxis, rotationAngle);
+  const OdGeVector3d d = dimgeom::rotated(dimgeom::kXAxis, rotationAngle);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, p2, e, q, d)) {
     x.z = z;
@@ -97,15 +96,15 @@ void OdRotatedDimRecomputor::computeGeometry(OdDimStyle*) {
 
 void OdAlignedDimRecomputor::computeMeasurement(OdDimStyle*) {
   const OdGeMatrix3d toPlane = worldToPlane();
-  const OdGePoint3d p1 = flat(OdGeMatrix3d::transformPoint(toPlane, firstExtensionPoint));
-  const OdGePoint3d p2 = flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
+  const OdGePoint3d p1 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, firstExtensionPoint));
+  const OdGePoint3d p2 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
   measurement = p1.distanceTo(p2) * linearScale;
 }
 
 void OdRotatedDimRecomputor::computeMeasurement(OdDimStyle*) {
   const OdGeMatrix3d toPlane = worldToPlane();
-  const OdGePoint3d p1 = flat(OdGeMatrix3d::transformPoint(toPlane, firstExtensionPoint));
-  const OdGePoint3d p2 = flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
+  const OdGePoint3d p1 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, firstExtensionPoint));
+  const OdGePoint3d p2 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, secondExtensionPoint));
   const OdGeVector3d n(-std::sin(rotationAngle), std::cos(rotationAngle), 0.0);
   measurement = n.crossProduct(p1 - p2).length() * linearScale;
 }
@@ -129,15 +128,17 @@ void OdRotatedDimRecomputor::dimLineEndOnFirstExtLine(OdGePoint3d& a, OdGePoint3
   d = q;
   OdGeVector3d h = p2 - q;
   if (h.length() > 1e-10) {
-    h = std::fabs(obliqueAngle) > 1e-10 ? rotated(h, -obliqueAngle) : rotated(h, std::numbers::pi / 2.0);
+    h = std::fabs(obliqueAngle) > 1e-10 ? dimgeom::rotated(h, -obliqueAngle)
+                                        : dimgeom::rotated(h, std::numbers::pi / 2.0);
     b = q;
     dimgeom::intersectLines(b, q, h, p1, p2 - q);
   } else {
-    const OdGeVector3d dd = rotated(kXAxis, rotationAngle);
-    const OdGeVector3d e = rotated(
-        kYAxis, rotationAngle + (std::fabs(obliqueAngle) > 1e-10 ? obliqueAngle - std::numbers::pi / 2.0 : 0.0));
+    const OdGeVector3d dd = dimgeom::rotated(dimgeom::kXAxis, rotationAngle);
+    const OdGeVector3d e = dimgeom::rotated(
+        dimgeom::kYAxis,
+        rotationAngle + (std::fabs(obliqueAngle) > 1e-10 ? obliqueAngle - std::numbers::pi / 2.0 : 0.0));
     OdGePoint3d x = q;
-    dimgeom::intersectLines(x, flat(q), dd, flat(p1), e);
+    dimgeom::intersectLines(x, dimgeom::flat(q), dd, dimgeom::flat(p1), e);
     b = OdGePoint3d(x.x, x.y, q.z);
   }
 }
@@ -211,11 +212,11 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   OdDbMTextPtr label, rate;
   if (inspectionOn) createInspectionTexts(label, rate, style);
   const double exe = scaledDimexe(style);
-  const OdGeVector3d rotatedText = rotated(engine.horizontalAxis, textRotation);
+  const OdGeVector3d rotatedText = dimgeom::rotated(engine.horizontalAxis, textRotation);
 
   OdGePoint3d stored;
   if (textMovedByUser) {
-    engine.textCenter = flat(textPosition);
+    engine.textCenter = dimgeom::flat(textPosition);
     engine.textPositionGiven = true;
     if (textRotation != 0.0) {
       if (!S.isNull()) S->setXAxisDirection(rotatedText);
@@ -238,7 +239,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     if (!S.isNull()) {
       S->setXAxisDirection(textRotation != 0.0 ? rotatedText : engine.textDirection);
       S->setXAxisDirection(engine.textDirection);
-      S->setInsertionPoint(flat(engine.textCenter));
+      S->setInsertionPoint(dimgeom::flat(engine.textCenter));
     }
   } else if (!S.isNull()) {
     engine.textCenter = engine.dimLineMidpoint;
@@ -272,7 +273,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     engine.placeTextAutomatically(tmove, exe);
     if (engine.textToFirstSide) engine.hasLanding = false;
     S->setXAxisDirection(engine.textDirection);
-    S->setInsertionPoint(flat(engine.textCenter));
+    S->setInsertionPoint(dimgeom::flat(engine.textCenter));
     stored = OdGePoint3d(engine.storedTextPosition.x, engine.storedTextPosition.y, textPosition.z);
     textPosition = stored;
   } else {
@@ -336,7 +337,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     };
     if ((sd1 || sd2) && engine.textInside) {
       engine.projectTextOntoDimLine();
-      OdGePoint3d jp = flat(OdGeMatrix3d::transformPoint(toPlane, jogPosition));
+      OdGePoint3d jp = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, jogPosition));
       const bool jogged = jogSymbolShown && engine.buildJog(jp, jogHeightFactor, jog, R.get(), sd1, sd2);
       if (jogged) jogPosition = OdGeMatrix3d::transformPoint(toWorld, jp);
       if (sd1 && !sd2)
@@ -371,7 +372,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     } else {
       // The pieces before the jog is built, to cut a single line at the jog.
       const OdGePoint3d innerStart = engine.innerLineStart, innerEnd = engine.innerLineEnd;
-      OdGePoint3d jp = flat(OdGeMatrix3d::transformPoint(toPlane, jogPosition));
+      OdGePoint3d jp = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, jogPosition));
       const bool jogged = jogSymbolShown && engine.buildJog(jp, jogHeightFactor, jog, R.get(), sd1, sd2);
       if (jogged) {
         jogPosition = OdGeMatrix3d::transformPoint(toWorld, jp);
@@ -409,7 +410,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   const bool skipArrows = !textMovedByUser && engine.textInside && !engine.arrowsInside && styleDimsoxd(style);
   if (!skipArrows) {
     auto tick = [&](const OdGePoint3d& at, const OdGeVector3d& dir) {
-      const OdGeVector3d u = rotated(dir, std::numbers::pi / 4.0);
+      const OdGeVector3d u = dimgeom::rotated(dir, std::numbers::pi / 4.0);
       addDimLine(at + u * tickHalf, at - u * tickHalf, entities, style);
     };
     if (ticks)
@@ -425,7 +426,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   if (inspectionOn) {
     addInspectionFrame(style, engine, entities);
     if (!S.isNull()) {
-      S->setInsertionPoint(flat(engine.textCenter));
+      S->setInsertionPoint(dimgeom::flat(engine.textCenter));
       entities.append(OdDbEntityPtr(S.get()));
     }
     if (!label.isNull()) {

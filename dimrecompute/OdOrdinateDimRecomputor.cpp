@@ -14,8 +14,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 
 OdDbOrdinateDimension* ordinateOf(OdDbDimension* dimension) {
@@ -76,10 +74,10 @@ void OdOrdinateDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDi
 
 void OdOrdinateDimRecomputor::computeMeasurement(OdDimStyle*) {
   const OdGeMatrix3d toPlane = worldToPlane();
-  const OdGePoint3d f =
-      rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint)), OdGePoint3d(), horizontalRotation);
-  const OdGePoint3d o =
-      rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint)), OdGePoint3d(), horizontalRotation);
+  const OdGePoint3d f = dimgeom::rotatedAbout(dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint)),
+                                              OdGePoint3d(), horizontalRotation);
+  const OdGePoint3d o = dimgeom::rotatedAbout(dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint)),
+                                              OdGePoint3d(), horizontalRotation);
   measurement = (usesXAxis ? std::fabs(f.x - o.x) : std::fabs(f.y - o.y)) * linearScale;
 }
 
@@ -87,21 +85,21 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
   const OdGeMatrix3d toPlane = worldToPlane(), toWorld = planeToWorld();
   OdGePoint3d E = OdGeMatrix3d::transformPoint(toPlane, leaderEndPoint);
   const double elevation = E.z;
-  E = flat(E);
-  const OdGePoint3d F = flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint));
-  const OdGePoint3d O = flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint));
+  E = dimgeom::flat(E);
+  const OdGePoint3d F = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint));
+  const OdGePoint3d O = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint));
   double g = scaledDimgap(style);
   const double s = scaledDimasz(style), x = scaledDimexo(style);
   OdGeVector3d X, Y;
   horizontalAxes(X, Y);
   OdGeVector3d a = usesXAxis ? Y : X;
   const int tmove = styleDimtmove(style);
-  const OdGePoint3d T = textMovedByUser ? (tmove == kDimTmoveFree ? E : flat(textPosition)) : E;
+  const OdGePoint3d T = textMovedByUser ? (tmove == kDimTmoveFree ? E : dimgeom::flat(textPosition)) : E;
   const double along = (T - F).dot(a);
   if (along > 0.0 || (textMovedByUser && std::fabs(along) <= 1e-10)) a = -a;
-  const double turn = -ccwAngle(kXAxis, a);
-  auto R = [&](const OdGePoint3d& p) { return rotatedAbout(p, E, turn); };
-  auto Rinv = [&](const OdGePoint3d& p) { return rotatedAbout(p, E, -turn); };
+  const double turn = -dimgeom::ccwAngle(dimgeom::kXAxis, a);
+  auto R = [&](const OdGePoint3d& p) { return dimgeom::rotatedAbout(p, E, turn); };
+  auto Rinv = [&](const OdGePoint3d& p) { return dimgeom::rotatedAbout(p, E, -turn); };
   const OdGePoint3d F1 = R(F);
   const bool textAbove = styleDimtad(style) >= kDimTadAbove && std::fabs(textRotation) <= 1e-10;
 
@@ -110,7 +108,7 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
   g = std::fabs(g);
   OdDbMTextPtr S, label, rate;
   createDimensionText(S, style);
-  engine.textCenter = flat(textPosition);
+  engine.textCenter = dimgeom::flat(textPosition);
   engine.measurePrimaryText(S.get(), false);
   if (inspectionOn) {
     engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
@@ -121,20 +119,20 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
     }
   }
   OdGeVector3d D = (!usesXAxis || std::fabs(textRotation) > 1e-10) ? X : Y;
-  D = rotated(D, textRotation);
-  const OdGeVector3d p = perp(D);
+  D = dimgeom::rotated(D, textRotation);
+  const OdGeVector3d p = dimgeom::perp(D);
   double W = 0.0;
   if (!S.isNull() && !textMovedByUser) {
     const double H = engine.textHeight(true);
     W = engine.textWidth(false);
-    const double frameTurn = -ccwAngle(kXAxis, D);
-    const OdGeVector3d a2 = rotated(a, frameTurn);
+    const double frameTurn = -dimgeom::ccwAngle(dimgeom::kXAxis, D);
+    const OdGeVector3d a2 = dimgeom::rotated(a, frameTurn);
     const OdGePoint3d mn(E.x - (W / 2.0 + g), E.y - H / 2.0, 0.0), mx(E.x + (W / 2.0 + g), E.y + H / 2.0, 0.0);
     const double diag = mn.distanceTo(mx);
     std::vector<OdGePoint3d> hits;
     intersectSegmentWithBox(E, E + a2 * (1.1 * diag), mn, mx, hits);
     if (hits.size() == 1) {
-      const OdGePoint3d P = rotatedAbout(hits[0], E, -frameTurn);
+      const OdGePoint3d P = dimgeom::rotatedAbout(hits[0], E, -frameTurn);
       textPosition = OdGePoint3d(E.x + (E.x - P.x), E.y + (E.y - P.y), textPosition.z);
     }
     if (textAbove) {
@@ -142,29 +140,29 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
       textPosition += n * (H / 2.0);
       if (engine.textFramed) textPosition += n * g;
     }
-    S->setInsertionPoint(flat(textPosition));
+    S->setInsertionPoint(dimgeom::flat(textPosition));
     S->setXAxisDirection(D);
-    engine.textCenter = flat(textPosition);
+    engine.textCenter = dimgeom::flat(textPosition);
     engine.textDirection = D;
   } else if (textMovedByUser && tmove != kDimTmoveFree) {
     if (!S.isNull()) {
       W = engine.textWidth(false);
       const double H = engine.textHeight(true);
-      const OdGePoint3d C = flat(S->insertionPoint());
+      const OdGePoint3d C = dimgeom::flat(S->insertionPoint());
       const OdGeVector3d D0 = S->xAxisDirection();
-      const double frameTurn = -ccwAngle(kXAxis, D0);
-      const OdGeVector3d a2 = rotated(a, frameTurn);
+      const double frameTurn = -dimgeom::ccwAngle(dimgeom::kXAxis, D0);
+      const OdGeVector3d a2 = dimgeom::rotated(a, frameTurn);
       const OdGePoint3d mn(C.x - (W / 2.0 + g), C.y - H / 2.0, 0.0), mx(C.x + (W / 2.0 + g), C.y + H / 2.0, 0.0);
       const double diag = mn.distanceTo(mx);
       std::vector<OdGePoint3d> hits;
       intersectSegmentWithBox(C - a2 * (1.1 * diag), C + a2 * (1.1 * diag), mn, mx, hits);
       // A box of no size gives no crossing: the leader then ends at the text position.
       if (!hits.empty()) {
-        const OdGePoint3d F2 = rotatedAbout(F, C, frameTurn);
+        const OdGePoint3d F2 = dimgeom::rotatedAbout(F, C, frameTurn);
         std::size_t best = 0;
         for (std::size_t i = 1; i < hits.size(); ++i)
           if (hits[i].distanceTo(F2) <= hits[best].distanceTo(F2)) best = i;
-        E = rotatedAbout(hits[best], C, -frameTurn);
+        E = dimgeom::rotatedAbout(hits[best], C, -frameTurn);
       } else {
         E = C;
       }
@@ -174,7 +172,7 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
       }
       engine.textDirection = D0;
     } else {
-      E = flat(textPosition);
+      E = dimgeom::flat(textPosition);
     }
     leaderEndPoint = OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(E.x, E.y, elevation));
   }

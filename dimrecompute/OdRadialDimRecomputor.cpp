@@ -17,8 +17,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 namespace {
 
 // The inspection frame, then each text at its place along the text direction.
@@ -28,7 +26,7 @@ void appendInspectionTexts(OdDimRecomputor& r, OdRecomputorEngine& engine, OdDim
   for (auto [entity, at] : {std::pair{text, engine.textCenter}, std::pair{label, engine.labelPosition},
                             std::pair{rate, engine.ratePosition}}) {
     if (!entity) continue;
-    entity->setInsertionPoint(flat(at));
+    entity->setInsertionPoint(dimgeom::flat(at));
     entity->setXAxisDirection(engine.textDirection);
     entities.append(OdDbEntityPtr(entity));
   }
@@ -79,7 +77,7 @@ void OdDiametricDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbD
 }
 
 void OdRadialDimRecomputor::computeMeasurement(OdDimStyle*) {
-  measurement = distance(dimensionLinePoint, chordPoint) * linearScale;
+  measurement = dimgeom::distance(dimensionLinePoint, chordPoint) * linearScale;
 }
 
 void OdRadialDimRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units,
@@ -96,7 +94,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   OdRadialRecomputorEngine engine;
   engine.dimLinePoint1 = dimensionLinePoint;
   engine.dimLinePoint2 = chordPoint;
-  engine.storedTextPosition = engine.textCenter = flat(textPosition);
+  engine.storedTextPosition = engine.textCenter = dimgeom::flat(textPosition);
   engine.leaderLength = leaderLength;
   engine.transformPoints(worldToPlane());
   horizontalAxes(engine.horizontalAxis, engine.verticalAxis);
@@ -126,11 +124,11 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   engine.textOutsideHorizontal = styleDimtoh(style);
   engine.textVerticalFactor = styleDimtvp(style);
   const OdGeVector3d chord = engine.dimLinePoint2 - engine.dimLinePoint1;
-  engine.radialDirection = chord.length() > 1e-10 ? unit(chord) : engine.horizontalAxis;
+  engine.radialDirection = chord.length() > 1e-10 ? dimgeom::unit(chord) : engine.horizontalAxis;
   engine.fitMode = static_cast<OdInt16>(styleDimatfit(style));
   const bool rotatedText = std::fabs(textRotation) > 1e-10;
   if (rotatedText) {
-    engine.textDirection = rotated(engine.horizontalAxis, textRotation);
+    engine.textDirection = dimgeom::rotated(engine.horizontalAxis, textRotation);
     if (!text.isNull()) text->setXAxisDirection(engine.textDirection);
     engine.hasTextRotation = true;
     engine.textAngleOffset = textRotation;
@@ -191,9 +189,9 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   if (inspectionOn) {
     appendInspectionTexts(*this, engine, style, entities, text.get(), label.get(), rate.get());
   } else if (!text.isNull()) {
-    if (rotatedText) engine.textDirection = rotated(engine.horizontalAxis, textRotation);
+    if (rotatedText) engine.textDirection = dimgeom::rotated(engine.horizontalAxis, textRotation);
     text->setXAxisDirection(engine.textDirection);
-    text->setInsertionPoint(flat(engine.textCenter));
+    text->setInsertionPoint(dimgeom::flat(engine.textCenter));
     entities.append(OdDbEntityPtr(text.get()));
     addTextFrame(style, text.get(), entities);
   }
@@ -204,7 +202,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
 
   auto arrow = [&](const OdGePoint3d& at, const OdGeVector3d& direction, const OdDbObjectId& block) {
     if (block.isNull() && ticks) {
-      const OdGeVector3d r = rotated(direction, std::numbers::pi / 4.0);
+      const OdGeVector3d r = dimgeom::rotated(direction, std::numbers::pi / 4.0);
       addDimLine(at + r * tickHalf, at - r * tickHalf, entities, style);
     } else {
       addArrowhead(at, direction, entities, style, block);
@@ -239,8 +237,8 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   if (showsExtensionArc && engine.computeExtensionArc(extensionArcStartAngle, extensionArcEndAngle, scaledDimexe(style),
                                                       scaledDimexo(style))) {
     OdDbEntityPtr arc =
-        addDimArc(engine.circleCenter, engine.circleRadius, storedArcAngle(engine.extensionArcStartAngle),
-                  storedArcAngle(engine.extensionArcEndAngle), entities, style);
+        addDimArc(engine.circleCenter, engine.circleRadius, dimgeom::storedArcAngle(engine.extensionArcStartAngle),
+                  dimgeom::storedArcAngle(engine.extensionArcEndAngle), entities, style);
     arc->setColorFrom(styleDimclre(style), true);
     arc->setLineweightValue(styleDimlwe(style), true);
   }
@@ -267,7 +265,7 @@ void OdRadialDimLargeRecomputor::loadFromDimension(OdDbDimension* dimension, OdD
 }
 
 void OdRadialDimLargeRecomputor::computeMeasurement(OdDimStyle*) {
-  measurement = distance(chordPoint, centerPoint) * linearScale;
+  measurement = dimgeom::distance(chordPoint, centerPoint) * linearScale;
 }
 
 void OdRadialDimLargeRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value,
@@ -293,7 +291,7 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
 
   OdDbMTextPtr text, label, rate;
   createDimensionText(text, style);
-  engine.textCenter = flat(textPosition);
+  engine.textCenter = dimgeom::flat(textPosition);
   if (!text.isNull()) engine.measurePrimaryText(text.get(), true);
   if (inspectionOn) {
     engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
@@ -321,11 +319,11 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
       engine.applyLargeTextOffset(tmove);
     else
       engine.placeLargeTextDefault(tmove);
-    text->setInsertionPoint(flat(engine.textCenter));
+    text->setInsertionPoint(dimgeom::flat(engine.textCenter));
     if (rotatedText)
-      text->setXAxisDirection(rotated(kXAxis, textRotation));
+      text->setXAxisDirection(dimgeom::rotated(dimgeom::kXAxis, textRotation));
     else if (tih)
-      text->setXAxisDirection(kXAxis);
+      text->setXAxisDirection(dimgeom::kXAxis);
     else
       text->setXAxisDirection(engine.textDirection);
     engine.textAngleOffset = text->angleInPlane();
@@ -362,9 +360,9 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
   }
   if (showsExtensionArc && engine.computeLargeExtensionArc(extensionArcStartAngle, extensionArcEndAngle,
                                                            scaledDimexe(style), scaledDimexo(style))) {
-    OdDbEntityPtr arc = addDimArc(engine.centerPoint, dist2d(engine.chordPoint, engine.centerPoint),
-                                  storedArcAngle(engine.extensionArcStartAngle),
-                                  storedArcAngle(engine.extensionArcEndAngle), entities, style);
+    OdDbEntityPtr arc = addDimArc(engine.centerPoint, dimgeom::dist2d(engine.chordPoint, engine.centerPoint),
+                                  dimgeom::storedArcAngle(engine.extensionArcStartAngle),
+                                  dimgeom::storedArcAngle(engine.extensionArcEndAngle), entities, style);
     arc->setColorFrom(styleDimclre(style), true);
     arc->setLineweightValue(styleDimlwe(style), true);
   }

@@ -9,14 +9,12 @@
 #include "dimrecompute/OdDimStyleCodes.h"
 #include "platform/Turn.h"
 
-using namespace dimgeom;
-
 namespace {
 
 bool aboutZero(double v) { return std::fabs(v) <= 1e-10; }
 
 // The vector turned by +90 degrees in the plane, made unit.
-OdGeVector3d turnedLeft(const OdGeVector3d& v) { return perp(v); }
+OdGeVector3d turnedLeft(const OdGeVector3d& v) { return dimgeom::perp(v); }
 
 }  // namespace
 
@@ -33,17 +31,17 @@ void OdRadialRecomputorEngine::computeTextDirection() {
   if (textHorizontal) {
     textDirection = horizontalAxis;
   } else if (hasTextRotation) {
-    textDirection = rotated(horizontalAxis, textAngleOffset);
+    textDirection = dimgeom::rotated(horizontalAxis, textAngleOffset);
   } else {
     textDirection = radialDirection;
     if (textDirection.x < 0.0) textDirection = -textDirection;
   }
-  textDirection = unit(textDirection);
-  textAngleOffset = ccwAngle(horizontalAxis, textDirection);
+  textDirection = dimgeom::unit(textDirection);
+  textAngleOffset = dimgeom::ccwAngle(horizontalAxis, textDirection);
 }
 
 bool OdRadialRecomputorEngine::isRadialNearHorizontal() const {
-  double a = angleBetween(radialDirection, kXAxis);
+  double a = dimgeom::angleBetween(radialDirection, dimgeom::kXAxis);
   if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   return a < 0.2617993877991494;
 }
@@ -53,11 +51,11 @@ void OdRadialRecomputorEngine::computeArrowDirections() {
   arrowDirection2 = -arrowDirection1;
   if (flipArrow1) {
     arrowDirection1 = -arrowDirection1;
-    if (aboutZero(arrowSize2)) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
+    if (aboutZero(arrowSize2)) arrowDirection1 = dimgeom::rotated(arrowDirection1, std::numbers::pi / 2.0);
   }
   if (flipArrow2) {
     arrowDirection2 = -arrowDirection2;
-    if (aboutZero(arrowSize1)) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
+    if (aboutZero(arrowSize1)) arrowDirection2 = dimgeom::rotated(arrowDirection2, std::numbers::pi / 2.0);
   }
 }
 
@@ -98,7 +96,7 @@ double OdRadialRecomputorEngine::horizontalTextOffset() {
   OdGeVector3d up = turnedLeft(dimLinePoint2 - dimLinePoint1);
   if (up.y < 0.0 || aboutZero(up.y)) up = -up;
   textUpDirection = up;
-  double a = angleBetween(up, horizontalAxis);
+  double a = dimgeom::angleBetween(up, horizontalAxis);
   if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   const double h = textHeight(true) / 2.0, w = textWidth(true) / 2.0;
   const double phi = w > 0.0 ? std::atan(h / w) : std::numbers::pi / 2.0;
@@ -131,13 +129,13 @@ void OdRadialRecomputorEngine::applyTextOffset() {
 int OdRadialRecomputorEngine::intersectTextBox(OdGePoint3d& first, OdGePoint3d& second, bool useDimLine) {
   if (textBoxEmpty()) return 0;
   OdGePoint3d c[4];
-  boxCorners(c, textCenter, textWidth(true), textHeight(true), textAngleOffset);
-  const OdGePoint3d p = useDimLine ? dimLineStart : flat(textCenter);
+  dimgeom::boxCorners(c, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+  const OdGePoint3d p = useDimLine ? dimLineStart : dimgeom::flat(textCenter);
   const OdGeVector3d d = useDimLine ? dimLineEnd - dimLineStart : dimLinePoint1 - dimLinePoint2;
   std::vector<OdGePoint3d> x;
   for (int i = 0; i < 4; ++i) {
     OdGePoint3d q;
-    if (intersectLineSegment(q, p, d, c[i], c[(i + 1) % 4])) x.push_back(q);
+    if (dimgeom::intersectLineSegment(q, p, d, c[i], c[(i + 1) % 4])) x.push_back(q);
   }
   switch (x.size()) {
     case 1: first = x[0]; return 1;
@@ -181,7 +179,7 @@ bool OdRadialRecomputorEngine::checkTextClearsArrows() {
       arrowsInside = false;
     else if (!isRadial && std::min(d3, d4) < arrowSpace)
       arrowsInside = false;
-    else if (isRadial && sameDirection(x1 - dimLinePoint1, x1 - dimLinePoint2))
+    else if (isRadial && dimgeom::sameDirection(x1 - dimLinePoint1, x1 - dimLinePoint2))
       textInside = false;
   }
   return false;
@@ -257,10 +255,10 @@ void OdRadialRecomputorEngine::computeFlipTail() {
 bool extensionArcToChord(const OdGePoint3d& centre, double r, const OdGePoint3d& chord, double start, double end,
                          double extension, double offset, double& arcStart, double& arcEnd) {
   if (!std::isfinite(start) || !std::isfinite(end) || std::fabs(end - start) <= 1e-10) return false;
-  if (pointOnArc(chord, centre, r, normAngle(start), normAngle(end))) return false;
+  if (dimgeom::pointOnArc(chord, centre, r, dimgeom::normAngle(start), dimgeom::normAngle(end))) return false;
   const double e = chordAngle(extension, r), o = chordAngle(offset, r);
   auto onCircle = [&](double a) { return OdGePoint3d(centre.x + r * std::cos(a), centre.y + r * std::sin(a), 0.0); };
-  const double dS = dist2d(chord, onCircle(start)), dE = dist2d(chord, onCircle(end));
+  const double dS = dimgeom::dist2d(chord, onCircle(start)), dE = dimgeom::dist2d(chord, onCircle(end));
   const bool fromStart = dE > dS;
   const double n = fromStart ? dS : dE, k = fromStart ? -1.0 : 1.0;
   arcStart = fromStart ? start : end;
@@ -415,13 +413,13 @@ void OdRadialRecomputorEngine::buildDefaultLines() {
 // Text the user placed.
 
 double OdRadialRecomputorEngine::sideOf(const OdGeVector3d& v) const {
-  return angleBetween(v, horizontalAxis) <= std::numbers::pi / 2.0 ? 1.0 : -1.0;
+  return dimgeom::angleBetween(v, horizontalAxis) <= std::numbers::pi / 2.0 ? 1.0 : -1.0;
 }
 
 bool OdRadialRecomputorEngine::footOnRadialLine(const OdGePoint3d& p, OdGePoint3d& foot) const {
   const OdGeVector3d d = dimLinePoint2 - dimLinePoint1;
   if (d.length() <= 1e-10) return false;
-  return dimgeom::intersectLines(foot, flat(p), turnedLeft(d), dimLinePoint1, d);
+  return dimgeom::intersectLines(foot, dimgeom::flat(p), turnedLeft(d), dimLinePoint1, d);
 }
 
 void OdRadialRecomputorEngine::textPositionFromLeader() {
@@ -437,8 +435,8 @@ void OdRadialRecomputorEngine::textPositionFromLeader() {
 void OdRadialRecomputorEngine::classifyTextPosition(int m) {
   textHorizontal = false;
   OdGePoint3d x;
-  textInside = intersectLineSegment(x, flat(storedTextPosition), turnedLeft(dimLinePoint2 - dimLinePoint1),
-                                    dimLinePoint1, dimLinePoint2);
+  textInside = dimgeom::intersectLineSegment(x, dimgeom::flat(storedTextPosition),
+                                             turnedLeft(dimLinePoint2 - dimLinePoint1), dimLinePoint1, dimLinePoint2);
   if (!hasTextRotation)
     textHorizontal = (m != kDimTmoveFree && !textInside) ? textOutsideHorizontal : textInsideHorizontal;
 }
@@ -459,18 +457,18 @@ void OdRadialRecomputorEngine::placeUserText(int m) {
   if (textHorizontal || hasTextRotation) {
     const int mode = (m == kDimTmoveWithLine && isRadialNearHorizontal()) ? kDimTmoveWithLeader : m;
     OdGePoint3d x;
-    if (dimgeom::intersectLines(x, p1, p2 - p1, flat(storedTextPosition), horizontalAxis)) {
+    if (dimgeom::intersectLines(x, p1, p2 - p1, dimgeom::flat(storedTextPosition), horizontalAxis)) {
       x.z = 0.0;
       placedTextPosition = OdGePoint3d(x.x, x.y, placedTextPosition.z);
-      textOnRadialLine = aboutZero(p1.distanceTo(p2) - dist2d(x, p1) - dist2d(x, p2));
-      const double v = dist2d(x, p2);
+      textOnRadialLine = aboutZero(p1.distanceTo(p2) - dimgeom::dist2d(x, p1) - dimgeom::dist2d(x, p2));
+      const double v = dimgeom::dist2d(x, p2);
       const int tad = verticalTextPosition;
       const double l = textWidth(false) / 2.0 + textGap +
                        ((tad == kDimTadCentered || (tad == kDimTadAbove && textOnRadialLine)) ? arrowSpace : 0.0);
       const OdGeVector3d w = textInside ? -u : u;
       double s = sideOf(w);
       if (!textInside && storedTextPosition.distanceTo(p2) > storedTextPosition.distanceTo(p1)) s = -s;
-      if (mode == kDimTmoveWithLine && dist2d(x, storedTextPosition) < l)
+      if (mode == kDimTmoveWithLine && dimgeom::dist2d(x, storedTextPosition) < l)
         storedTextPosition = x + horizontalAxis * (s * l);
       if (v < d) {
         storedTextPosition += w * (d - v);
@@ -489,7 +487,7 @@ void OdRadialRecomputorEngine::placeUserText(int m) {
   OdGePoint3d foot;
   if (!footOnRadialLine(storedTextPosition, foot)) return;
   const double reach = textWidth(false) / 2.0 + textGap + d;
-  if (dist2d(foot, p2) < reach && dist2d(foot, p1) > dist2d(foot, p2))
+  if (dimgeom::dist2d(foot, p2) < reach && dimgeom::dist2d(foot, p1) > dimgeom::dist2d(foot, p2))
     storedTextPosition = p2 + (textInside ? -u : u) * reach;
   else
     storedTextPosition = OdGePoint3d(foot.x, foot.y, storedTextPosition.z);
@@ -604,7 +602,7 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
       landingStart = storedTextPosition + horizontalAxis * (s * arrowSpace);
     } else {
       const double t = textWidth(false) / 2.0 + textGap;
-      landingStart = sameDirection(horizontalAxis, storedTextPosition - landingEnd)
+      landingStart = dimgeom::sameDirection(horizontalAxis, storedTextPosition - landingEnd)
                          ? storedTextPosition - horizontalAxis * t
                          : storedTextPosition + horizontalAxis * t;
     }
@@ -722,35 +720,35 @@ void OdRadialRecomputorEngine::moveFreely(double) {
 
 void OdRadialLargeRecomputorEngine::transformPoints(const OdGeMatrix3d& toPlane) {
   for (OdGePoint3d* p : {&centerPoint, &chordPoint, &overrideCenter, &jogPoint})
-    *p = flat(OdGeMatrix3d::transformPoint(toPlane, *p));
+    *p = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, *p));
 }
 
 void OdRadialLargeRecomputorEngine::computeJogGeometry() {
   OdGeVector3d v = centerPoint - chordPoint;
-  const double radius = dist2d(centerPoint, chordPoint);
-  if (radius < dist2d(centerPoint, overrideCenter)) {
+  const double radius = dimgeom::dist2d(centerPoint, chordPoint);
+  if (radius < dimgeom::dist2d(centerPoint, overrideCenter)) {
     OdGePoint3d p;
     if (dimgeom::intersectLines(p, centerPoint, turnedLeft(v), overrideCenter, v) &&
-        dist2d(p, overrideCenter) > radius) {
+        dimgeom::dist2d(p, overrideCenter) > radius) {
       const OdGeVector3d w = p - overrideCenter;
-      if (w.length() > 1e-10 && sameDirection(w, v)) v = -v;
+      if (w.length() > 1e-10 && dimgeom::sameDirection(w, v)) v = -v;
     }
   }
-  leaderDirection = unit(v);
-  const double turn = ccwAngle(v, centerPoint - overrideCenter) > std::numbers::pi ? -jogAngle : jogAngle;
-  const OdGeVector3d j = rotated(v, turn);
+  leaderDirection = dimgeom::unit(v);
+  const double turn = dimgeom::ccwAngle(v, centerPoint - overrideCenter) > std::numbers::pi ? -jogAngle : jogAngle;
+  const OdGeVector3d j = dimgeom::rotated(v, turn);
   OdGePoint3d x;
-  if (dimgeom::intersectLines(x, chordPoint, v, jogPoint, j)) jogEnd = flat(x);
-  if (dimgeom::intersectLines(x, overrideCenter, v, jogPoint, j)) jogStart = flat(x);
+  if (dimgeom::intersectLines(x, chordPoint, v, jogPoint, j)) jogEnd = dimgeom::flat(x);
+  if (dimgeom::intersectLines(x, overrideCenter, v, jogPoint, j)) jogStart = dimgeom::flat(x);
   arrowTailPoint = chordPoint + leaderDirection * arrowSize1;
 }
 
 void OdRadialLargeRecomputorEngine::computeLargeTextDirection() {
   if (hasTextRotation || textHorizontal) return;
   OdGeVector3d w = centerPoint - chordPoint;
-  const double a = ccwAngle(w, horizontalAxis);
+  const double a = dimgeom::ccwAngle(w, horizontalAxis);
   if (a > std::numbers::pi / 2.0 && a < 4.71238898038469) w = -w;
-  textDirection = unit(w);
+  textDirection = dimgeom::unit(w);
 }
 
 void OdRadialLargeRecomputorEngine::applyLargeTextOffset(int m) {
@@ -758,13 +756,13 @@ void OdRadialLargeRecomputorEngine::applyLargeTextOffset(int m) {
   double d;
   if (!hasTextRotation && !textHorizontal) {
     if (verticalTextPosition == kDimTadCentered) return;
-    n = unit(kZAxis.crossProduct(textDirection));
+    n = dimgeom::unit(dimgeom::kZAxis.crossProduct(textDirection));
     d = textHeight(false) / 2.0 + textGap + (textFramed ? textGap : 0.0);
   } else {
     if (!(m < kDimTmoveFree && verticalTextPosition != kDimTadCentered && textHorizontal)) return;
     const OdGeVector3d w = centerPoint - chordPoint;
-    n = unit(kZAxis.crossProduct(w));
-    const double a = angleBetween(w, kXAxis);
+    n = dimgeom::unit(dimgeom::kZAxis.crossProduct(w));
+    const double a = dimgeom::angleBetween(w, dimgeom::kXAxis);
     d = std::cos(a) * textHeight(true) / 2.0 + std::sin(a) * textWidth(true) / 2.0;
   }
   if (verticalTextPosition == kDimTadBelow) n = -n;
@@ -773,7 +771,7 @@ void OdRadialLargeRecomputorEngine::applyLargeTextOffset(int m) {
 }
 
 void OdRadialLargeRecomputorEngine::placeLargeTextDefault(int m) {
-  const double l = dist2d(jogEnd, chordPoint);
+  const double l = dimgeom::dist2d(jogEnd, chordPoint);
   textCenter = chordPoint + leaderDirection * (arrowSize1 + (l - arrowSize1) / 2.0);
   applyLargeTextOffset(m);
   splitLineAtText = verticalTextPosition == kDimTadCentered || hasTextRotation || textHorizontal;
@@ -783,14 +781,14 @@ void OdRadialLargeRecomputorEngine::splitLeaderAtText() {
   leaderSplit = false;
   if (!splitLineAtText || !isValidBox(primaryTextBox)) return;
   OdGePoint3d c[4];
-  boxCorners(c, textCenter, textWidth(true), textHeight(true), textAngleOffset);
+  dimgeom::boxCorners(c, textCenter, textWidth(true), textHeight(true), textAngleOffset);
   std::vector<OdGePoint3d> x;
   for (int i = 0; i < 4; ++i) {
     OdGePoint3d q;
-    if (intersectSegments(q, jogEnd, chordPoint, c[i], c[(i + 1) % 4])) x.push_back(q);
+    if (dimgeom::intersectSegments(q, jogEnd, chordPoint, c[i], c[(i + 1) % 4])) x.push_back(q);
   }
   if (x.size() == 2) {
-    const bool firstNear = dist2d(x[0], chordPoint) <= dist2d(x[1], chordPoint);
+    const bool firstNear = dimgeom::dist2d(x[0], chordPoint) <= dimgeom::dist2d(x[1], chordPoint);
     splitNearPoint = firstNear ? x[0] : x[1];
     splitFarPoint = firstNear ? x[1] : x[0];
     leaderSplit = true;
@@ -799,12 +797,12 @@ void OdRadialLargeRecomputorEngine::splitLeaderAtText() {
     leaderSplit = true;
     splitKind = 1;
     splitNearPoint = x[0];
-    splitFarPoint = dist2d(x[0], chordPoint) < dist2d(x[0], jogEnd) ? jogEnd : arrowTailPoint;
+    splitFarPoint = dimgeom::dist2d(x[0], chordPoint) < dimgeom::dist2d(x[0], jogEnd) ? jogEnd : arrowTailPoint;
   }
 }
 
 bool OdRadialLargeRecomputorEngine::computeLargeExtensionArc(double startAngle, double endAngle, double extension,
                                                              double offset) {
-  return extensionArcToChord(centerPoint, dist2d(chordPoint, centerPoint), chordPoint, startAngle, endAngle, extension,
-                             offset, extensionArcStartAngle, extensionArcEndAngle);
+  return extensionArcToChord(centerPoint, dimgeom::dist2d(chordPoint, centerPoint), chordPoint, startAngle, endAngle,
+                             extension, offset, extensionArcStartAngle, extensionArcEndAngle);
 }

@@ -9,8 +9,6 @@
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
-using namespace dimgeom;
-
 OdRecomputorEngine::OdRecomputorEngine()
     : primaryTextBox(emptyBox()), textFrame(emptyBox()), secondTextBox(emptyBox()), thirdTextBox(emptyBox()) {}
 
@@ -23,7 +21,7 @@ bool OdRecomputorEngine::isValidBox(const OdGeExtents3d& box) { return box.isNon
 bool OdRecomputorEngine::unrotatedExtents(OdDbMText* text, OdGeExtents3d& box) {
   if (!text) return false;
   const OdGeVector3d saved = text->xAxisDirection();
-  text->setXAxisDirection(kXAxis);
+  text->setXAxisDirection(dimgeom::kXAxis);
   OdGeExtents3d ext;
   OdResult res = eInvalidInput;
   try {
@@ -39,8 +37,8 @@ bool OdRecomputorEngine::unrotatedExtents(OdDbMText* text, OdGeExtents3d& box) {
 }
 
 void OdRecomputorEngine::transformPoints(const OdGeMatrix3d& toPlane) {
-  dimLinePoint1 = flat(OdGeMatrix3d::transformPoint(toPlane, dimLinePoint1));
-  dimLinePoint2 = flat(OdGeMatrix3d::transformPoint(toPlane, dimLinePoint2));
+  dimLinePoint1 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, dimLinePoint1));
+  dimLinePoint2 = dimgeom::flat(OdGeMatrix3d::transformPoint(toPlane, dimLinePoint2));
 }
 
 void OdRecomputorEngine::setInputs(double arrow1, double arrow2, double space, bool flip1, bool flip2) {
@@ -131,14 +129,14 @@ void OdRecomputorEngine::computeTextFrame(bool) {
 
 double OdRecomputorEngine::textFrameSpan() {
   if (!isValidBox(textFrame)) return 0.0;
-  const double turn = ccwAngle(dimLineDirEnd - dimLineDirStart, kXAxis) + textAngleOffset;
-  const OdGePoint3d c = flat(textCenter);
+  const double turn = dimgeom::ccwAngle(dimLineDirEnd - dimLineDirStart, dimgeom::kXAxis) + textAngleOffset;
+  const OdGePoint3d c = dimgeom::flat(textCenter);
   const OdGePoint3d mn = textFrame.minPoint(), mx = textFrame.maxPoint();
   const OdGePoint3d corners[4] = {OdGePoint3d(mn.x, mn.y, 0), OdGePoint3d(mx.x, mn.y, 0), OdGePoint3d(mx.x, mx.y, 0),
                                   OdGePoint3d(mn.x, mx.y, 0)};
   double lo = 1e300, hi = -1e300;
   for (const OdGePoint3d& p : corners) {
-    const OdGePoint3d q = rotatedAbout(p, c, turn);
+    const OdGePoint3d q = dimgeom::rotatedAbout(p, c, turn);
     lo = std::min(lo, q.x);
     hi = std::max(hi, q.x);
   }
