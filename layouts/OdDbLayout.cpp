@@ -42,22 +42,22 @@ ODRX_DEFINE_RTTI(OdDbLayoutPaperPE, OdRxObject, OD_T("OdDbLayoutPaperPE"))
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbLayout");
+const OdChar* const kLayoutMarker = OD_T("AcDbLayout");
 const OdChar* const kSelfRefName = OD_T("ACAD_LAYOUTSELFREF");
 
-OdDbLayoutImpl* impl(const OdDbLayout* layout) { return OdDbLayoutImpl::getImpl(layout); }
+OdDbLayoutImpl* layoutImpl(const OdDbLayout* layout) { return OdDbLayoutImpl::getImpl(layout); }
 
-const OdDbLayoutImpl* readable(const OdDbLayout* layout) {
+const OdDbLayoutImpl* readableLayout(const OdDbLayout* layout) {
   layout->requireReadable();
-  return impl(layout);
+  return layoutImpl(layout);
 }
 
-OdDbLayoutImpl* writable(OdDbLayout* layout) {
+OdDbLayoutImpl* writableLayout(OdDbLayout* layout) {
   layout->requireWritable();
-  return impl(layout);
+  return layoutImpl(layout);
 }
 
-bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+bool isLayoutFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
 
 // Makes a model layout's last active viewport the viewport table's active record (newer files
 // only); errors of the table are ignored.
@@ -111,27 +111,31 @@ bool OdDbLayoutImpl::isModelLayout() const {
 // ---------------------------------------------------------------------------------------------
 // Accessors.
 
-OdString OdDbLayout::fetchLayoutName() const { return readable(this)->m_layoutName; }
-OdInt32 OdDbLayout::fetchTabOrder() const { return readable(this)->m_tabOrder; }
-OdDbObjectId OdDbLayout::fetchBlockRecordId() const { return readable(this)->m_blockRecordId; }
-bool OdDbLayout::fetchPsltscale() const { return (readable(this)->m_layoutFlags & OdDbLayoutImpl::kPsltscale) != 0; }
-bool OdDbLayout::fetchLimcheck() const { return (readable(this)->m_layoutFlags & OdDbLayoutImpl::kLimcheck) != 0; }
-OdGeFlatPoint OdDbLayout::fetchLimitsMin() const { return readable(this)->m_limitsMin; }
-OdGeFlatPoint OdDbLayout::fetchLimitsMax() const { return readable(this)->m_limitsMax; }
-OdGePoint3d OdDbLayout::fetchInsertionBase() const { return readable(this)->m_insertionBase; }
-OdGePoint3d OdDbLayout::fetchExtentsMax() const { return readable(this)->m_extentsMax; }
-bool OdDbLayout::isModelLayout() const { return readable(this)->isModelLayout(); }
+OdString OdDbLayout::fetchLayoutName() const { return readableLayout(this)->m_layoutName; }
+OdInt32 OdDbLayout::fetchTabOrder() const { return readableLayout(this)->m_tabOrder; }
+OdDbObjectId OdDbLayout::fetchBlockRecordId() const { return readableLayout(this)->m_blockRecordId; }
+bool OdDbLayout::fetchPsltscale() const {
+  return (readableLayout(this)->m_layoutFlags & OdDbLayoutImpl::kPsltscale) != 0;
+}
+bool OdDbLayout::fetchLimcheck() const {
+  return (readableLayout(this)->m_layoutFlags & OdDbLayoutImpl::kLimcheck) != 0;
+}
+OdGeFlatPoint OdDbLayout::fetchLimitsMin() const { return readableLayout(this)->m_limitsMin; }
+OdGeFlatPoint OdDbLayout::fetchLimitsMax() const { return readableLayout(this)->m_limitsMax; }
+OdGePoint3d OdDbLayout::fetchInsertionBase() const { return readableLayout(this)->m_insertionBase; }
+OdGePoint3d OdDbLayout::fetchExtentsMax() const { return readableLayout(this)->m_extentsMax; }
+bool OdDbLayout::isModelLayout() const { return readableLayout(this)->isModelLayout(); }
 
-void OdDbLayout::assignTabOrder(OdInt16 order) { writable(this)->m_tabOrder = order; }
+void OdDbLayout::assignTabOrder(OdInt16 order) { writableLayout(this)->m_tabOrder = order; }
 
 void OdDbLayout::assignTabSelected(bool selected) {
-  OdDbLayoutImpl* self = writable(this);
+  OdDbLayoutImpl* self = writableLayout(this);
   self->m_pendingFlags = selected ? OdUInt16(self->m_pendingFlags | OdDbLayoutImpl::kTabSelected)
                                   : OdUInt16(self->m_pendingFlags & ~OdDbLayoutImpl::kTabSelected);
 }
 
 void OdDbLayout::assignBlockRecordId(const OdDbObjectId& blockRecordId) {
-  OdDbLayoutImpl* self = writable(this);
+  OdDbLayoutImpl* self = writableLayout(this);
   self->m_blockRecordId = blockRecordId;
   self->m_viewportIds.clear();
   if (self->m_currentViewportIds.isEmpty()) self->m_viewportIds.push_back(OdDbObjectId());
@@ -141,7 +145,7 @@ namespace {
 enum class HeaderTarget { kNone, kModel, kPaper };
 
 HeaderTarget headerTargetOf(const OdDbLayout* layout, OdDbDatabase*& database) {
-  const OdDbLayoutImpl* self = readable(layout);
+  const OdDbLayoutImpl* self = readableLayout(layout);
   database = layout->residentDatabase();
   if (!database) return HeaderTarget::kNone;
   const OdDbObjectId block = self->m_blockRecordId;
@@ -157,7 +161,7 @@ void OdDbLayout::assignLimitsMin(const OdGeFlatPoint& point) {
   switch (headerTargetOf(this, database)) {
     case HeaderTarget::kModel: database->setLIMMIN(point); break;
     case HeaderTarget::kPaper: database->setPLIMMIN(point); break;
-    case HeaderTarget::kNone: writable(this)->m_limitsMin = point; break;
+    case HeaderTarget::kNone: writableLayout(this)->m_limitsMin = point; break;
   }
 }
 
@@ -166,7 +170,7 @@ void OdDbLayout::assignLimitsMax(const OdGeFlatPoint& point) {
   switch (headerTargetOf(this, database)) {
     case HeaderTarget::kModel: database->setLIMMAX(point); break;
     case HeaderTarget::kPaper: database->setPLIMMAX(point); break;
-    case HeaderTarget::kNone: writable(this)->m_limitsMax = point; break;
+    case HeaderTarget::kNone: writableLayout(this)->m_limitsMax = point; break;
   }
 }
 
@@ -176,7 +180,7 @@ void OdDbLayout::assignPsltscale(bool value) {
     case HeaderTarget::kModel: break;
     case HeaderTarget::kPaper: database->setPSLTSCALE(value); break;
     case HeaderTarget::kNone: {
-      OdDbLayoutImpl* self = writable(this);
+      OdDbLayoutImpl* self = writableLayout(this);
       self->m_layoutFlags = value ? OdUInt16(self->m_layoutFlags | OdDbLayoutImpl::kPsltscale)
                                   : OdUInt16(self->m_layoutFlags & ~OdDbLayoutImpl::kPsltscale);
       break;
@@ -199,11 +203,11 @@ bool isValidLayoutName(const OdString& name, OdDbDatabase*) {
 }
 
 void OdDbLayout::assignLayoutName(const OdString& name) {
-  const OdDbLayoutImpl* self = readable(this);
+  const OdDbLayoutImpl* self = readableLayout(this);
   if (self->isModelLayout()) throw OdError(eModelSpaceLayoutCanTBeRenamed);
   OdDbDatabase* database = residentDatabase();
   if (database && !isValidLayoutName(name, database)) throw OdError(eInvalidLayoutName);
-  OdDbLayoutImpl* target = writable(this);
+  OdDbLayoutImpl* target = writableLayout(this);
   if (database && !target->m_layoutName.isEmpty()) {
     const OdDbObjectId dictionaryId = database->idOfLayoutDictionary(false);
     if (!dictionaryId.isNull() && recordedOwnerId() == dictionaryId) {
@@ -218,7 +222,7 @@ void OdDbLayout::assignLayoutName(const OdString& name) {
 }
 
 void OdDbLayout::enterLayoutDictionary(OdDbLayout* layout, OdDbDictionary* dictionary) {
-  OdDbLayoutImpl* self = impl(layout);
+  OdDbLayoutImpl* self = layoutImpl(layout);
   OdUInt32 n = dictionary->entryCount();
   OdDbHostAppServices* services = nullptr;
   if (OdDbDatabase* database = dictionary->residentDatabase()) services = database->appServices();
@@ -238,7 +242,7 @@ void OdDbLayout::enterLayoutDictionary(OdDbLayout* layout, OdDbDictionary* dicti
 }
 
 void OdDbLayout::bindToDatabase(OdDbDatabase* database, const OdDbObjectId& blockRecordId) {
-  OdDbLayoutImpl* self = writable(this);
+  OdDbLayoutImpl* self = writableLayout(this);
   if (!database) throw OdError(eNoDatabase);
   OdDbObjectPtr object = database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
   OdSmartPtr<OdDbDictionary> dictionary(object.heldObject());
@@ -272,7 +276,7 @@ void OdDbLayout::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner
 
 void OdDbLayout::beforeCloseHook() {
   OdDbPlotSettings::beforeCloseHook();
-  OdDbLayoutImpl* self = impl(this);
+  OdDbLayoutImpl* self = layoutImpl(this);
   OdDbDatabase* database = residentDatabase();
   if (self->m_pendingFlags & OdDbLayoutImpl::kAnnounceTilemode) {
     self->m_pendingFlags &= ~OdDbLayoutImpl::kAnnounceTilemode;
@@ -349,7 +353,7 @@ class DrawFlagsGuard {
 }  // namespace
 
 bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
-  const OdDbLayoutImpl* self = readable(this);
+  const OdDbLayoutImpl* self = readableLayout(this);
   if (!worldDraw || worldDraw->regenerationKind() == 7) return true;
   OdGiContext* context = worldDraw->drawContext();
   // Bit 0 of a database context's flags is its plot generation: a plot shows no sheet.
@@ -454,7 +458,7 @@ void OdDbLayoutImpl::computePaperOutline(OdGeFlatPoint outline[4], OdGeFlatPoint
 void layoutPaperExtents(const OdDbLayout* layout, OdGeFlatPoint& extentsMin, OdGeFlatPoint& extentsMax) {
   OdGeFlatPoint outline[4];
   OdGeFlatPoint printable[4];
-  readable(layout)->computePaperOutline(outline, printable);
+  readableLayout(layout)->computePaperOutline(outline, printable);
   for (const OdGeFlatPoint& corner : outline) {
     if (extentsMin.x > extentsMax.x || extentsMin.y > extentsMax.y) {
       extentsMin = extentsMax = corner;
@@ -478,9 +482,9 @@ bool annoAllVisibleFromXData(const OdDbObject* object) {
 // DXF filing.
 
 void OdDbLayout::writeDxfFields(OdDbDxfFiler* filer) const {
-  const OdDbLayoutImpl* self = readable(this);
+  const OdDbLayoutImpl* self = readableLayout(this);
   OdDbPlotSettings::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kLayoutMarker));
   filer->writeString(1, self->m_layoutName);
   filer->writeInt16(70, static_cast<OdInt16>(self->m_layoutFlags));
   filer->writeInt16(71, static_cast<OdInt16>(self->m_tabOrder));
@@ -505,11 +509,11 @@ OdResult OdDbLayout::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbPlotSettings::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kLayoutMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
-  OdDbLayoutImpl* self = impl(this);
+  OdDbLayoutImpl* self = layoutImpl(this);
   OdDbLayoutImpl::resetViewportLists(this);
-  const bool fromFile = isFileFiler(filer);
+  const bool fromFile = isLayoutFileFiler(filer);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -558,8 +562,8 @@ OdResult OdDbLayout::readDxfFields(OdDbDxfFiler* filer) {
 OdResult OdDbLayout::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbPlotSettings::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbLayoutImpl* self = impl(this);
-  const bool fromFile = isFileFiler(filer);
+  OdDbLayoutImpl* self = layoutImpl(this);
+  const bool fromFile = isLayoutFileFiler(filer);
   const int version = filer->fileVersion();
   self->m_layoutName = filer->readString();
   self->m_blockRecordId = filer->readSoftPointerRef();
@@ -637,7 +641,7 @@ void OdDbLayout::writeDwgFields(OdDbDwgFiler* filer) const {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   const bool fromFile = kind == OdDbFiler::kFileFiler;
   const OdDbLayoutImpl* self =
-      kind == OdDbFiler::kIdXlateFiler ? impl(this) : OdDbLayoutImpl::refreshViewportLists(this);
+      kind == OdDbFiler::kIdXlateFiler ? layoutImpl(this) : OdDbLayoutImpl::refreshViewportLists(this);
   const int version = filer->fileVersion();
   filer->writeString(self->m_layoutName);
   if (kind == OdDbFiler::kPurgeFiler)

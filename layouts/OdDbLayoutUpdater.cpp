@@ -30,7 +30,7 @@ OdDbLayoutPtr layoutOfBlockForWrite(const OdDbObjectId& blockId) {
   return layout;
 }
 
-void setFlag(OdUInt16& flags, OdUInt16 bit, bool on) {
+void setUpdatedFlag(OdUInt16& flags, OdUInt16 bit, bool on) {
   flags = on ? static_cast<OdUInt16>(flags | bit) : static_cast<OdUInt16>(flags & ~bit);
 }
 
@@ -91,15 +91,16 @@ void OdDbLayoutUpdater::onChanged_LIMMAX(const OdDbDatabase* db) {
   updateModel(db, [&](OdDbLayoutImpl* l) { l->m_limitsMax = db->getLIMMAX(); });
 }
 void OdDbLayoutUpdater::onChanged_LIMCHECK(const OdDbDatabase* db) {
-  updateModel(db,
-              [&](OdDbLayoutImpl* l) { setFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getLIMCHECK() != 0); });
+  updateModel(db, [&](OdDbLayoutImpl* l) {
+    setUpdatedFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getLIMCHECK() != 0);
+  });
 }
 void OdDbLayoutUpdater::onChanged_PINSBASE(const OdDbDatabase* db) {
   updatePaper(db, [&](OdDbLayout*, OdDbLayoutImpl* l) { l->m_insertionBase = db->getPINSBASE(); });
 }
 void OdDbLayoutUpdater::onChanged_PLIMCHECK(const OdDbDatabase* db) {
   updatePaper(db, [&](OdDbLayout*, OdDbLayoutImpl* l) {
-    setFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getPLIMCHECK() != 0);
+    setUpdatedFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getPLIMCHECK() != 0);
   });
 }
 void OdDbLayoutUpdater::onChanged_PEXTMIN(const OdDbDatabase* db) {
@@ -120,7 +121,7 @@ void OdDbLayoutUpdater::onChanged_PUCSNAME(const OdDbDatabase* db) {
 void OdDbLayoutUpdater::onChanged_PSLTSCALE(const OdDbDatabase* db) {
   updatePaper(db, [&](OdDbLayout* layout, OdDbLayoutImpl* l) {
     OdDbLayoutImpl::refreshViewportLists(layout);
-    setFlag(l->m_layoutFlags, OdDbLayoutImpl::kPsltscale, db->getPSLTSCALE() != 0);
+    setUpdatedFlag(l->m_layoutFlags, OdDbLayoutImpl::kPsltscale, db->getPSLTSCALE() != 0);
   });
 }
 

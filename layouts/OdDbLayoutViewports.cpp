@@ -22,7 +22,7 @@
 
 namespace {
 
-OdDbLayoutImpl* impl(const OdDbLayout* layout) { return OdDbLayoutImpl::getImpl(layout); }
+OdDbLayoutImpl* viewportsLayoutImpl(const OdDbLayout* layout) { return OdDbLayoutImpl::getImpl(layout); }
 
 OdDbViewportPtr viewportOf(const OdDbObjectPtr& object) { return OdDbViewportPtr::cast(object); }
 
@@ -121,7 +121,7 @@ bool isViewportId(const OdDbObjectId& id) {
 
 OdDbLayoutImpl* OdDbLayoutImpl::refreshViewportLists(const OdDbLayout* layout) {
   layout->requireReadable();
-  OdDbLayoutImpl* self = impl(layout);
+  OdDbLayoutImpl* self = viewportsLayoutImpl(layout);
   if (self->m_viewportIds.size() == self->m_currentViewportIds.size()) return self;
   if (self->isModelLayout()) {
     self->m_viewportIds.clear();
@@ -146,7 +146,7 @@ OdDbLayoutImpl* OdDbLayoutImpl::refreshViewportLists(const OdDbLayout* layout) {
 
 void OdDbLayoutImpl::resetViewportLists(const OdDbLayout* layout) {
   layout->requireReadable();
-  OdDbLayoutImpl* self = impl(layout);
+  OdDbLayoutImpl* self = viewportsLayoutImpl(layout);
   self->m_viewportIds.clear();
   self->m_currentViewportIds.clear();
   self->m_currentViewportIds.push_back(OdDbObjectId());
@@ -154,7 +154,7 @@ void OdDbLayoutImpl::resetViewportLists(const OdDbLayout* layout) {
 
 void OdDbLayoutImpl::rebuildViewportListsFromViewports(const OdDbLayout* layout) {
   layout->requireReadable();
-  OdDbLayoutImpl* self = impl(layout);
+  OdDbLayoutImpl* self = viewportsLayoutImpl(layout);
   OdDbObjectPtr object = self->m_blockRecordId.fetchObject();
   if (!object) return;
   OdDbBlockTableRecordPtr block(object.heldObject());  // another class throws
@@ -187,7 +187,7 @@ void OdDbLayoutImpl::rebuildViewportListsFromViewports(const OdDbLayout* layout)
 }
 
 void OdDbLayoutImpl::rebuildViewportListsFromVxTable(const OdDbLayout* layout, OdDbDatabase* database) {
-  OdDbLayoutImpl* self = impl(layout);
+  OdDbLayoutImpl* self = viewportsLayoutImpl(layout);
   try {
     layout->requireReadable();
     // The last active viewport the layout's own record named, as read.
@@ -259,7 +259,7 @@ OdDbObjectId OdDbLayout::fetchOverallViewportId() const {
 
 OdDbObjectId OdDbLayout::currentViewportId() const {
   requireReadable();
-  const OdDbLayoutImpl* self = impl(this);
+  const OdDbLayoutImpl* self = viewportsLayoutImpl(this);
   OdDbDatabase* database = residentDatabase();
   if (database && self->isModelLayout()) {
     OdDbObjectPtr object = database->idOfViewportTable().fetchObject();
@@ -323,7 +323,7 @@ void OdDbLayout::registerViewport(OdDbViewport* viewport) {
   OdDbLayoutPtr layout = layoutOfViewport(viewport, OdDb::kForWrite);
   if (!layout) return;
   layout->requireWritable();
-  OdDbLayoutImpl* self = impl(layout.heldObject());
+  OdDbLayoutImpl* self = viewportsLayoutImpl(layout.heldObject());
   const OdDbObjectId id = viewport->ownId();
   if (!self->m_viewportIds.isEmpty() && !self->m_currentViewportIds.isEmpty()) {
     OdDbObjectId reference;

@@ -24,7 +24,7 @@
 
 namespace {
 
-const OdChar kNoneDevice[] = OD_T("None");
+const OdChar kNoneDeviceShown[] = OD_T("None");
 const OdChar kNoneDeviceStored[] = OD_T("none_device");
 const OdChar kEPlotDevice[] = OD_T("DWF6 ePlot.pc3");
 const OdChar kNoneUserMedia[] = OD_T("none_user_media");
@@ -57,11 +57,11 @@ OdDbPlotSettingsImpl* readableImpl(OdDbPlotSettings* settings) {
 
 // The device name as the validator knows it: the stored "none_device" reads back as "None".
 OdString settingsDeviceName(const OdDbPlotSettingsImpl* impl) {
-  if (sameName(impl->m_deviceName, kNoneDeviceStored)) return OdString(kNoneDevice);
+  if (sameName(impl->m_deviceName, kNoneDeviceStored)) return OdString(kNoneDeviceShown);
   return impl->m_deviceName;
 }
 
-void setFlag(OdDbPlotSettingsImpl* impl, OdUInt16 bit, bool on) {
+void setSettingsFlag(OdDbPlotSettingsImpl* impl, OdUInt16 bit, bool on) {
   impl->m_plotLayoutFlags = on ? OdUInt16(impl->m_plotLayoutFlags | bit) : OdUInt16(impl->m_plotLayoutFlags & ~bit);
 }
 
@@ -168,7 +168,7 @@ OdResult OdDbPlotSettingsValidatorImpl::refreshMediaList(OdDbPlotSettings* setti
   if (m_currentDevice < 0) return eInvalidInput;
   const OdString device = currentDeviceName();
   m_currentMedia = -1;
-  if (sameName(device, kNoneDevice)) {
+  if (sameName(device, kNoneDeviceShown)) {
     m_media = noneDeviceMediaTable();
     const OdDbPlotSettingsImpl* impl = OdDbPlotSettingsImpl::getImpl(settings);
     if (sameName(impl->m_canonicalMediaName, kNoneUserMedia)) {
@@ -290,7 +290,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignPlotDevice(OdDbPlotSettings* setti
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
   if (selectDevice(settings, deviceName) != eOk) return eInvalidInput;
 
-  const bool isNone = sameName(deviceName, kNoneDevice);
+  const bool isNone = sameName(deviceName, kNoneDeviceShown);
   impl->m_deviceName = isNone ? OdString(kNoneDeviceStored) : deviceName;
   updatePlotConfigDependency(impl->m_plotConfigLink, impl->m_deviceName, settings->residentDatabase(), false);
 
@@ -359,7 +359,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignPlotRotation(OdDbPlotSettings* set
 OdResult OdDbPlotSettingsValidatorImpl::assignPlotCentered(OdDbPlotSettings* settings, OdUInt8 centered) {
   Lock lock(m_lock);
   if (!settings) return eInvalidInput;
-  setFlag(writableImpl(settings), OdDbPlotSettingsImpl::kPlotCentered, centered != 0);
+  setSettingsFlag(writableImpl(settings), OdDbPlotSettingsImpl::kPlotCentered, centered != 0);
   return recomputePlotData(settings);
 }
 
@@ -371,7 +371,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignPlotType(OdDbPlotSettings* setting
   if ((plotType == 5 && model) || (plotType == 2 && !model)) return eInvalidInput;
   impl->m_plotType = OdInt16(plotType);
   if (plotType == 5) {
-    setFlag(impl, OdDbPlotSettingsImpl::kPlotCentered, false);
+    setSettingsFlag(impl, OdDbPlotSettingsImpl::kPlotCentered, false);
     if ((impl->m_plotLayoutFlags & OdDbPlotSettingsImpl::kUseStandardScale) && impl->m_standardScaleType == 0) {
       impl->m_scaleFactor = 1.0;
       impl->m_customScaleNumerator = 1.0;
@@ -406,7 +406,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignPlotViewName(OdDbPlotSettings* set
 OdResult OdDbPlotSettingsValidatorImpl::assignUseStandardScale(OdDbPlotSettings* settings, OdUInt8 useStandard) {
   Lock lock(m_lock);
   if (!settings) return eInvalidInput;
-  setFlag(writableImpl(settings), OdDbPlotSettingsImpl::kUseStandardScale, useStandard != 0);
+  setSettingsFlag(writableImpl(settings), OdDbPlotSettingsImpl::kUseStandardScale, useStandard != 0);
   return recomputePlotData(settings);
 }
 
@@ -418,7 +418,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignCustomScale(OdDbPlotSettings* sett
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
   impl->m_customScaleNumerator = numerator;
   impl->m_customScaleDenominator = denominator;
-  setFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, false);
+  setSettingsFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, false);
   return recomputePlotData(settings);
 }
 
@@ -445,7 +445,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignStandardScaleIndex(OdDbPlotSetting
   if (!settings || index < 0 || index >= kStandardScaleCount) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
   const OdPlotStandardScale& row = standardScaleTable()[index];
-  setFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, true);
+  setSettingsFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, true);
   impl->m_standardScaleType = OdInt16(index);
   impl->m_scaleFactor = row.factor;
   impl->m_customScaleNumerator = row.numerator;
@@ -464,7 +464,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignStandardScaleValue(OdDbPlotSetting
 OdResult OdDbPlotSettingsValidatorImpl::assignFlag1000(OdDbPlotSettings* settings, OdUInt8 flag) {
   Lock lock(m_lock);
   if (!settings) return eInvalidInput;
-  setFlag(writableImpl(settings), 0x1000, flag != 0);
+  setSettingsFlag(writableImpl(settings), 0x1000, flag != 0);
   return eOk;
 }
 
@@ -557,7 +557,7 @@ void OdDbPlotSettingsValidatorImpl::rebuildLists(OdDbPlotSettings* settings) {
   Lock lock(m_lock);
   if (settings) settings->requireReadable();
   m_devices.clear();
-  m_devices.append(OdString(kNoneDevice));
+  m_devices.append(OdString(kNoneDeviceShown));
   m_devices.append(OdString(kEPlotDevice));
   m_media.clear();
   m_currentDevice = -1;
@@ -747,7 +747,7 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
     O.transformBy(M);
 
     if (fit) {
-      setFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, true);
+      setSettingsFlag(impl, OdDbPlotSettingsImpl::kUseStandardScale, true);
       impl->m_customScaleNumerator = 1.0;
       impl->m_standardScaleType = 0;
       if (std::fabs(X) <= 1e-10 || std::fabs(Y) <= 1e-10) {

@@ -16,15 +16,13 @@
 #include "layouts/OdDbViewSysVarsImpl.h"
 #include "layouts/OdDbViewport.h"
 
-using namespace viewsysvar;
-
 void collectActiveRecordHandles(OdArray<OdUInt64>& handles, OdDbDatabase* database, OdDbObjectId* firstId) {
   handles.clear();
-  OdDbViewportTablePtr table = openAs<OdDbViewportTable>(database->idOfViewportTable());
+  OdDbViewportTablePtr table = viewsysvar::openAs<OdDbViewportTable>(database->idOfViewportTable());
   OdDbObjectId first;
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
     const OdDbObjectId id = it->currentId();
-    OdDbViewportTableRecordPtr record = openAs<OdDbViewportTableRecord>(id);
+    OdDbViewportTableRecordPtr record = viewsysvar::openAs<OdDbViewportTableRecord>(id);
     if (record->recordName().compareIgnoringCase(OD_T("*Active")) != 0) continue;
     if (handles.isEmpty()) first = id;
     handles.append(OdUInt64(id.handleValue()));

@@ -25,7 +25,7 @@
 ODDB_DEFINE_MEMBERS(OdDbViewport, OdDbViewportImpl, OdDbEntity, OdDbEntity)
 
 namespace {
-OdDbViewportImpl* impl(const OdDbViewport* viewport) { return OdDbViewportImpl::getImpl(viewport); }
+OdDbViewportImpl* viewportImpl(const OdDbViewport* viewport) { return OdDbViewportImpl::getImpl(viewport); }
 
 constexpr double kMinSize = 1e-10;
 
@@ -88,122 +88,122 @@ OdDbViewportPtr OdDbViewport::createObject() {
 
 OdGePoint3d OdDbViewport::fetchCenterPoint() const {
   requireReadable();
-  return impl(this)->m_paperCenter;
+  return viewportImpl(this)->m_paperCenter;
 }
 
 void OdDbViewport::setCenterPointValue(const OdGePoint3d& center) {
   requireWritable();
-  impl(this)->m_paperCenter = center;
+  viewportImpl(this)->m_paperCenter = center;
 }
 
 double OdDbViewport::fetchWidth() const {
   requireReadable();
-  return impl(this)->m_paperWidth;
+  return viewportImpl(this)->m_paperWidth;
 }
 
 void OdDbViewport::setWidthValue(double width) {
   requireAboveMin(width);
   requireWritable();
-  impl(this)->m_paperWidth = width;
+  viewportImpl(this)->m_paperWidth = width;
 }
 
 double OdDbViewport::fetchHeight() const {
   requireReadable();
-  return impl(this)->m_paperHeight;
+  return viewportImpl(this)->m_paperHeight;
 }
 
 void OdDbViewport::setHeightValue(double height) {
   requireAboveMin(height);
   requireWritable();
-  impl(this)->m_paperHeight = height;
+  viewportImpl(this)->m_paperHeight = height;
 }
 
 // View.
 
 OdGePoint3d OdDbViewport::fetchViewTarget() const {
   requireReadable();
-  return impl(this)->m_target;
+  return viewportImpl(this)->m_target;
 }
 
 void OdDbViewport::setViewTargetValue(const OdGePoint3d& target) {
   requireWritable();
-  impl(this)->m_target = target;
+  viewportImpl(this)->m_target = target;
 }
 
 OdGeVector3d OdDbViewport::fetchViewDirection() const {
   requireReadable();
-  return impl(this)->m_viewDirection;
+  return viewportImpl(this)->m_viewDirection;
 }
 
 void OdDbViewport::setViewHeightValue(double viewHeight) {
   requireAboveMin(viewHeight);
   requireWritable();
-  impl(this)->m_height = viewHeight;
+  viewportImpl(this)->m_height = viewHeight;
 }
 
 void OdDbViewport::setViewDirectionValue(const OdGeVector3d& direction) {
   requireWritable();
-  impl(this)->m_viewDirection = direction;
+  viewportImpl(this)->m_viewDirection = direction;
 }
 
 double OdDbViewport::fetchViewHeight() const {
   requireReadable();
-  return impl(this)->m_height;
+  return viewportImpl(this)->m_height;
 }
 
 double OdDbViewport::fetchTwistAngle() const {
   requireReadable();
-  return impl(this)->m_twist;
+  return viewportImpl(this)->m_twist;
 }
 
 double OdDbViewport::fetchUcsElevation() const {
   requireReadable();
-  return impl(this)->m_elevation;
+  return viewportImpl(this)->m_elevation;
 }
 
 OdGeFlatPoint OdDbViewport::fetchViewCenter() const {
   requireReadable();
-  return impl(this)->m_viewCenter;
+  return viewportImpl(this)->m_viewCenter;
 }
 
 void OdDbViewport::setViewCenterValue(const OdGeFlatPoint& center) {
   requireWritable();
-  impl(this)->m_viewCenter = center;
+  viewportImpl(this)->m_viewCenter = center;
 }
 
 void OdDbViewport::setTwistAngleValue(double angle) {
   requireWritable();
-  impl(this)->m_twist = angle;
+  viewportImpl(this)->m_twist = angle;
 }
 
 double OdDbViewport::fetchLensLength() const {
   requireReadable();
-  return impl(this)->m_lensLength;
+  return viewportImpl(this)->m_lensLength;
 }
 
 void OdDbViewport::setLensLengthValue(double length) {
   requireWritable();
-  impl(this)->m_lensLength = length;
+  viewportImpl(this)->m_lensLength = length;
 }
 
 double OdDbViewport::fetchFrontClipDistance() const {
   requireReadable();
-  return impl(this)->m_frontClip;
+  return viewportImpl(this)->m_frontClip;
 }
 
 void OdDbViewport::setFrontClipDistanceValue(double distance) {
   requireWritable();
-  impl(this)->m_frontClip = distance;
+  viewportImpl(this)->m_frontClip = distance;
 }
 
 double OdDbViewport::fetchBackClipDistance() const {
   requireReadable();
-  return impl(this)->m_backClip;
+  return viewportImpl(this)->m_backClip;
 }
 
 void OdDbViewport::setBackClipDistanceValue(double distance) {
   requireWritable();
-  impl(this)->m_backClip = distance;
+  viewportImpl(this)->m_backClip = distance;
 }
 
 // Status flags: one query, setter and clearer per bit.
@@ -212,15 +212,15 @@ void OdDbViewport::setBackClipDistanceValue(double distance) {
 #define ODDB_VIEWPORT_FLAG(QUERY, SET, CLEAR, BIT)   \
   bool OdDbViewport::QUERY() const {                 \
     requireReadable();                               \
-    return impl(this)->statusSet(BIT);               \
+    return viewportImpl(this)->statusSet(BIT);               \
   }                                                  \
   void OdDbViewport::SET() {                         \
     requireWritable();                               \
-    impl(this)->setStatus(BIT, true);                \
+    viewportImpl(this)->setStatus(BIT, true);                \
   }                                                  \
   void OdDbViewport::CLEAR() {                       \
     requireWritable();                               \
-    impl(this)->setStatus(BIT, false);               \
+    viewportImpl(this)->setStatus(BIT, false);               \
   }
 // clang-format on
 
@@ -238,203 +238,203 @@ ODDB_VIEWPORT_FLAG(hiddenPlotFlag, setHiddenPlotFlag, clearHiddenPlotFlag, kHidd
 
 bool OdDbViewport::frontClipAtEyeFlag() const {
   requireReadable();
-  return !impl(this)->statusSet(kFrontClipNotAtEye);
+  return !viewportImpl(this)->statusSet(kFrontClipNotAtEye);
 }
 
 void OdDbViewport::setFrontClipAtEye() {
   requireWritable();
-  impl(this)->setStatus(kFrontClipNotAtEye, false);
+  viewportImpl(this)->setStatus(kFrontClipNotAtEye, false);
 }
 
 void OdDbViewport::clearFrontClipAtEye() {
   requireWritable();
-  impl(this)->setStatus(kFrontClipNotAtEye, true);
+  viewportImpl(this)->setStatus(kFrontClipNotAtEye, true);
 }
 
 void OdDbViewport::setFastZoomFlag() {
   requireWritable();
-  impl(this)->setStatus(kFastZoom, true);
+  viewportImpl(this)->setStatus(kFastZoom, true);
 }
 
 void OdDbViewport::clearFastZoomFlag() {
   requireWritable();
-  impl(this)->setStatus(kFastZoom, false);
+  viewportImpl(this)->setStatus(kFastZoom, false);
 }
 
 bool OdDbViewport::gridBoundToLimitsFlag() const {
   requireReadable();
-  return !impl(this)->statusSet(kGridBeyondLimits);
+  return !viewportImpl(this)->statusSet(kGridBeyondLimits);
 }
 
 void OdDbViewport::setGridBoundToLimits(bool bound) {
   requireWritable();
-  impl(this)->setStatus(kGridBeyondLimits, !bound);
+  viewportImpl(this)->setStatus(kGridBeyondLimits, !bound);
 }
 
 bool OdDbViewport::adaptiveGridFlag() const {
   requireReadable();
-  return impl(this)->statusSet(kAdaptiveGrid);
+  return viewportImpl(this)->statusSet(kAdaptiveGrid);
 }
 
 void OdDbViewport::setAdaptiveGrid(bool adaptive) {
   requireWritable();
-  impl(this)->setStatus(kAdaptiveGrid, adaptive);
+  viewportImpl(this)->setStatus(kAdaptiveGrid, adaptive);
 }
 
 bool OdDbViewport::gridSubdivisionRestrictedFlag() const {
   requireReadable();
-  return !impl(this)->statusSet(kGridSubdivision);
+  return !viewportImpl(this)->statusSet(kGridSubdivision);
 }
 
 void OdDbViewport::setGridSubdivisionRestricted(bool restricted) {
   requireWritable();
-  impl(this)->setStatus(kGridSubdivision, !restricted);
+  viewportImpl(this)->setStatus(kGridSubdivision, !restricted);
 }
 
 bool OdDbViewport::gridFollowsWorkplaneFlag() const {
   requireReadable();
-  return impl(this)->statusSet(kGridFollowsWorkplane);
+  return viewportImpl(this)->statusSet(kGridFollowsWorkplane);
 }
 
 void OdDbViewport::setGridFollowsWorkplane(bool follows) {
   requireWritable();
-  impl(this)->setStatus(kGridFollowsWorkplane, follows);
+  viewportImpl(this)->setStatus(kGridFollowsWorkplane, follows);
 }
 
 bool OdDbViewport::nonRectClipFlag() const {
   requireReadable();
-  return impl(this)->statusSet(kNonRectClip);
+  return viewportImpl(this)->statusSet(kNonRectClip);
 }
 
 OdUInt32 OdDbViewport::fetchStatusFlags() const {
   requireReadable();
-  return impl(this)->m_status;
+  return viewportImpl(this)->m_status;
 }
 
 // Drawing aids.
 
 OdInt16 OdDbViewport::fetchCircleZoomPercent() const {
   requireReadable();
-  return impl(this)->m_circleZoom;
+  return viewportImpl(this)->m_circleZoom;
 }
 
 void OdDbViewport::setCircleZoomPercentValue(OdInt16 percent) {
   requireWritable();
-  impl(this)->m_circleZoom = percent;
+  viewportImpl(this)->m_circleZoom = percent;
 }
 
 double OdDbViewport::fetchSnapAngle() const {
   requireReadable();
-  return impl(this)->m_snapAngle;
+  return viewportImpl(this)->m_snapAngle;
 }
 
 void OdDbViewport::setSnapAngleValue(double angle) {
   requireWritable();
-  impl(this)->m_snapAngle = angle;
+  viewportImpl(this)->m_snapAngle = angle;
 }
 
 OdGeFlatPoint OdDbViewport::fetchSnapBase() const {
   requireReadable();
-  return impl(this)->m_snapBase;
+  return viewportImpl(this)->m_snapBase;
 }
 
 void OdDbViewport::setSnapBaseValue(const OdGeFlatPoint& base) {
   requireWritable();
-  impl(this)->m_snapBase = base;
+  viewportImpl(this)->m_snapBase = base;
 }
 
 OdGeFlatVector OdDbViewport::fetchSnapIncrements() const {
   requireReadable();
-  return impl(this)->m_snapIncrements;
+  return viewportImpl(this)->m_snapIncrements;
 }
 
 void OdDbViewport::setSnapIncrementsValue(const OdGeFlatVector& increments) {
   requireWritable();
   if (increments.x < 1e-13 || increments.y < 1e-13) return;
-  impl(this)->m_snapIncrements = increments;
+  viewportImpl(this)->m_snapIncrements = increments;
 }
 
 OdInt16 OdDbViewport::fetchSnapIsoPair() const {
   requireReadable();
-  return impl(this)->m_snapIsoPair;
+  return viewportImpl(this)->m_snapIsoPair;
 }
 
 void OdDbViewport::setSnapIsoPairValue(OdInt16 pair) {
   requireWritable();
-  impl(this)->m_snapIsoPair = pair;
+  viewportImpl(this)->m_snapIsoPair = pair;
 }
 
 OdGeFlatVector OdDbViewport::fetchGridIncrements() const {
   requireReadable();
-  return impl(this)->m_gridIncrements;
+  return viewportImpl(this)->m_gridIncrements;
 }
 
 void OdDbViewport::setGridIncrementsValue(const OdGeFlatVector& increments) {
   requireWritable();
-  impl(this)->m_gridIncrements = increments;
+  viewportImpl(this)->m_gridIncrements = increments;
 }
 
 OdInt16 OdDbViewport::fetchGridMajor() const {
   requireReadable();
-  return impl(this)->m_gridMajor;
+  return viewportImpl(this)->m_gridMajor;
 }
 
 void OdDbViewport::setGridMajorValue(OdInt16 gridMajor) {
   requireWritable();
-  impl(this)->m_gridMajor = gridMajor;
+  viewportImpl(this)->m_gridMajor = gridMajor;
 }
 
 // Plot and shading.
 
 OdString OdDbViewport::fetchPlotStyleSheet() const {
   requireReadable();
-  return impl(this)->m_plotStyleSheet;
+  return viewportImpl(this)->m_plotStyleSheet;
 }
 
 void OdDbViewport::setPlotStyleSheetValue(const OdString& name) {
   requireWritable();
-  impl(this)->m_plotStyleSheet = name;
+  viewportImpl(this)->m_plotStyleSheet = name;
 }
 
 OdUInt8 OdDbViewport::fetchRenderMode() const {
   requireReadable();
-  return impl(this)->m_renderMode;
+  return viewportImpl(this)->m_renderMode;
 }
 
 void OdDbViewport::setRenderModeChecked(int renderMode) {
   requireWritable();
-  impl(this)->m_renderMode = (renderMode < 0 || renderMode > 6) ? 0 : static_cast<OdUInt8>(renderMode);
+  viewportImpl(this)->m_renderMode = (renderMode < 0 || renderMode > 6) ? 0 : static_cast<OdUInt8>(renderMode);
 }
 
 OdInt16 OdDbViewport::fetchShadePlotMode() const {
   requireReadable();
-  return impl(this)->m_shadePlotMode;
+  return viewportImpl(this)->m_shadePlotMode;
 }
 
 void OdDbViewport::setShadePlotModeValue(OdInt16 mode) {
   requireWritable();
-  impl(this)->m_shadePlotMode = mode;
+  viewportImpl(this)->m_shadePlotMode = mode;
 }
 
 OdDbObjectId OdDbViewport::fetchShadePlotId() const {
   requireReadable();
-  return impl(this)->m_shadePlotId;
+  return viewportImpl(this)->m_shadePlotId;
 }
 
 void OdDbViewport::setShadePlotModeAndId(OdInt16 mode, const OdDbObjectId& shadePlotId) {
   requireWritable();
-  impl(this)->m_shadePlotMode = mode;
-  impl(this)->m_shadePlotId = shadePlotId;
+  viewportImpl(this)->m_shadePlotMode = mode;
+  viewportImpl(this)->m_shadePlotId = shadePlotId;
 }
 
 OdDbObjectId OdDbViewport::fetchVisualStyleId() const {
   requireReadable();
-  return impl(this)->m_visualStyleId;
+  return viewportImpl(this)->m_visualStyleId;
 }
 
 bool OdDbViewport::shadePlotIsWireframe() const {
   requireReadable();
-  const OdDbViewportImpl* self = impl(this);
+  const OdDbViewportImpl* self = viewportImpl(this);
   OdDbObjectPtr object = self->m_shadePlotId.objectAvailable() ? self->m_shadePlotId.fetchObject() : OdDbObjectPtr();
   if (object.isNull()) return self->m_renderMode <= 1;
   return shadePlotObjectPlotsWires(object.get());
@@ -446,9 +446,9 @@ bool OdDbViewport::shadePlotIsShaded() const { return !shadePlotIsWireframe(); }
 
 void OdDbViewport::fetchUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
   requireReadable();
-  origin = impl(this)->m_origin;
-  xAxis = impl(this)->m_xAxis;
-  yAxis = impl(this)->m_yAxis;
+  origin = viewportImpl(this)->m_origin;
+  xAxis = viewportImpl(this)->m_xAxis;
+  yAxis = viewportImpl(this)->m_yAxis;
 }
 
 void OdDbViewport::setUcsValue(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis) {
@@ -460,7 +460,7 @@ void OdDbViewport::setUcsValue(const OdGePoint3d& origin, const OdGeVector3d& xA
   const OdGeVector3d y = yAxis / yLength;
   if (!x.isPerpendicularTo(y)) throw OdError(eInvalidAxis);
   requireWritable();
-  OdDbViewportImpl* data = impl(this);
+  OdDbViewportImpl* data = viewportImpl(this);
   data->m_origin = origin;
   data->m_xAxis = x;
   data->m_yAxis = y;
@@ -474,8 +474,8 @@ void OdDbViewport::setUcsFromRecord(const OdDbObjectId& ucsRecordId) {
   OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(object.heldObject());
   if (ucs.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbUCSTableRecord::desc());
   setUcsValue(ucs->fetchOrigin(), ucs->fetchXAxis(), ucs->fetchYAxis());
-  impl(this)->m_namedUcsId = ucsRecordId;
-  impl(this)->m_baseUcsId = OdDbObjectId();
+  viewportImpl(this)->m_namedUcsId = ucsRecordId;
+  viewportImpl(this)->m_baseUcsId = OdDbObjectId();
 }
 
 OdDbObjectId OdDbViewport::setUcsFromOrthoType(int orthoType, OdDbDatabase* database) {
@@ -489,14 +489,14 @@ OdDbObjectId OdDbViewport::setUcsFromOrthoType(int orthoType, OdDbDatabase* data
   OdGeVector3d xAxis, yAxis;
   odDbOrthographicUcsFrame(db, paper, orthoType, origin, xAxis, yAxis);
   setUcsValue(origin, xAxis, yAxis);
-  impl(this)->m_orthoType = orthoType;
-  impl(this)->m_baseUcsId = baseId;
+  viewportImpl(this)->m_orthoType = orthoType;
+  viewportImpl(this)->m_baseUcsId = baseId;
   return baseId;
 }
 
 bool OdDbViewport::ucsOrthoType(int& outType, OdDbDatabase* database) const {
   requireReadable();
-  const OdDbViewportImpl* self = impl(this);
+  const OdDbViewportImpl* self = viewportImpl(this);
   outType = self->m_orthoType;
   if (outType < 1 || outType > 6) return false;
   OdDbDatabase* db = residentDatabase() ? residentDatabase() : database;
@@ -509,35 +509,35 @@ bool OdDbViewport::ucsOrthoType(int& outType, OdDbDatabase* database) const {
 
 void OdDbViewport::setUcsElevationValue(double elevation) {
   requireWritable();
-  impl(this)->m_elevation = elevation;
+  viewportImpl(this)->m_elevation = elevation;
 }
 
 bool OdDbViewport::ucsPerViewportFlag() const {
   requireReadable();
-  return impl(this)->m_ucsPerViewport;
+  return viewportImpl(this)->m_ucsPerViewport;
 }
 
 void OdDbViewport::setUcsPerViewportValue(bool perViewport) {
   requireWritable();
-  impl(this)->m_ucsPerViewport = perViewport;
+  viewportImpl(this)->m_ucsPerViewport = perViewport;
 }
 
 // Scales.
 
 double OdDbViewport::fetchCustomScale() const {
   requireReadable();
-  return guardedScale(impl(this)->m_paperHeight, impl(this)->m_height);
+  return guardedScale(viewportImpl(this)->m_paperHeight, viewportImpl(this)->m_height);
 }
 
 void OdDbViewport::setCustomScaleValue(double scale) {
   requireAboveMin(scale);
   requireWritable();
-  impl(this)->m_height = impl(this)->m_paperHeight / scale;
+  viewportImpl(this)->m_height = viewportImpl(this)->m_paperHeight / scale;
 }
 
 int OdDbViewport::fetchStandardScale() const {
   requireReadable();
-  const double ratio = guardedScale(impl(this)->m_paperHeight, impl(this)->m_height);
+  const double ratio = guardedScale(viewportImpl(this)->m_paperHeight, viewportImpl(this)->m_height);
   for (int i = 0; i < kReportedScaleCount; ++i)
     if (std::fabs(kStandardScales[i].ratio - ratio) <= 1e-10) return kStandardScales[i].code;
   return 1;
@@ -551,7 +551,7 @@ void OdDbViewport::setStandardScaleValue(int code) {
   for (const StandardScale& scale : kStandardScales) {
     if (scale.code != code) continue;
     requireWritable();
-    impl(this)->m_height = impl(this)->m_paperHeight / scale.ratio;
+    viewportImpl(this)->m_height = viewportImpl(this)->m_paperHeight / scale.ratio;
     return;
   }
   throw OdError(eInvalidInput);
@@ -560,30 +560,30 @@ void OdDbViewport::setStandardScaleValue(int code) {
 // On and off.
 
 void OdDbViewport::switchOn() {
-  if (!impl(this)->statusSet(kOff)) return;
+  if (!viewportImpl(this)->statusSet(kOff)) return;
   requireWritable();
-  impl(this)->setStatus(kOff, false);
-  if (fetchViewportNumber(true) == -1) impl(this)->m_numberRefreshPending = true;
+  viewportImpl(this)->setStatus(kOff, false);
+  if (fetchViewportNumber(true) == -1) viewportImpl(this)->m_numberRefreshPending = true;
   // The view that shows the viewport shows it again.
-  if (OdGsView* view = impl(this)->m_gsView; view && !view->isDisplayAllowed()) view->allowDisplay();
+  if (OdGsView* view = viewportImpl(this)->m_gsView; view && !view->isDisplayAllowed()) view->allowDisplay();
 }
 
 void OdDbViewport::switchOff() {
-  if (impl(this)->statusSet(kOff)) return;
+  if (viewportImpl(this)->statusSet(kOff)) return;
   requireWritable();
-  impl(this)->setStatus(kOff, true);
-  if (OdGsView* view = impl(this)->m_gsView; view && view->isDisplayAllowed()) view->suppressDisplay();
+  viewportImpl(this)->setStatus(kOff, true);
+  if (OdGsView* view = viewportImpl(this)->m_gsView; view && view->isDisplayAllowed()) view->suppressDisplay();
 }
 
 bool OdDbViewport::isOnAndVisible() const {
   requireReadable();
-  return !impl(this)->statusSet(kOff) && fetchViewportNumber(true) > 0;
+  return !viewportImpl(this)->statusSet(kOff) && fetchViewportNumber(true) > 0;
 }
 
 int OdDbViewport::fetchNumberUnlessOff() const {
   requireReadable();
   const int number = fetchViewportNumber(false);
-  return (number != -1 && impl(this)->statusSet(kOff)) ? -1 : number;
+  return (number != -1 && viewportImpl(this)->statusSet(kOff)) ? -1 : number;
 }
 
 int OdDbViewport::fetchViewportNumber(bool skipErased) const {
@@ -613,25 +613,25 @@ OdDbObjectId OdDbViewport::owningLayoutId() const {
 
 bool OdDbViewport::isLayerFrozenHere(const OdDbObjectId& layerId) const {
   requireReadable();
-  for (const OdDbObjectId& id : impl(this)->m_frozenLayers)
+  for (const OdDbObjectId& id : viewportImpl(this)->m_frozenLayers)
     if (id == layerId) return true;
   return false;
 }
 
 void OdDbViewport::fetchFrozenLayers(OdArray<OdDbObjectId>& outIds) const {
   requireReadable();
-  for (const OdDbObjectId& id : impl(this)->m_frozenLayers)
+  for (const OdDbObjectId& id : viewportImpl(this)->m_frozenLayers)
     if (!id.isErasedOrMissing()) outIds.push_back(id);
 }
 
 void OdDbViewport::freezeLayers(const OdArray<OdDbObjectId>& layerIds) {
   requireWritable();
-  impl(this)->addFrozenLayers(layerIds);
+  viewportImpl(this)->addFrozenLayers(layerIds);
 }
 
 void OdDbViewport::thawAllLayers() {
   requireWritable();
-  impl(this)->m_frozenLayers.clear();
+  viewportImpl(this)->m_frozenLayers.clear();
 }
 
 void OdDbViewportImpl::addFrozenLayers(const OdArray<OdDbObjectId>& ids) {
@@ -720,7 +720,7 @@ void OdDbViewport::fetchToneOperatorParameters(OdGiToneOperatorParameters& out) 
 
 OdDbObjectId OdDbViewport::fetchSunId() const {
   requireReadable();
-  return impl(this)->m_sunId;
+  return viewportImpl(this)->m_sunId;
 }
 
 OdDbObjectId OdDbViewport::setSunObject(OdDbObject* sun) {
@@ -728,7 +728,7 @@ OdDbObjectId OdDbViewport::setSunObject(OdDbObject* sun) {
   if (!database) throw OdError(eNoDatabase);
   requireWritable();
   const OdDbObjectId sunId = database->addObjectToDatabase(sun, ownId());
-  impl(this)->m_sunId = sunId;
+  viewportImpl(this)->m_sunId = sunId;
   return sunId;
 }
 
@@ -736,33 +736,33 @@ OdDbObjectId OdDbViewport::setSunObject(OdDbObject* sun) {
 
 OdDbObjectId OdDbViewport::fetchNonRectClipEntityId() const {
   requireReadable();
-  return impl(this)->m_clipEntityId;
+  return viewportImpl(this)->m_clipEntityId;
 }
 
 void OdDbViewport::setNonRectClipEntityId(const OdDbObjectId& clipEntityId) {
-  if (clipEntityId == impl(this)->m_clipEntityId) return;
+  if (clipEntityId == viewportImpl(this)->m_clipEntityId) return;
   requireWritable();
   const OdDbObjectId self = ownId();
-  if (!impl(this)->m_clipEntityId.isNull()) {
-    OdDbObjectPtr old = impl(this)->m_clipEntityId.fetchObject(OdDb::kForWrite);
+  if (!viewportImpl(this)->m_clipEntityId.isNull()) {
+    OdDbObjectPtr old = viewportImpl(this)->m_clipEntityId.fetchObject(OdDb::kForWrite);
     if (!old.isNull()) old->detachPersistentReactor(self);
   }
   if (!clipEntityId.isNull()) {
     OdDbObjectPtr entity = clipEntityId.fetchObject(OdDb::kForWrite);
     if (!entity.isNull() && !entity->holdsPersistentReactor(self)) entity->attachPersistentReactor(self);
   }
-  impl(this)->m_clipEntityId = clipEntityId;
-  impl(this)->setStatus(kNonRectClip, !clipEntityId.isNull());
+  viewportImpl(this)->m_clipEntityId = clipEntityId;
+  viewportImpl(this)->setStatus(kNonRectClip, !clipEntityId.isNull());
 }
 
 OdGsView* OdDbViewport::fetchGsView() const {
   requireReadable();
-  return impl(this)->m_gsView;
+  return viewportImpl(this)->m_gsView;
 }
 
 void OdDbViewport::attachGsView(OdGsView* view) const {
   requireReadable();
-  impl(this)->m_gsView = view;
+  viewportImpl(this)->m_gsView = view;
 }
 
 namespace {
@@ -795,6 +795,6 @@ void OdDbViewport::applyClassDefaults(OdDbDatabase* database, bool) {
   if (!db) throw OdError(eNoDatabase);
   const double spacing = headerOf(db).MEASUREMENT != 0 ? 10.0 : 0.5;
   requireWritable();
-  impl(this)->m_snapIncrements = OdGeFlatVector(spacing, spacing);
-  impl(this)->m_gridIncrements = OdGeFlatVector(spacing, spacing);
+  viewportImpl(this)->m_snapIncrements = OdGeFlatVector(spacing, spacing);
+  viewportImpl(this)->m_gridIncrements = OdGeFlatVector(spacing, spacing);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-OdDbViewportImpl* impl(const OdDbViewport* viewport) { return OdDbViewportImpl::getImpl(viewport); }
+OdDbViewportImpl* filingViewportImpl(const OdDbViewport* viewport) { return OdDbViewportImpl::getImpl(viewport); }
 
 const OdChar* const kSubclass = OD_T("AcDbViewport");
 
@@ -34,21 +34,21 @@ bool ownedByPaperSpace(const OdDbViewport* viewport) {
 
 // The header reference is written only for viewports of the paper-space block.
 OdDbObjectId headerIdToWrite(const OdDbViewport* viewport) {
-  return ownedByPaperSpace(viewport) ? impl(viewport)->m_viewportHeaderId : OdDbObjectId();
+  return ownedByPaperSpace(viewport) ? filingViewportImpl(viewport)->m_viewportHeaderId : OdDbObjectId();
 }
 
 OdUInt8 checkedRenderMode(int mode) { return (mode < 0 || mode > 6) ? 0 : static_cast<OdUInt8>(mode); }
 
 OdInt16 numberForFile(const OdDbViewport* viewport) {
   const int number = viewport->fetchViewportNumber(false);
-  if (number != -1 && impl(viewport)->statusSet(OdDbViewport::kOff)) return -1;
+  if (number != -1 && filingViewportImpl(viewport)->statusSet(OdDbViewport::kOff)) return -1;
   return static_cast<OdInt16>(number);
 }
 
 // Group 68 = 0 (off) on a paper-space viewport read from a file switches it off.
 void applyR12Status(OdDbViewport* viewport, OdDbDxfFiler* filer) {
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler || !viewport->residentDatabase()) return;
-  OdDbViewportImpl* self = impl(viewport);
+  OdDbViewportImpl* self = filingViewportImpl(viewport);
   if (self->m_r12Status == 0 && ownedByPaperSpace(viewport)) self->setStatus(OdDbViewport::kOff, true);
 }
 
@@ -89,7 +89,8 @@ bool paperGroup(int code) { return code == 10 || code == 20 || code == 30 || cod
 // files up to R14 keep the view in extended data, which the upgrade after the load takes apart.
 void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler || filer->fileVersion() <= OdDb::kDwgVersionR14) return;
-  impl(viewport)->takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : viewport->residentDatabase());
+  filingViewportImpl(viewport)->takeUsableValues(filer->targetDatabase() ? filer->targetDatabase()
+                                                                         : viewport->residentDatabase());
 }
 
 }  // namespace
@@ -177,7 +178,7 @@ OdResult OdDbViewport::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbViewportImpl* self = impl(this);
+  OdDbViewportImpl* self = filingViewportImpl(this);
   const int version = filer->fileVersion();
   self->m_frozenLayers.clear();
   self->m_paperCenter = filer->readPoint3d();
@@ -243,7 +244,7 @@ OdResult OdDbViewport::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbViewport::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  const OdDbViewportImpl* self = impl(this);
+  const OdDbViewportImpl* self = filingViewportImpl(this);
   const int version = filer->fileVersion();
   filer->writePoint3d(self->m_paperCenter);
   filer->writeDouble(self->m_paperWidth);
@@ -313,7 +314,7 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  OdDbViewportImpl* self = impl(this);
+  OdDbViewportImpl* self = filingViewportImpl(this);
   self->m_frozenLayers.clear();
   self->m_r12Status = -1;
   self->m_r12Number = -1;
@@ -405,7 +406,7 @@ void OdDbViewport::writeDxfFields(OdDbDxfFiler* filer) const {
   const int version = filer->fileVersion();
   if (version < 14) return;
   OdDbEntity::writeDxfFields(filer);
-  const OdDbViewportImpl* self = impl(this);
+  const OdDbViewportImpl* self = filingViewportImpl(this);
   filer->writeString(100, OdString(kSubclass));
   const OdInt16 order = static_cast<OdInt16>(fetchActiveOrder());
   if (version <= OdDb::kDwgVersionAC1012) filer->writeInt16(68, order);
@@ -466,7 +467,7 @@ void OdDbViewport::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbViewportImpl* self = impl(this);
+  OdDbViewportImpl* self = filingViewportImpl(this);
   // R12 viewports have no UCS of their own.
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler) self->m_ucsPerViewport = false;
   // As in later files, the overall viewport's paper rectangle that is not a number is taken from
@@ -496,7 +497,7 @@ OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
 void OdDbViewport::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFieldsR12(filer);
-  const OdDbViewportImpl* self = impl(this);
+  const OdDbViewportImpl* self = filingViewportImpl(this);
   const int version = filer->fileVersion();
   if (version > 11)
     filer->writePoint3d(10, self->m_paperCenter);

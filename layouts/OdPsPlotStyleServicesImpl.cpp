@@ -109,7 +109,7 @@ double numberAfterBlanks(std::string_view text) {
   return std::strtod(copy.c_str(), nullptr);
 }
 
-OdString wideOf(std::string_view text) {
+OdString wideOfView(std::string_view text) {
   if (text.empty()) return OdString();
   return OdString(text.data(), static_cast<int>(text.size()), 45);
 }
@@ -131,11 +131,11 @@ void setColorFromFile(OdPsPlotStyleValues& values, long fileValue) {
 
 void readStyleKey(OdPsPlotStyle& style, OdPsPlotStyleValues& values, std::string_view key, std::string_view value) {
   if (key == "  name")
-    style.setName(wideOf(skipQuote(value)));
+    style.setName(wideOfView(skipQuote(value)));
   else if (key == "  localized_name")
-    style.setLocalizedName(wideOf(skipQuote(value)));
+    style.setLocalizedName(wideOfView(skipQuote(value)));
   else if (key == "  description")
-    style.setDescription(wideOf(skipQuote(value)));
+    style.setDescription(wideOfView(skipQuote(value)));
   else if (key == "  color" || key == "  mode_color")
     setColorFromFile(values, decimalAt(value));
   else if (key == "  color_policy")
@@ -233,7 +233,7 @@ OdPsPlotStyleTableImplPtr parsePlotStyleText(const char* text, OdUInt32 length) 
   for (; haveLine && splitKeyValue(line, key, value); haveLine = reader.next(line)) {
     value = skipQuote(value);
     if (key == "description")
-      table->setDescription(wideOf(value));
+      table->setDescription(wideOfView(value));
     else if (key == "aci_table_available")
       table->setAciTableAvailable(value == "TRUE");
     else if (key == "scale_factor")
@@ -251,7 +251,7 @@ OdPsPlotStyleTableImplPtr parsePlotStyleText(const char* text, OdUInt32 length) 
       if (!reader.next(line)) return OdPsPlotStyleTableImplPtr();  // the block never closes
       if (!splitKeyValue(line, key, value)) break;
       const long index = decimalAt(key);
-      if (index >= 0 && index <= 254) aciNames.setAt(unsigned(index), wideOf(skipQuote(value)));
+      if (index >= 0 && index <= 254) aciNames.setAt(unsigned(index), wideOfView(skipQuote(value)));
     }
     haveLine = reader.next(line);
   }
