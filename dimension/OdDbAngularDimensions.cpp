@@ -22,7 +22,7 @@ namespace {
 using ThreePoint = OdDb3PointAngularDimensionImpl;
 using TwoLine = OdDb2LineAngularDimensionImpl;
 using Arc = OdDbArcDimensionImpl;
-using Ctx = OdDbAngularDimensionObjectContextData;
+using AngularCtx = OdDbAngularDimensionObjectContextData;
 
 bool isWorldNormal(const OdGeVector3d& normal) { return normal.x == 0.0 && normal.y == 0.0 && normal.z == 1.0; }
 
@@ -146,10 +146,10 @@ OdSmartPtr<OdDb3PointAngularDimension> OdDb3PointAngularDimension::createObject(
 }
 
 OdGePoint3d OdDb3PointAngularDimension::fetchDimensionArcPoint() const {
-  return dimkind::pointDefaultAware<Ctx>(this, 0, dimkind::readImpl<ThreePoint>(this)->m_definitionPoint);
+  return dimkind::pointDefaultAware<AngularCtx>(this, 0, dimkind::readImpl<ThreePoint>(this)->m_definitionPoint);
 }
 void OdDb3PointAngularDimension::assignDimensionArcPoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<ThreePoint>(this)->m_definitionPoint, point);
+  dimkind::assignContextPoint<AngularCtx>(this, 0, dimkind::writeImpl<ThreePoint>(this)->m_definitionPoint, point);
 }
 OdGePoint3d OdDb3PointAngularDimension::fetchFirstExtensionPoint() const {
   return dimkind::readImpl<ThreePoint>(this)->m_firstExtensionPoint;
@@ -239,10 +239,10 @@ OdSmartPtr<OdDb2LineAngularDimension> OdDb2LineAngularDimension::createObject() 
 }
 
 OdGePoint3d OdDb2LineAngularDimension::fetchDimensionArcPoint() const {
-  return dimkind::pointDefaultAware<Ctx>(this, 0, dimkind::readImpl<TwoLine>(this)->m_dimensionArcPoint);
+  return dimkind::pointDefaultAware<AngularCtx>(this, 0, dimkind::readImpl<TwoLine>(this)->m_dimensionArcPoint);
 }
 void OdDb2LineAngularDimension::assignDimensionArcPoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<TwoLine>(this)->m_dimensionArcPoint, point);
+  dimkind::assignContextPoint<AngularCtx>(this, 0, dimkind::writeImpl<TwoLine>(this)->m_dimensionArcPoint, point);
 }
 OdGePoint3d OdDb2LineAngularDimension::fetchFirstLineStart() const {
   return dimkind::readImpl<TwoLine>(this)->m_firstExtensionPoint;
@@ -359,10 +359,10 @@ OdSmartPtr<OdDbArcDimension> OdDbArcDimension::createObject() {
 }
 
 OdGePoint3d OdDbArcDimension::fetchDimensionArcPoint() const {
-  return dimkind::pointDefaultAware<Ctx>(this, 0, dimkind::readImpl<Arc>(this)->m_dimensionArcPoint);
+  return dimkind::pointDefaultAware<AngularCtx>(this, 0, dimkind::readImpl<Arc>(this)->m_dimensionArcPoint);
 }
 void OdDbArcDimension::assignDimensionArcPoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<Arc>(this)->m_dimensionArcPoint, point);
+  dimkind::assignContextPoint<AngularCtx>(this, 0, dimkind::writeImpl<Arc>(this)->m_dimensionArcPoint, point);
 }
 OdGePoint3d OdDbArcDimension::fetchFirstExtensionPoint() const {
   return dimkind::readImpl<Arc>(this)->m_firstExtensionPoint;

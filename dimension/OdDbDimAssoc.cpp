@@ -63,7 +63,7 @@ ODRX_DEFINE_MEMBERS(OdDbDimAssoc, OdDbObject, OD_T("AcDbDimAssoc"), OdDbDimAssoc
 
 namespace {
 
-using Impl = OdDbDimAssocImpl;
+using AssocImpl = OdDbDimAssocImpl;
 
 OdRxObjectPtr newOsnapPointRef() { return OdRxObjectPtr(new OdRxObjectImpl<OdDbOsnapPointRef>(), kOdAdopt); }
 
@@ -173,30 +173,30 @@ void OdDbOsnapPointRef::writeDxfFields(OdDbDxfFiler* filer) const {
 OdDbDimAssoc::OdDbDimAssoc(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbDimAssoc::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbDimAssoc, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbDimAssoc, AssocImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdSmartPtr<OdDbDimAssoc> OdDbDimAssoc::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
-  return OdSmartPtr<OdDbDimAssoc>(OdObjectWithImpl<OdDbDimAssoc, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdSmartPtr<OdDbDimAssoc>(OdObjectWithImpl<OdDbDimAssoc, AssocImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 void OdDbDimAssoc::assignDimensionId(const OdDbObjectId& id) {
   requireWritable();
-  Impl::getImpl(this)->m_dimensionId = id;
+  AssocImpl::getImpl(this)->m_dimensionId = id;
 }
 OdDbOsnapPointRef* OdDbDimAssoc::fetchPointRef(int index) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const AssocImpl* impl = static_cast<const AssocImpl*>(requireReadable());
   if (index < 0 || index > 3) throw OdError_InvalidIndex();
   return impl->m_pointRefs[index].get();
 }
 void OdDbDimAssoc::assignPointRef(int index, OdDbOsnapPointRef* reference) {
   requireWritable();
   if (index < 0 || index > 3) throw OdError_InvalidIndex();
-  Impl::getImpl(this)->m_pointRefs[index] = reference;
+  AssocImpl::getImpl(this)->m_pointRefs[index] = reference;
 }
 OdInt32 OdDbDimAssoc::associationMask() const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const AssocImpl* impl = static_cast<const AssocImpl*>(requireReadable());
   OdInt32 mask = 0;
   for (int i = 0; i < 4; ++i)
     if (!impl->m_pointRefs[i].isNull()) mask |= 1 << i;
@@ -207,7 +207,7 @@ OdResult OdDbDimAssoc::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable(false, false);
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* impl = Impl::getImpl(this);
+  AssocImpl* impl = AssocImpl::getImpl(this);
   const OdInt32 mask = filer->readInt32();
   impl->m_assocFlag = filer->readBool();
   impl->m_assocKind = filer->readUInt8();
@@ -226,7 +226,7 @@ OdResult OdDbDimAssoc::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbDimAssoc::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const AssocImpl* impl = AssocImpl::getImpl(this);
   filer->writeInt32(associationMask());
   filer->writeBool(impl->m_assocFlag);
   filer->writeUInt8(impl->m_assocKind);
@@ -240,7 +240,7 @@ OdResult OdDbDimAssoc::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDimAssoc")))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  AssocImpl* impl = AssocImpl::getImpl(this);
   OdInt32 mask = 0;
   int last = -1;
   int chained = 0;
@@ -297,7 +297,7 @@ OdResult OdDbDimAssoc::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbDimAssoc::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const AssocImpl* impl = AssocImpl::getImpl(this);
   filer->writeString(100, OdString(OD_T("AcDbDimAssoc")));
   filer->writeObjectId(330, impl->m_dimensionId);
   filer->writeInt32(90, associationMask());

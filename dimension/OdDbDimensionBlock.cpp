@@ -36,9 +36,9 @@ namespace {
 
 using Impl = OdDbDimensionImpl;
 
-Impl* implOf(const OdDbDimension* dimension) { return Impl::getImpl(dimension); }
+Impl* blockImplOf(const OdDbDimension* dimension) { return Impl::getImpl(dimension); }
 
-constexpr OdUInt32 kChangedFlag = 0x80;
+constexpr OdUInt32 kBlockChangedFlag = 0x80;
 // Pixel densities and text heights below this tell nothing.
 constexpr double kPixelTolerance = 1e-10;
 
@@ -49,8 +49,8 @@ OdDbBlockTableRecordPtr asBlock(const OdDbObjectPtr& object) {
   return block;
 }
 
-OdDbDimensionObjectContextDataPtr currentContext(const OdDbDimension* dimension) {
-  OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(implOf(dimension), dimension);
+OdDbDimensionObjectContextDataPtr blockCurrentContext(const OdDbDimension* dimension) {
+  OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(blockImplOf(dimension), dimension);
   if (data.isNull()) return OdDbDimensionObjectContextDataPtr();
   return OdDbDimensionObjectContextDataPtr(data);
 }
@@ -103,30 +103,30 @@ void drawBlock(const OdDbBlockTableRecord* block, const OdGeMatrix3d& xform, OdG
 
 OdDbObjectId OdDbDimension::fetchDimBlockId() const {
   const Impl* impl = static_cast<const Impl*>(requireReadable());
-  OdDbDimensionObjectContextDataPtr data = currentContext(this);
+  OdDbDimensionObjectContextDataPtr data = blockCurrentContext(this);
   return data.isNull() ? impl->m_dimBlockId : data->blockId();
 }
 
 void OdDbDimension::assignDimBlockId(const OdDbObjectId& blockId, bool blockIsOwn) {
   requireWritable();
-  Impl* impl = implOf(this);
+  Impl* impl = blockImplOf(this);
   impl->m_dimBlockId = blockId;
   impl->m_blockIsOwn = blockIsOwn;
   if (!blockId.isNull()) impl->m_memoryBlock = OdDbBlockTableRecordPtr();
-  OdDbDimensionObjectContextDataPtr data = currentContext(this);
+  OdDbDimensionObjectContextDataPtr data = blockCurrentContext(this);
   if (!data.isNull()) data->assignBlockId(blockId);
 }
 
 void OdDbDimension::assignMemoryBlock(OdDbBlockTableRecord* block) {
   requireReadable();
-  Impl* impl = implOf(this);
+  Impl* impl = blockImplOf(this);
   impl->m_memoryBlock = block;
   if (!impl->m_pDatabase) impl->m_dimBlockId = OdDbObjectId();
 }
 
 bool OdDbDimension::blockUsedOnlyByThis() const {
   requireReadable();
-  return implOf(this)->m_blockIsOwn;
+  return blockImplOf(this)->m_blockIsOwn;
 }
 
 OdDbObjectPtr OdDbDimension::dimBlockForMode(OdDb::OpenMode mode) {
@@ -190,18 +190,18 @@ OdDbBlockTableRecordPtr OdDbDimensionImpl::dimBlockOrRecompute(const OdDbDimensi
 
 void OdDbDimensionImpl::recomputeDimBlock(OdDbDimension* dimension, bool force) {
   if (!dimension) return;
-  if (dimension->notifyPendingFlagSet() && !flagSet(kChangedFlag) && !m_memoryBlock.isNull() && m_pDatabase) {
+  if (dimension->notifyPendingFlagSet() && !flagSet(kBlockChangedFlag) && !m_memoryBlock.isNull() && m_pDatabase) {
     OdDbSymbolTablePtr table =
         OdDbSymbolTable::castOrThrow(m_pDatabase->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     m_dimBlockId = table->addRecord(m_memoryBlock.get());
     m_memoryBlock = OdDbBlockTableRecordPtr();
   }
   const bool forced = dimension->isOpenForWrite() && force;
-  if (!forced && !(flagSet(kChangedFlag) && !dimension->changedByUndo() && !dimension->isErasedChecked())) return;
+  if (!forced && !(flagSet(kBlockChangedFlag) && !dimension->changedByUndo() && !dimension->isErasedChecked())) return;
 
   dimension->repairDimensionStyle();
   OdDbDimensionRecomputePEPtr recompute = OdDbDimensionRecomputePE::forObject(dimension);
-  OdDbDimensionObjectContextDataPtr current = currentContext(dimension);
+  OdDbDimensionObjectContextDataPtr current = blockCurrentContext(dimension);
   const OdDbContextDataStore* store = contextDataStore();
   const OdString scales(kAnnotationScalesCollection);
   if (store && store->dataCount(scales) != 0) {
@@ -224,7 +224,7 @@ void OdDbDimensionImpl::recomputeDimBlock(OdDbDimension* dimension, bool force) 
   if (!recompute.isNull()) recompute->recomputeDimBlock(dimension, nullptr);
 }
 
-void OdDbDimension::recomputeDimBlock(bool force) { implOf(this)->recomputeDimBlock(this, force); }
+void OdDbDimension::recomputeDimBlock(bool force) { blockImplOf(this)->recomputeDimBlock(this, force); }
 
 void OdDbDimension::recomputeUnlessConstraint(bool force) {
   if (!isConstraintDimension()) recomputeDimBlock(force);
@@ -234,7 +234,7 @@ void OdDbDimension::recomputeUnlessConstraint(bool force) {
 // Closing.
 
 void OdDbDimension::beforeCloseHook() {
-  Impl* impl = implOf(this);
+  Impl* impl = blockImplOf(this);
   OdDbDatabase* database = impl->m_pDatabase;
   const bool loading = database && database->isBeingLoaded();
   if (!loading && !changedByUndo() && !impl->flagSet(OdDbObjectImpl::kFlagTwo)) {
@@ -247,10 +247,10 @@ void OdDbDimension::beforeCloseHook() {
       }
     } else {
       const bool fresh = notifyPendingFlagSet();
-      if ((fresh || impl->flagSet(kChangedFlag)) && std::fabs(fetchDimscale()) <= 1e-10) {
-        const bool changed = impl->flagSet(kChangedFlag);
+      if ((fresh || impl->flagSet(kBlockChangedFlag)) && std::fabs(fetchDimscale()) <= 1e-10) {
+        const bool changed = impl->flagSet(kBlockChangedFlag);
         assignDimscale(1.0);
-        impl->setFlags(kChangedFlag, changed);
+        impl->setFlags(kBlockChangedFlag, changed);
       }
       if (!isConstraintDimension()) impl->recomputeDimBlock(this, false);
       if ((fresh || isEraseStateDifferent()) && !self.isNull()) {
@@ -279,7 +279,7 @@ bool OdDbDimension::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   if ((impl->isAnnotativeImpl() && kind < kGiRegenForExtents && kind != kGiRegenForExplode) || isConstraintDimension())
     return false;
   OdDbDimensionObjectContextDataPtr data =
-      impl->isAnnotativeImpl() ? currentContext(this) : OdDbDimensionObjectContextDataPtr();
+      impl->isAnnotativeImpl() ? blockCurrentContext(this) : OdDbDimensionObjectContextDataPtr();
   OdDbBlockTableRecordPtr block = impl->dimBlockOrRecompute(this, true, data.get());
   if (!block.isNull()) drawBlock(block.get(), blockTransform(), worldDraw->worldGeometry());
   return true;
@@ -305,9 +305,10 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     if (impl->m_pDatabase)
       look->assignDimblk(findOrCreateArrowBlock(impl->m_pDatabase, OdString(OD_T("_ClosedBlank"))));
     look->assignDimatfit(2);
-    setDimStyleOverridesFromRecord(implOf(clone.get())->m_dimStyleId, clone.get(), look.get());
+    setDimStyleOverridesFromRecord(blockImplOf(clone.get())->m_dimStyleId, clone.get(), look.get());
     // The override list keeps the grey by its nearest colour index; the copy's block takes it whole.
-    implOf(clone.get())->m_wholeColors = std::make_shared<const Impl::WholeColors>(Impl::WholeColors{grey, grey, grey});
+    blockImplOf(clone.get())->m_wholeColors =
+        std::make_shared<const Impl::WholeColors>(Impl::WholeColors{grey, grey, grey});
     clone->useDefaultTextPosition();
     OdString text = clone->fetchDimensionText();
     if (!text.isEmpty()) clone->assignDimensionText(OdString(OD_T("\\Fsimplex.shx;")) + text);
@@ -320,7 +321,7 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
       const double scale = (12.0 / density.x) / height;
       if (std::isfinite(scale) && scale > 0.0) clone->assignDimscale(scale);
     }
-    OdDbBlockTableRecordPtr block = implOf(clone.get())->dimBlockOrRecompute(clone.get(), true, nullptr);
+    OdDbBlockTableRecordPtr block = blockImplOf(clone.get())->dimBlockOrRecompute(clone.get(), true, nullptr);
     if (!block.isNull()) drawBlock(block.get(), blockTransform(), geometry);
     return;
   }

@@ -41,7 +41,7 @@ using Impl = OdDbDimensionImpl;
 
 const OdChar* const kSubclass = OD_T("AcDbDimension");
 
-Impl* implOf(const OdDbDimension* dimension) { return Impl::getImpl(dimension); }
+Impl* filingImplOf(const OdDbDimension* dimension) { return Impl::getImpl(dimension); }
 
 bool writesDefaults(OdDbDxfFiler* filer) { return filer->writesDefaultValues(); }
 
@@ -97,7 +97,7 @@ void OdDbDimension::writeDwgFields(OdDbDwgFiler* filer) const {
 
 OdResult OdDbDimension::readDimensionDwg(OdDbDwgFiler* filer) {
   requireWritable(false, false);
-  Impl* impl = implOf(this);
+  Impl* impl = filingImplOf(this);
   const int version = entfile::versionOf(filer);
   if (version > OdDb::kDwgVersionR2007) impl->m_classVersion = filer->readUInt8();
   readNormalizedExtrusion(filer, impl->m_normal);
@@ -133,7 +133,7 @@ OdResult OdDbDimension::readDimensionDwg(OdDbDwgFiler* filer) {
 
 void OdDbDimension::writeDimensionDwg(OdDbDwgFiler* filer) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const Impl* impl = filingImplOf(this);
   const int version = entfile::versionOf(filer);
   if (version > OdDb::kDwgVersionR2007) filer->writeUInt8(impl->m_classVersion);
   writeNormalizedExtrusion(filer, impl->m_normal);
@@ -220,7 +220,7 @@ void OdDbDimension::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbDimension::readDimensionDxf(OdDbDxfFiler* filer) {
   requireWritable(false, false);
-  Impl* impl = implOf(this);
+  Impl* impl = filingImplOf(this);
   if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
   OdDbDatabase* database = databaseFor(impl, filer);
   bool haveBlockPosition = false;
@@ -288,7 +288,7 @@ void writeAngleUnlessZero(OdDbDxfFiler* filer, int groupCode, double angle) {
 
 void OdDbDimension::writeDimensionDxf(OdDbDxfFiler* filer) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const Impl* impl = filingImplOf(this);
   const bool bag = entfile::isBagFiler(filer);
   const int version = entfile::versionOf(filer);
   filer->writeString(100, OdString(kSubclass));
@@ -351,7 +351,7 @@ void OdDbDimension::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 
 void OdDbDimension::writeDimensionDxfR12(OdDbDxfFiler* filer) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const Impl* impl = filingImplOf(this);
   const int version = entfile::versionOf(filer);
   filer->writeString(2, liveBlockName(impl->m_dimBlockId));
   const OdGePoint3d text(impl->m_textPosition.x, impl->m_textPosition.y, impl->m_elevation);
@@ -570,7 +570,7 @@ void runRestorers(OdDbDimension* d) {
   restoreApp(d, OD_T("ACAD_DSTYLE_DIM_EXT2_LINETYPE"), [&](int marker, const OdResBufPtr& v) {
     if (marker == 382) d->assignDimltex2(idOf(v, database));
   });
-  Impl* impl = implOf(d);
+  Impl* impl = filingImplOf(d);
   const bool hadFlips = !d->xDataFor(OdString(OD_T("ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL"))).isNull();
   restoreApp(d, OD_T("ACAD_DSTYLE_DIMFLIPARROW_WHICH_SYMBOL"), [&](int marker, const OdResBufPtr& v) {
     if (marker != 386) return;
@@ -582,7 +582,7 @@ void runRestorers(OdDbDimension* d) {
     restoreApp(d, OD_T("ACAD_DSTYLE_DIMFLIPARROW_SYMBOL"), [](int, const OdResBufPtr&) {});
 }
 
-constexpr OdUInt32 kChangedFlag = 0x80;
+constexpr OdUInt32 kFilingChangedFlag = 0x80;
 
 }  // namespace
 
@@ -619,13 +619,13 @@ void OdDbDimensionImpl::downgradeForSave(OdDbObject* object, int format, int ver
           static_cast<OdInt16>(dimfitFromAtfitAndTmove(dimension->fetchDimatfit(), dimension->fetchDimtmove()));
       storeDimOverride(dimension, 287, OdResBuf::newWithInt16(1070, dimfit).get());
     }
-    setFlags(kChangedFlag, false);
+    setFlags(kFilingChangedFlag, false);
   }
 
   if (version >= OdDb::kDwgVersionAC1500 && version <= OdDb::kDwgVersionR2004) {
     dimension->upgradeToWrite();
     runSavers(dimension);
-    setFlags(kChangedFlag, false);
+    setFlags(kFilingChangedFlag, false);
   }
 
   if (version <= OdDb::kDwgVersionR2010 && containsStrikeSwitch(m_userText)) {
@@ -641,7 +641,7 @@ void OdDbDimensionImpl::downgradeForSave(OdDbObject* object, int format, int ver
         xrecord->replaceItems(items.get(), m_pDatabase);
       }
       m_userText = stripped;
-      setFlags(kChangedFlag, false);
+      setFlags(kFilingChangedFlag, false);
     }
   }
 
@@ -654,7 +654,7 @@ void OdDbDimensionImpl::downgradeForSave(OdDbObject* object, int format, int ver
       xrecord->replaceItems(items.get(), m_pDatabase);
     }
     dimension->setVisibilityState(1, true);
-    setFlags(kChangedFlag, false);
+    setFlags(kFilingChangedFlag, false);
   }
 }
 
@@ -777,5 +777,5 @@ void OdDbDimensionImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   if (!block.isNull()) {
     if (OdDbIdStub* stub = block->ownId().stub()) stub->setFlags(0x40, true);
   }
-  setFlags(kChangedFlag, false);
+  setFlags(kFilingChangedFlag, false);
 }

@@ -157,18 +157,18 @@ ODDB_DEFINE_MEMBERS(OdDbFcf, OdDbFcfImpl, OdDbEntity, OdDbEntity)
 
 namespace {
 
-using Impl = OdDbFcfImpl;
+using FcfImpl = OdDbFcfImpl;
 
-Impl* implOf(const OdDbFcf* frame) { return Impl::getImpl(frame); }
+FcfImpl* fcfImplOf(const OdDbFcf* frame) { return FcfImpl::getImpl(frame); }
 
-const OdChar* const kSubclass = OD_T("AcDbFcf");
+const OdChar* const kFcfSubclass = OD_T("AcDbFcf");
 
-bool isByBlock(const OdCmColor& color) {
+bool isFcfByBlock(const OdCmColor& color) {
   return color.isByBlockColor() || (color.isIndexColor() && color.colorIndexValue() == 0);
 }
 
 // The text style of the frame: DIMTXSTY in force, else the drawing's first text style.
-OdDbObjectId textStyleOf(const Impl* impl, const OdDbFcf* frame, OdDbDatabase* database) {
+OdDbObjectId fcfTextStyleOf(const FcfImpl* impl, const OdDbFcf* frame, OdDbDatabase* database) {
   OdDbObjectId style = DimVarOverrides::fetchDimtxsty(impl->m_dimStyleId, frame);
   if (!style.isNull() || !database) return style;
   OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(database->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
@@ -266,7 +266,7 @@ std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, Od
   layout->scale = at.scale;
 
   TextProps base;
-  loadTextStyleById(textStyleOf(this, frame, database), base.style);
+  loadTextStyleById(fcfTextStyleOf(this, frame, database), base.style);
   double factor = DimVarOverrides::fetchDimscale(m_dimStyleId, frame);
   if (std::fabs(factor) <= 1e-10) factor = 1.0;
   // An annotative frame is drawn at the size its scale gives it.
@@ -361,15 +361,15 @@ OdDbFcfPtr OdDbFcf::createObject() {
 
 void OdDbFcf::assignText(const OdString& text) {
   requireWritable();
-  implOf(this)->clearLayout();
-  implOf(this)->m_text = text;
+  fcfImplOf(this)->clearLayout();
+  fcfImplOf(this)->m_text = text;
 }
-OdString OdDbFcf::fetchText() const { return static_cast<const Impl*>(requireReadable())->m_text; }
+OdString OdDbFcf::fetchText() const { return static_cast<const FcfImpl*>(requireReadable())->m_text; }
 namespace {
 
 // The frame's data for the drawing's current annotation scale; null for none.
-OdDbFcfObjectContextDataPtr currentContext(const OdDbFcf* frame) {
-  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(implOf(frame), frame);
+OdDbFcfObjectContextDataPtr fcfCurrentContext(const OdDbFcf* frame) {
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(fcfImplOf(frame), frame);
   if (data.isNull()) return OdDbFcfObjectContextDataPtr();
   return OdDbFcfObjectContextDataPtr(data);  // OdError_NotThatKindOfClass for another class
 }
@@ -388,8 +388,8 @@ double scaleOf(const OdDbFcfObjectContextDataPtr& context) {
 // is the default one.
 void OdDbFcf::assignLocation(const OdGePoint3d& point) {
   requireWritable();
-  Impl* impl = implOf(this);
-  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  FcfImpl* impl = fcfImplOf(this);
+  OdDbFcfObjectContextDataPtr context = fcfCurrentContext(this);
   if (!context.isNull()) {
     context->assignLocation(point);
     impl->clearLayoutOfScale(scaleOf(context));
@@ -400,14 +400,14 @@ void OdDbFcf::assignLocation(const OdGePoint3d& point) {
   }
 }
 OdGePoint3d OdDbFcf::fetchLocation() const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
-  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
+  OdDbFcfObjectContextDataPtr context = fcfCurrentContext(this);
   return context.isNull() || context->fetchDefaultFlag() ? impl->m_location : context->locationOf();
 }
 void OdDbFcf::assignOrientation(const OdGeVector3d& normal, const OdGeVector3d& direction) {
   requireWritable();
-  Impl* impl = implOf(this);
-  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  FcfImpl* impl = fcfImplOf(this);
+  OdDbFcfObjectContextDataPtr context = fcfCurrentContext(this);
   if (!context.isNull()) {
     context->assignXDirection(direction);
     impl->clearLayoutOfScale(scaleOf(context));
@@ -418,32 +418,32 @@ void OdDbFcf::assignOrientation(const OdGeVector3d& normal, const OdGeVector3d& 
   }
   impl->m_normal = normal;
 }
-OdGeVector3d OdDbFcf::fetchNormal() const { return static_cast<const Impl*>(requireReadable())->m_normal; }
+OdGeVector3d OdDbFcf::fetchNormal() const { return static_cast<const FcfImpl*>(requireReadable())->m_normal; }
 OdGeVector3d OdDbFcf::fetchDirection() const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
-  OdDbFcfObjectContextDataPtr context = currentContext(this);
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
+  OdDbFcfObjectContextDataPtr context = fcfCurrentContext(this);
   return context.isNull() || context->fetchDefaultFlag() ? impl->m_direction : context->xDirectionOf();
 }
 
 void odDbFcfOwnPlacement(const OdDbFcf* frame, OdGePoint3d& location, OdGeVector3d& direction) {
-  const Impl* impl = implOf(frame);
+  const FcfImpl* impl = fcfImplOf(frame);
   location = impl->m_location;
   direction = impl->m_direction;
 }
 
 void odDbFcfAssignOwnPlacement(OdDbFcf* frame, const OdGePoint3d& location, const OdGeVector3d& direction) {
-  Impl* impl = implOf(frame);
+  FcfImpl* impl = fcfImplOf(frame);
   impl->clearLayout();
   impl->m_location = location;
   impl->m_direction = direction;
 }
 OdDbObjectId OdDbFcf::fetchDimensionStyleId() const {
-  return static_cast<const Impl*>(requireReadable())->m_dimStyleId;
+  return static_cast<const FcfImpl*>(requireReadable())->m_dimStyleId;
 }
 
 void OdDbFcf::assignDimensionStyleId(const OdDbObjectId& styleId) {
   if (styleId == fetchDimensionStyleId()) return;
-  Impl* impl = implOf(this);
+  FcfImpl* impl = fcfImplOf(this);
   const OdDbObjectId self = impl->m_id;
   if (!notifyPendingFlagSet() && !self.isNull()) {
     OdDbObjectPtr old = impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
@@ -459,10 +459,10 @@ void OdDbFcf::assignDimensionStyleId(const OdDbObjectId& styleId) {
 }
 
 double OdDbFcf::fetchDimtxt() const {
-  return DimVarOverrides::fetchDimtxt(static_cast<const Impl*>(requireReadable())->m_dimStyleId, this);
+  return DimVarOverrides::fetchDimtxt(static_cast<const FcfImpl*>(requireReadable())->m_dimStyleId, this);
 }
 double OdDbFcf::fetchDimgap() const {
-  return DimVarOverrides::fetchDimgap(static_cast<const Impl*>(requireReadable())->m_dimStyleId, this);
+  return DimVarOverrides::fetchDimgap(static_cast<const FcfImpl*>(requireReadable())->m_dimStyleId, this);
 }
 
 void OdDbFcf::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
@@ -471,7 +471,7 @@ void OdDbFcf::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
 }
 
 void OdDbFcf::beforeCloseHook() {
-  Impl* impl = implOf(this);
+  FcfImpl* impl = fcfImplOf(this);
   OdDbDatabase* db = impl->m_pDatabase;
   const bool loading = db && db->isBeingLoaded();
   if (notifyPendingFlagSet() && db && !loading && !impl->flagSet(OdDbObjectImpl::kFlagTwo) && !impl->m_id.isNull()) {
@@ -485,7 +485,7 @@ void OdDbFcf::beforeCloseHook() {
 
 void OdDbFcf::notificationHookE(const OdDbObject* object) {
   requireOpenState();
-  const Impl* impl = implOf(this);
+  const FcfImpl* impl = fcfImplOf(this);
   if (!object || impl->m_dimStyleId.isNull() || object->ownId() != impl->m_dimStyleId) return;
   OdDbDatabase* database = impl->m_pDatabase;
   if (database && (database->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))) return;
@@ -500,7 +500,7 @@ OdResult OdDbFcf::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable(false, false);
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* impl = implOf(this);
+  FcfImpl* impl = fcfImplOf(this);
   impl->clearLayout();
   const int version = entfile::versionOf(filer);
   if (version <= OdDb::kDwgVersionR14) {
@@ -519,7 +519,7 @@ OdResult OdDbFcf::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbFcf::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  const Impl* impl = implOf(this);
+  const FcfImpl* impl = fcfImplOf(this);
   const int version = entfile::versionOf(filer);
   if (version <= OdDb::kDwgVersionR14) {
     filer->writeInt16(0);
@@ -545,8 +545,8 @@ OdResult OdDbFcf::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(false, false);
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kFcfSubclass))) return eOk;
+  FcfImpl* impl = fcfImplOf(this);
   impl->clearLayout();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -570,9 +570,9 @@ void OdDbFcf::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   if (entfile::versionOf(filer) < OdDb::kDwgVersionAC1010) return;
   OdDbEntity::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
+  const FcfImpl* impl = fcfImplOf(this);
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kFcfSubclass));
   filer->writeString(3, symbolRecordNameOfId(impl->m_dimStyleId));
   filer->writePoint3d(10, impl->m_location);
   filer->writeString(1, impl->textForFile(this, filer, entfile::versionOf(filer)));
@@ -585,7 +585,7 @@ void OdDbFcf::writeDxfFields(OdDbDxfFiler* filer) const {
 
 namespace {
 
-void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdGiGeometry* geometry) {
+void drawFrame(const OdDbFcf* frame, const FcfImpl* impl, OdGiCommonDraw* draw, OdGiGeometry* geometry) {
   if (!geometry) return;
   OdDbDatabase* database = impl->m_pDatabase ? impl->m_pDatabase : entdraw::contextDatabase(draw);
   bool found = true;
@@ -611,7 +611,7 @@ void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdG
     return;
   }
 
-  auto colorOf = [&](const OdCmColor& color) { return isByBlock(color) ? frame->fetchColor() : color; };
+  auto colorOf = [&](const OdCmColor& color) { return isFcfByBlock(color) ? frame->fetchColor() : color; };
   if (traits) {
     traits->assignTrueColor(colorOf(DimVarOverrides::fetchDimclrt(impl->m_dimStyleId, frame)).entityColorValue());
     traits->assignLineWeight(-3);
@@ -636,7 +636,7 @@ void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdG
 }  // namespace
 
 bool OdDbFcf::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
   if (!worldDraw) return true;
   if (impl->isAnnotativeImpl() && worldDraw->regenerationKind() < kGiRegenForExtents) return false;
   drawFrame(this, impl, worldDraw, worldDraw->worldGeometry());
@@ -644,12 +644,12 @@ bool OdDbFcf::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 }
 
 void OdDbFcf::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
   if (viewportDraw) drawFrame(this, impl, viewportDraw, viewportDraw->viewportGeometry());
 }
 
 void OdDbFcf::boundingPoints(OdGePoint3dArray& points) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
   points.clear();
   const FcfPlacement at = impl->placementInForce(this, nullptr);
   std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase, at);
@@ -671,7 +671,7 @@ void OdDbFcf::boundingPoints(OdGePoint3dArray& points) const {
 }
 
 void OdDbFcf::boundingOutline(OdGePoint3dArray& points) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const FcfImpl* impl = static_cast<const FcfImpl*>(requireReadable());
   points.clear();
   const FcfPlacement at = impl->placementInForce(this, nullptr);
   std::shared_ptr<const FcfLayout> layout = impl->layoutFor(this, impl->m_pDatabase, at);
@@ -708,7 +708,7 @@ OdResult OdDbFcf::geometricExtents(OdGeExtents3d& extents) const {
 OdResult OdDbFcf::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  Impl* impl = implOf(this);
+  FcfImpl* impl = fcfImplOf(this);
   impl->clearLayout();
   impl->m_location.transformBy(xform);
   for (OdGeVector3d* v : {&impl->m_direction, &impl->m_normal}) {

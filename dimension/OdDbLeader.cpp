@@ -43,11 +43,11 @@ ODDB_DEFINE_MEMBERS(OdDbLeader, OdDbLeaderImpl, OdDbCurve, OdDbCurve)
 
 namespace {
 
-using Impl = OdDbLeaderImpl;
+using LeaderImpl = OdDbLeaderImpl;
 
-Impl* implOf(const OdDbLeader* leader) { return Impl::getImpl(leader); }
+LeaderImpl* leaderImplOf(const OdDbLeader* leader) { return LeaderImpl::getImpl(leader); }
 
-const OdChar* const kSubclass = OD_T("AcDbLeader");
+const OdChar* const kLeaderSubclass = OD_T("AcDbLeader");
 
 // The annotation kind of an object: 0 MText, 1 frame, 2 block reference, -1 another class.
 int annotationKindOf(const OdDbObject* object) {
@@ -58,7 +58,7 @@ int annotationKindOf(const OdDbObject* object) {
   return -1;
 }
 
-OdDbDatabase* databaseFor(const Impl* impl, OdDbFiler* filer) {
+OdDbDatabase* leaderDatabaseFor(const LeaderImpl* impl, OdDbFiler* filer) {
   return impl->m_pDatabase ? impl->m_pDatabase : filer->targetDatabase();
 }
 
@@ -125,15 +125,16 @@ void OdDbLeaderImpl::updateHookLineFlag(const OdDbLeaderData& data) {
   m_hookLineOn = angle > 0.2617993877991494 && angle < 2.8797932657906435;
 }
 
-OdGeVector3d OdDbLeader::fetchNormal() const { return static_cast<const Impl*>(requireReadable())->m_normal; }
+OdGeVector3d OdDbLeader::fetchNormal() const { return static_cast<const LeaderImpl*>(requireReadable())->m_normal; }
 
 OdInt32 OdDbLeader::fetchVertexCount() const {
-  return static_cast<OdInt32>(static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_vertices.size());
+  return static_cast<OdInt32>(
+      static_cast<const LeaderImpl*>(requireReadable())->currentLeaderData(this).m_vertices.size());
 }
 
 bool OdDbLeader::addVertex(const OdGePoint3d& point) {
   requireWritable();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdGePoint3d projected = impl->projectToPlane(point);
   if (!data.m_vertices.isEmpty() && projected.isEqualTo(data.m_vertices.last())) return false;
@@ -143,7 +144,7 @@ bool OdDbLeader::addVertex(const OdGePoint3d& point) {
 
 void OdDbLeader::dropLastVertex() {
   requireWritable();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   OdDbLeaderData& data = impl->currentLeaderData(this);
   if (!data.m_vertices.isEmpty()) data.m_vertices.removeAt(data.m_vertices.size() - 1);
 }
@@ -151,14 +152,14 @@ void OdDbLeader::dropLastVertex() {
 OdGePoint3d OdDbLeader::fetchFirstVertex() const { return fetchVertexAt(0); }
 
 OdGePoint3d OdDbLeader::fetchLastVertex() const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (data.m_vertices.isEmpty()) throw OdError_InvalidIndex();
   return data.m_vertices.last();
 }
 
 OdGePoint3d OdDbLeader::fetchVertexAt(OdInt32 index) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (index < 0 || static_cast<OdUInt32>(index) >= data.m_vertices.size()) throw OdError_InvalidIndex();
   return data.m_vertices[static_cast<OdUInt32>(index)];
@@ -166,7 +167,7 @@ OdGePoint3d OdDbLeader::fetchVertexAt(OdInt32 index) const {
 
 bool OdDbLeader::assignVertexAt(OdInt32 index, const OdGePoint3d& point) {
   requireWritable();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (index < 0 || static_cast<OdUInt32>(index) >= n) throw OdError_InvalidIndex();
@@ -179,7 +180,7 @@ bool OdDbLeader::assignVertexAt(OdInt32 index, const OdGePoint3d& point) {
 }
 
 bool OdDbLeader::showsArrowhead() const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (!impl->m_arrowheadOn) return false;
   const double size = fetchDimasz();
@@ -189,31 +190,31 @@ bool OdDbLeader::showsArrowhead() const {
 
 void OdDbLeader::switchArrowheadOn() {
   requireWritable();
-  implOf(this)->m_arrowheadOn = true;
+  leaderImplOf(this)->m_arrowheadOn = true;
 }
 void OdDbLeader::switchArrowheadOff() {
   requireWritable();
-  implOf(this)->m_arrowheadOn = false;
+  leaderImplOf(this)->m_arrowheadOn = false;
 }
-bool OdDbLeader::fetchHooklineFlag() const { return static_cast<const Impl*>(requireReadable())->m_hookLineOn; }
+bool OdDbLeader::fetchHooklineFlag() const { return static_cast<const LeaderImpl*>(requireReadable())->m_hookLineOn; }
 bool OdDbLeader::fetchHookSideFlag() const {
-  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_hookSideFlag;
+  return static_cast<const LeaderImpl*>(requireReadable())->currentLeaderData(this).m_hookSideFlag;
 }
 void OdDbLeader::switchToSplinePath() {
   requireWritable();
-  implOf(this)->m_isSplinePath = true;
+  leaderImplOf(this)->m_isSplinePath = true;
 }
 void OdDbLeader::switchToStraightPath() {
   requireWritable();
-  implOf(this)->m_isSplinePath = false;
+  leaderImplOf(this)->m_isSplinePath = false;
 }
-bool OdDbLeader::isSplinePath() const { return static_cast<const Impl*>(requireReadable())->m_isSplinePath; }
+bool OdDbLeader::isSplinePath() const { return static_cast<const LeaderImpl*>(requireReadable())->m_isSplinePath; }
 OdDbObjectId OdDbLeader::fetchDimensionStyleId() const {
-  return static_cast<const Impl*>(requireReadable())->m_dimStyleId;
+  return static_cast<const LeaderImpl*>(requireReadable())->m_dimStyleId;
 }
 void OdDbLeader::assignDimensionStyleId(const OdDbObjectId& styleId) {
   requireWritable();
-  implOf(this)->m_dimStyleId = styleId;
+  leaderImplOf(this)->m_dimStyleId = styleId;
 }
 
 void OdDbLeaderImpl::linkAnnotation(OdDbLeader* leader, const OdDbObjectId& annotationId) {
@@ -246,7 +247,7 @@ void OdDbLeaderImpl::linkAnnotation(OdDbLeader* leader, const OdDbObjectId& anno
 void OdDbLeader::attachAnnotationSized(const OdDbObjectId& annotationId, const OdGeVector3d& direction, double width,
                                        double height, bool hookSide) {
   requireWritable();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   OdDbLeaderData& data = impl->currentLeaderData(this);
   impl->linkAnnotation(this, annotationId);
   data.m_horizontalDirection = direction;
@@ -257,13 +258,13 @@ void OdDbLeader::attachAnnotationSized(const OdDbObjectId& annotationId, const O
 
 void OdDbLeader::attachAnnotation(const OdDbObjectId& annotationId) {
   requireWritable();
-  implOf(this)->linkAnnotation(this, annotationId);
+  leaderImplOf(this)->linkAnnotation(this, annotationId);
 }
 
 void OdDbLeader::detachAnnotation() {
-  if (implOf(this)->m_annotationId.isNull()) return;
+  if (leaderImplOf(this)->m_annotationId.isNull()) return;
   requireWritable();
-  implOf(this)->linkAnnotation(this, OdDbObjectId());
+  leaderImplOf(this)->linkAnnotation(this, OdDbObjectId());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,7 +274,7 @@ namespace {
 
 // Notices count only for a drawing that is not being loaded or changed by its own machinery, and
 // not for a change that undo plays back.
-bool noticesApply(const Impl* impl, const OdDbObject* notifier) {
+bool noticesApply(const LeaderImpl* impl, const OdDbObject* notifier) {
   OdDbDatabase* db = impl->m_pDatabase;
   if (db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return false;
   return !notifier->changedByUndo();
@@ -283,7 +284,7 @@ bool noticesApply(const Impl* impl, const OdDbObject* notifier) {
 
 void OdDbLeader::notificationHookL(const OdDbObject* object) {
   requireOpenState();
-  const Impl* impl = implOf(this);
+  const LeaderImpl* impl = leaderImplOf(this);
   if (!object || impl->m_annotationId.isNull() || object->ownId() != impl->m_annotationId) return;
   if (!noticesApply(impl, object)) return;
   notifyWatcherChanged(this, object);
@@ -291,7 +292,7 @@ void OdDbLeader::notificationHookL(const OdDbObject* object) {
 
 void OdDbLeader::notificationHookB(const OdDbObject* object, bool erased) {
   requireOpenState();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   if (!object || !noticesApply(impl, object)) return;
   const OdDbObjectId notifierId = object->ownId();
   if (erased) {
@@ -322,28 +323,28 @@ void odDbLeaderFollowsAnnotation(OdDbObject* watcher, const OdDbObject* notifier
   if (!leader) throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbLeader::desc());
   if (!notifier || notifier->isErasedChecked()) return;
   leader->requireWritable();
-  implOf(leader)->followAnnotation(leader, const_cast<OdDbObject*>(notifier));
+  leaderImplOf(leader)->followAnnotation(leader, const_cast<OdDbObject*>(notifier));
 }
 
 OdDbObjectId OdDbLeader::fetchAnnotationId() const {
-  return static_cast<const Impl*>(requireReadable())->m_annotationId;
+  return static_cast<const LeaderImpl*>(requireReadable())->m_annotationId;
 }
 OdDbLeader::AnnotationType OdDbLeader::fetchAnnotationType() const {
-  const OdUInt8 type = static_cast<const Impl*>(requireReadable())->m_annotationType;
+  const OdUInt8 type = static_cast<const LeaderImpl*>(requireReadable())->m_annotationType;
   return type <= 3 ? static_cast<AnnotationType>(type) : kNoAnnotation;
 }
 OdGeVector3d OdDbLeader::fetchHorizontalDirection() const {
-  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_horizontalDirection;
+  return static_cast<const LeaderImpl*>(requireReadable())->currentLeaderData(this).m_horizontalDirection;
 }
 OdGeVector3d OdDbLeader::fetchAnnotationOffset() const {
-  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_annotationOffset;
+  return static_cast<const LeaderImpl*>(requireReadable())->currentLeaderData(this).m_annotationOffset;
 }
 void OdDbLeader::assignAnnotationOffset(const OdGeVector3d& offset) {
   requireWritable();
-  implOf(this)->currentLeaderData(this).m_annotationOffset = offset;
+  leaderImplOf(this)->currentLeaderData(this).m_annotationOffset = offset;
 }
 OdGeVector3d OdDbLeader::fetchBlockOffset() const {
-  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_blockOffset;
+  return static_cast<const LeaderImpl*>(requireReadable())->currentLeaderData(this).m_blockOffset;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -352,7 +353,7 @@ OdGeVector3d OdDbLeader::fetchBlockOffset() const {
 // clang-format off
 #define ODDB_LEADER_FETCH(Type, Name)                                                 \
   Type OdDbLeader::fetch##Name() const {                                              \
-    const Impl* impl = static_cast<const Impl*>(requireReadable());                  \
+    const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());                  \
     return DimVarOverrides::fetch##Name(impl->m_dimStyleId, this);                   \
   }
 // clang-format on
@@ -404,7 +405,7 @@ void OdDbLeader::assignDimldrblkByName(const OdString& arrowName) {
 
 void OdDbLeader::beforeCloseHook() {
   OdDbEntity::beforeCloseHook();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   OdDbDatabase* db = impl->m_pDatabase;
   const bool loading = db && db->isBeingLoaded();
   if (!db || loading || changedByUndo() || isErasedChecked()) return;
@@ -428,7 +429,7 @@ OdResult OdDbLeader::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
   requireWritable(false, false);
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = leaderImplOf(this);
   const int version = entfile::versionOf(filer);
   filer->readBool();
   impl->m_annotationType = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
@@ -468,7 +469,7 @@ OdResult OdDbLeader::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbLeader::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const int version = entfile::versionOf(filer);
   filer->writeBool(false);
   filer->writeInt16(impl->m_annotationType);
@@ -513,14 +514,14 @@ OdResult OdDbLeader::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(false, false);
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kLeaderSubclass))) return eOk;
+  LeaderImpl* impl = leaderImplOf(this);
   impl->m_vertices.clear();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
       case 3: {
-        OdDbDatabase* db = databaseFor(impl, filer);
+        OdDbDatabase* db = leaderDatabaseFor(impl, filer);
         if (!db) throw OdError(eNoDatabase);
         impl->m_dimStyleId = dimStyleIdByName(filer->readString(), db);
         break;
@@ -560,9 +561,9 @@ OdResult OdDbLeader::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbLeader::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
+  const LeaderImpl* impl = leaderImplOf(this);
   const bool all = entfile::isBagFiler(filer) || filer->writesDefaultValues();
-  filer->writeString(100, OdString(kSubclass));
+  filer->writeString(100, OdString(kLeaderSubclass));
   filer->writeString(3, symbolRecordNameOfId(impl->m_dimStyleId));
   auto flag = [&](int code, bool value, bool byDefault) {
     if (all || value != byDefault) filer->writeInt16(code, value ? 1 : 0);

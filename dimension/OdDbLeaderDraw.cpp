@@ -41,11 +41,11 @@
 
 namespace {
 
-using Impl = OdDbLeaderImpl;
+using LeaderImpl = OdDbLeaderImpl;
 
-Impl* implOf(const OdDbLeader* leader) { return Impl::getImpl(leader); }
+LeaderImpl* drawLeaderImplOf(const OdDbLeader* leader) { return LeaderImpl::getImpl(leader); }
 
-bool nearZero(double value) { return std::fabs(value) <= 1e-10; }
+bool drawNearZero(double value) { return std::fabs(value) <= 1e-10; }
 
 bool isByBlock(const OdCmColor& color) {
   return color.isByBlockColor() || (color.isIndexColor() && color.colorIndexValue() == 0);
@@ -63,7 +63,7 @@ double angleInPlane(const OdGeVector3d& direction, const OdGeVector3d& normal) {
   return std::atan2(d.y, d.x);
 }
 
-OdDbDatabase* databaseOf(const Impl* impl, OdGiCommonDraw* draw) {
+OdDbDatabase* databaseOf(const LeaderImpl* impl, OdGiCommonDraw* draw) {
   if (impl->m_pDatabase) return impl->m_pDatabase;
   OdGiContext* context = draw ? draw->drawContext() : nullptr;
   (void)context;
@@ -120,7 +120,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
   }
 
   double scale = style->fetchDimscale();
-  if (nearZero(scale)) scale = 1.0;
+  if (drawNearZero(scale)) scale = 1.0;
   const double arrowSize = style->fetchDimasz() * scale * d.m_scaleRatio;
   const double gap = style->fetchDimgap();
   const OdInt16 tad = style->fetchDimtad();
@@ -128,7 +128,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
   // The hook line, and the line under a text above it.
   if (m_hookLineOn || (tad != 0 && m_annotationType == 0)) {
     double width = m_annotationWidth;
-    if (nearZero(width) && m_annotationType == 0) {
+    if (drawNearZero(width) && m_annotationType == 0) {
       OdDbObjectPtr annotation = m_annotationId.isNull() ? OdDbObjectPtr() : m_annotationId.fetchObject(OdDb::kForRead);
       if (OdDbMText* text = odDbKindCast<OdDbMText>(annotation.get())) width = text->measuredWidth();
     }
@@ -240,7 +240,7 @@ OdUInt32 OdDbLeader::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 }
 
 bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   if (!worldDraw) return true;
   // Drawn per viewport when annotative; the explode collector has no viewport drawing and takes
   // the scale in force from here. The extents pass measures all the leader draws (the vertices
@@ -252,7 +252,7 @@ bool OdDbLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 }
 
 void OdDbLeader::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   if (viewportDraw) impl->drawLeader(this, viewportDraw, viewportDraw->viewportGeometry());
 }
 
@@ -275,7 +275,7 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
       OdDbMText* text = odDbKindCast<OdDbMText>(annotation);
       if (!text || !inPlane(text->planeNormal(), text->insertionPoint())) return eNotApplicable;
       double scale = leader->fetchDimscale();
-      if (nearZero(scale)) scale = 1.0;
+      if (drawNearZero(scale)) scale = 1.0;
       const double gap = std::fabs(leader->fetchDimgap()) * scale;
       if (data.m_vertices.size() < 2) return eDegenerateGeometry;
       const OdGeVector3d x = text->xAxisDirection();
@@ -346,7 +346,7 @@ OdResult OdDbLeaderImpl::followAnnotation(OdDbLeader* leader, OdDbObject* annota
 
 OdResult OdDbLeader::evaluateWithAnnotation() {
   requireWritable();
-  Impl* impl = implOf(this);
+  LeaderImpl* impl = drawLeaderImplOf(this);
   if (impl->m_annotationType == 3 || impl->m_annotationId.isNull()) return eNotApplicable;
   OdDbObjectPtr annotation;
   if (impl->m_annotationId.openObject(annotation, OdDb::kForWrite) != eOk || annotation.isNull()) return eNotApplicable;
@@ -357,7 +357,7 @@ OdResult OdDbLeader::evaluateWithAnnotation() {
 // Plane, transformation and extents.
 
 OdResult OdDbLeader::planeOf(OdGePlane& plane, OdInt32& planarity) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   plane = OdGePlane(impl->m_planeOrigin, impl->m_normal);
   planarity = 1;
   return eOk;
@@ -375,7 +375,7 @@ void transformPlacement(OdDbLeaderData& data, const OdGeMatrix3d& xform) {
   if (std::fabs(k) > 1e-10) data.m_horizontalDirection = data.m_horizontalDirection / k;
 }
 
-void transformLeaderData(Impl* impl, const OdGeMatrix3d& xform) {
+void transformLeaderData(LeaderImpl* impl, const OdGeMatrix3d& xform) {
   // The records of the other scales move with the leader.
   if (const OdDbContextDataStore* store = impl->contextDataStore())
     for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
@@ -401,7 +401,7 @@ void transformLeaderData(Impl* impl, const OdGeMatrix3d& xform) {
 
 OdResult OdDbLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
-  transformLeaderData(implOf(this), xform);
+  transformLeaderData(drawLeaderImplOf(this), xform);
   transformXDataPoints(this, xform);
   return eOk;
 }
@@ -412,14 +412,14 @@ OdResult OdDbLeader::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntit
   OdRxObjectPtr clone = cloneObject();
   OdDbLeader* leader = odDbKindCast<OdDbLeader>(clone.get());
   if (!leader) return eNotThatKindOfClass;
-  transformLeaderData(implOf(leader), xform);
+  transformLeaderData(drawLeaderImplOf(leader), xform);
   transformXDataPoints(leader, xform);
   copy = OdDbEntityPtr(leader);
   return eOk;
 }
 
 OdResult OdDbLeader::geometricExtents(OdGeExtents3d& extents) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (data.m_vertices.isEmpty()) return eInvalidExtents;
   OdGeExtents3d box;
@@ -453,7 +453,7 @@ constexpr OdInt32 kMarkerSubentity = 5;
 
 // Whether a marker names a piece the leader draws: 0 yes, else the result code; an index past
 // the segments of a straight path names nothing and is no error (added false).
-OdResult checkMarker(const Impl* impl, OdUInt32 vertexCount, OdInt64 marker, bool& added) {
+OdResult checkMarker(const LeaderImpl* impl, OdUInt32 vertexCount, OdInt64 marker, bool& added) {
   added = false;
   if (marker < 1) return eInvalidInput;
   if (marker == 3 && !impl->m_arrowheadOn) return eInvalidInput;
@@ -475,7 +475,7 @@ OdResult OdDbLeader::explodeDefault(OdRxObjectPtrArray& entities) const {
 }
 
 OdResult OdDbLeader::subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullSubentPathArray& paths) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   if (kind != kMarkerSubentity) return eWrongSubentityType;
   bool added = false;
   const OdResult result = checkMarker(impl, impl->currentLeaderData(this).m_vertices.size(), marker, added);
@@ -489,7 +489,7 @@ OdResult OdDbLeader::subentPathsAtMarker(OdInt32 kind, OdInt64 marker, OdDbFullS
 }
 
 OdResult OdDbLeader::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   if (path.kind != kMarkerSubentity) return eInvalidInput;
   bool added = false;
   const OdResult result = checkMarker(impl, impl->currentLeaderData(this).m_vertices.size(), path.index, added);
@@ -503,12 +503,12 @@ OdResult OdDbLeader::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray
 namespace {
 
 // The path's curve for the spline operations; false (147) when it cannot be built.
-bool splineOf(const Impl* impl, const OdDbLeaderData& data, OdGeNurbCurve3d& curve) {
+bool splineOf(const LeaderImpl* impl, const OdDbLeaderData& data, OdGeNurbCurve3d& curve) {
   return impl->buildSplinePath(data, data.m_vertices, curve);
 }
 
 template <class F>
-OdResult onSpline(const Impl* impl, const OdDbLeaderData& data, F&& f) {
+OdResult onSpline(const LeaderImpl* impl, const OdDbLeaderData& data, F&& f) {
   OdGeNurbCurve3d curve;
   if (!splineOf(impl, data, curve)) return eDegenerateGeometry;
   try {
@@ -521,7 +521,7 @@ OdResult onSpline(const Impl* impl, const OdDbLeaderData& data, F&& f) {
 }  // namespace
 
 OdResult OdDbLeader::fetchEndParam(double& param) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (n < 2) return eDegenerateGeometry;
@@ -535,7 +535,7 @@ OdResult OdDbLeader::fetchEndParam(double& param) const {
 }
 
 OdResult OdDbLeader::fetchStartPoint(OdGePoint3d& point) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (data.m_vertices.isEmpty()) return eDegenerateGeometry;
   point = data.m_vertices[0];
@@ -543,7 +543,7 @@ OdResult OdDbLeader::fetchStartPoint(OdGePoint3d& point) const {
 }
 
 OdResult OdDbLeader::fetchEndPoint(OdGePoint3d& point) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (data.m_vertices.isEmpty()) return eDegenerateGeometry;
   point = data.m_vertices.last();
@@ -551,7 +551,7 @@ OdResult OdDbLeader::fetchEndPoint(OdGePoint3d& point) const {
 }
 
 OdResult OdDbLeader::pointForParam(double param, OdGePoint3d& point) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (impl->m_isSplinePath)
@@ -568,7 +568,7 @@ OdResult OdDbLeader::pointForParam(double param, OdGePoint3d& point) const {
 }
 
 OdResult OdDbLeader::paramForPoint(const OdGePoint3d& point, double& param) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   if (impl->m_isSplinePath)
     return onSpline(impl, data, [&](OdGeNurbCurve3d& curve) {
@@ -590,7 +590,7 @@ OdResult OdDbLeader::paramForPoint(const OdGePoint3d& point, double& param) cons
 }
 
 OdResult OdDbLeader::distanceForParam(double param, double& distance) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (n < 2) return eDegenerateGeometry;
@@ -616,7 +616,7 @@ OdResult OdDbLeader::distanceForParam(double param, double& distance) const {
 }
 
 OdResult OdDbLeader::paramForDistance(double distance, double& param) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (n <= 1) return eDegenerateGeometry;
@@ -640,7 +640,7 @@ OdResult OdDbLeader::paramForDistance(double distance, double& param) const {
 }
 
 OdResult OdDbLeader::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
-  const Impl* impl = static_cast<const Impl*>(requireReadable());
+  const LeaderImpl* impl = static_cast<const LeaderImpl*>(requireReadable());
   const OdDbLeaderData& data = impl->currentLeaderData(this);
   const OdUInt32 n = data.m_vertices.size();
   if (n <= 1) return eDegenerateGeometry;

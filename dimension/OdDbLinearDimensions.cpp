@@ -20,7 +20,7 @@ namespace {
 
 using Aligned = OdDbAlignedDimensionImpl;
 using Rotated = OdDbRotatedDimensionImpl;
-using Ctx = OdDbAlignedDimensionObjectContextData;
+using AlignedCtx = OdDbAlignedDimensionObjectContextData;
 
 double jogHeightFactorOf(const OdDbDimension* dimension) {
   const double factor = dimJagValue(dimension);
@@ -137,10 +137,10 @@ void OdDbAlignedDimension::assignSecondExtensionPoint(const OdGePoint3d& point) 
   dimkind::writeImpl<Aligned>(this)->m_secondExtensionPoint = point;
 }
 OdGePoint3d OdDbAlignedDimension::fetchDimensionLinePoint() const {
-  return dimkind::pointDefaultAware<Ctx>(this, 0, dimkind::readImpl<Aligned>(this)->m_definitionPoint);
+  return dimkind::pointDefaultAware<AlignedCtx>(this, 0, dimkind::readImpl<Aligned>(this)->m_definitionPoint);
 }
 void OdDbAlignedDimension::assignDimensionLinePoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<Aligned>(this)->m_definitionPoint, point);
+  dimkind::assignContextPoint<AlignedCtx>(this, 0, dimkind::writeImpl<Aligned>(this)->m_definitionPoint, point);
 }
 double OdDbAlignedDimension::fetchJogHeightFactor() const {
   requireReadable();
@@ -221,10 +221,10 @@ void OdDbRotatedDimension::assignSecondExtensionPoint(const OdGePoint3d& point) 
   dimkind::writeImpl<Rotated>(this)->m_secondExtensionPoint = point;
 }
 OdGePoint3d OdDbRotatedDimension::fetchDimensionLinePoint() const {
-  return dimkind::pointDefaultAware<Ctx>(this, 0, dimkind::readImpl<Rotated>(this)->m_definitionPoint);
+  return dimkind::pointDefaultAware<AlignedCtx>(this, 0, dimkind::readImpl<Rotated>(this)->m_definitionPoint);
 }
 void OdDbRotatedDimension::assignDimensionLinePoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<Rotated>(this)->m_definitionPoint, point);
+  dimkind::assignContextPoint<AlignedCtx>(this, 0, dimkind::writeImpl<Rotated>(this)->m_definitionPoint, point);
 }
 double OdDbRotatedDimension::fetchJogHeightFactor() const {
   requireReadable();

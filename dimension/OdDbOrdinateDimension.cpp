@@ -12,7 +12,7 @@ ODDB_DEFINE_MEMBERS(OdDbOrdinateDimension, OdDbOrdinateDimensionImpl, OdDbDimens
 namespace {
 
 using Ordinate = OdDbOrdinateDimensionImpl;
-using Ctx = OdDbOrdinateDimensionObjectContextData;
+using OrdinateCtx = OdDbOrdinateDimensionObjectContextData;
 
 bool readR12Ordinate(OdDbDimension* dimension, OdDbDxfFiler* filer, int code) {
   auto* impl = static_cast<Ordinate*>(OdDbDimensionImpl::getImpl(dimension));
@@ -46,16 +46,16 @@ OdSmartPtr<OdDbOrdinateDimension> OdDbOrdinateDimension::createObject() {
 }
 
 OdGePoint3d OdDbOrdinateDimension::fetchOriginPoint() const {
-  return dimkind::pointContextFirst<Ctx>(this, 0, dimkind::readImpl<Ordinate>(this)->m_definitionPoint);
+  return dimkind::pointContextFirst<OrdinateCtx>(this, 0, dimkind::readImpl<Ordinate>(this)->m_definitionPoint);
 }
 void OdDbOrdinateDimension::assignOriginPoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 0, dimkind::writeImpl<Ordinate>(this)->m_definitionPoint, point);
+  dimkind::assignContextPoint<OrdinateCtx>(this, 0, dimkind::writeImpl<Ordinate>(this)->m_definitionPoint, point);
 }
 OdGePoint3d OdDbOrdinateDimension::fetchLeaderEndPoint() const {
-  return dimkind::pointContextFirst<Ctx>(this, 1, dimkind::readImpl<Ordinate>(this)->m_leaderEndPoint);
+  return dimkind::pointContextFirst<OrdinateCtx>(this, 1, dimkind::readImpl<Ordinate>(this)->m_leaderEndPoint);
 }
 void OdDbOrdinateDimension::assignLeaderEndPoint(const OdGePoint3d& point) {
-  dimkind::assignContextPoint<Ctx>(this, 1, dimkind::writeImpl<Ordinate>(this)->m_leaderEndPoint, point);
+  dimkind::assignContextPoint<OrdinateCtx>(this, 1, dimkind::writeImpl<Ordinate>(this)->m_leaderEndPoint, point);
 }
 OdGePoint3d OdDbOrdinateDimension::fetchFeaturePoint() const {
   return dimkind::readImpl<Ordinate>(this)->m_featurePoint;
