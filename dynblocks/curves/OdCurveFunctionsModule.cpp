@@ -76,7 +76,7 @@ struct ArcFrame {
   OdGePoint3d start, middle, end;
 };
 
-ArcFrame frameOf(const OdDbArc* arc) {
+ArcFrame arcFrameOf(const OdDbArc* arc) {
   ArcFrame f;
   f.centre = arc->fetchCenter();
   f.radius = arc->fetchRadius();
@@ -316,7 +316,7 @@ OdResult OdDbCurvePE_Arc::projectedCurve(const OdDbCurve* curve, const OdGePlane
                                          OdDbCurvePtr& projected) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
   if (direction.isNegligible() || direction.isPerpendicularTo(plane.normal())) return eInvalidInput;
-  const ArcFrame f = frameOf(arc);
+  const ArcFrame f = arcFrameOf(arc);
   if (direction.isPerpendicularTo(f.normal)) {
     // Seen edge-on the arc is the segment of its points' extent across the direction.
     const OdGeVector3d w = direction.crossProduct(f.normal).normal();
@@ -362,7 +362,7 @@ OdResult OdDbCurvePE_Arc::splitAtPoints(const OdDbCurve* curve, const OdGePoint3
                                         OdRxObjectPtrArray& curves) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
   if (points.isEmpty()) return eOk;
-  const ArcFrame f = frameOf(arc);
+  const ArcFrame f = arcFrameOf(arc);
   double previous = f.startAngle;
   for (const OdGePoint3d& point : points) {
     double param = 0.0;
@@ -389,7 +389,7 @@ OdResult OdDbCurvePE_Arc::splitAtParams(const OdDbCurve* curve, const OdGeDouble
 
 OdResult OdDbCurvePE_Arc::extendToPoint(OdDbCurve* curve, bool atStart, const OdGePoint3d& point) const {
   OdDbArc* arc = curveAs<OdDbArc>(curve);
-  const ArcFrame f = frameOf(arc);
+  const ArcFrame f = arcFrameOf(arc);
   if (std::fabs(point.distanceTo(f.centre) - f.radius) > geDefaultTolerance.equalPoint()) return eInvalidInput;
   double param = 0.0;
   if (arcParamOf(f, point, param)) return eInvalidInput;
@@ -414,7 +414,7 @@ OdResult OdDbCurvePE_Arc::extendToParam(OdDbCurve* curve, double param) const {
 
 OdResult OdDbCurvePE_Arc::makeSplineEntity(const OdDbCurve* curve, OdSmartPtr<OdDbSpline>& spline) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
-  spline = splineOf(OdGeNurbCurve3d(OdGeEllipArc3d(threePointArc(frameOf(arc))), 0));
+  spline = splineOf(OdGeNurbCurve3d(OdGeEllipArc3d(threePointArc(arcFrameOf(arc))), 0));
   return eOk;
 }
 
@@ -423,7 +423,7 @@ OdResult OdDbCurvePE_Arc::nearestPointAlongDirection(const OdDbCurve* curve, con
                                                      OdGePoint3d& point) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
   if (direction.isNegligible()) return eInvalidInput;
-  const ArcFrame f = frameOf(arc);
+  const ArcFrame f = arcFrameOf(arc);
   const OdGePlane plane(given, direction);
   const OdGeVector3d u = direction.normal();
   if (direction.isPerpendicularTo(f.normal)) {
@@ -466,7 +466,7 @@ OdResult OdDbCurvePE_Arc::nearestPointAlongDirection(const OdDbCurve* curve, con
 OdResult OdDbCurvePE_Arc::nearestPoint(const OdDbCurve* curve, const OdGePoint3d& given, bool extend,
                                        OdGePoint3d& point) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
-  const ArcFrame f = frameOf(arc);
+  const ArcFrame f = arcFrameOf(arc);
   if (extend)
     point = OdGeCircArc3d(f.centre, f.normal, f.radius).closestPointTo(given);
   else

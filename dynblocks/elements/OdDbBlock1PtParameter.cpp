@@ -22,21 +22,21 @@ ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockBasepointParameter, OdDbBlock1PtParam
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbBlock1PtParameter");
+const OdChar* const kOnePointMarker = OD_T("AcDbBlock1PtParameter");
 const OdChar* const kPointMarker = OD_T("AcDbBlockPointParameter");
 const OdChar* const kBasepointMarker = OD_T("AcDbBlockBasepointParameter");
 
-using Impl = OdDbBlock1PtParameterImpl;
-Impl* impl(const OdDbBlock1PtParameter* parameter) {
-  Impl* found = Impl::getImpl(parameter);
+using OnePointImpl = OdDbBlock1PtParameterImpl;
+OnePointImpl* onePointImpl(const OdDbBlock1PtParameter* parameter) {
+  OnePointImpl* found = OnePointImpl::getImpl(parameter);
   found->m_element = parameter;
   return found;
 }
 OdDbBlockPointParameterImpl* pointImpl(const OdDbBlockPointParameter* parameter) {
-  return static_cast<OdDbBlockPointParameterImpl*>(impl(parameter));
+  return static_cast<OdDbBlockPointParameterImpl*>(onePointImpl(parameter));
 }
 OdDbBlockBasepointParameterImpl* basepointImpl(const OdDbBlockBasepointParameter* parameter) {
-  return static_cast<OdDbBlockBasepointParameterImpl*>(impl(parameter));
+  return static_cast<OdDbBlockBasepointParameterImpl*>(onePointImpl(parameter));
 }
 
 // The next group when it has the code; otherwise it is given back.
@@ -106,16 +106,16 @@ void OdDbBlockConnectionList::writeDxf(OdDbDxfFiler* filer, int countCode, int i
 // ---------------------------------------------------------------------------------------------
 // One-point base.
 
-Impl* Impl::getImpl(const OdDbBlock1PtParameter* parameter) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(parameter));
+OnePointImpl* OnePointImpl::getImpl(const OdDbBlock1PtParameter* parameter) {
+  return static_cast<OnePointImpl*>(OdDbObjectImpl::getImpl(parameter));
 }
 
-void Impl::connectionNames(OdArray<OdString>& names) const {
+void OnePointImpl::connectionNames(OdArray<OdString>& names) const {
   for (const OdChar* name : {OD_T("X"), OD_T("Y"), OD_T("UpdatedX"), OD_T("UpdatedY"), OD_T("XDelta"), OD_T("YDelta")})
     names.push_back(OdString(name));
 }
 
-OdResBufPtr Impl::connectionValue(const OdString& name) const {
+OdResBufPtr OnePointImpl::connectionValue(const OdString& name) const {
   double value = 0.0;
   if (name == OdString(OD_T("X")))
     value = m_currentPoint.x;
@@ -134,21 +134,21 @@ OdResBufPtr Impl::connectionValue(const OdString& name) const {
   return OdResBuf::newWithDouble(40, value);
 }
 
-void Impl::keyPoints(OdArray<OdGePoint3d>& points) const { points.push_back(m_updatedPoint); }
+void OnePointImpl::keyPoints(OdArray<OdGePoint3d>& points) const { points.push_back(m_updatedPoint); }
 
-void Impl::moveKeyPoints(const OdArray<OdInt32>&, const OdGeVector3d& offset) {
+void OnePointImpl::moveKeyPoints(const OdArray<OdInt32>&, const OdGeVector3d& offset) {
   transformElementBy(OdGeMatrix3d::makeTranslationMatrix(offset));
 }
 
-OdResult Impl::transformElementBy(const OdGeMatrix3d& matrix) {
+OdResult OnePointImpl::transformElementBy(const OdGeMatrix3d& matrix) {
   m_updatedPoint.transformBy(matrix);
   updateDerivedValues();
   return eOk;
 }
 
-OdInt32 Impl::gripIndexOf(OdInt32 gripNodeId) const { return gripNodeId == m_gripNodeId ? 0 : 4; }
+OdInt32 OnePointImpl::gripIndexOf(OdInt32 gripNodeId) const { return gripNodeId == m_gripNodeId ? 0 : 4; }
 
-OdDbBlockGripPtr Impl::openGrip(OdDb::OpenMode mode) const {
+OdDbBlockGripPtr OnePointImpl::openGrip(OdDb::OpenMode mode) const {
   if (m_gripNodeId == 0 || !m_element) return OdDbBlockGripPtr();
   OdDbEvalGraphPtr graph = m_element->owningGraph();
   if (graph.isNull()) return OdDbBlockGripPtr();
@@ -160,13 +160,13 @@ OdDbBlockGripPtr Impl::openGrip(OdDb::OpenMode mode) const {
 }
 
 // The grip keeps the offset it had from the point in the definition.
-void Impl::updateDerivedValues() {
+void OnePointImpl::updateDerivedValues() {
   OdDbBlockGripPtr grip = openGrip(OdDb::kForRead);
   if (grip.isNull()) return;
   grip->setPosition(m_updatedPoint + grip->offsetFromDefinition());
 }
 
-bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
+bool OnePointImpl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
   if (!OdDbBlockParameterImpl::loadInstanceData(element, position)) return false;
   if (position.isNull() || position->typeCode() != 10) return false;
   m_currentPoint = m_updatedPoint = position->pointValue();
@@ -174,41 +174,41 @@ bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& positi
   return true;
 }
 
-void Impl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
+void OnePointImpl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
   OdDbBlockParameterImpl::saveInstanceData(chain, element);
   OdResBuf::lastInChain(chain.get())->linkNext(OdResBuf::newWithPoint3d(10, m_updatedPoint).get());
 }
 
 void OdDbBlock1PtParameter::setDefinitionPoint(const OdGePoint3d& point) {
   requireWritable();
-  Impl* self = impl(this);
+  OnePointImpl* self = onePointImpl(this);
   self->m_definitionPoint = self->m_currentPoint = self->m_updatedPoint = point;
 }
 
 OdInt32 OdDbBlock1PtParameter::gripNodeId() const {
   requireReadable();
-  return impl(this)->m_gripNodeId;
+  return onePointImpl(this)->m_gripNodeId;
 }
 
 void OdDbBlock1PtParameter::setGripNodeId(OdInt32 nodeId) {
   requireWritable();
-  impl(this)->m_gripNodeId = nodeId;
+  onePointImpl(this)->m_gripNodeId = nodeId;
 }
 
 OdGePoint3d OdDbBlock1PtParameter::updatedPoint() const {
   requireReadable();
-  return impl(this)->m_updatedPoint;
+  return onePointImpl(this)->m_updatedPoint;
 }
 
 void OdDbBlock1PtParameter::onEvaluationEnd(bool) {
-  Impl* self = impl(this);
+  OnePointImpl* self = onePointImpl(this);
   self->m_currentPoint = self->m_updatedPoint;
 }
 
 OdResult OdDbBlock1PtParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockParameter::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* self = impl(this);
+  OnePointImpl* self = onePointImpl(this);
   self->m_definitionPoint = filer->readPoint3d();
   self->m_connections1.readDwg(filer);
   self->m_connections2.readDwg(filer);
@@ -224,7 +224,7 @@ OdResult OdDbBlock1PtParameter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlock1PtParameter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockParameter::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const OnePointImpl* self = onePointImpl(this);
   filer->writePoint3d(self->m_definitionPoint);
   self->m_connections1.writeDwg(filer);
   self->m_connections2.writeDwg(filer);
@@ -238,8 +238,8 @@ void OdDbBlock1PtParameter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlock1PtParameter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockParameter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kMarker)) return eBadDxfSequence;
-  Impl* self = impl(this);
+  if (!odDbAtOwnMarker(filer, kOnePointMarker)) return eBadDxfSequence;
+  OnePointImpl* self = onePointImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 93: self->m_gripNodeId = static_cast<OdInt32>(filer->readUInt32()); break;
@@ -261,8 +261,8 @@ OdResult OdDbBlock1PtParameter::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlock1PtParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockParameter::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OnePointImpl* self = onePointImpl(this);
+  filer->writeString(100, OdString(kOnePointMarker));
   filer->writePoint3d(1010, self->m_definitionPoint);
   filer->writeUInt32(93, static_cast<OdUInt32>(self->m_gripNodeId));
   self->m_connections1.writeDxf(filer, 170, 91, 301);

@@ -16,12 +16,12 @@ ODDYN_DEFINE_REGISTRATION(OdDbBlock2PtParameter, OdDbBlockParameter, OD_T("AcDbB
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbBlock2PtParameter");
+const OdChar* const kTwoPointMarker = OD_T("AcDbBlock2PtParameter");
 constexpr double kFlatExtent = 1e-10;
 
-using Impl = OdDbBlock2PtParameterImpl;
-Impl* impl(const OdDbBlock2PtParameter* parameter) {
-  Impl* found = Impl::getImpl(parameter);
+using TwoPointImpl = OdDbBlock2PtParameterImpl;
+TwoPointImpl* twoPointImpl(const OdDbBlock2PtParameter* parameter) {
+  TwoPointImpl* found = TwoPointImpl::getImpl(parameter);
   found->m_element = parameter;
   return found;
 }
@@ -83,17 +83,17 @@ double ratio(double now, double before) { return std::fabs(before) <= kFlatExten
 
 }  // namespace
 
-Impl* Impl::getImpl(const OdDbBlock2PtParameter* parameter) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(parameter));
+TwoPointImpl* TwoPointImpl::getImpl(const OdDbBlock2PtParameter* parameter) {
+  return static_cast<TwoPointImpl*>(OdDbObjectImpl::getImpl(parameter));
 }
 
-double Impl::angleOf(const OdGeVector3d& v) const { return OdGeVector3d(1, 0, 0).angleAround(v, m_normal); }
+double TwoPointImpl::angleOf(const OdGeVector3d& v) const { return OdGeVector3d(1, 0, 0).angleAround(v, m_normal); }
 
-void Impl::connectionNames(OdArray<OdString>& names) const {
+void TwoPointImpl::connectionNames(OdArray<OdString>& names) const {
   for (const OdChar* name : kConnectionNames) names.push_back(OdString(name));
 }
 
-OdResBufPtr Impl::connectionValue(const OdString& name) const {
+OdResBufPtr TwoPointImpl::connectionValue(const OdString& name) const {
   const OdGePoint3d& b = m_currentBasePoint;
   const OdGePoint3d& e = m_currentEndPoint;
   const OdGePoint3d& b1 = m_updatedBasePoint;
@@ -140,12 +140,12 @@ OdResBufPtr Impl::connectionValue(const OdString& name) const {
   return OdResBuf::newWithDouble(40, value);
 }
 
-void Impl::keyPoints(OdArray<OdGePoint3d>& points) const {
+void TwoPointImpl::keyPoints(OdArray<OdGePoint3d>& points) const {
   points.push_back(m_updatedBasePoint);
   points.push_back(m_updatedEndPoint);
 }
 
-void Impl::moveKeyPoints(const OdArray<OdInt32>& indices, const OdGeVector3d& offset) {
+void TwoPointImpl::moveKeyPoints(const OdArray<OdInt32>& indices, const OdGeVector3d& offset) {
   if (indices.isEmpty()) return;
   if (indices.size() == 2) {
     m_updatedBasePoint += offset;
@@ -158,7 +158,7 @@ void Impl::moveKeyPoints(const OdArray<OdInt32>& indices, const OdGeVector3d& of
   updateDerivedValues();
 }
 
-OdResult Impl::transformElementBy(const OdGeMatrix3d& matrix) {
+OdResult TwoPointImpl::transformElementBy(const OdGeMatrix3d& matrix) {
   m_updatedBasePoint.transformBy(matrix);
   m_updatedEndPoint.transformBy(matrix);
   if (matrix.determinantOf3x3() < 0.0) m_normal = -m_normal;
@@ -167,7 +167,7 @@ OdResult Impl::transformElementBy(const OdGeMatrix3d& matrix) {
 }
 
 // Each grip keeps the offset from its corner that it had in the definition.
-void Impl::updateDerivedValues() {
+void TwoPointImpl::updateDerivedValues() {
   if (!m_element) return;
   OdDbEvalGraphPtr graph;
   for (int i = 0; i < 4; ++i) {
@@ -182,7 +182,7 @@ void Impl::updateDerivedValues() {
   }
 }
 
-OdInt32 Impl::gripIndexOf(OdInt32 gripNodeId) const {
+OdInt32 TwoPointImpl::gripIndexOf(OdInt32 gripNodeId) const {
   for (int i = 0; i < 4; ++i)
     if (m_gripNodeIds[i] == gripNodeId) return i;
   return 4;
@@ -190,7 +190,7 @@ OdInt32 Impl::gripIndexOf(OdInt32 gripNodeId) const {
 
 // Older writers stored the two points alone: with no third point where the negated normal goes,
 // the parameter keeps its own normal, and whatever follows is left to the kind that reads on.
-bool Impl::loadStoredPoints(OdResBufPtr& position) {
+bool TwoPointImpl::loadStoredPoints(OdResBufPtr& position) {
   for (int k = 0; k < 3; ++k) {
     if (k == 2 && (position.isNull() || position->typeCode() != 10)) return true;
     if (position.isNull() || position->typeCode() != 10) return false;
@@ -203,11 +203,12 @@ bool Impl::loadStoredPoints(OdResBufPtr& position) {
   return true;
 }
 
-bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
+bool TwoPointImpl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
   return OdDbBlockParameterImpl::loadInstanceData(element, position) && loadStoredPoints(position);
 }
 
-bool Impl::loadInstanceDataWithOwnPoint(const OdDbBlockElement* element, OdResBufPtr& position, OdGePoint3d& ownPoint) {
+bool TwoPointImpl::loadInstanceDataWithOwnPoint(const OdDbBlockElement* element, OdResBufPtr& position,
+                                                OdGePoint3d& ownPoint) {
   if (!OdDbBlockParameterImpl::loadInstanceData(element, position)) return false;
   const OdGeVector3d ownNormal = m_normal;
   // The third point of the chain, when its first three items are points.
@@ -227,7 +228,7 @@ bool Impl::loadInstanceDataWithOwnPoint(const OdDbBlockElement* element, OdResBu
   return true;
 }
 
-void Impl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
+void TwoPointImpl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
   OdDbBlockParameterImpl::saveInstanceData(chain, element);
   OdResBuf::lastInChain(chain.get())
       ->linkNext(OdResBuf::newWithPoint3d(10, m_updatedBasePoint).get())
@@ -238,51 +239,51 @@ void Impl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element)
 // ---------------------------------------------------------------------------------------------
 // Public object.
 
-OdGePoint3d OdDbBlock2PtParameter::basePoint() const { return impl(this)->m_basePoint; }
-OdGePoint3d OdDbBlock2PtParameter::endPoint() const { return impl(this)->m_endPoint; }
+OdGePoint3d OdDbBlock2PtParameter::basePoint() const { return twoPointImpl(this)->m_basePoint; }
+OdGePoint3d OdDbBlock2PtParameter::endPoint() const { return twoPointImpl(this)->m_endPoint; }
 
 void OdDbBlock2PtParameter::setDefinitionPoints(const OdGePoint3d& base, const OdGePoint3d& end) {
   requireWritable();
-  Impl* self = impl(this);
+  TwoPointImpl* self = twoPointImpl(this);
   self->m_basePoint = self->m_currentBasePoint = self->m_updatedBasePoint = base;
   self->m_endPoint = self->m_currentEndPoint = self->m_updatedEndPoint = end;
 }
 
-OdGePoint3d OdDbBlock2PtParameter::currentBasePoint() const { return impl(this)->m_currentBasePoint; }
-OdGePoint3d OdDbBlock2PtParameter::currentEndPoint() const { return impl(this)->m_currentEndPoint; }
+OdGePoint3d OdDbBlock2PtParameter::currentBasePoint() const { return twoPointImpl(this)->m_currentBasePoint; }
+OdGePoint3d OdDbBlock2PtParameter::currentEndPoint() const { return twoPointImpl(this)->m_currentEndPoint; }
 double OdDbBlock2PtParameter::currentDistance() const {
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   return (self->m_currentEndPoint - self->m_currentBasePoint).length();
 }
 double OdDbBlock2PtParameter::currentAngle() const {
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   return self->angleOf(self->m_currentEndPoint - self->m_currentBasePoint);
 }
-OdGePoint3d OdDbBlock2PtParameter::updatedBasePoint() const { return impl(this)->m_updatedBasePoint; }
-OdGePoint3d OdDbBlock2PtParameter::updatedEndPoint() const { return impl(this)->m_updatedEndPoint; }
+OdGePoint3d OdDbBlock2PtParameter::updatedBasePoint() const { return twoPointImpl(this)->m_updatedBasePoint; }
+OdGePoint3d OdDbBlock2PtParameter::updatedEndPoint() const { return twoPointImpl(this)->m_updatedEndPoint; }
 double OdDbBlock2PtParameter::updatedDistance() const {
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   return (self->m_updatedEndPoint - self->m_updatedBasePoint).length();
 }
 double OdDbBlock2PtParameter::updatedAngle() const {
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   return self->angleOf(self->m_updatedEndPoint - self->m_updatedBasePoint);
 }
 double OdDbBlock2PtParameter::definitionAngle() const {
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   return self->angleOf(self->m_endPoint - self->m_basePoint);
 }
-OdGeVector3d OdDbBlock2PtParameter::normal() const { return impl(this)->m_normal; }
+OdGeVector3d OdDbBlock2PtParameter::normal() const { return twoPointImpl(this)->m_normal; }
 
 void OdDbBlock2PtParameter::setGripNodeId(int index, OdInt32 nodeId) {
   requireWritable();
   if (index < 0 || index > 3) throw OdError(eInvalidIndex);
-  impl(this)->m_gripNodeIds[index] = nodeId;
+  twoPointImpl(this)->m_gripNodeIds[index] = nodeId;
 }
 
 bool OdDbBlock2PtParameter::gripDrivesElement(int gripIndex, const OdDbBlockElement* element) const {
   if (!element || gripIndex < 0 || gripIndex > 3) return false;
-  const OdInt32 ownId = impl(this)->m_nodeId;
+  const OdInt32 ownId = twoPointImpl(this)->m_nodeId;
   OdArray<OdString> names;
   element->connectionNames(names);
   for (const OdString& name : names) {
@@ -301,7 +302,7 @@ bool OdDbBlock2PtParameter::gripDrivesElement(int gripIndex, const OdDbBlockElem
 }
 
 void OdDbBlock2PtParameter::onEvaluationEnd(bool) {
-  Impl* self = impl(this);
+  TwoPointImpl* self = twoPointImpl(this);
   self->m_currentBasePoint = self->m_updatedBasePoint;
   self->m_currentEndPoint = self->m_updatedEndPoint;
 }
@@ -309,7 +310,7 @@ void OdDbBlock2PtParameter::onEvaluationEnd(bool) {
 OdResult OdDbBlock2PtParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockParameter::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* self = impl(this);
+  TwoPointImpl* self = twoPointImpl(this);
   self->m_basePoint = filer->readPoint3d();
   self->m_endPoint = filer->readPoint3d();
   for (OdDbBlockConnectionList& list : self->m_connections) list.readDwg(filer);
@@ -330,7 +331,7 @@ OdResult OdDbBlock2PtParameter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlock2PtParameter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockParameter::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const TwoPointImpl* self = twoPointImpl(this);
   filer->writePoint3d(self->m_basePoint);
   filer->writePoint3d(self->m_endPoint);
   for (const OdDbBlockConnectionList& list : self->m_connections) list.writeDwg(filer);
@@ -348,8 +349,8 @@ void OdDbBlock2PtParameter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlock2PtParameter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockParameter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kMarker)) return eBadDxfSequence;
-  Impl* self = impl(this);
+  if (!odDbAtOwnMarker(filer, kTwoPointMarker)) return eBadDxfSequence;
+  TwoPointImpl* self = twoPointImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 170: {
@@ -386,8 +387,8 @@ OdResult OdDbBlock2PtParameter::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlock2PtParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockParameter::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const TwoPointImpl* self = twoPointImpl(this);
+  filer->writeString(100, OdString(kTwoPointMarker));
   filer->writePoint3d(1010, self->m_basePoint);
   filer->writePoint3d(1011, self->m_endPoint);
   filer->writeInt16(170, 4);

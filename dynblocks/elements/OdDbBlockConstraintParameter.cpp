@@ -26,7 +26,7 @@ ODDB_DEFINE_MEMBERS(OdDbBlockAngularConstraintParameter, AngularImpl, OdDbBlockC
 namespace {
 
 const OdChar* const kConstraintMarker = OD_T("AcDbBlockConstraintParameter");
-const OdChar* const kLinearMarker = OD_T("AcDbBlockLinearConstraintParameter");
+const OdChar* const kLinearConstraintMarker = OD_T("AcDbBlockLinearConstraintParameter");
 
 ConstraintImpl* constraintImpl(const OdDbBlockConstraintParameter* p) {
   ConstraintImpl* found = static_cast<ConstraintImpl*>(OdDbObjectImpl::getImpl(p));
@@ -150,12 +150,12 @@ ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_DWG_FILERS)
 // clang-format off
 #define ODDYN_LINEAR_DXF_FILERS(Name)                                            \
   OdResult Name::readDxfFields(OdDbDxfFiler* filer) {                             \
-    const OdResult status = readDxfConstraintPart(filer, kLinearMarker);          \
+    const OdResult status = readDxfConstraintPart(filer, kLinearConstraintMarker);          \
     if (status != eOk) return status;                                             \
     return filer->isAtSubclassMarker(desc()->className()) ? eOk : eBadDxfSequence; \
   }                                                                               \
   void Name::writeDxfFields(OdDbDxfFiler* filer) const {                          \
-    writeDxfConstraintPart(filer, kLinearMarker);                                 \
+    writeDxfConstraintPart(filer, kLinearConstraintMarker);                                 \
     writeDxfValueGroups(filer, constraintImpl(this));                             \
     filer->writeString(100, desc()->className());                                      \
   }

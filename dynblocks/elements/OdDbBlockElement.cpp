@@ -17,18 +17,18 @@ namespace {
 const OdChar* const kElementMarker = OD_T("AcDbBlockElement");
 const OdChar* const kParameterMarker = OD_T("AcDbBlockParameter");
 
-OdDbBlockElementImpl* impl(const OdDbBlockElement* element) {
+OdDbBlockElementImpl* elementImpl(const OdDbBlockElement* element) {
   OdDbBlockElementImpl* found = OdDbBlockElementImpl::getImpl(element);
   found->m_element = element;
   return found;
 }
 OdDbBlockElementImpl* readImpl(const OdDbBlockElement* element) {
   element->requireReadable();
-  return impl(element);
+  return elementImpl(element);
 }
 OdDbBlockElementImpl* writeImpl(OdDbBlockElement* element) {
   element->requireWritable();
-  return impl(element);
+  return elementImpl(element);
 }
 OdDbBlockParameterImpl* paramImpl(const OdDbBlockParameter* parameter) {
   OdDbBlockParameterImpl* found = OdDbBlockParameterImpl::getImpl(parameter);
@@ -185,12 +185,12 @@ OdString OdDbBlockElement::elementName() const { return readImpl(this)->m_elemen
 void OdDbBlockElement::setElementName(const OdString& name) { writeImpl(this)->m_elementName = name; }
 OdInt32 OdDbBlockElement::firstVersion() const { return 126; }
 OdInt32 OdDbBlockElement::lastVersion() const { return 32766; }
-void OdDbBlockElement::keyPoints(OdArray<OdGePoint3d>& points) const { impl(this)->keyPoints(points); }
+void OdDbBlockElement::keyPoints(OdArray<OdGePoint3d>& points) const { elementImpl(this)->keyPoints(points); }
 void OdDbBlockElement::moveKeyPoints(const OdArray<OdInt32>& indices, const OdGeVector3d& offset) {
   writeImpl(this)->moveKeyPoints(indices, offset);
 }
-OdInt32 OdDbBlockElement::reservedCount() const { return impl(this)->reservedCount(); }
-bool OdDbBlockElement::requiresFollowUpUpdate() const { return impl(this)->requiresFollowUpUpdate(); }
+OdInt32 OdDbBlockElement::reservedCount() const { return elementImpl(this)->reservedCount(); }
+bool OdDbBlockElement::requiresFollowUpUpdate() const { return elementImpl(this)->requiresFollowUpUpdate(); }
 bool OdDbBlockElement::hasInstanceData() const { return readImpl(this)->hasInstanceData(); }
 
 bool OdDbBlockElement::loadInstanceData(const OdResBuf* chain) {
@@ -204,9 +204,9 @@ OdResBufPtr OdDbBlockElement::saveInstanceData() const {
   return chain;
 }
 
-void OdDbBlockElement::updateDerivedValues() { impl(this)->updateDerivedValues(); }
-bool OdDbBlockElement::isDisplayed() const { return impl(this)->m_displayed; }
-void OdDbBlockElement::setDisplayed(bool displayed) { impl(this)->m_displayed = displayed; }
+void OdDbBlockElement::updateDerivedValues() { elementImpl(this)->updateDerivedValues(); }
+bool OdDbBlockElement::isDisplayed() const { return elementImpl(this)->m_displayed; }
+void OdDbBlockElement::setDisplayed(bool displayed) { elementImpl(this)->m_displayed = displayed; }
 OdResult OdDbBlockElement::transformElementBy(const OdGeMatrix3d& matrix) {
   return writeImpl(this)->transformElementBy(matrix);
 }
@@ -214,7 +214,7 @@ OdResult OdDbBlockElement::transformElementBy(const OdGeMatrix3d& matrix) {
 OdResult OdDbBlockElement::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbEvalExpr::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbBlockElementImpl* self = impl(this);
+  OdDbBlockElementImpl* self = elementImpl(this);
   self->m_elementName = filer->readString();
   self->m_elementVersionFirst = filer->readInt32();
   self->m_elementVersionSecond = filer->readInt32();
@@ -224,7 +224,7 @@ OdResult OdDbBlockElement::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockElement::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEvalExpr::writeDwgFields(filer);
-  const OdDbBlockElementImpl* self = impl(this);
+  const OdDbBlockElementImpl* self = elementImpl(this);
   const bool newer = writesNewerPair(filer);
   filer->writeString(self->m_elementName);
   filer->writeInt32(newer ? 27 : 25);
@@ -236,7 +236,7 @@ OdResult OdDbBlockElement::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbEvalExpr::readDxfFields(filer);
   if (status != eOk) return status;
   if (!odDbAtOwnMarker(filer, kElementMarker)) return eBadDxfSequence;
-  OdDbBlockElementImpl* self = impl(this);
+  OdDbBlockElementImpl* self = elementImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 98: self->m_elementVersionFirst = filer->readInt32(); break;
@@ -251,7 +251,7 @@ OdResult OdDbBlockElement::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockElement::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEvalExpr::writeDxfFields(filer);
-  const OdDbBlockElementImpl* self = impl(this);
+  const OdDbBlockElementImpl* self = elementImpl(this);
   const bool newer = writesNewerPair(filer);
   filer->writeString(100, OdString(kElementMarker));
   filer->writeString(300, self->m_elementName);

@@ -16,26 +16,26 @@ ODDB_DEFINE_MEMBERS(OdDbBlockFlipAction, OdDbBlockFlipActionImpl, OdDbBlockActio
 
 namespace {
 
-const OdChar* const kParameterMarker = OD_T("AcDbBlockFlipParameter");
-const OdChar* const kGripMarker = OD_T("AcDbBlockFlipGrip");
-const OdChar* const kActionMarker = OD_T("AcDbBlockFlipAction");
+const OdChar* const kFlipParameterMarker = OD_T("AcDbBlockFlipParameter");
+const OdChar* const kFlipGripMarker = OD_T("AcDbBlockFlipGrip");
+const OdChar* const kFlipActionMarker = OD_T("AcDbBlockFlipAction");
 const OdDbConnectionPointSpec kParameterLinks[] = {{OD_T("Flip"), 70}};
 const OdDbConnectionPointSpec kActionLinks[] = {
     {OD_T("Flip"), 70}, {OD_T("UpdatedFlip"), 70}, {OD_T("Base"), 10}, {OD_T("End"), 10}};
 
 template <class TImpl, class TPublic>
-TImpl* implOf(const TPublic* object) {
+TImpl* flipImplOf(const TPublic* object) {
   TImpl* found = static_cast<TImpl*>(OdDbObjectImpl::getImpl(object));
   found->m_element = object;
   return found;
 }
-OdDbBlockFlipParameterImpl* parameterImpl(const OdDbBlockFlipParameter* p) {
-  return implOf<OdDbBlockFlipParameterImpl>(p);
+OdDbBlockFlipParameterImpl* flipParameterImpl(const OdDbBlockFlipParameter* p) {
+  return flipImplOf<OdDbBlockFlipParameterImpl>(p);
 }
-OdDbBlockFlipGripImpl* gripImpl(const OdDbBlockFlipGrip* g) { return implOf<OdDbBlockFlipGripImpl>(g); }
-OdDbBlockActionImpl* actionImpl(const OdDbBlockFlipAction* a) { return implOf<OdDbBlockActionImpl>(a); }
+OdDbBlockFlipGripImpl* gripImpl(const OdDbBlockFlipGrip* g) { return flipImplOf<OdDbBlockFlipGripImpl>(g); }
+OdDbBlockActionImpl* flipActionImpl(const OdDbBlockFlipAction* a) { return flipImplOf<OdDbBlockActionImpl>(a); }
 
-bool named(const OdString& name, const OdChar* text) { return name == OdString(text); }
+bool flipNamed(const OdString& name, const OdChar* text) { return name == OdString(text); }
 
 // The grip in the first slot, open for write; null when there is none.
 OdSmartPtr<OdDbBlockFlipGrip> firstGrip(const OdDbBlockFlipParameterImpl* self) {
@@ -87,8 +87,8 @@ void OdDbBlockFlipParameterImpl::connectionNames(OdArray<OdString>& names) const
 }
 
 OdResBufPtr OdDbBlockFlipParameterImpl::connectionValue(const OdString& name) const {
-  if (named(name, OD_T("Flip"))) return OdResBuf::newWithInt16(70, m_flipState ? 1 : 0);
-  if (named(name, OD_T("UpdatedFlip"))) return OdResBuf::newWithInt16(70, m_updatedFlipState ? 1 : 0);
+  if (flipNamed(name, OD_T("Flip"))) return OdResBuf::newWithInt16(70, m_flipState ? 1 : 0);
+  if (flipNamed(name, OD_T("UpdatedFlip"))) return OdResBuf::newWithInt16(70, m_updatedFlipState ? 1 : 0);
   return OdDbBlock2PtParameterImpl::connectionValue(name);
 }
 
@@ -141,33 +141,33 @@ void OdDbBlockFlipParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDescri
 }
 
 OdResBufPtr OdDbBlockFlipParameterImpl::propertyValue(const OdString& name, const OdGeMatrix3d&) const {
-  if (named(name, OD_T("UpdatedFlip"))) return OdResBuf::newWithInt16(70, m_updatedFlipState ? 1 : 0);
+  if (flipNamed(name, OD_T("UpdatedFlip"))) return OdResBuf::newWithInt16(70, m_updatedFlipState ? 1 : 0);
   return OdResBufPtr();
 }
 
 bool OdDbBlockFlipParameterImpl::setPropertyValue(const OdString& name, const OdResBuf* value, const OdGeMatrix3d&) {
-  if (!named(name, OD_T("UpdatedFlip")) || !value) return false;
+  if (!flipNamed(name, OD_T("UpdatedFlip")) || !value) return false;
   m_updatedFlipState = value->int16Value() != 0;
   return true;
 }
 
-bool OdDbBlockFlipParameter::flipState() const { return parameterImpl(this)->m_flipState; }
-bool OdDbBlockFlipParameter::updatedFlipState() const { return parameterImpl(this)->m_updatedFlipState; }
+bool OdDbBlockFlipParameter::flipState() const { return flipParameterImpl(this)->m_flipState; }
+bool OdDbBlockFlipParameter::updatedFlipState() const { return flipParameterImpl(this)->m_updatedFlipState; }
 void OdDbBlockFlipParameter::setFlipName(const OdString& name) {
   requireWritable();
-  parameterImpl(this)->m_flipName = name;
+  flipParameterImpl(this)->m_flipName = name;
 }
 
 void OdDbBlockFlipParameter::onEvaluationEnd(bool flag) {
   OdDbBlock2PtParameter::onEvaluationEnd(flag);
-  OdDbBlockFlipParameterImpl* self = parameterImpl(this);
+  OdDbBlockFlipParameterImpl* self = flipParameterImpl(this);
   self->m_flipState = self->m_updatedFlipState;
 }
 
 OdResult OdDbBlockFlipParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbBlockFlipParameterImpl* self = parameterImpl(this);
+  OdDbBlockFlipParameterImpl* self = flipParameterImpl(this);
   self->m_flipName = filer->readString();
   self->m_flipDescription = filer->readString();
   self->m_persistedText1 = filer->readString();
@@ -185,7 +185,7 @@ OdResult OdDbBlockFlipParameter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockFlipParameter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlock2PtParameter::writeDwgFields(filer);
-  const OdDbBlockFlipParameterImpl* self = parameterImpl(this);
+  const OdDbBlockFlipParameterImpl* self = flipParameterImpl(this);
   filer->writeString(self->m_flipName);
   filer->writeString(self->m_flipDescription);
   filer->writeString(self->m_persistedText1);
@@ -203,8 +203,8 @@ void OdDbBlockFlipParameter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockFlipParameter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlock2PtParameter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kParameterMarker)) return eBadDxfSequence;
-  OdDbBlockFlipParameterImpl* self = parameterImpl(this);
+  if (!odDbAtOwnMarker(filer, kFlipParameterMarker)) return eBadDxfSequence;
+  OdDbBlockFlipParameterImpl* self = flipParameterImpl(this);
   OdDbConnectionPoint& link = self->m_links.points()[0];
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -223,8 +223,8 @@ OdResult OdDbBlockFlipParameter::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockFlipParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlock2PtParameter::writeDxfFields(filer);
-  const OdDbBlockFlipParameterImpl* self = parameterImpl(this);
-  filer->writeString(100, OdString(kParameterMarker));
+  const OdDbBlockFlipParameterImpl* self = flipParameterImpl(this);
+  filer->writeString(100, OdString(kFlipParameterMarker));
   filer->writeString(305, self->m_flipName);
   filer->writeString(306, self->m_flipDescription);
   filer->writeString(307, self->m_persistedText1);
@@ -306,7 +306,7 @@ void OdDbBlockFlipGrip::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockFlipGrip::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockGrip::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kGripMarker)) return eBadDxfSequence;
+  if (!odDbAtOwnMarker(filer, kFlipGripMarker)) return eBadDxfSequence;
   OdDbBlockFlipGripImpl* self = gripImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -323,7 +323,7 @@ OdResult OdDbBlockFlipGrip::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbBlockFlipGrip::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockGrip::writeDxfFields(filer);
   const OdDbBlockFlipGripImpl* self = gripImpl(this);
-  filer->writeString(100, OdString(kGripMarker));
+  filer->writeString(100, OdString(kFlipGripMarker));
   filer->writeDouble(140, self->m_orientation.x);
   filer->writeDouble(141, self->m_orientation.y);
   filer->writeDouble(142, self->m_orientation.z);
@@ -357,7 +357,7 @@ bool OdDbBlockFlipActionImpl::evaluate(const OdDbEvalContext* context) {
 OdResult OdDbBlockFlipAction::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockAction::readDwgFields(filer);
   if (status != eOk) return status;
-  for (OdDbConnectionPoint& point : actionImpl(this)->m_links.points()) {
+  for (OdDbConnectionPoint& point : flipActionImpl(this)->m_links.points()) {
     point.linkedNodeId = filer->readInt32();
     point.linkedName = filer->readString();
   }
@@ -366,7 +366,7 @@ OdResult OdDbBlockFlipAction::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockFlipAction::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockAction::writeDwgFields(filer);
-  for (const OdDbConnectionPoint& point : actionImpl(this)->m_links.points()) {
+  for (const OdDbConnectionPoint& point : flipActionImpl(this)->m_links.points()) {
     filer->writeInt32(point.linkedNodeId);
     filer->writeString(point.linkedName);
   }
@@ -375,16 +375,16 @@ void OdDbBlockFlipAction::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockFlipAction::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockAction::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kActionMarker)) return eBadDxfSequence;
-  actionImpl(this)->m_links.readDxfLinks(filer, 92, 301);
+  if (!odDbAtOwnMarker(filer, kFlipActionMarker)) return eBadDxfSequence;
+  flipActionImpl(this)->m_links.readDxfLinks(filer, 92, 301);
   return eOk;
 }
 
 // All node ids first, then all names.
 void OdDbBlockFlipAction::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockAction::writeDxfFields(filer);
-  filer->writeString(100, OdString(kActionMarker));
-  const OdArray<OdDbConnectionPoint>& points = actionImpl(this)->m_links.points();
+  filer->writeString(100, OdString(kFlipActionMarker));
+  const OdArray<OdDbConnectionPoint>& points = flipActionImpl(this)->m_links.points();
   for (unsigned i = 0; i < points.size(); ++i) filer->writeInt32(92 + static_cast<int>(i), points[i].linkedNodeId);
   for (unsigned i = 0; i < points.size(); ++i) filer->writeString(301 + static_cast<int>(i), points[i].linkedName);
 }

@@ -32,7 +32,7 @@ namespace {
 
 const OdChar* const kGripMarker = OD_T("AcDbBlockGrip");
 
-OdDbBlockGripImpl* impl(const OdDbBlockGrip* grip) { return OdDbBlockGripImpl::getImpl(grip); }
+OdDbBlockGripImpl* blockGripImpl(const OdDbBlockGrip* grip) { return OdDbBlockGripImpl::getImpl(grip); }
 OdDbBlockOrientedGripImpl* orientedImpl(const OdDbBlockGrip* grip) {
   return static_cast<OdDbBlockOrientedGripImpl*>(OdDbBlockGripImpl::getImpl(grip));
 }
@@ -72,31 +72,31 @@ void OdDbBlockGrip::onGraphRemove(OdDbEvalGraph* graph) { OdDbEvalExpr::onGraphR
 
 void OdDbBlockGrip::setPosition(const OdGePoint3d& point) {
   requireWritable();
-  impl(this)->m_updatedPosition = point;
-  impl(this)->m_currentPosition = point;
+  blockGripImpl(this)->m_updatedPosition = point;
+  blockGripImpl(this)->m_currentPosition = point;
 }
 
 void OdDbBlockGrip::setUpdatedPosition(const OdGePoint3d& point) {
   requireWritable();
-  impl(this)->m_updatedPosition = point;
+  blockGripImpl(this)->m_updatedPosition = point;
 }
 
-OdGePoint3d OdDbBlockGrip::updatedPosition() const { return impl(this)->m_updatedPosition; }
-OdGePoint3d OdDbBlockGrip::currentPosition() const { return impl(this)->m_currentPosition; }
+OdGePoint3d OdDbBlockGrip::updatedPosition() const { return blockGripImpl(this)->m_updatedPosition; }
+OdGePoint3d OdDbBlockGrip::currentPosition() const { return blockGripImpl(this)->m_currentPosition; }
 
 OdGePoint3d OdDbBlockGrip::location() const {
   requireReadable();
-  return impl(this)->m_location;
+  return blockGripImpl(this)->m_location;
 }
 
 void OdDbBlockGrip::setLocation(const OdGePoint3d& point) {
   requireWritable();
-  impl(this)->m_location = point;
+  blockGripImpl(this)->m_location = point;
 }
 
 OdGeVector3d OdDbBlockGrip::takeDisplacement() {
   requireReadable();
-  const OdDbBlockGripImpl* self = impl(this);
+  const OdDbBlockGripImpl* self = blockGripImpl(this);
   const OdGeVector3d displacement = self->m_updatedPosition - self->m_currentPosition;
   setPosition(self->m_updatedPosition);
   return displacement;
@@ -141,7 +141,7 @@ OdGeVector3d OdDbBlockGrip::offsetFromDefinition() const { return location() - d
 OdResult OdDbBlockGrip::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockElement::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbBlockGripImpl* self = impl(this);
+  OdDbBlockGripImpl* self = blockGripImpl(this);
   self->m_value91 = filer->readInt32();
   self->m_value92 = filer->readInt32();
   self->m_location = filer->readPoint3d();
@@ -158,7 +158,7 @@ OdResult OdDbBlockGrip::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockGrip::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockElement::writeDwgFields(filer);
-  const OdDbBlockGripImpl* self = impl(this);
+  const OdDbBlockGripImpl* self = blockGripImpl(this);
   filer->writeInt32(self->m_value91);
   filer->writeInt32(self->m_value92);
   filer->writePoint3d(self->m_location);
@@ -174,7 +174,7 @@ OdResult OdDbBlockGrip::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockElement::readDxfFields(filer);
   if (status != eOk) return status;
   if (!odDbAtOwnMarker(filer, kGripMarker)) return eBadDxfSequence;
-  OdDbBlockGripImpl* self = impl(this);
+  OdDbBlockGripImpl* self = blockGripImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 91: self->m_value91 = filer->readInt32(); break;
@@ -190,7 +190,7 @@ OdResult OdDbBlockGrip::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockGrip::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockElement::writeDxfFields(filer);
-  const OdDbBlockGripImpl* self = impl(this);
+  const OdDbBlockGripImpl* self = blockGripImpl(this);
   filer->writeString(100, OdString(kGripMarker));
   filer->writeInt32(91, self->m_value91);
   filer->writeInt32(92, self->m_value92);

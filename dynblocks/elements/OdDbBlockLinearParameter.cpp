@@ -26,21 +26,21 @@ namespace {
 const OdChar* const kLinearMarker = OD_T("AcDbBlockLinearParameter");
 const OdChar* const kPolarMarker = OD_T("AcDbBlockPolarParameter");
 const OdChar* const kXYMarker = OD_T("AcDbBlockXYParameter");
-constexpr double kTiny = 1e-10;
+constexpr double kLinearTiny = 1e-10;
 
 template <class TImpl, class TPublic>
-TImpl* implOf(const TPublic* parameter) {
+TImpl* linearImplOf(const TPublic* parameter) {
   TImpl* found = static_cast<TImpl*>(OdDbObjectImpl::getImpl(parameter));
   found->m_element = parameter;
   return found;
 }
 OdDbBlockLinearParameterImpl* linearImpl(const OdDbBlockLinearParameter* p) {
-  return implOf<OdDbBlockLinearParameterImpl>(p);
+  return linearImplOf<OdDbBlockLinearParameterImpl>(p);
 }
 OdDbBlockPolarParameterImpl* polarImpl(const OdDbBlockPolarParameter* p) {
-  return implOf<OdDbBlockPolarParameterImpl>(p);
+  return linearImplOf<OdDbBlockPolarParameterImpl>(p);
 }
-OdDbBlockXYParameterImpl* xyImpl(const OdDbBlockXYParameter* p) { return implOf<OdDbBlockXYParameterImpl>(p); }
+OdDbBlockXYParameterImpl* xyImpl(const OdDbBlockXYParameter* p) { return linearImplOf<OdDbBlockXYParameterImpl>(p); }
 
 OdDbBlkParamPropertyDescriptor valueProperty(const OdString& display, const OdChar* connection,
                                              const OdString& description, bool primary, int unitKind,
@@ -70,7 +70,7 @@ OdDbBlkParamPropertyDescriptor originProperty() {
   return property;
 }
 
-bool named(const OdString& name, const OdChar* text) { return name == OdString(text); }
+bool linearNamed(const OdString& name, const OdChar* text) { return name == OdString(text); }
 
 }  // namespace
 
@@ -86,7 +86,7 @@ bool OdDbBlockLinearParameterImpl::evaluate(const OdDbEvalContext*) {
     const OdGeVector3d drag = grip->takeDisplacement();
     if (drag.isNegligible()) continue;
     const double currentLength = (m_currentEndPoint - m_currentBasePoint).length();
-    if (!(currentLength > kTiny)) continue;
+    if (!(currentLength > kLinearTiny)) continue;
     OdGePoint3d& moved = slot == 0 ? m_updatedBasePoint : m_updatedEndPoint;
     OdGePoint3d& fixed = slot == 0 ? m_updatedEndPoint : m_updatedBasePoint;
     const OdGeVector3d c = moved - fixed;
@@ -122,23 +122,23 @@ void OdDbBlockLinearParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDesc
 }
 
 OdResBufPtr OdDbBlockLinearParameterImpl::propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const {
-  if (named(name, OD_T("UpdatedDistance")))
+  if (linearNamed(name, OD_T("UpdatedDistance")))
     return OdResBuf::newWithDouble(40, matrix.largestAxisScale() * (m_updatedEndPoint - m_updatedBasePoint).length());
-  if (named(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
+  if (linearNamed(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
   return OdResBufPtr();
 }
 
 bool OdDbBlockLinearParameterImpl::setPropertyValue(const OdString& name, const OdResBuf* value,
                                                     const OdGeMatrix3d& matrix) {
-  if (named(name, OD_T("Origin"))) return true;
-  if (!named(name, OD_T("UpdatedDistance")) || !value || value->typeCode() != 40) return false;
+  if (linearNamed(name, OD_T("Origin"))) return true;
+  if (!linearNamed(name, OD_T("UpdatedDistance")) || !value || value->typeCode() != 40) return false;
   const double wanted = value->doubleValue();
   const double scale = matrix.largestAxisScale();
-  if (!(std::fabs(wanted) > kTiny) || !(scale > 0.0) || !std::isfinite(wanted / scale)) return false;
+  if (!(std::fabs(wanted) > kLinearTiny) || !(scale > 0.0) || !std::isfinite(wanted / scale)) return false;
   const OdGeVector3d v = m_currentEndPoint - m_currentBasePoint;
   const double length = m_distanceSet.clampValue(wanted / scale, (m_basePoint - m_endPoint).length());
   const double updated = (m_updatedEndPoint - m_updatedBasePoint).length();
-  const double m = updated > kTiny ? length / updated : 1.0;
+  const double m = updated > kLinearTiny ? length / updated : 1.0;
   if (m_baseLocation == 0) {
     m_updatedEndPoint = m_updatedBasePoint + v * m;
   } else {
@@ -259,20 +259,20 @@ void OdDbBlockPolarParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDescr
 }
 
 OdResBufPtr OdDbBlockPolarParameterImpl::propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const {
-  if (named(name, OD_T("UpdatedDistance")))
+  if (linearNamed(name, OD_T("UpdatedDistance")))
     return OdResBuf::newWithDouble(40, matrix.largestAxisScale() * (m_updatedEndPoint - m_updatedBasePoint).length());
-  if (named(name, OD_T("UpdatedAngle")))
+  if (linearNamed(name, OD_T("UpdatedAngle")))
     return OdResBuf::newWithDouble(
         40, (m_angleReferencePoint - m_updatedBasePoint).angleAround(m_updatedEndPoint - m_updatedBasePoint, m_normal));
-  if (named(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
+  if (linearNamed(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
   return OdResBufPtr();
 }
 
 bool OdDbBlockPolarParameterImpl::setPropertyValue(const OdString& name, const OdResBuf* value,
                                                    const OdGeMatrix3d& matrix) {
-  if (named(name, OD_T("Origin"))) return true;
-  const bool angle = named(name, OD_T("UpdatedAngle"));
-  if ((!angle && !named(name, OD_T("UpdatedDistance"))) || !value) return false;
+  if (linearNamed(name, OD_T("Origin"))) return true;
+  const bool angle = linearNamed(name, OD_T("UpdatedAngle"));
+  if ((!angle && !linearNamed(name, OD_T("UpdatedDistance"))) || !value) return false;
   const double wanted = value->doubleValue();
   if (!std::isfinite(wanted)) return false;
   if (angle) {
@@ -283,7 +283,7 @@ bool OdDbBlockPolarParameterImpl::setPropertyValue(const OdString& name, const O
     return true;
   }
   const double scale = matrix.largestAxisScale();
-  if (!(std::fabs(wanted) > kTiny) || !(scale > 0.0)) return false;
+  if (!(std::fabs(wanted) > kLinearTiny) || !(scale > 0.0)) return false;
   const OdGeVector3d u = (m_updatedEndPoint - m_updatedBasePoint).normal();
   const double length = m_distanceSet.clampValue(wanted / scale, (m_basePoint - m_endPoint).length());
   m_updatedEndPoint = m_updatedBasePoint + u * length;
@@ -375,7 +375,7 @@ bool OdDbBlockXYParameterImpl::evaluate(const OdDbEvalContext*) {
     OdDbBlockGripPtr grip = odDbSlotGrip<OdDbBlockGrip>(this, slot, OdDb::kForRead);
     if (grip.isNull()) continue;
     const OdGeVector3d drag = grip->takeDisplacement();
-    if (!(drag.length() > kTiny)) continue;
+    if (!(drag.length() > kLinearTiny)) continue;
     const double cX = m_updatedEndPoint.x - m_updatedBasePoint.x;
     const double cY = m_updatedEndPoint.y - m_updatedBasePoint.y;
     // Grips 1 and 3 hold the end x, grips 1 and 2 the end y.
@@ -406,22 +406,22 @@ void OdDbBlockXYParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDescript
 
 OdResBufPtr OdDbBlockXYParameterImpl::propertyValue(const OdString& name, const OdGeMatrix3d& matrix) const {
   const double scale = matrix.largestAxisScale();
-  if (named(name, OD_T("UpdatedDistanceX")))
+  if (linearNamed(name, OD_T("UpdatedDistanceX")))
     return OdResBuf::newWithDouble(40, scale * signX() * (m_updatedEndPoint.x - m_updatedBasePoint.x));
-  if (named(name, OD_T("UpdatedDistanceY")))
+  if (linearNamed(name, OD_T("UpdatedDistanceY")))
     return OdResBuf::newWithDouble(40, scale * signY() * (m_updatedEndPoint.y - m_updatedBasePoint.y));
-  if (named(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
+  if (linearNamed(name, OD_T("Origin"))) return OdResBuf::newWithPoint3d(11, m_basePoint);
   return OdResBufPtr();
 }
 
 bool OdDbBlockXYParameterImpl::setPropertyValue(const OdString& name, const OdResBuf* value,
                                                 const OdGeMatrix3d& matrix) {
-  if (named(name, OD_T("Origin"))) return true;
-  const bool x = named(name, OD_T("UpdatedDistanceX"));
-  if ((!x && !named(name, OD_T("UpdatedDistanceY"))) || !value) return false;
+  if (linearNamed(name, OD_T("Origin"))) return true;
+  const bool x = linearNamed(name, OD_T("UpdatedDistanceX"));
+  if ((!x && !linearNamed(name, OD_T("UpdatedDistanceY"))) || !value) return false;
   const double wanted = value->doubleValue();
   const double scale = matrix.largestAxisScale();
-  if (!(std::fabs(wanted) > kTiny) || !(scale > 0.0) || !std::isfinite(wanted / scale)) return false;
+  if (!(std::fabs(wanted) > kLinearTiny) || !(scale > 0.0) || !std::isfinite(wanted / scale)) return false;
   if (x)
     m_updatedEndPoint.x = m_updatedBasePoint.x + m_xSet.clampValue(wanted / scale, definitionX()) * signX();
   else

@@ -18,24 +18,26 @@ ODDB_DEFINE_MEMBERS(OdDbBlockLookupGrip, OdDbBlockGripImpl, OdDbBlockGrip, OdDbB
 
 namespace {
 
-const OdChar* const kActionMarker = OD_T("AcDbBlockLookupAction");
+const OdChar* const kLookupActionMarker = OD_T("AcDbBlockLookupAction");
 // The records spell these with a capital U.
-const OdChar* const kParameterMarker = OD_T("AcDbBlockLookUpParameter");
-const OdChar* const kGripMarker = OD_T("AcDbBlockLookUpGrip");
+const OdChar* const kLookupParameterMarker = OD_T("AcDbBlockLookUpParameter");
+const OdChar* const kLookupGripMarker = OD_T("AcDbBlockLookUpGrip");
 const OdChar* const kLookupString = OD_T("lookupString");
 
 template <class TImpl, class TPublic>
-TImpl* implOf(const TPublic* object) {
+TImpl* lookupImplOf(const TPublic* object) {
   TImpl* found = static_cast<TImpl*>(OdDbObjectImpl::getImpl(object));
   found->m_element = object;
   return found;
 }
-OdDbBlockLookupActionImpl* actionImpl(const OdDbBlockLookupAction* a) { return implOf<OdDbBlockLookupActionImpl>(a); }
-OdDbBlockLookUpParameterImpl* parameterImpl(const OdDbBlockLookUpParameter* p) {
-  return implOf<OdDbBlockLookUpParameterImpl>(p);
+OdDbBlockLookupActionImpl* lookupActionImpl(const OdDbBlockLookupAction* a) {
+  return lookupImplOf<OdDbBlockLookupActionImpl>(a);
+}
+OdDbBlockLookUpParameterImpl* lookupParameterImpl(const OdDbBlockLookUpParameter* p) {
+  return lookupImplOf<OdDbBlockLookUpParameterImpl>(p);
 }
 
-OdDbBlockParameterPtr parameterOf(const OdDbEvalExprPtr& node) {
+OdDbBlockParameterPtr lookupParameterOf(const OdDbEvalExprPtr& node) {
   if (node.isNull()) return OdDbBlockParameterPtr();
   OdDbBlockParameterPtr parameter = OdDbBlockParameterPtr::cast(node.get());
   if (parameter.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockParameter::desc());
@@ -48,7 +50,7 @@ void checkTable(OdInt32 rows, OdInt32 columns) {
     throw OdError(eInvalidInput);
 }
 
-void expectGroup(OdDbDxfFiler* filer, int code) {
+void expectLookupGroup(OdDbDxfFiler* filer, int code) {
   if (filer->atDataSectionEnd() || filer->nextGroupCode() != code) throw OdError(eBadDxfSequence);
 }
 
@@ -134,14 +136,14 @@ bool OdDbBlockLookupActionImpl::evaluate(const OdDbEvalContext* context) {
   if (!representation) return false;
   OdDbEvalGraphPtr graph = representation->graph();
   const OdInt32 drivingId = drivingParameterNodeId(graph.get());
-  OdDbBlockParameterPtr driving = parameterOf(representation->nodeById(drivingId));
+  OdDbBlockParameterPtr driving = lookupParameterOf(representation->nodeById(drivingId));
   if (m_columns.empty()) return true;
   if (driving.isNull()) return false;
   const OdInt32 row = rowFor(driving.get());
   for (std::size_t c = 0; c < m_columns.size(); ++c) {
     const OdDbBlockLookupColumn& column = m_columns[c];
     if (column.parameterNodeId == drivingId) continue;
-    OdDbBlockParameterPtr target = parameterOf(representation->nodeById(column.parameterNodeId));
+    OdDbBlockParameterPtr target = lookupParameterOf(representation->nodeById(column.parameterNodeId));
     if (target.isNull()) continue;
     if (row >= 0) {
       OdResBufPtr value = odDbLookupValue(cell(row, static_cast<OdInt32>(c)), column.valueType);
@@ -162,28 +164,30 @@ OdResBufPtr OdDbBlockLookupActionImpl::connectionValue(const OdString& name) con
     if (!m_element) return OdResBufPtr();
     OdDbEvalGraphPtr graph = m_element->owningGraph();
     if (graph.isNull()) return OdResBufPtr();
-    OdDbBlockParameterPtr parameter = parameterOf(graph->nodeExpression(column.parameterNodeId));
+    OdDbBlockParameterPtr parameter = lookupParameterOf(graph->nodeExpression(column.parameterNodeId));
     return parameter.isNull() ? OdResBufPtr() : parameter->propertyValue(column.connectionName);
   }
   return OdResBufPtr();
 }
 
-OdInt32 OdDbBlockLookupAction::lookupRowCount() const { return actionImpl(this)->m_rowCount; }
-OdInt32 OdDbBlockLookupAction::lookupColumnCount() const { return actionImpl(this)->m_columnCount; }
-const std::vector<OdDbBlockLookupColumn>& OdDbBlockLookupAction::columns() const { return actionImpl(this)->m_columns; }
+OdInt32 OdDbBlockLookupAction::lookupRowCount() const { return lookupActionImpl(this)->m_rowCount; }
+OdInt32 OdDbBlockLookupAction::lookupColumnCount() const { return lookupActionImpl(this)->m_columnCount; }
+const std::vector<OdDbBlockLookupColumn>& OdDbBlockLookupAction::columns() const {
+  return lookupActionImpl(this)->m_columns;
+}
 OdString OdDbBlockLookupAction::cellAt(OdInt32 row, OdInt32 column) const {
-  return actionImpl(this)->cell(row, column);
+  return lookupActionImpl(this)->cell(row, column);
 }
 
 void OdDbBlockLookupAction::lookupColumnsAndCells(OdArray<const OdDbBlockLookupColumn*>& columns,
                                                   OdArray<OdResBufPtr>& cells) const {
-  actionImpl(this)->lookupColumnsAndCells(columns, cells);
+  lookupActionImpl(this)->lookupColumnsAndCells(columns, cells);
 }
 
 void OdDbBlockLookupAction::setTable(const std::vector<OdDbBlockLookupColumn>& columns,
                                      const std::vector<std::vector<OdString>>& rows) {
   requireWritable();
-  OdDbBlockLookupActionImpl* self = actionImpl(this);
+  OdDbBlockLookupActionImpl* self = lookupActionImpl(this);
   self->m_columns = columns;
   self->m_columnCount = static_cast<OdInt32>(columns.size());
   self->m_rowCount = static_cast<OdInt32>(rows.size());
@@ -195,7 +199,7 @@ void OdDbBlockLookupAction::setTable(const std::vector<OdDbBlockLookupColumn>& c
 OdResult OdDbBlockLookupAction::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlockAction::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbBlockLookupActionImpl* self = actionImpl(this);
+  OdDbBlockLookupActionImpl* self = lookupActionImpl(this);
   const OdInt32 rows = filer->readInt32();
   const OdInt32 columns = filer->readInt32();
   checkTable(rows, columns);
@@ -219,7 +223,7 @@ OdResult OdDbBlockLookupAction::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockLookupAction::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlockAction::writeDwgFields(filer);
-  const OdDbBlockLookupActionImpl* self = actionImpl(this);
+  const OdDbBlockLookupActionImpl* self = lookupActionImpl(this);
   filer->writeInt32(self->m_rowCount);
   filer->writeInt32(self->m_columnCount);
   for (const OdString& text : self->m_cells) filer->writeString(text);
@@ -238,8 +242,8 @@ void OdDbBlockLookupAction::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockLookupAction::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockAction::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kActionMarker)) return eBadDxfSequence;
-  OdDbBlockLookupActionImpl* self = actionImpl(this);
+  if (!odDbAtOwnMarker(filer, kLookupActionMarker)) return eBadDxfSequence;
+  OdDbBlockLookupActionImpl* self = lookupActionImpl(this);
   self->m_cells.clear();
   self->m_columns.clear();
   while (!filer->atDataSectionEnd()) {
@@ -250,25 +254,25 @@ OdResult OdDbBlockLookupAction::readDxfFields(OdDbDxfFiler* filer) {
       case 301: {
         checkTable(self->m_rowCount, self->m_columnCount);
         for (OdInt64 i = 0; i < static_cast<OdInt64>(self->m_rowCount) * self->m_columnCount; ++i) {
-          expectGroup(filer, 302);
+          expectLookupGroup(filer, 302);
           self->m_cells.push_back(filer->readString());
         }
         self->m_columns.assign(static_cast<std::size_t>(self->m_columnCount), OdDbBlockLookupColumn());
         for (OdDbBlockLookupColumn& column : self->m_columns) {
-          expectGroup(filer, 303);
-          expectGroup(filer, 94);
+          expectLookupGroup(filer, 303);
+          expectLookupGroup(filer, 94);
           column.parameterNodeId = filer->readInt32();
-          expectGroup(filer, 95);
+          expectLookupGroup(filer, 95);
           column.valueType = filer->readInt32();
-          expectGroup(filer, 96);
+          expectLookupGroup(filer, 96);
           column.persistedNumber = filer->readInt32();
-          expectGroup(filer, 282);
+          expectLookupGroup(filer, 282);
           column.hasUnmatchedValue = filer->readInt8() != 0;
-          expectGroup(filer, 305);
+          expectLookupGroup(filer, 305);
           column.unmatchedValue = filer->readString();
-          expectGroup(filer, 281);
+          expectLookupGroup(filer, 281);
           column.editableFlag = filer->readInt8() != 0;
-          expectGroup(filer, 304);
+          expectLookupGroup(filer, 304);
           column.connectionName = filer->readString();
         }
         break;
@@ -281,8 +285,8 @@ OdResult OdDbBlockLookupAction::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockLookupAction::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockAction::writeDxfFields(filer);
-  const OdDbBlockLookupActionImpl* self = actionImpl(this);
-  filer->writeString(100, OdString(kActionMarker));
+  const OdDbBlockLookupActionImpl* self = lookupActionImpl(this);
+  filer->writeString(100, OdString(kLookupActionMarker));
   filer->writeInt32(92, self->m_rowCount);
   filer->writeInt32(93, self->m_columnCount);
   filer->writeString(301, OdString());
@@ -371,8 +375,8 @@ bool OdDbBlockLookUpParameterImpl::setPropertyValue(const OdString& name, const 
 
 void OdDbBlockLookUpParameter::setLookup(const OdString& name, OdInt32 actionNodeId) {
   requireWritable();
-  parameterImpl(this)->m_lookupName = name;
-  parameterImpl(this)->m_actionNodeId = actionNodeId;
+  lookupParameterImpl(this)->m_lookupName = name;
+  lookupParameterImpl(this)->m_actionNodeId = actionNodeId;
 }
 
 bool OdDbBlockLookUpParameter::requiresFollowUpUpdate() const { return true; }
@@ -380,7 +384,7 @@ bool OdDbBlockLookUpParameter::requiresFollowUpUpdate() const { return true; }
 OdResult OdDbBlockLookUpParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock1PtParameter::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbBlockLookUpParameterImpl* self = parameterImpl(this);
+  OdDbBlockLookUpParameterImpl* self = lookupParameterImpl(this);
   self->m_actionNodeId = filer->readInt32();
   self->m_lookupName = filer->readString();
   self->m_lookupDescription = filer->readString();
@@ -390,7 +394,7 @@ OdResult OdDbBlockLookUpParameter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockLookUpParameter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlock1PtParameter::writeDwgFields(filer);
-  const OdDbBlockLookUpParameterImpl* self = parameterImpl(this);
+  const OdDbBlockLookUpParameterImpl* self = lookupParameterImpl(this);
   filer->writeInt32(self->m_actionNodeId);
   filer->writeString(self->m_lookupName);
   filer->writeString(self->m_lookupDescription);
@@ -400,8 +404,8 @@ void OdDbBlockLookUpParameter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockLookUpParameter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlock1PtParameter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kParameterMarker)) return eBadDxfSequence;
-  OdDbBlockLookUpParameterImpl* self = parameterImpl(this);
+  if (!odDbAtOwnMarker(filer, kLookupParameterMarker)) return eBadDxfSequence;
+  OdDbBlockLookUpParameterImpl* self = lookupParameterImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 303: self->m_lookupName = filer->readString(); break;
@@ -415,8 +419,8 @@ OdResult OdDbBlockLookUpParameter::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockLookUpParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlock1PtParameter::writeDxfFields(filer);
-  const OdDbBlockLookUpParameterImpl* self = parameterImpl(this);
-  filer->writeString(100, OdString(kParameterMarker));
+  const OdDbBlockLookUpParameterImpl* self = lookupParameterImpl(this);
+  filer->writeString(100, OdString(kLookupParameterMarker));
   filer->writeString(303, self->m_lookupName);
   filer->writeString(304, self->m_lookupDescription);
   filer->writeInt32(94, self->m_actionNodeId);
@@ -425,10 +429,10 @@ void OdDbBlockLookUpParameter::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbBlockLookupGrip::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockGrip::readDxfFields(filer);
   if (status != eOk) return status;
-  return odDbAtOwnMarker(filer, kGripMarker) ? eOk : eBadDxfSequence;
+  return odDbAtOwnMarker(filer, kLookupGripMarker) ? eOk : eBadDxfSequence;
 }
 
 void OdDbBlockLookupGrip::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockGrip::writeDxfFields(filer);
-  filer->writeString(100, OdString(kGripMarker));
+  filer->writeString(100, OdString(kLookupGripMarker));
 }

@@ -19,16 +19,16 @@ const OdChar* const kRotationMarker = OD_T("AcDbBlockRotationParameter");
 const OdChar* const kAlignmentMarker = OD_T("AcDbBlockAlignmentParameter");
 
 template <class TImpl, class TPublic>
-TImpl* implOf(const TPublic* object) {
+TImpl* rotationImplOf(const TPublic* object) {
   TImpl* found = static_cast<TImpl*>(OdDbObjectImpl::getImpl(object));
   found->m_element = object;
   return found;
 }
 OdDbBlockRotationParameterImpl* rotationImpl(const OdDbBlockRotationParameter* p) {
-  return implOf<OdDbBlockRotationParameterImpl>(p);
+  return rotationImplOf<OdDbBlockRotationParameterImpl>(p);
 }
 OdDbBlockAlignmentParameterImpl* alignmentImpl(const OdDbBlockAlignmentParameter* p) {
-  return implOf<OdDbBlockAlignmentParameterImpl>(p);
+  return rotationImplOf<OdDbBlockAlignmentParameterImpl>(p);
 }
 
 bool named(const OdString& name, const OdChar* text) { return name == OdString(text); }

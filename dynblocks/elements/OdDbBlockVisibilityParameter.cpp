@@ -17,15 +17,15 @@ ODDB_DEFINE_MEMBERS(OdDbBlockVisibilityGrip, OdDbBlockGripImpl, OdDbBlockGrip, O
 
 namespace {
 
-const OdChar* const kParameterMarker = OD_T("AcDbBlockVisibilityParameter");
-const OdChar* const kGripMarker = OD_T("AcDbBlockVisibilityGrip");
+const OdChar* const kVisibilityParameterMarker = OD_T("AcDbBlockVisibilityParameter");
+const OdChar* const kVisibilityGripMarker = OD_T("AcDbBlockVisibilityGrip");
 const OdChar* const kStateName = OD_T("VisibilityState");
 // Ids are read in blocks of this many so that a damaged count cannot reserve memory at once.
 constexpr OdInt32 kIdBlock = 65535;
 
-using Impl = OdDbBlockVisibilityParameterImpl;
-Impl* impl(const OdDbBlockVisibilityParameter* p) {
-  Impl* found = static_cast<Impl*>(OdDbObjectImpl::getImpl(p));
+using VisibilityImpl = OdDbBlockVisibilityParameterImpl;
+VisibilityImpl* visibilityImpl(const OdDbBlockVisibilityParameter* p) {
+  VisibilityImpl* found = static_cast<VisibilityImpl*>(OdDbObjectImpl::getImpl(p));
   found->m_element = p;
   return found;
 }
@@ -84,23 +84,23 @@ void setVisible(const OdArray<OdSmartPtr<OdDbEntity>>& entities, bool visible) {
 
 }  // namespace
 
-const OdDbBlockVisibilityState& Impl::currentState() const {
+const OdDbBlockVisibilityState& VisibilityImpl::currentState() const {
   if (m_currentStateIndex < 0 || static_cast<std::size_t>(m_currentStateIndex) >= m_states.size())
     throw OdError_InvalidIndex();
   return m_states[static_cast<std::size_t>(m_currentStateIndex)];
 }
 
-void Impl::connectionNames(OdArray<OdString>& names) const {
+void VisibilityImpl::connectionNames(OdArray<OdString>& names) const {
   OdDbBlock1PtParameterImpl::connectionNames(names);
   names.push_back(OdString(kStateName));
 }
 
-OdResBufPtr Impl::connectionValue(const OdString& name) const {
+OdResBufPtr VisibilityImpl::connectionValue(const OdString& name) const {
   if (isStateName(name)) return OdResBuf::newWithString(1, m_currentStateName);
   return OdDbBlock1PtParameterImpl::connectionValue(name);
 }
 
-bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
+bool VisibilityImpl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& position) {
   if (!OdDbBlock1PtParameterImpl::loadInstanceData(element, position)) return false;
   if (position.isNull() || position->typeCode() != 1) return false;
   m_currentStateName = position->stringValue();
@@ -113,12 +113,12 @@ bool Impl::loadInstanceData(const OdDbBlockElement* element, OdResBufPtr& positi
   return true;
 }
 
-void Impl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
+void VisibilityImpl::saveInstanceData(OdResBufPtr& chain, const OdDbBlockElement* element) const {
   OdDbBlock1PtParameterImpl::saveInstanceData(chain, element);
   OdResBuf::lastInChain(chain.get())->linkNext(OdResBuf::newWithString(1, m_currentStateName).get());
 }
 
-void Impl::updateDerivedValues() {
+void VisibilityImpl::updateDerivedValues() {
   if (!m_element) return;
   OdDbEvalGraphPtr graph = m_element->owningGraph();
   if (graph.isNull()) return;
@@ -139,7 +139,7 @@ void Impl::updateDerivedValues() {
   }
 }
 
-bool Impl::evaluate(const OdDbEvalContext* context) {
+bool VisibilityImpl::evaluate(const OdDbEvalContext* context) {
   OdDbBlockRepresentationContext* representation = representationContextOf(context);
   if (!representation) return false;
   OdArray<OdSmartPtr<OdDbEntity>> controlled;
@@ -152,7 +152,7 @@ bool Impl::evaluate(const OdDbEvalContext* context) {
   return true;
 }
 
-void Impl::propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const {
+void VisibilityImpl::propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const {
   OdDbBlkParamPropertyDescriptor property;
   property.displayName = m_visibilityName;
   property.connectionName = OdString(kStateName);
@@ -167,12 +167,12 @@ void Impl::propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& description
   descriptions.push_back(property);
 }
 
-OdResBufPtr Impl::propertyValue(const OdString& name, const OdGeMatrix3d&) const {
+OdResBufPtr VisibilityImpl::propertyValue(const OdString& name, const OdGeMatrix3d&) const {
   if (isStateName(name)) return OdResBuf::newWithString(1, m_currentStateName);
   return OdResBufPtr();
 }
 
-bool Impl::setPropertyValue(const OdString& name, const OdResBuf* value, const OdGeMatrix3d&) {
+bool VisibilityImpl::setPropertyValue(const OdString& name, const OdResBuf* value, const OdGeMatrix3d&) {
   if (!isStateName(name) || !value) return false;
   const OdString wanted = value->stringValue();
   for (std::size_t i = 0; i < m_states.size(); ++i) {
@@ -186,15 +186,15 @@ bool Impl::setPropertyValue(const OdString& name, const OdResBuf* value, const O
 
 void OdDbBlockVisibilityParameter::setVisibilityName(const OdString& name) {
   requireWritable();
-  impl(this)->m_visibilityName = name;
+  visibilityImpl(this)->m_visibilityName = name;
 }
 void OdDbBlockVisibilityParameter::setControlledEntities(const OdArray<OdDbObjectId>& ids) {
   requireWritable();
-  impl(this)->m_controlledEntityIds = ids;
+  visibilityImpl(this)->m_controlledEntityIds = ids;
 }
 void OdDbBlockVisibilityParameter::addState(const OdDbBlockVisibilityState& state) {
   requireWritable();
-  Impl* self = impl(this);
+  VisibilityImpl* self = visibilityImpl(this);
   self->m_states.push_back(state);
   if (self->m_states.size() == 1) self->m_currentStateName = state.name;
 }
@@ -202,7 +202,7 @@ void OdDbBlockVisibilityParameter::addState(const OdDbBlockVisibilityState& stat
 OdResult OdDbBlockVisibilityParameter::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbBlock1PtParameter::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* self = impl(this);
+  VisibilityImpl* self = visibilityImpl(this);
   self->m_persistedFlagA = filer->readBool();
   self->m_visibilityName = filer->readString();
   self->m_visibilityDescription = filer->readString();
@@ -229,7 +229,7 @@ OdResult OdDbBlockVisibilityParameter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbBlockVisibilityParameter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbBlock1PtParameter::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const VisibilityImpl* self = visibilityImpl(this);
   filer->writeBool(self->m_persistedFlagA);
   filer->writeString(self->m_visibilityName);
   filer->writeString(self->m_visibilityDescription);
@@ -250,8 +250,8 @@ void OdDbBlockVisibilityParameter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlock1PtParameter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!odDbAtOwnMarker(filer, kParameterMarker)) return eBadDxfSequence;
-  Impl* self = impl(this);
+  if (!odDbAtOwnMarker(filer, kVisibilityParameterMarker)) return eBadDxfSequence;
+  VisibilityImpl* self = visibilityImpl(this);
   self->m_controlledEntityIds.clear();
   self->m_states.clear();
   while (!filer->atDataSectionEnd()) {
@@ -285,8 +285,8 @@ OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbBlockVisibilityParameter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlock1PtParameter::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kParameterMarker));
+  const VisibilityImpl* self = visibilityImpl(this);
+  filer->writeString(100, OdString(kVisibilityParameterMarker));
   filer->writeInt8(281, self->m_persistedFlagA ? 1 : 0);
   filer->writeString(301, self->m_visibilityName);
   filer->writeString(302, self->m_visibilityDescription);
@@ -308,10 +308,10 @@ void OdDbBlockVisibilityGrip::setDisplayed(bool) {}
 OdResult OdDbBlockVisibilityGrip::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbBlockGrip::readDxfFields(filer);
   if (status != eOk) return status;
-  return odDbAtOwnMarker(filer, kGripMarker) ? eOk : eBadDxfSequence;
+  return odDbAtOwnMarker(filer, kVisibilityGripMarker) ? eOk : eBadDxfSequence;
 }
 
 void OdDbBlockVisibilityGrip::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbBlockGrip::writeDxfFields(filer);
-  filer->writeString(100, OdString(kGripMarker));
+  filer->writeString(100, OdString(kVisibilityGripMarker));
 }

@@ -17,12 +17,12 @@ ODDB_DEFINE_MEMBERS(OdDbEvalConnectable, OdDbEvalExprImpl, OdDbEvalExpr, OdDbEva
 
 namespace {
 
-constexpr OdInt16 kNoValue = -9999;
-const OdChar* const kMarker = OD_T("AcDbEvalExpr");
+constexpr OdInt16 kExprNoValue = -9999;
+const OdChar* const kExprMarker = OD_T("AcDbEvalExpr");
 
-OdDbEvalExprImpl* impl(const OdDbEvalExpr* expr) { return OdDbEvalExprImpl::getImpl(expr); }
+OdDbEvalExprImpl* exprImpl(const OdDbEvalExpr* expr) { return OdDbEvalExprImpl::getImpl(expr); }
 
-OdRxObjectPtr makeNothing() { return OdRxObjectPtr(); }
+OdRxObjectPtr makeNothingExpr() { return OdRxObjectPtr(); }
 
 }  // namespace
 
@@ -46,8 +46,8 @@ void OdDbEvalExprImpl::downgradeForSave(OdDbObject* object, int format, int vers
 
 void OdDbEvalExpr::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc =
-      createClassDescriptor(OD_T("AcDbEvalExpr"), OdDbObject::desc(), makeNothing, 25, 55, 0, OD_T(""), OD_T(""), 0);
+  g_classDesc = createClassDescriptor(OD_T("AcDbEvalExpr"), OdDbObject::desc(), makeNothingExpr, 25, 55, 0, OD_T(""),
+                                      OD_T(""), 0);
 }
 
 void OdDbEvalExpr::rxUninit() {
@@ -69,12 +69,12 @@ void OdDbEvalConnectable::rxUninit() {
 }
 
 void OdDbEvalExpr::onGraphAdd(OdDbEvalGraph*) {}
-void OdDbEvalExpr::onGraphRemove(OdDbEvalGraph*) { impl(this)->m_owningGraph = nullptr; }
+void OdDbEvalExpr::onGraphRemove(OdDbEvalGraph*) { exprImpl(this)->m_owningGraph = nullptr; }
 void OdDbEvalExpr::onAdjacentNodeRemove(OdInt32) {}
 void OdDbEvalExpr::onAdjacentEdgeRemove(OdInt32) {}
 void OdDbEvalExpr::onEdgeAdd(OdInt32, OdInt32, bool) {}
-void OdDbEvalExpr::onGraphMoveIn(OdDbEvalGraph* graph) { impl(this)->m_owningGraph = graph; }
-void OdDbEvalExpr::onGraphCopyIn(OdDbEvalGraph* graph) { impl(this)->m_owningGraph = graph; }
+void OdDbEvalExpr::onGraphMoveIn(OdDbEvalGraph* graph) { exprImpl(this)->m_owningGraph = graph; }
+void OdDbEvalExpr::onGraphCopyIn(OdDbEvalGraph* graph) { exprImpl(this)->m_owningGraph = graph; }
 bool OdDbEvalExpr::eligibilityQuery() const { return true; }
 void OdDbEvalExpr::reservedGraphNotice(const void*) {}
 void OdDbEvalExpr::reservedHook(const void*) {}
@@ -92,13 +92,13 @@ OdResult OdDbEvalExpr::registerInDatabase(OdDbDatabase* database) {
   if (!ownId().isNull()) return eAlreadyInDatabase;
   if (!database) return eNoDatabase;
   database->addObjectToDatabase(this);
-  impl(this)->m_owningGraph = nullptr;
+  exprImpl(this)->m_owningGraph = nullptr;
   return eOk;
 }
 
 OdInt32 OdDbEvalExpr::nodeId() const {
   requireReadable();
-  return impl(this)->m_nodeId;
+  return exprImpl(this)->m_nodeId;
 }
 
 OdDbEvalGraphPtr OdDbEvalExpr::owningGraph(OdDb::OpenMode mode) const {
@@ -111,7 +111,7 @@ OdDbEvalGraphPtr OdDbEvalExpr::owningGraph(OdDb::OpenMode mode) const {
     if (graph.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEvalGraph::desc());
     return graph;
   }
-  return OdDbEvalGraphPtr(impl(this)->m_owningGraph);
+  return OdDbEvalGraphPtr(exprImpl(this)->m_owningGraph);
 }
 
 OdResBufPtr OdDbEvalExpr::value() const {
@@ -125,7 +125,7 @@ void OdDbEvalExpr::setValue(OdResBuf* value) {
 }
 
 OdInt16 odDbEvalValueCode(const OdResBuf* value) {
-  if (!value) return kNoValue;
+  if (!value) return kExprNoValue;
   switch (dxfGroupCodeValueType(value->typeCode())) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
@@ -143,7 +143,7 @@ OdInt16 odDbEvalValueCode(const OdResBuf* value) {
     case OdDxfCode::kHardPointerId:
     case OdDxfCode::kSoftOwnershipId:
     case OdDxfCode::kHardOwnershipId: return 91;
-    default: return kNoValue;
+    default: return kExprNoValue;
   }
 }
 
@@ -153,7 +153,7 @@ OdResult OdDbEvalExpr::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbEvalExprImpl* self = impl(this);
+  OdDbEvalExprImpl* self = exprImpl(this);
   self->m_fileInteger = filer->readInt32();
   self->m_versionFirst = filer->readInt32();
   self->m_versionSecond = filer->readInt32();
@@ -161,7 +161,7 @@ OdResult OdDbEvalExpr::readDwgFields(OdDbDwgFiler* filer) {
   m_value = nullptr;
   OdResBufPtr value;
   switch (code) {
-    case kNoValue: break;
+    case kExprNoValue: break;
     case 1: value = OdResBuf::newWithString(300, filer->readString()); break;
     case 10: {
       const OdGeFlatPoint p = filer->readPoint2d();
@@ -192,7 +192,7 @@ OdResult OdDbEvalExpr::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbEvalExpr::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const OdDbEvalExprImpl* self = impl(this);
+  const OdDbEvalExprImpl* self = exprImpl(this);
   filer->writeInt32(self->m_fileInteger);
   filer->writeInt32(self->m_versionFirst);
   filer->writeInt32(self->m_versionSecond);
@@ -214,8 +214,8 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eBadDxfSequence;
-  OdDbEvalExprImpl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdString(kExprMarker))) return eBadDxfSequence;
+  OdDbEvalExprImpl* self = exprImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 90: self->m_nodeId = static_cast<OdInt32>(filer->readUInt32()); break;
@@ -225,7 +225,7 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
         filer->readString();
         if (filer->atDataSectionEnd() || filer->nextGroupCode() != 70) return eBadDxfSequence;
         const OdInt16 code = filer->readInt16();
-        if (code == kNoValue) {
+        if (code == kExprNoValue) {
           m_value = nullptr;
         } else {
           if (filer->atDataSectionEnd()) return eBadDxfSequence;
@@ -242,8 +242,8 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbEvalExpr::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const OdDbEvalExprImpl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbEvalExprImpl* self = exprImpl(this);
+  filer->writeString(100, OdString(kExprMarker));
   filer->writeUInt32(90, static_cast<OdUInt32>(self->m_nodeId));
   filer->writeInt32(98, self->m_versionFirst);
   filer->writeInt32(99, self->m_versionSecond);

@@ -21,8 +21,8 @@ const OdChar* const kMarker = OD_T("AcDbEvalGraph");
 constexpr OdInt32 kMaxRecords = 1 << 20;
 
 Impl* impl(const OdDbEvalGraph* graph) { return Impl::getImpl(graph); }
-Impl* readImpl(const OdDbEvalGraph* graph) { return static_cast<Impl*>(graph->requireReadable()); }
-Impl* writeImpl(OdDbEvalGraph* graph) {
+Impl* readGraphImpl(const OdDbEvalGraph* graph) { return static_cast<Impl*>(graph->requireReadable()); }
+Impl* writeGraphImpl(OdDbEvalGraph* graph) {
   graph->requireWritable();
   return impl(graph);
 }
@@ -192,7 +192,7 @@ bool Impl::linksAreSound() const {
 // Nodes.
 
 OdInt32 OdDbEvalGraph::insertNode(OdDbEvalExpr* expression) {
-  Impl* self = writeImpl(this);
+  Impl* self = writeGraphImpl(this);
   if (!expression) throw OdError(eNullObjectPointer);
   const OdDbObjectId exprId = expression->ownId();
   for (const OdDbEvalNodeRecord& node : self->m_nodes)
@@ -223,7 +223,7 @@ bool OdDbEvalGraph::dropNodeOfObject(OdDbEvalExpr* expression) {
 }
 
 bool OdDbEvalGraph::dropNode(OdInt32 nodeId) {
-  Impl* self = writeImpl(this);
+  Impl* self = writeGraphImpl(this);
   const int index = self->indexOfNode(nodeId);
   if (index < 0) return false;
   for (int e = static_cast<int>(self->m_edges.size()) - 1; e >= 0; --e) {
@@ -252,11 +252,11 @@ bool OdDbEvalGraph::dropNode(OdInt32 nodeId) {
 }
 
 void OdDbEvalGraph::collectNodeIds(OdArray<OdInt32>& ids) const {
-  for (const OdDbEvalNodeRecord& node : readImpl(this)->m_nodes) ids.push_back(node.nodeId);
+  for (const OdDbEvalNodeRecord& node : readGraphImpl(this)->m_nodes) ids.push_back(node.nodeId);
 }
 
 OdDbEvalExprPtr OdDbEvalGraph::nodeExpression(OdInt32 nodeId, OdDb::OpenMode mode) const {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   const int index = self->indexOfNode(nodeId);
   if (index < 0) return OdDbEvalExprPtr();
   const OdDbEvalNodeRecord& node = self->m_nodes[static_cast<std::size_t>(index)];
@@ -270,7 +270,7 @@ OdDbEvalExprPtr OdDbEvalGraph::nodeExpression(OdInt32 nodeId, OdDb::OpenMode mod
 // Edges.
 
 bool OdDbEvalGraph::linkNodesWithFlag(OdInt32 fromId, OdInt32 toId, bool inversePair) {
-  Impl* self = writeImpl(this);
+  Impl* self = writeGraphImpl(this);
   int forward = -1;
   if (!self->addEdge(fromId, toId, &forward)) return false;
   for (OdInt32 id : {fromId, toId}) {
@@ -296,7 +296,7 @@ bool OdDbEvalGraph::linkNodesWithFlag(OdInt32 fromId, OdInt32 toId, bool inverse
 bool OdDbEvalGraph::linkNodes(OdInt32 fromId, OdInt32 toId) { return linkNodesWithFlag(fromId, toId, false); }
 
 bool OdDbEvalGraph::unlinkNodes(OdInt32 fromId, OdInt32 toId) {
-  Impl* self = writeImpl(this);
+  Impl* self = writeGraphImpl(this);
   const int edgeIndex = self->indexOfEdge(self->indexOfNode(fromId), self->indexOfNode(toId));
   if (edgeIndex < 0 || self->indexOfNode(fromId) < 0) return false;
   OdDbEvalEdgeRecord& edge = self->m_edges[static_cast<std::size_t>(edgeIndex)];
@@ -322,7 +322,7 @@ bool OdDbEvalGraph::unlinkNodes(OdInt32 fromId, OdInt32 toId) {
 }
 
 void OdDbEvalGraph::edgesInto(OdInt32 nodeId, OdArray<OdDbEvalEdgeInfo>& edges) const {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   const int index = self->indexOfNode(nodeId);
   if (index < 0) return;
   std::size_t guard = 0;
@@ -332,7 +332,7 @@ void OdDbEvalGraph::edgesInto(OdInt32 nodeId, OdArray<OdDbEvalEdgeInfo>& edges) 
 }
 
 void OdDbEvalGraph::edgesOutOf(OdInt32 nodeId, OdArray<OdDbEvalEdgeInfo>& edges) const {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   const int index = self->indexOfNode(nodeId);
   if (index < 0) return;
   std::size_t guard = 0;
@@ -342,7 +342,7 @@ void OdDbEvalGraph::edgesOutOf(OdInt32 nodeId, OdArray<OdDbEvalEdgeInfo>& edges)
 }
 
 bool OdDbEvalGraph::edgeDetails(OdInt32 fromId, OdInt32 toId, OdDbEvalEdgeInfo& info) const {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   const int from = self->indexOfNode(fromId);
   const int to = self->indexOfNode(toId);
   if (from < 0 || to < 0) return false;
@@ -399,7 +399,7 @@ bool Impl::activate(const OdArray<OdInt32>& nodeIds) {
 }
 
 bool OdDbEvalGraph::markActive(const OdArray<OdInt32>& nodeIds, OdArray<OdInt32>* activated, void*) {
-  Impl* self = readImpl(this);
+  Impl* self = readGraphImpl(this);
   self->resetEvaluation();
   if (nodeIds.isEmpty()) return true;
   if (!self->activate(nodeIds)) return false;
@@ -415,7 +415,7 @@ bool OdDbEvalGraph::markActiveCollect(const OdArray<OdInt32>& nodeIds, OdArray<O
 bool OdDbEvalGraph::markActiveOnly(const OdArray<OdInt32>& nodeIds) { return markActive(nodeIds, nullptr, nullptr); }
 
 bool OdDbEvalGraph::isNodeActive(OdInt32 nodeId, bool& active) const {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   const int index = self->indexOfNode(nodeId);
   if (index < 0) return false;
   active = self->m_nodes[static_cast<std::size_t>(index)].evaluationFlag;
@@ -423,7 +423,7 @@ bool OdDbEvalGraph::isNodeActive(OdInt32 nodeId, bool& active) const {
 }
 
 bool OdDbEvalGraph::runGraph(const OdDbEvalContext* context) {
-  const Impl* self = readImpl(this);
+  const Impl* self = readGraphImpl(this);
   // Node ids first: an evaluation may not change the graph, but the records are not ours to hold.
   std::vector<std::pair<OdInt32, bool>> nodes;
   for (const OdDbEvalNodeRecord& node : self->m_nodes) nodes.emplace_back(node.nodeId, node.evaluationFlag);
@@ -453,7 +453,7 @@ bool OdDbEvalGraph::runGraph(const OdDbEvalContext* context) {
 bool OdDbEvalGraph::runGraphNoContext() { return runGraph(nullptr); }
 
 bool OdDbEvalGraph::runWithContext(const OdDbEvalContext* context, const OdArray<OdInt32>* nodeIds) {
-  readImpl(this)->resetEvaluation();
+  readGraphImpl(this)->resetEvaluation();
   if (!nodeIds) return true;
   if (!markActive(*nodeIds, nullptr, nullptr)) return false;
   return runGraph(context);
@@ -495,7 +495,7 @@ void OdDbEvalGraph::copyContentsFrom(const OdRxObject* source) {
   const OdDbEvalGraph* other = dynamic_cast<const OdDbEvalGraph*>(source);
   if (!other) throw OdError_NotThatKindOfClass(source ? source->classDescriptor() : nullptr, desc());
   OdDbObject::copyContentsFrom(source);
-  const Impl* from = readImpl(other);
+  const Impl* from = readGraphImpl(other);
   Impl* self = impl(this);
   self->m_nodes = from->m_nodes;
   self->m_edges = from->m_edges;

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kTiny = 1e-10;
+constexpr double kDimGripTiny = 1e-10;
 
 template <class T>
 T* dimensionAs(const OdDbEntity* entity) {
@@ -65,9 +65,9 @@ bool meet(const OdGePoint3d& p, const OdGeVector3d& u, const OdGePoint3d& q, con
           OdGePoint3d& point) {
   const double lu = std::hypot(u.x, u.y);
   const double lw = std::hypot(w.x, w.y);
-  if (!(lu > kTiny) || !(lw > kTiny)) return false;
+  if (!(lu > kDimGripTiny) || !(lw > kDimGripTiny)) return false;
   const double cross = u.x * w.y - u.y * w.x;
-  if (std::fabs(cross) / (lu * lw) <= kTiny) return false;
+  if (std::fabs(cross) / (lu * lw) <= kDimGripTiny) return false;
   const double t = ((q.x - p.x) * w.y - (q.y - p.y) * w.x) / cross;
   point.set(p.x + u.x * t, p.y + u.y * t, 0.0);
   return true;
@@ -95,7 +95,7 @@ LinearFrame frameOf(const T* dimension, const DimPlane& plane) {
   return f;
 }
 
-bool isOblique(double oblique) { return std::fabs(oblique) > kTiny; }
+bool isOblique(double oblique) { return std::fabs(oblique) > kDimGripTiny; }
 
 // Dimension line direction u and extension direction w of a rotated dimension.
 void rotatedDirections(const OdDbRotatedDimension* dimension, OdGeVector3d& u, OdGeVector3d& w) {
@@ -111,9 +111,9 @@ void alignedCollectDirections(const OdDbAlignedDimension* dimension, const Linea
                               OdGeVector3d& w) {
   const double oblique = dimension->fetchObliqueAngle();
   w = f.d - f.p2;
-  if (!(w.length() > kTiny)) {
+  if (!(w.length() > kDimGripTiny)) {
     w = OdGeVector3d(0, 1, 0);
-    if ((f.p2 - f.p1).length() > kTiny) w = (f.p2 - f.p1).perpendicular();
+    if ((f.p2 - f.p1).length() > kDimGripTiny) w = (f.p2 - f.p1).perpendicular();
   }
   u = rotatedAboutZ(w, isOblique(oblique) ? kTurn - oblique : std::numbers::pi / 2);
 }
@@ -213,7 +213,7 @@ void applyLinearMove(T* dimension, const OdGePoint3dArray& moved, const OdGeIntA
 // v at unit length; a vector of no length has no direction.
 OdGeVector3d unit(const OdGeVector3d& v) {
   const double length = v.length();
-  if (!(length > kTiny)) throw OdError(eInvalidInput);
+  if (!(length > kDimGripTiny)) throw OdError(eInvalidInput);
   return v / length;
 }
 
@@ -257,11 +257,11 @@ void constructArcPoint(AngleRays rays, const OdGePoint3d& a, const OdGePoint3d& 
   const OdGeVector3d u = c - b;
   const double a1 = angleBetween(rays.r1, u);
   const double a2 = angleBetween(rays.r2, u);
-  if (std::fabs((a2 - a1) - theta0) <= kTiny) {
+  if (std::fabs((a2 - a1) - theta0) <= kDimGripTiny) {
     rays.r2 = rays.r2Reversed;
-  } else if (std::fabs((a1 - a2) - theta0) <= kTiny) {
+  } else if (std::fabs((a1 - a2) - theta0) <= kDimGripTiny) {
     rays.r1 = rays.r1Reversed;
-  } else if (std::fabs((kTurn - (a1 + a2)) - theta0) <= kTiny) {
+  } else if (std::fabs((kTurn - (a1 + a2)) - theta0) <= kDimGripTiny) {
     rays.r1 = rays.r1Reversed;
     rays.r2 = rays.r2Reversed;
   }
@@ -413,7 +413,7 @@ void OdDbDiametricDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, cons
   d = index == 1 ? unit(d) * m.distanceTo(q) : d * 0.5;
   OdGePoint3d newChord = m - d;
   OdGePoint3d newFar = m + d;
-  if (std::fabs(theta) > kTiny) t = turnedAbout(t, m, theta);
+  if (std::fabs(theta) > kDimGripTiny) t = turnedAbout(t, m, theta);
   if (index == 2) {
     t = q;
     dimension->useSetTextPosition();

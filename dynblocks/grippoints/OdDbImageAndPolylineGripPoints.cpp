@@ -21,9 +21,9 @@ using odgrip::isFiniteOffset;
 
 namespace {
 
-constexpr double kTiny = 1e-10;
+constexpr double kImageGripTiny = 1e-10;
 
-bool hasIndex(const OdGeIntArray& indices, int index) {
+bool hasImageGripIndex(const OdGeIntArray& indices, int index) {
   return std::find(indices.begin(), indices.end(), index) != indices.end();
 }
 
@@ -188,7 +188,7 @@ OdResult OdDb2dPolylineGripPointsPE::moveStretchPointsByIndex(OdDbEntity* entity
   int count = 0;
   forEachVertex<OdDb2dVertex>(polyline, OdDb::kForRead, [&](OdDb2dVertex* vertex) {
     if (vertex->vertexType() != OdDb2dVertex::kVertex) return;
-    if (hasIndex(indices, count++)) {
+    if (hasImageGripIndex(indices, count++)) {
       vertex->upgradeToWrite();
       vertex->assignPosition(vertex->fetchPosition() + offset);
     }
@@ -216,7 +216,7 @@ OdResult OdDb3dPolylineGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, c
   int count = 0;
   forEachVertex<OdDb3dPolylineVertex>(polyline, OdDb::kForRead, [&](OdDb3dPolylineVertex* vertex) {
     if (vertex->vertexType() == OdDb3dPolylineVertex::kFitVertex) return;
-    if (hasIndex(indices, count++)) {
+    if (hasImageGripIndex(indices, count++)) {
       vertex->upgradeToWrite();
       vertex->assignPosition(vertex->fetchPosition() + offset);
     }
@@ -277,7 +277,8 @@ OdResult OdDbViewportGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, con
   const double newWidth = right - left, newHeight = top - bottom;
   const OdGePoint3d newCentre(left + newWidth / 2, bottom + newHeight / 2, c.z);
   const bool locked = (viewport->fetchStatusFlags() & OdDbViewport::kDisplayLocked) != 0;
-  if (std::fabs(newWidth) > kTiny && std::fabs(newHeight) > kTiny && !locked && std::fabs(h) > kTiny) {
+  if (std::fabs(newWidth) > kImageGripTiny && std::fabs(newHeight) > kImageGripTiny && !locked &&
+      std::fabs(h) > kImageGripTiny) {
     // Model units per sheet unit; the view pans by the centre's move and keeps that scale.
     const double scale = viewport->fetchViewHeight() / h;
     const OdGeFlatPoint viewCentre = viewport->fetchViewCenter();

@@ -34,7 +34,7 @@ ODRX_DEFINE_RTTI(OdDbBlockRepresentationContext, OdRxObject, OD_T("OdDbBlockRepr
 namespace {
 
 const OdChar* const kRepBTag = OD_T("AcDbBlockRepBTag");
-const OdChar* const kArrayTag = OD_T("AcDbBlockArrayActionTag");
+const OdChar* const kRepresentationArrayTag = OD_T("AcDbBlockArrayActionTag");
 const OdChar* const kArrayEditTag = OD_T("AcDbBlockArrayActionBEDITTag");
 const OdChar* const kRepresentation = OD_T("AcDbBlockRepresentation");
 const OdChar* const kAppDataCache = OD_T("AppDataCache");
@@ -325,7 +325,7 @@ void OdDbBlockRepresentationContext::restoreInstanceData() {
 
 void OdDbBlockRepresentationContext::prepareEvaluation() {
   if (OdDbDatabase* database = definitionBlockId.databasePtr())
-    OdXDataLookups::registerApp(database, OdString(kArrayTag));
+    OdXDataLookups::registerApp(database, OdString(kRepresentationArrayTag));
   if (nonResidentReference) {
     OdDbBlockReferenceImpl* impl = OdDbBlockReferenceImpl::getImpl(nonResidentReference);
     if (impl->m_cachedBlock.isNull()) {
@@ -370,7 +370,9 @@ void OdDbBlockRepresentationContext::eraseArrayCopies() {
   std::vector<OdDbObjectPtr> copies;
   for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr entity = it->openCurrent();
-    if (entity.isNull() || !(hasXDataOf(entity.get(), kArrayTag) || hasXDataOf(entity.get(), kArrayEditTag))) continue;
+    if (entity.isNull() ||
+        !(hasXDataOf(entity.get(), kRepresentationArrayTag) || hasXDataOf(entity.get(), kArrayEditTag)))
+      continue;
     if (resident)
       it->openCurrent(OdDb::kForWrite)->setErasedState(true);
     else
@@ -413,7 +415,7 @@ bool OdDbBlockRepresentationContext::mapEntities(const OdArray<OdDbObjectId>& id
     }
     do {
       p->stepOnce();
-    } while (!p->isAtEnd() && hasXDataOf(p->openCurrent().get(), kArrayTag));
+    } while (!p->isAtEnd() && hasXDataOf(p->openCurrent().get(), kRepresentationArrayTag));
     do {
       d->stepOnce();
     } while (!d->isAtEnd() && hasXDataOf(d->openCurrent().get(), kArrayEditTag));

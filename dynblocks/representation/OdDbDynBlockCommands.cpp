@@ -34,7 +34,7 @@ OdString integerText(long long value) {
 }
 
 template <class T, class P>
-T* castOrThrow(P* object) {
+T* castHeldOrThrow(P* object) {
   OdSmartPtr<T> typed = OdSmartPtr<T>::cast(object);
   if (typed.isNull()) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, T::desc());
   // The caller holds the object.
@@ -47,7 +47,7 @@ struct Session {
 };
 
 Session sessionOf(OdEdCommandContext* context) {
-  OdDbCommandContext* drawing = castOrThrow<OdDbCommandContext>(context);
+  OdDbCommandContext* drawing = castHeldOrThrow<OdDbCommandContext>(context);
   OdDbUserIO* io = drawing->userInteraction();
   if (!io) throw OdError(eNotApplicable);
   return {drawing, io};
@@ -57,9 +57,9 @@ Session sessionOf(OdEdCommandContext* context) {
 template <class Visit>
 void forEachSelectedDynamicReference(OdDbUserIO* io, const char* prompt, Visit visit) {
   OdSelectionSetPtr selection = io->requestSelection(text(prompt), 0, nullptr, OdString(), nullptr);
-  OdDbSelectionSet* set = castOrThrow<OdDbSelectionSet>(selection.get());
+  OdDbSelectionSet* set = castHeldOrThrow<OdDbSelectionSet>(selection.get());
   OdSelectionSetIteratorPtr walk = set->newIterator();
-  OdDbSelectionSetIterator* it = castOrThrow<OdDbSelectionSetIterator>(walk.get());
+  OdDbSelectionSetIterator* it = castHeldOrThrow<OdDbSelectionSetIterator>(walk.get());
   for (; !it->done(); it->next()) {
     OdDbObjectPtr object = it->objectId().fetchObject();
     OdSmartPtr<OdDbBlockReference> reference = OdSmartPtr<OdDbBlockReference>::cast(object.get());

@@ -15,9 +15,9 @@ ODRX_DEFINE_RTTI(OdDbDynBlockReferenceProperty, OdRxObject, OD_T("OdDbDynBlockRe
 
 namespace {
 
-const OdChar* const kRepresentation = OD_T("AcDbBlockRepresentation");
+const OdChar* const kReferenceRepresentation = OD_T("AcDbBlockRepresentation");
 
-OdDbBlockParameterPtr parameterOf(const OdDbEvalExprPtr& node) {
+OdDbBlockParameterPtr referenceParameterOf(const OdDbEvalExprPtr& node) {
   if (node.isNull()) return OdDbBlockParameterPtr();
   OdDbBlockParameterPtr parameter = OdDbBlockParameterPtr::cast(node.get());
   if (parameter.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockParameter::desc());
@@ -44,7 +44,7 @@ void dropRepresentationEntry(OdDbBlockReference* reference) {
   OdSmartPtr<OdDbDictionary> dictionary =
       OdSmartPtr<OdDbDictionary>::cast(extension.fetchObject(OdDb::kForWrite).get());
   if (dictionary.isNull()) return;
-  const OdDbObjectId entry = dictionary->removeName(OdString(kRepresentation));
+  const OdDbObjectId entry = dictionary->removeName(OdString(kReferenceRepresentation));
   if (OdDbObjectPtr object = entry.fetchObject(OdDb::kForWrite); !object.isNull()) object->setErasedState(true);
   dictionary = nullptr;
   reference->dropEmptyExtensionDictionary();
@@ -172,7 +172,7 @@ OdResBufPtr OdDbDynBlockReferenceProperty::value() const {
   OdSmartPtr<OdDbBlockReference> r = reference();
   OdDbBlockRepresentationContextPtr context = OdDbBlockRepresentationContext::contextOfReference(r.get());
   if (context.isNull()) return OdResBufPtr();
-  OdDbBlockParameterPtr parameter = parameterOf(context->nodeById(m_parameterNodeId));
+  OdDbBlockParameterPtr parameter = referenceParameterOf(context->nodeById(m_parameterNodeId));
   if (parameter.isNull()) return OdResBufPtr();
   return parameter->propertyValueTransformed(m_description.connectionName, r->blockTransform());
 }
@@ -182,7 +182,7 @@ bool OdDbDynBlockReferenceProperty::setValue(const OdResBuf* value) {
   OdSmartPtr<OdDbBlockReference> r = reference();
   OdDbBlockRepresentationContextPtr context = OdDbBlockRepresentationContext::contextOfReference(r.get());
   if (context.isNull()) return false;
-  OdDbBlockParameterPtr parameter = parameterOf(context->nodeById(m_parameterNodeId));
+  OdDbBlockParameterPtr parameter = referenceParameterOf(context->nodeById(m_parameterNodeId));
   if (parameter.isNull()) return false;
   const OdGeMatrix3d transform = r->blockTransform();
   r = nullptr;
