@@ -10,16 +10,26 @@ option(RASTOVA_ENGINE_PCH "Precompile the standard headers for the engine librar
 # tests' own code stays at the build's, and AddressSanitizer and UndefinedBehaviorSanitizer check at
 # -O1 what they check at -O0.
 set(RASTOVA_ENGINE_OPTIMIZATION "" CACHE STRING "Optimisation of the engine libraries where it differs from the build's")
+# The libraries that take it (empty: every engine library). Under the sanitizers the tests spend their
+# time in a few libraries (loading, the run time, geometry, the pictures); the others cost three
+# times the compile at -O1 and give back next to nothing of the tests' time.
+set(RASTOVA_ENGINE_OPTIMIZED "" CACHE STRING "The engine libraries RASTOVA_ENGINE_OPTIMIZATION applies to (empty: all)")
 
 if(RASTOVA_ENGINE_PCH)
-  add_library(rastova_std_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/StdPch.cpp")
-  target_precompile_headers(rastova_std_pch PRIVATE
+  set(std_headers
     <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
     <limits> <map> <memory> <mutex> <new> <numbers> <optional> <ostream> <set> <string> <string_view>
     <unordered_map> <utility> <vector>)
-  # The engine libraries reuse it, so it is compiled as they are.
+  add_library(rastova_std_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/StdPch.cpp")
+  target_precompile_headers(rastova_std_pch PRIVATE ${std_headers})
+  # The engine libraries reuse it, so it is compiled as they are; those the optimisation leaves out
+  # reuse one compiled as the build is.
   if(RASTOVA_ENGINE_OPTIMIZATION)
     target_compile_options(rastova_std_pch PRIVATE ${RASTOVA_ENGINE_OPTIMIZATION})
+    if(RASTOVA_ENGINE_OPTIMIZED)
+      add_library(rastova_std_pch_plain OBJECT "${CMAKE_CURRENT_LIST_DIR}/StdPch.cpp")
+      target_precompile_headers(rastova_std_pch_plain PRIVATE ${std_headers})
+    endif()
   endif()
 endif()
 
@@ -66,11 +76,14 @@ function(rastova_library folder)
     return()
   endif()
   add_library(rastova_${name} STATIC ${sources})
-  if(RASTOVA_ENGINE_OPTIMIZATION)
+  set(pch rastova_std_pch)
+  if(RASTOVA_ENGINE_OPTIMIZATION AND (NOT RASTOVA_ENGINE_OPTIMIZED OR name IN_LIST RASTOVA_ENGINE_OPTIMIZED))
     target_compile_options(rastova_${name} PRIVATE ${RASTOVA_ENGINE_OPTIMIZATION})
+  elseif(TARGET rastova_std_pch_plain)
+    set(pch rastova_std_pch_plain)
   endif()
-  if(TARGET rastova_std_pch)
-    target_precompile_headers(rastova_${name} REUSE_FROM rastova_std_pch)
+  if(TARGET ${pch})
+    target_precompile_headers(rastova_${name} REUSE_FROM ${pch})
   endif()
   if(RASTOVA_UNITY_ENGINE)
     set_target_properties(rastova_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RASTOVA_UNITY_ENGINE_BATCH})
@@ -166,6 +179,10 @@ set(RASTOVA_UNITY_BATCH 16 CACHE STRING "Test sources a unity build puts togethe
 # Pays only with unity builds: each compile maps the 130 MB header, which costs more than parsing
 # GoogleTest does for a single test source.
 option(RASTOVA_TEST_PCH "Precompile the GoogleTest headers for the test programs" ${RASTOVA_UNITY_TESTS})
+# The test programs the build makes by default and ctest runs (empty: all of them). The others stay in
+# the build to be made by name: CI's g++ build runs a few (Makefile) and checks the others' compiles
+# that a change reaches (scripts/check-gcc-warnings).
+set(RASTOVA_TEST_PROGRAMS "" CACHE STRING "The test programs the build makes and ctest runs (empty: all)")
 # ctest runs each test program in shares of whole suites (cmake/RastovaTestGroups.cmake) rather than
 # one process per test: a program start costs more than most single tests do.
 option(RASTOVA_TESTS_IN_SHARES "Run the tests in ctest in shares of suites" ON)
@@ -224,6 +241,12 @@ function(rastova_tests folder)
     return()
   endif()
   add_executable(test_${name} ${sources})
+  if(RASTOVA_TEST_PROGRAMS AND NOT "test_${name}" IN_LIST RASTOVA_TEST_PROGRAMS)
+    set_target_properties(test_${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    set(registered OFF)
+  else()
+    set(registered ON)
+  endif()
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} rastova_testmain GTest::gtest GTest::gmock)
   # A test program needs no address randomisation; linked position dependent it carries no run-time
   # relocations, which with the sanitizers' data made up a quarter of its size.
@@ -243,7 +266,9 @@ function(rastova_tests folder)
       target_compile_options(test_${name} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  if(RASTOVA_TESTS_IN_SHARES)
+  if(NOT registered)
+    return()
+  elseif(RASTOVA_TESTS_IN_SHARES)
     # The list is taken when ctest runs, and again after the program was linked anew or the
     # shared drawings' indexes or the tests' times changed (the stamp beside the list names their
     # state).
