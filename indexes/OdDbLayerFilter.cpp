@@ -15,14 +15,14 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbLayerFilter");
+const OdChar* const kFilterMarker = OD_T("AcDbLayerFilter");
 
 class OdDbLayerFilterImpl : public OdDbFilterImpl {
  public:
   OdArray<OdString> m_layerNames;
 };
 
-OdDbLayerFilterImpl* implOf(const OdDbLayerFilter* filter) {
+OdDbLayerFilterImpl* filterImplOf(const OdDbLayerFilter* filter) {
   return static_cast<OdDbLayerFilterImpl*>(OdDbObjectImpl::getImpl(filter));
 }
 
@@ -32,8 +32,8 @@ ODDB_DEFINE_MEMBERS(OdDbLayerFilter, OdDbLayerFilterImpl, OdDbFilter, OdDbFilter
 
 void OdDbLayerFilter::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbFilter::desc(), newPairedObject, 20, 0, 0x8000, OD_T("LAYER_FILTER"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kFilterMarker, OdDbFilter::desc(), newPairedObject, 20, 0, 0x8000,
+                                      OD_T("LAYER_FILTER"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbLayerFilter::rxUninit() {
@@ -60,26 +60,26 @@ bool OdDbLayerFilter::isValid(OdDbDatabase* database) const {
   OdDbLayerTablePtr layers = OdDbLayerTablePtr::cast(table.get());
   if (layers.isNull())
     throw OdError_NotThatKindOfClass(table.isNull() ? nullptr : table->classDescriptor(), OdDbLayerTable::desc());
-  for (const OdString& name : implOf(this)->m_layerNames)
+  for (const OdString& name : filterImplOf(this)->m_layerNames)
     if (!layers->containsName(name)) return false;
   return true;
 }
 
 int OdDbLayerFilter::layerCount() const {
   requireReadable();
-  return static_cast<int>(implOf(this)->m_layerNames.size());
+  return static_cast<int>(filterImplOf(this)->m_layerNames.size());
 }
 
 OdString OdDbLayerFilter::layerNameAt(int index) const {
   requireReadable();
-  const OdArray<OdString>& names = implOf(this)->m_layerNames;
+  const OdArray<OdString>& names = filterImplOf(this)->m_layerNames;
   if (index < 0 || static_cast<OdUInt32>(index) >= names.size()) throw OdError_InvalidIndex();
   return names[static_cast<OdUInt32>(index)];
 }
 
 void OdDbLayerFilter::addLayerName(const OdString& name) {
   requireWritable();
-  implOf(this)->m_layerNames.append(name);
+  filterImplOf(this)->m_layerNames.append(name);
 }
 
 OdResult OdDbLayerFilter::readDwgFields(OdDbDwgFiler* filer) {
@@ -87,7 +87,7 @@ OdResult OdDbLayerFilter::readDwgFields(OdDbDwgFiler* filer) {
   if (status != eOk) return status;
   // A bit-coded string takes at least two bits.
   const OdUInt32 count = filed::readDwgItemCount(filer, 2);
-  OdArray<OdString>& names = implOf(this)->m_layerNames;
+  OdArray<OdString>& names = filterImplOf(this)->m_layerNames;
   names.clear();
   names.reserve(filed::cappedReserve(count));
   for (OdUInt32 i = 0; i < count; ++i) names.append(filer->readString());
@@ -96,7 +96,7 @@ OdResult OdDbLayerFilter::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbLayerFilter::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbFilter::writeDwgFields(filer);
-  const OdArray<OdString>& names = implOf(this)->m_layerNames;
+  const OdArray<OdString>& names = filterImplOf(this)->m_layerNames;
   filer->writeInt32(static_cast<OdInt32>(names.size()));
   for (const OdString& name : names) filer->writeString(name);
 }
@@ -104,16 +104,16 @@ void OdDbLayerFilter::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbLayerFilter::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbFilter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdString(kFilterMarker))) return eOk;
   while (!filer->atDataSectionEnd())
-    if (filer->nextGroupCode() == 8) implOf(this)->m_layerNames.append(filer->readString());
+    if (filer->nextGroupCode() == 8) filterImplOf(this)->m_layerNames.append(filer->readString());
   return eOk;
 }
 
 void OdDbLayerFilter::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbFilter::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
-  for (const OdString& name : implOf(this)->m_layerNames) filer->writeString(8, name);
+  filer->writeString(100, OdString(kFilterMarker));
+  for (const OdString& name : filterImplOf(this)->m_layerNames) filer->writeString(8, name);
 }
 
 void addFilterToBlockReference(OdDbBlockReference* reference, OdDbFilter* filter) {

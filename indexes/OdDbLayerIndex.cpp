@@ -16,7 +16,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbLayerIndex");
+const OdChar* const kLayerIndexMarker = OD_T("AcDbLayerIndex");
 // An entry is at least a bit-coded long, a string and a reference.
 constexpr OdUInt64 kMinEntryBits = 12;
 
@@ -31,7 +31,7 @@ class OdDbLayerIndexImpl : public OdDbIndexImpl {
   OdArray<LayerEntry> m_entries;
 };
 
-OdDbLayerIndexImpl* implOf(const OdDbLayerIndex* index) {
+OdDbLayerIndexImpl* layerIndexImplOf(const OdDbLayerIndex* index) {
   return static_cast<OdDbLayerIndexImpl*>(OdDbObjectImpl::getImpl(index));
 }
 
@@ -45,8 +45,8 @@ ODDB_DEFINE_MEMBERS(OdDbLayerIndex, OdDbLayerIndexImpl, OdDbIndex, OdDbIndex)
 
 void OdDbLayerIndex::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbIndex::desc(), newPairedObject, 20, 0, 0x8000, OD_T("LAYER_INDEX"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kLayerIndexMarker, OdDbIndex::desc(), newPairedObject, 20, 0, 0x8000,
+                                      OD_T("LAYER_INDEX"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbLayerIndex::rxUninit() {
@@ -123,30 +123,30 @@ bool OdDbLayerIndexIterator::seek(const OdDbObjectId& target) {
 
 OdDbObjectId OdDbLayerIndex::idBufferForLayer(const OdString& name) const {
   requireReadable();
-  for (const LayerEntry& entry : implOf(this)->m_entries)
+  for (const LayerEntry& entry : layerIndexImplOf(this)->m_entries)
     if (entry.layerName.compareIgnoringCase(name) == 0) return entry.idBufferId;
   return OdDbObjectId();
 }
 
 void OdDbLayerIndex::addEntry(const OdString& layerName, OdInt32 value, const OdDbObjectId& idBufferId) {
   requireWritable();
-  implOf(this)->m_entries.append(LayerEntry{layerName, value, idBufferId});
+  layerIndexImplOf(this)->m_entries.append(LayerEntry{layerName, value, idBufferId});
 }
 
 OdUInt32 OdDbLayerIndex::entryCount() const {
   requireReadable();
-  return implOf(this)->m_entries.size();
+  return layerIndexImplOf(this)->m_entries.size();
 }
 
 OdString OdDbLayerIndex::layerNameAt(OdUInt32 index) const {
   requireReadable();
-  return implOf(this)->m_entries[index].layerName;
+  return layerIndexImplOf(this)->m_entries[index].layerName;
 }
 
 OdResult OdDbLayerIndex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbIndex::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbLayerIndexImpl* self = implOf(this);
+  OdDbLayerIndexImpl* self = layerIndexImplOf(this);
   self->m_entries.clear();
   if (!carriesEntries(filer)) return eOk;
   const OdUInt32 count = filed::readDwgItemCount(filer, kMinEntryBits);
@@ -164,7 +164,7 @@ OdResult OdDbLayerIndex::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbLayerIndex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbIndex::writeDwgFields(filer);
   if (!carriesEntries(filer)) return;
-  const OdDbLayerIndexImpl* self = implOf(this);
+  const OdDbLayerIndexImpl* self = layerIndexImplOf(this);
   filer->writeInt32(static_cast<OdInt32>(self->m_entries.size()));
   for (const LayerEntry& entry : self->m_entries) {
     filer->writeInt32(entry.value);
@@ -176,8 +176,8 @@ void OdDbLayerIndex::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbLayerIndex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbIndex::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdDbLayerIndexImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kLayerIndexMarker))) return eOk;
+  OdDbLayerIndexImpl* self = layerIndexImplOf(this);
   self->m_entries.clear();
   LayerEntry current;
   while (!filer->atDataSectionEnd()) {
@@ -196,8 +196,8 @@ OdResult OdDbLayerIndex::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbLayerIndex::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbIndex::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
-  for (const LayerEntry& entry : implOf(this)->m_entries) {
+  filer->writeString(100, OdString(kLayerIndexMarker));
+  for (const LayerEntry& entry : layerIndexImplOf(this)->m_entries) {
     filer->writeString(8, entry.layerName);
     filer->writeObjectId(360, entry.idBufferId);
     filer->writeInt32(90, entry.value);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSpatialIndex");
+const OdChar* const kSpatialMarker = OD_T("AcDbSpatialIndex");
 const OdChar* const kDataEnd = OD_T("END ACDBSPATIALINDEX BINARY DATA");
 constexpr OdUInt32 kChunkBytes = 127;
 
@@ -27,7 +27,7 @@ class OdDbSpatialIndexImpl : public OdDbIndexImpl {
   bool m_dropAfterLoad = false;
 };
 
-OdDbSpatialIndexImpl* implOf(const OdDbSpatialIndex* index) {
+OdDbSpatialIndexImpl* spatialImplOf(const OdDbSpatialIndex* index) {
   return static_cast<OdDbSpatialIndexImpl*>(OdDbObjectImpl::getImpl(index));
 }
 
@@ -53,8 +53,8 @@ ODDB_DEFINE_MEMBERS(OdDbSpatialIndex, OdDbSpatialIndexImpl, OdDbIndex, OdDbIndex
 
 void OdDbSpatialIndex::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbIndex::desc(), newPairedObject, 20, 0, 0, OD_T("SPATIAL_INDEX"),
-                                      OD_T("AutoCAD 2000"), 0);
+  g_classDesc = createClassDescriptor(kSpatialMarker, OdDbIndex::desc(), newPairedObject, 20, 0, 0,
+                                      OD_T("SPATIAL_INDEX"), OD_T("AutoCAD 2000"), 0);
 }
 
 void OdDbSpatialIndex::rxUninit() {
@@ -79,20 +79,20 @@ OdDbFilteredBlockIteratorPtr OdDbSpatialIndex::iteratorForFilter(const OdDbFilte
 // No part of this system builds a change iterator; the marker only records that a refresh came.
 void OdDbSpatialIndex::refreshWhole(OdRxObject* changes) {
   requireWritable();
-  implOf(this)->m_refreshMarker = changes ? 1 : 0;
+  spatialImplOf(this)->m_refreshMarker = changes ? 1 : 0;
 }
 
 void OdDbSpatialIndex::refreshChanged(OdRxObject* changes) { refreshWhole(changes); }
 
 OdArray<OdDbObjectId> OdDbSpatialIndex::entityIds() const {
   requireReadable();
-  return implOf(this)->m_entityIds;
+  return spatialImplOf(this)->m_entityIds;
 }
 
 OdResult OdDbSpatialIndex::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbIndex::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbSpatialIndexImpl* self = implOf(this);
+  OdDbSpatialIndexImpl* self = spatialImplOf(this);
   for (double& value : self->m_reals) value = filer->readDouble();
   const OdUInt32 bytes = filed::readDwgItemCount(filer, 8);
   self->m_binaryData.resize(bytes);
@@ -106,7 +106,7 @@ OdResult OdDbSpatialIndex::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSpatialIndex::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbIndex::writeDwgFields(filer);
-  const OdDbSpatialIndexImpl* self = implOf(this);
+  const OdDbSpatialIndexImpl* self = spatialImplOf(this);
   for (double value : self->m_reals) filer->writeDouble(value);
   filer->writeInt32(static_cast<OdInt32>(self->m_binaryData.size()));
   if (!self->m_binaryData.isEmpty()) filer->writeBytes(self->m_binaryData.asArrayPtr(), self->m_binaryData.size());
@@ -116,8 +116,8 @@ void OdDbSpatialIndex::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSpatialIndex::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbIndex::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdDbSpatialIndexImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kSpatialMarker))) return eOk;
+  OdDbSpatialIndexImpl* self = spatialImplOf(this);
   auto nextIsEnd = [&] { return filer->atDataSectionEnd(); };
   for (double& value : self->m_reals) {
     if (nextIsEnd()) return eBadDxfSequence;
@@ -157,8 +157,8 @@ OdResult OdDbSpatialIndex::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSpatialIndex::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbIndex::writeDxfFields(filer);
-  const OdDbSpatialIndexImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbSpatialIndexImpl* self = spatialImplOf(this);
+  filer->writeString(100, OdString(kSpatialMarker));
   for (double value : self->m_reals) filer->writeDouble(40, value);
   filer->writeInt32(90, static_cast<OdInt32>(self->m_entityIds.size()));
   for (const OdDbObjectId& id : self->m_entityIds) filer->writeObjectId(330, id);

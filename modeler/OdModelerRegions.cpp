@@ -179,7 +179,7 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
 // More boundary pieces than this are not checked for crossings (the check is quadratic).
 constexpr size_t kMaxCrossingPieces = 4096;
 
-double cross(const OdGeFlatPoint& o, const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
+double flatCross(const OdGeFlatPoint& o, const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
@@ -214,7 +214,7 @@ bool loopCrossesItself(const std::vector<OdGeCurve3d*>& curves, const OdGePlane&
       if (i == 0 && j == n - 1) continue;  // the closing piece meets the first
       const OdGeFlatPoint& c = points[j];
       const OdGeFlatPoint& d = points[(j + 1) % n];
-      const double d1 = cross(a, b, c), d2 = cross(a, b, d), d3 = cross(c, d, a), d4 = cross(c, d, b);
+      const double d1 = flatCross(a, b, c), d2 = flatCross(a, b, d), d3 = flatCross(c, d, a), d4 = flatCross(c, d, b);
       if (((d1 > tolerance && d2 < -tolerance) || (d1 < -tolerance && d2 > tolerance)) &&
           ((d3 > tolerance && d4 < -tolerance) || (d3 < -tolerance && d4 > tolerance)))
         return true;

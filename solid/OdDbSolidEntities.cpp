@@ -26,15 +26,15 @@ ODDB_DEFINE_MEMBERS(OdDbBody, OdDbBodyImpl, OdDbEntity, OdDbEntity)
 namespace {
 
 template <class Impl>
-Impl* implOf(const OdDbObject* object) {
+Impl* entityImplOf(const OdDbObject* object) {
   return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
 }
 
-OdDbSolidModelImpl* modelImpl(const OdDbObject* object) { return implOf<OdDbSolidModelImpl>(object); }
+OdDbSolidModelImpl* modelImpl(const OdDbObject* object) { return entityImplOf<OdDbSolidModelImpl>(object); }
 
 // Null when the class makes nothing; OdError_NotThatKindOfClass for an object of another class.
 template <class T>
-OdSmartPtr<T> createThrough() {
+OdSmartPtr<T> createSolidThrough() {
   if (!T::desc()) throw OdError(eNotInitializedYet);
   OdRxObjectPtr made = T::desc()->createInstance();
   if (made.isNull()) return OdSmartPtr<T>();
@@ -102,7 +102,7 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
 
 // clang-format off
 #define ODDB_SOLID_COMMON(CLASS)                                                                       \
-  OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }                \
+  OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createSolidThrough<OdDb##CLASS>(); }                \
   void OdDb##CLASS::writeDwgFields(OdDbDwgFiler* filer) const { writeModelDwgFields(this, filer); }    \
   OdResult OdDb##CLASS::readDxfFields(OdDbDxfFiler* filer) { return readModelDxfFields(this, filer); } \
   bool OdDb##CLASS::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {                         \
@@ -162,7 +162,7 @@ OdResult readModelDxfFields(OdDb3dSolid* solid, OdDbDxfFiler* filer) {
   if (result != eOk) return result;
   if (filer->isAtSubclassMarker(OdString(OD_T("AcDb3dSolid")))) {
     while (!filer->atDataSectionEnd()) {
-      if (filer->nextGroupCode() == 350) implOf<OdDb3dSolidImpl>(solid)->m_historyId = filer->readObjectId();
+      if (filer->nextGroupCode() == 350) entityImplOf<OdDb3dSolidImpl>(solid)->m_historyId = filer->readObjectId();
     }
   }
   return eOk;
@@ -187,7 +187,7 @@ OdResult intersectModel(const Entity* entity, const OdDbEntity* other, int kind,
 void writeModelDwgFields(const OdDb3dSolid* solid, OdDbDwgFiler* filer) {
   writeModelDwg(solid, filer);
   if (filer->fileVersion() > OdDb::kDwgVersionR2004)
-    filer->writeHardOwnerRef(implOf<OdDb3dSolidImpl>(solid)->m_historyId);
+    filer->writeHardOwnerRef(entityImplOf<OdDb3dSolidImpl>(solid)->m_historyId);
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ OdResult OdDb3dSolid::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = readModelDwg(this, filer);
   if (result != eOk) return result;
   if (filer->fileVersion() > OdDb::kDwgVersionR2004)
-    implOf<OdDb3dSolidImpl>(this)->m_historyId = filer->readHardOwnerRef();
+    entityImplOf<OdDb3dSolidImpl>(this)->m_historyId = filer->readHardOwnerRef();
   return eOk;
 }
 
@@ -238,19 +238,19 @@ void OdDb3dSolid::writeDxfFields(OdDbDxfFiler* filer) const {
   writeModelDxf(this, filer);
   if (filer->fileVersion() > OdDb::kDwgVersionR2004) {
     filer->writeString(100, OdString(OD_T("AcDb3dSolid")));
-    filer->writeObjectId(350, implOf<OdDb3dSolidImpl>(this)->m_historyId);
+    filer->writeObjectId(350, entityImplOf<OdDb3dSolidImpl>(this)->m_historyId);
   }
 }
 
 OdResult OdDb3dSolid::applyTransformDefault(const OdGeMatrix3d& xform) {
   const OdResult result = transformModel(this, xform);
-  implOf<OdDb3dSolidImpl>(this)->m_historyId = OdDbObjectId();
+  entityImplOf<OdDb3dSolidImpl>(this)->m_historyId = OdDbObjectId();
   return result;
 }
 
 OdDbObjectId OdDb3dSolid::historyId() const {
   requireReadable();
-  return implOf<OdDb3dSolidImpl>(this)->m_historyId;
+  return entityImplOf<OdDb3dSolidImpl>(this)->m_historyId;
 }
 
 void OdDb3dSolid::makeBox(double x, double y, double z) {
@@ -411,7 +411,7 @@ OdResult OdDbBody::applyTransformDefault(const OdGeMatrix3d& xform) { return tra
 
 namespace {
 
-OdDb3dSolidImpl* solidImpl(const OdDbObject* object) { return implOf<OdDb3dSolidImpl>(object); }
+OdDb3dSolidImpl* solidImpl(const OdDbObject* object) { return entityImplOf<OdDb3dSolidImpl>(object); }
 
 // A face of a 3D solid as a new entity, or null.
 OdDbEntityPtr faceEntityOf(OdDbEntity* entity, OdInt32 kind, OdInt32 index) {
@@ -611,7 +611,7 @@ OdResult OdDbRegion::readOnlyModelerQuery(OdModelerArg a) const {
 
 OdResult OdDbRegion::regionQueryA(OdModelerArg a) const {
   requireReadable();
-  return implOf<OdDbRegionImpl>(this)->regionQueryA(a);
+  return entityImplOf<OdDbRegionImpl>(this)->regionQueryA(a);
 }
 
 OdModelerResultRecord OdDbRegion::resultRecordQuery(OdModelerArg a) const {

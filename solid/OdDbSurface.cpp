@@ -35,7 +35,7 @@ OdDbNurbSurfaceImpl* nurbsImpl(const OdDbObject* object) {
   return static_cast<OdDbNurbSurfaceImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
-bool walksReferencesOnly(const OdDbFiler* filer) {
+bool surfaceWalksReferencesOnly(const OdDbFiler* filer) {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   return kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler;
 }
@@ -104,7 +104,7 @@ OdResult OdDbSurface::readSurfaceDwg(OdDbDwgFiler* filer) {
   OdDbSurfaceImpl* impl = surfaceImpl(this);
   const OdResult result = impl->readDwgModelerFields(filer, this);
   if (result != eOk) return result;
-  if (walksReferencesOnly(filer)) return eOk;
+  if (surfaceWalksReferencesOnly(filer)) return eOk;
   // Sign-extended, as the record holds them.
   impl->m_isolines[0] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
   impl->m_isolines[1] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
@@ -115,7 +115,7 @@ void OdDbSurface::writeSurfaceDwg(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
   const OdDbSurfaceImpl* impl = surfaceImpl(this);
   impl->writeDwgModelerFields(filer, this);
-  if (walksReferencesOnly(filer)) return;
+  if (surfaceWalksReferencesOnly(filer)) return;
   filer->writeInt16(static_cast<OdInt16>(impl->m_isolines[0] & 0xFFFF));
   filer->writeInt16(static_cast<OdInt16>(impl->m_isolines[1] & 0xFFFF));
 }
@@ -504,13 +504,13 @@ void OdDbNurbSurfaceImpl::downgradeForSave(OdDbObject* object, int format, int v
 
 OdResult OdDbNurbSurface::readDwgFields(OdDbDwgFiler* filer) {
   readSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return eOk;
+  if (surfaceWalksReferencesOnly(filer)) return eOk;
   return nurbsImpl(this)->readNurbsDwg(filer);
 }
 
 void OdDbNurbSurface::writeDwgFields(OdDbDwgFiler* filer) const {
   writeSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return;
+  if (surfaceWalksReferencesOnly(filer)) return;
   nurbsImpl(this)->writeNurbsDwg(filer);
 }
 

@@ -19,17 +19,17 @@ ODDB_DEFINE_MEMBERS(OdDbSweptSurface, OdDbSweptSurfaceImpl, OdDbSurface, OdDbSur
 namespace {
 
 template <class Impl>
-Impl* implOf(const OdDbObject* object) {
+Impl* recipeImplOf(const OdDbObject* object) {
   return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
 }
 
-bool walksReferencesOnly(const OdDbFiler* filer) {
+bool recipeWalksReferencesOnly(const OdDbFiler* filer) {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   return kind == OdDbFiler::kIdXlateFiler || kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler;
 }
 
 template <class T>
-OdSmartPtr<T> createThrough() {
+OdSmartPtr<T> createRecipeThrough() {
   if (!T::desc()) throw OdError(eNotInitializedYet);
   OdSmartPtr<T> made = OdSmartPtr<T>::cast(T::desc()->createInstance());
   if (made.isNull()) throw OdError(eNotThatKindOfClass);
@@ -69,7 +69,7 @@ OdResult takeModel(OdDbSurface* surface, OdStreamBuf* sat, Build build) {
     retireClassDescriptor(g_classDesc);                                                                        \
     g_classDesc = nullptr;                                                                                     \
   }                                                                                                            \
-  OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }
+  OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createRecipeThrough<OdDb##CLASS>(); }
 // clang-format on
 
 }  // namespace
@@ -215,15 +215,17 @@ void OdDbSweepBasedSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format,
 
 // ---- lofted surface
 
-OdDbLoftParams& OdDbLoftedSurface::loftParams() { return implOf<OdDbLoftedSurfaceImpl>(this)->m_loftParams; }
+OdDbLoftParams& OdDbLoftedSurface::loftParams() { return recipeImplOf<OdDbLoftedSurfaceImpl>(this)->m_loftParams; }
 OdUInt32 OdDbLoftedSurface::crossSectionCount() const {
-  return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.size();
+  return recipeImplOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.size();
 }
-OdUInt32 OdDbLoftedSurface::guideCount() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_guideCurves.size(); }
+OdUInt32 OdDbLoftedSurface::guideCount() const {
+  return recipeImplOf<OdDbLoftedSurfaceImpl>(this)->m_guideCurves.size();
+}
 OdDbEntityPtr OdDbLoftedSurface::crossSectionAt(OdUInt32 index) const {
-  return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.at(index);
+  return recipeImplOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.at(index);
 }
-OdDbEntityPtr OdDbLoftedSurface::pathCurve() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_pathCurve; }
+OdDbEntityPtr OdDbLoftedSurface::pathCurve() const { return recipeImplOf<OdDbLoftedSurfaceImpl>(this)->m_pathCurve; }
 
 OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossSections,
                                                 const OdDbEntityPtrArray& guides, OdDbEntity* path,
@@ -236,7 +238,7 @@ OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossS
     return impl.loftProfiles(sections, guideCurves, path, &params, false);
   });
   if (result != eOk) return result;
-  OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   copyProfileArray(crossSections, impl->m_crossSections);
   copyProfileArray(guides, impl->m_guideCurves);
   impl->m_pathCurve = copyProfileEntity(path);
@@ -248,8 +250,8 @@ OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossS
 
 OdResult OdDbLoftedSurface::readDwgFields(OdDbDwgFiler* filer) {
   readSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return eOk;
-  OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return eOk;
+  OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   OdDbLoftParams& p = impl->m_loftParams;
   impl->m_loftMatrix = readMatrixDwg(filer);
   const OdInt32 sections = readProfileCount(filer);
@@ -288,8 +290,8 @@ OdResult OdDbLoftedSurface::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbLoftedSurface::writeDwgFields(OdDbDwgFiler* filer) const {
   writeSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return;
-  const OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return;
+  const OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   const OdDbLoftParams& p = impl->m_loftParams;
   writeMatrixDwg(filer, impl->m_loftMatrix);
   filer->writeInt32(static_cast<OdInt32>(impl->m_crossSections.size()));
@@ -309,7 +311,7 @@ OdResult OdDbLoftedSurface::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = readSurfaceDxf(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbLoftedSurface")))) return eOk;
-  OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   OdDbLoftParams& p = impl->m_loftParams;
   impl->m_crossSections.clear();
   impl->m_guideCurves.clear();
@@ -359,7 +361,7 @@ OdResult OdDbLoftedSurface::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbLoftedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   writeSurfaceDxf(filer);
-  const OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  const OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   const OdDbLoftParams& p = impl->m_loftParams;
   filer->writeString(100, OdString(OD_T("AcDbLoftedSurface")));
   writeMatrixDxf(filer, 40, impl->m_loftMatrix);
@@ -383,7 +385,7 @@ void OdDbLoftedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbLoftedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
   OdDbSurface::applyTransformDefault(xform);
-  OdDbLoftedSurfaceImpl* impl = implOf<OdDbLoftedSurfaceImpl>(this);
+  OdDbLoftedSurfaceImpl* impl = recipeImplOf<OdDbLoftedSurfaceImpl>(this);
   impl->m_loftMatrix.multiplyFromRight(xform);
   for (const OdDbEntityPtr& e : impl->m_crossSections) transformProfile(e, xform);
   for (const OdDbEntityPtr& e : impl->m_guideCurves) transformProfile(e, xform);
@@ -393,13 +395,15 @@ OdResult OdDbLoftedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 // ---- extruded surface
 
-OdDbSweepParams& OdDbExtrudedSurface::sweepParams() { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_sweepParams; }
-OdDbEntityPtr OdDbExtrudedSurface::profile() const { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_profile; }
+OdDbSweepParams& OdDbExtrudedSurface::sweepParams() {
+  return recipeImplOf<OdDbExtrudedSurfaceImpl>(this)->m_sweepParams;
+}
+OdDbEntityPtr OdDbExtrudedSurface::profile() const { return recipeImplOf<OdDbExtrudedSurfaceImpl>(this)->m_profile; }
 OdGeVector3d OdDbExtrudedSurface::extrudeDirection() const {
-  return implOf<OdDbExtrudedSurfaceImpl>(this)->m_direction;
+  return recipeImplOf<OdDbExtrudedSurfaceImpl>(this)->m_direction;
 }
 OdGeMatrix3d OdDbExtrudedSurface::extrudeMatrix() const {
-  return implOf<OdDbExtrudedSurfaceImpl>(this)->m_extrudeMatrix;
+  return recipeImplOf<OdDbExtrudedSurfaceImpl>(this)->m_extrudeMatrix;
 }
 
 OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* profile, const OdGeVector3d& direction,
@@ -408,7 +412,7 @@ OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* profile, const O
   const OdResult result = takeModel(
       this, sat, [&](OdDbSolidModelImpl& impl) { return impl.extrudeProfile(profile, direction, &params, false); });
   if (result != eOk) return result;
-  OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);
   impl->m_direction = direction;
   impl->m_sweepParams = params;
@@ -418,8 +422,8 @@ OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* profile, const O
 
 OdResult OdDbExtrudedSurface::readDwgFields(OdDbDwgFiler* filer) {
   readSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return eOk;
-  OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return eOk;
+  OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   impl->m_sweepParams.readDwg(filer);
   impl->m_direction = filer->readVector3d();
   impl->m_extrudeMatrix = readMatrixDwg(filer);
@@ -429,8 +433,8 @@ OdResult OdDbExtrudedSurface::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbExtrudedSurface::writeDwgFields(OdDbDwgFiler* filer) const {
   writeSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return;
-  const OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return;
+  const OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   impl->m_sweepParams.writeDwg(filer);
   filer->writeVector3d(impl->m_direction);
   writeMatrixDwg(filer, impl->m_extrudeMatrix);
@@ -441,7 +445,7 @@ OdResult OdDbExtrudedSurface::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = readSurfaceDxf(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbExtrudedSurface")))) return eOk;
-  OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   try {
     while (!filer->atDataSectionEnd()) {
       switch (filer->nextGroupCode()) {
@@ -471,7 +475,7 @@ OdResult OdDbExtrudedSurface::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbExtrudedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   writeSurfaceDxf(filer);
-  const OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  const OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   filer->writeString(100, OdString(OD_T("AcDbExtrudedSurface")));
   writeProfileDxf(filer, 90, impl->m_profile.get(), 90);
   filer->writeVector3d(10, impl->m_direction);
@@ -481,7 +485,7 @@ void OdDbExtrudedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbExtrudedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
   OdDbSurface::applyTransformDefault(xform);
-  OdDbExtrudedSurfaceImpl* impl = implOf<OdDbExtrudedSurfaceImpl>(this);
+  OdDbExtrudedSurfaceImpl* impl = recipeImplOf<OdDbExtrudedSurfaceImpl>(this);
   transformProfile(impl->m_profile, xform);
   impl->m_direction.transformBy(xform);
   impl->m_extrudeMatrix.multiplyFromRight(xform);
@@ -491,14 +495,14 @@ OdResult OdDbExtrudedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 // ---- revolved surface
 
 OdDbRevolveParams& OdDbRevolvedSurface::revolveParams() {
-  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveParams;
+  return recipeImplOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveParams;
 }
-OdDbEntityPtr OdDbRevolvedSurface::profile() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_profile; }
+OdDbEntityPtr OdDbRevolvedSurface::profile() const { return recipeImplOf<OdDbRevolvedSurfaceImpl>(this)->m_profile; }
 OdGeVector3d OdDbRevolvedSurface::axisDirection() const {
-  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_axisDirection;
+  return recipeImplOf<OdDbRevolvedSurfaceImpl>(this)->m_axisDirection;
 }
 OdGeMatrix3d OdDbRevolvedSurface::revolveMatrix() const {
-  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveMatrix;
+  return recipeImplOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveMatrix;
 }
 
 OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* profile, const OdGePoint3d& axisPoint,
@@ -510,7 +514,7 @@ OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* profile, const O
     return impl.revolveProfile(profile, axisPoint, axisDirection, real40, real41, &params, false);
   });
   if (result != eOk) return result;
-  OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);
   impl->m_axisPoint = axisPoint;
   impl->m_axisDirection = axisDirection;
@@ -525,8 +529,8 @@ OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* profile, const O
 
 OdResult OdDbRevolvedSurface::readDwgFields(OdDbDwgFiler* filer) {
   readSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return eOk;
-  OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return eOk;
+  OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   impl->m_revolveParams.revolveReal43 = filer->readDouble();
   impl->m_real44 = filer->readDouble();
   impl->m_real45 = filer->readDouble();
@@ -544,8 +548,8 @@ OdResult OdDbRevolvedSurface::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbRevolvedSurface::writeDwgFields(OdDbDwgFiler* filer) const {
   writeSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return;
-  const OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return;
+  const OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   filer->writeDouble(impl->m_revolveParams.revolveReal43);
   filer->writeDouble(impl->m_real44);
   filer->writeDouble(impl->m_real45);
@@ -564,7 +568,7 @@ OdResult OdDbRevolvedSurface::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = readSurfaceDxf(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbRevolvedSurface")))) return eOk;
-  OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 10: impl->m_axisPoint = filer->readPoint3d(); break;
@@ -595,7 +599,7 @@ OdResult OdDbRevolvedSurface::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbRevolvedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   writeSurfaceDxf(filer);
-  const OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  const OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   filer->writeString(100, OdString(OD_T("AcDbRevolvedSurface")));
   writeProfileDxf(filer, 90, impl->m_profile.get(), 90);
   filer->writePoint3d(10, impl->m_axisPoint);
@@ -613,7 +617,7 @@ void OdDbRevolvedSurface::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbRevolvedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
   OdDbSurface::applyTransformDefault(xform);
-  OdDbRevolvedSurfaceImpl* impl = implOf<OdDbRevolvedSurfaceImpl>(this);
+  OdDbRevolvedSurfaceImpl* impl = recipeImplOf<OdDbRevolvedSurfaceImpl>(this);
   impl->m_axisPoint.transformBy(xform);
   impl->m_axisDirection.transformBy(xform);
   transformProfile(impl->m_profile, xform);
@@ -623,8 +627,8 @@ OdResult OdDbRevolvedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 // ---- swept surface
 
-OdDbEntityPtr OdDbSweptSurface::profile() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_profile; }
-OdDbEntityPtr OdDbSweptSurface::path() const { return implOf<OdDbSweptSurfaceImpl>(this)->m_path; }
+OdDbEntityPtr OdDbSweptSurface::profile() const { return recipeImplOf<OdDbSweptSurfaceImpl>(this)->m_profile; }
+OdDbEntityPtr OdDbSweptSurface::path() const { return recipeImplOf<OdDbSweptSurfaceImpl>(this)->m_path; }
 
 OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* profile, OdDbEntity* path, const OdDbSweepParams& params,
                                               OdStreamBuf* sat) {
@@ -632,7 +636,7 @@ OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* profile, OdDbEntity* p
   const OdResult result =
       takeModel(this, sat, [&](OdDbSolidModelImpl& impl) { return impl.sweepProfile(profile, path, &params, false); });
   if (result != eOk) return result;
-  OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   impl->m_profile = copyProfileEntity(profile);
   impl->m_path = copyProfileEntity(path);
   impl->m_sweepParams = params;
@@ -643,8 +647,8 @@ OdResult OdDbSweptSurface::createSweptSurface(OdDbEntity* profile, OdDbEntity* p
 
 OdResult OdDbSweptSurface::readDwgFields(OdDbDwgFiler* filer) {
   readSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return eOk;
-  OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return eOk;
+  OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   impl->m_sweepParams.readDwg(filer);
   impl->m_profileMatrix = readMatrixDwg(filer);
   impl->m_pathMatrix = readMatrixDwg(filer);
@@ -655,8 +659,8 @@ OdResult OdDbSweptSurface::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSweptSurface::writeDwgFields(OdDbDwgFiler* filer) const {
   writeSurfaceDwg(filer);
-  if (walksReferencesOnly(filer)) return;
-  const OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  if (recipeWalksReferencesOnly(filer)) return;
+  const OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   impl->m_sweepParams.writeDwg(filer);
   writeMatrixDwg(filer, impl->m_profileMatrix);
   writeMatrixDwg(filer, impl->m_pathMatrix);
@@ -668,7 +672,7 @@ OdResult OdDbSweptSurface::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = readSurfaceDxf(filer);
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbSweptSurface")))) return eOk;
-  OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   try {
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();
@@ -700,7 +704,7 @@ OdResult OdDbSweptSurface::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbSweptSurface::writeDxfFields(OdDbDxfFiler* filer) const {
   if (filer->fileVersion() <= OdDb::kDwgVersionR12) return;
   writeSurfaceDxf(filer);
-  const OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  const OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   filer->writeString(100, OdString(OD_T("AcDbSweptSurface")));
   writeProfileDxf(filer, 90, impl->m_profile.get(), 90);
   writeProfileDxf(filer, 91, impl->m_path.get(), 90);
@@ -711,7 +715,7 @@ void OdDbSweptSurface::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbSweptSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
   OdDbSurface::applyTransformDefault(xform);
-  OdDbSweptSurfaceImpl* impl = implOf<OdDbSweptSurfaceImpl>(this);
+  OdDbSweptSurfaceImpl* impl = recipeImplOf<OdDbSweptSurfaceImpl>(this);
   transformProfile(impl->m_profile, xform);
   transformProfile(impl->m_path, xform);
   impl->m_profileMatrix.multiplyFromRight(xform);

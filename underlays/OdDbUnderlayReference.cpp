@@ -32,11 +32,11 @@ ODRX_DEFINE_MEMBERS(OdDbPdfReference, OdDbUnderlayReference, OD_T("AcDbPdfRefere
                     OdDbPdfReference::newPairedObject, 26, 0, 0x481, OD_T("PDFREFERENCE"), OD_T("ObjectDBX Classes"),
                     0x83)
 
-using Impl = OdDbUnderlayReferenceImpl;
+using RefImpl = OdDbUnderlayReferenceImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbUnderlayReference");
+const OdChar* const kRefMarker = OD_T("AcDbUnderlayReference");
 const OdChar* const kLayerOverrideApp = OD_T("AdeskUnderlayLayerOverrideData");
 const OdChar* const kRoundTripKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP");
 const OdChar* const kRoundTripCompareKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE");
@@ -45,15 +45,17 @@ constexpr OdUInt64 kRawPointBits = 128;
 // Longest chains of extended data walked.
 constexpr OdUInt32 kChainGuard = 0x100000;
 
-Impl* implOf(const OdDbUnderlayReference* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+RefImpl* refImplOf(const OdDbUnderlayReference* object) {
+  return static_cast<RefImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
 // The kinds differ only in the defaults of the PDF one.
-class OdDbDwfReferenceImpl : public Impl {};
-class OdDbDgnReferenceImpl : public Impl {};
+class OdDbDwfReferenceImpl : public RefImpl {};
+class OdDbDgnReferenceImpl : public RefImpl {};
 
-class OdDbPdfReferenceImpl : public Impl {
+class OdDbPdfReferenceImpl : public RefImpl {
  public:
-  OdDbPdfReferenceImpl() : Impl(100, 0) {}
+  OdDbPdfReferenceImpl() : RefImpl(100, 0) {}
 };
 
 bool samePoint(const OdGeFlatPoint& a, const OdGeFlatPoint& b, double tolerance) {
@@ -124,62 +126,62 @@ OdUInt32 OdDbPdfReference::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 
 OdGePoint3d OdDbUnderlayReference::position() const {
   requireReadable();
-  return implOf(this)->m_position;
+  return refImplOf(this)->m_position;
 }
 OdGeVector3d OdDbUnderlayReference::normal() const {
   requireReadable();
-  return implOf(this)->m_normal;
+  return refImplOf(this)->m_normal;
 }
 double OdDbUnderlayReference::rotation() const {
   requireReadable();
-  return implOf(this)->m_rotation;
+  return refImplOf(this)->m_rotation;
 }
 OdGeScale3d OdDbUnderlayReference::scaleFactors() const {
   requireReadable();
-  return implOf(this)->m_scale;
+  return refImplOf(this)->m_scale;
 }
 OdDbObjectId OdDbUnderlayReference::definitionId() const {
   requireReadable();
-  return implOf(this)->m_definitionId;
+  return refImplOf(this)->m_definitionId;
 }
 void OdDbUnderlayReference::setDefinitionId(const OdDbObjectId& id) {
   requireWritable();
-  implOf(this)->m_definitionId = id;
-  implOf(this)->m_invertedClipCache.clear();
+  refImplOf(this)->m_definitionId = id;
+  refImplOf(this)->m_invertedClipCache.clear();
 }
 OdUInt8 OdDbUnderlayReference::flags() const {
   requireReadable();
-  return implOf(this)->m_flags;
+  return refImplOf(this)->m_flags;
 }
 void OdDbUnderlayReference::setFlags(OdUInt8 flags) {
   requireWritable();
-  if ((flags ^ implOf(this)->m_flags) & kClipInverted) implOf(this)->m_invertedClipCache.clear();
-  implOf(this)->m_flags = flags;
+  if ((flags ^ refImplOf(this)->m_flags) & kClipInverted) refImplOf(this)->m_invertedClipCache.clear();
+  refImplOf(this)->m_flags = flags;
 }
 OdUInt8 OdDbUnderlayReference::contrast() const {
   requireReadable();
-  return implOf(this)->m_contrast;
+  return refImplOf(this)->m_contrast;
 }
 OdUInt8 OdDbUnderlayReference::fade() const {
   requireReadable();
-  return implOf(this)->m_fade;
+  return refImplOf(this)->m_fade;
 }
 void OdDbUnderlayReference::setContrast(OdUInt8 value) {
   requireWritable();
-  implOf(this)->m_contrast = value;
+  refImplOf(this)->m_contrast = value;
 }
 void OdDbUnderlayReference::setFade(OdUInt8 value) {
   requireWritable();
-  implOf(this)->m_fade = value;
+  refImplOf(this)->m_fade = value;
 }
 OdArray<OdGeFlatPoint> OdDbUnderlayReference::clipBoundary() const {
   requireReadable();
-  return implOf(this)->m_clipBoundary;
+  return refImplOf(this)->m_clipBoundary;
 }
 void OdDbUnderlayReference::setClipBoundary(const OdArray<OdGeFlatPoint>& points) {
   requireWritable();
-  implOf(this)->m_clipBoundary = points;
-  implOf(this)->m_invertedClipCache.clear();
+  refImplOf(this)->m_clipBoundary = points;
+  refImplOf(this)->m_invertedClipCache.clear();
 }
 
 OdResult OdDbUnderlayReference::reservedSevenArgumentOperation(OdInt32, OdInt32, OdInt32, OdInt32, OdInt32, OdInt32,
@@ -216,7 +218,7 @@ bool OdDbUnderlayReference::isSnappableDefault() const {
 
 OdGeMatrix3d OdDbUnderlayReference::placementTransform() const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   const OdGeScale3d& s = impl->m_scale;
   return OdGeMatrix3d::normalFrameToWorld(impl->m_normal) *
          OdGeMatrix3d::makeTranslationMatrix(impl->m_position.asVector()) *
@@ -236,7 +238,7 @@ OdResult OdDbUnderlayReference::setPlacementFromMatrix(const OdGeMatrix3d& matri
   if (!perpendicular(x, y) || !perpendicular(y, z) || !perpendicular(x, z)) return eCannotTransformByNonOrthoMatrix;
   if (z.length() <= tolerance) return eCannotTransformByNonOrthoMatrix;
   requireWritable();
-  Impl* impl = implOf(this);
+  RefImpl* impl = refImplOf(this);
   impl->m_normal = z / z.length();
   const OdGeMatrix3d local = OdGeMatrix3d::worldToNormalFrame(impl->m_normal) * matrix;
   local.getAxes(origin, x, y, z);
@@ -258,7 +260,7 @@ OdResult OdDbUnderlayReference::applyTransformDefault(const OdGeMatrix3d& xform)
 }
 
 const OdArray<OdGeFlatPoint>& OdDbUnderlayReference::effectiveClipPolygon() const {
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   if (!impl->m_invertedClipCache.isEmpty()) return impl->m_invertedClipCache;
   const OdArray<OdGeFlatPoint>& boundary = impl->m_clipBoundary;
   if (boundary.length() < 2) return boundary;
@@ -303,7 +305,7 @@ const OdArray<OdGeFlatPoint>& OdDbUnderlayReference::effectiveClipPolygon() cons
 
 OdInt32 OdDbUnderlayReference::layerEntryCount() const {
   requireReadable();
-  OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(implOf(this)->m_definitionId);
+  OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(refImplOf(this)->m_definitionId);
   if (definition.isNull() || !definition->hasLoadedItem()) return 0;
   OdDbUnderlayItemPtr item = definition->underlayItem();
   return item.isNull() ? 0 : item->layerCount();
@@ -311,7 +313,7 @@ OdInt32 OdDbUnderlayReference::layerEntryCount() const {
 
 OdResult OdDbUnderlayReference::layerEntryAt(OdInt32 index, OdDbUnderlayLayerEntry& entry) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   if (impl->m_definitionId.isNull()) return eNullObjectId;
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
   if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull()) return eFileNotFound;
@@ -335,7 +337,7 @@ OdResult OdDbUnderlayReference::snapPointsWithMatrix(OdInt32 snapMode, OdInt64 g
                                                      const OdGePoint3d& lastPoint, const OdGeMatrix3d& insertTransform,
                                                      OdGePoint3dArray& points) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   if (impl->m_definitionId.isNull()) return eNullObjectId;
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
   if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull()) return eFileNotFound;
@@ -350,7 +352,7 @@ OdResult OdDbUnderlayReference::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* impl = implOf(this);
+  RefImpl* impl = refImplOf(this);
   impl->m_normal = filer->readVector3d();
   impl->m_position = filer->readPoint3d();
   impl->m_rotation = filer->readDouble();
@@ -378,7 +380,7 @@ OdResult OdDbUnderlayReference::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbUnderlayReference::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   filer->writeVector3d(impl->m_normal);
   filer->writePoint3d(impl->m_position);
   filer->writeDouble(impl->m_rotation);
@@ -402,8 +404,8 @@ void OdDbUnderlayReference::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbUnderlayReference::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  Impl* impl = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kRefMarker))) return eOk;
+  RefImpl* impl = refImplOf(this);
   impl->m_clipBoundary.clear();
   impl->m_invertedClipCache.clear();
   while (!filer->atDataSectionEnd()) {
@@ -434,9 +436,9 @@ OdResult OdDbUnderlayReference::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbUnderlayReference::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const Impl* impl = implOf(this);
+  const RefImpl* impl = refImplOf(this);
   const bool all = filer->writesDefaultValues();
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kRefMarker));
   filer->writeObjectId(340, impl->m_definitionId);
   filer->writePoint3d(10, impl->m_position);
   if (all || impl->m_scale.sx != 1.0) filer->writeDouble(41, impl->m_scale.sx);

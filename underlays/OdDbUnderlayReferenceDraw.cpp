@@ -23,7 +23,7 @@
 #include "underlays/OdDbUnderlayReferenceImpl.h"
 #include "xref/OdDbXrefLoader.h"
 
-using Impl = OdDbUnderlayReferenceImpl;
+using DrawnRefImpl = OdDbUnderlayReferenceImpl;
 
 namespace {
 
@@ -33,12 +33,12 @@ constexpr OdInt32 kUnderlaySearchHint = 9;
 // Frame points in the traits of an invisible frame that can still be picked.
 constexpr OdUInt32 kHiddenFrameTransparency = 0x02000000;
 
-const Impl* implOf(const OdDbUnderlayReference* object) {
-  return static_cast<const Impl*>(OdDbObjectImpl::getImpl(object));
+const DrawnRefImpl* drawnRefImplOf(const OdDbUnderlayReference* object) {
+  return static_cast<const DrawnRefImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
 // The outline in the underlay's plane: the boundary when clipping, else the item's extents.
-OdArray<OdGeFlatPoint> outlineOf(const Impl* impl, const OdDbUnderlayItem* item) {
+OdArray<OdGeFlatPoint> outlineOf(const DrawnRefImpl* impl, const OdDbUnderlayItem* item) {
   if ((impl->m_flags & OdDbUnderlayReference::kClipOn) != 0 && !impl->m_clipBoundary.isEmpty())
     return orderedUnderlayOutline(impl->m_clipBoundary);
   OdArray<OdGeFlatPoint> box;
@@ -81,7 +81,7 @@ bool frameShown(const OdDbUnderlayReference* reference, const OdGiCommonDraw* dr
   return context && context->plotGenerationFlag() ? reference->frameShownInPlot() : reference->frameShownOnScreen();
 }
 
-OdDbUnderlayDrawParams paramsOf(const Impl* impl) {
+OdDbUnderlayDrawParams paramsOf(const DrawnRefImpl* impl) {
   OdDbUnderlayDrawParams params;
   params.contrast = impl->m_contrast;
   params.fade = impl->m_fade;
@@ -106,7 +106,7 @@ void drawText(OdGiGeometry* geometry, const OdGePoint3d& at, const OdString& tex
 
 bool OdDbUnderlayReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const DrawnRefImpl* impl = drawnRefImplOf(this);
   if ((impl->m_flags & kUnderlayOn) == 0) return false;
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
   if (definition.isNull()) return true;
@@ -174,7 +174,7 @@ bool OdDbUnderlayReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) c
 
 void OdDbUnderlayReference::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
-  const Impl* impl = implOf(this);
+  const DrawnRefImpl* impl = drawnRefImplOf(this);
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
   if (definition.isNull() || !definition->hasLoadedItem()) return;
   OdDbUnderlayItemPtr item = definition->underlayItem();

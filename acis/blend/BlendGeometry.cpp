@@ -263,22 +263,22 @@ Base* makeKind(File* file) {
 }
 
 template <class Base>
-struct KindRow {
+struct BlendKindRow {
   const char* name;
   Base* (*creator)(File*);
 };
 
-const KindRow<BdyGeom> blendGeometryKindTable[] = {{"2", &makeKind<BdyGeom, BdyGeom_Circle>},
-                                                   {"circle", &makeKind<BdyGeom, BdyGeom_Circle>},
-                                                   {"1", &makeKind<BdyGeom, BdyGeom_Plane>},
-                                                   {"plane", &makeKind<BdyGeom, BdyGeom_Plane>},
-                                                   {"0", &makeKind<BdyGeom, BdyGeom_PCurve>},
-                                                   {"pcurve", &makeKind<BdyGeom, BdyGeom_PCurve>},
-                                                   {"3", &makeKind<BdyGeom, BdyGeom_DegPoint>},
-                                                   {"deg", &makeKind<BdyGeom, BdyGeom_DegPoint>},
-                                                   {nullptr, nullptr}};
+const BlendKindRow<BdyGeom> blendGeometryKindTable[] = {{"2", &makeKind<BdyGeom, BdyGeom_Circle>},
+                                                        {"circle", &makeKind<BdyGeom, BdyGeom_Circle>},
+                                                        {"1", &makeKind<BdyGeom, BdyGeom_Plane>},
+                                                        {"plane", &makeKind<BdyGeom, BdyGeom_Plane>},
+                                                        {"0", &makeKind<BdyGeom, BdyGeom_PCurve>},
+                                                        {"pcurve", &makeKind<BdyGeom, BdyGeom_PCurve>},
+                                                        {"3", &makeKind<BdyGeom, BdyGeom_DegPoint>},
+                                                        {"deg", &makeKind<BdyGeom, BdyGeom_DegPoint>},
+                                                        {nullptr, nullptr}};
 
-const KindRow<BlendSupport> blendSupportKindTable[] = {
+const BlendKindRow<BlendSupport> blendSupportKindTable[] = {
     {"blendsupsur", &makeKind<BlendSupport, BlendSupport_sur>},
     {"blendsupcur", &makeKind<BlendSupport, BlendSupport_cur>},
     {"blendsupzro", &makeKind<BlendSupport, BlendSupport_zro>},
@@ -308,7 +308,7 @@ BdyGeom* readBdyGeomByKind(File* file, AUXStreamIn& in) {
   AUXStreamIn::NestingGuard guard(in);
   std::string word;
   in.readTypeName(word);
-  for (const KindRow<BdyGeom>* row = blendGeometryKindTable; row->name; ++row)
+  for (const BlendKindRow<BdyGeom>* row = blendGeometryKindTable; row->name; ++row)
     if (equalNoCase(word, row->name)) return createAndRead(row->creator(file), in);
   raise(ABError::kInconsistent);
 }
@@ -317,7 +317,7 @@ BlendSupport* readBlendSupportByKind(File* file, AUXStreamIn& in) {
   AUXStreamIn::NestingGuard guard(in);
   std::string name;
   in.readCountedString(name);
-  for (const KindRow<BlendSupport>* row = blendSupportKindTable; row->name; ++row)
+  for (const BlendKindRow<BlendSupport>* row = blendSupportKindTable; row->name; ++row)
     if (name == row->name) return createAndRead(row->creator(file), in);
   raise(ABError::kInconsistent);
 }

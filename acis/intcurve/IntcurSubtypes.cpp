@@ -23,7 +23,7 @@ void writeBaseCurve(CurveDef* curve, AUXStreamOut& out) {
   writeNamedObject(curve, out);
 }
 
-bool bounded(const OdGeParamInterval& range) { return range.isBoundedBelow() && range.isBoundedAbove(); }
+bool bothBounded(const OdGeParamInterval& range) { return range.isBoundedBelow() && range.isBoundedAbove(); }
 
 }  // namespace
 
@@ -271,7 +271,7 @@ AUXStreamOut& Proj_int_cur::writeTo(AUXStreamOut& out) {
   if (out.version() < 21200) {
     OdGeParamInterval range(1e-12);
     baseCurve->getRange(range);
-    out.writeInterval(bounded(range) ? range : paramRange);
+    out.writeInterval(bothBounded(range) ? range : paramRange);
   }
   return out.writeLogical(surfaceSide);
 }
@@ -381,7 +381,7 @@ AUXStreamOut& Helix_int_cur::writeTo(AUXStreamOut& out) {
 void Helix_int_cur::buildApproximation() {
   BS3_Curve* curve = nullptr;
   newApproximation(&curve);
-  if (!bounded(m_helixRange)) return;
+  if (!bothBounded(m_helixRange)) return;
   const double s = m_helixRange.lowerLimit(), e = m_helixRange.upperLimit();
   const double r = m_majorAxis.length();
   const double h = m_pitchVector.crossProduct(m_majorAxis).isSameDirectionAs(m_minorAxis) ? 1.0 : -1.0;

@@ -14,7 +14,7 @@ namespace ACIS {
 
 namespace {
 
-void notImplemented(const char* method) { geReportNotImplemented(method, OdGe::kExternalSurface); }
+void blendNotImplemented(const char* method) { geReportNotImplemented(method, OdGe::kExternalSurface); }
 
 template <class T>
 void deleteAndClear(T*& object) {
@@ -344,78 +344,78 @@ AUXStreamOut& Var_blend_spl_sur::writeTo(AUXStreamOut& out) {
 // ---- support view
 
 bool blendSupportExternalImpl::isPlane() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isPlane");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isPlane");
   return false;
 }
 bool blendSupportExternalImpl::isSphere() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isSphere");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isSphere");
   return false;
 }
 bool blendSupportExternalImpl::isCylinder() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isCylinder");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isCylinder");
   return false;
 }
 bool blendSupportExternalImpl::isCone() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isCone");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isCone");
   return false;
 }
 bool blendSupportExternalImpl::isEllipCylinder() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isEllipCylinder");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isEllipCylinder");
   return false;
 }
 bool blendSupportExternalImpl::isEllipCone() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isEllipCone");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isEllipCone");
   return false;
 }
 bool blendSupportExternalImpl::isTorus() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isTorus");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isTorus");
   return false;
 }
 bool blendSupportExternalImpl::isOwnerOfSurface() const {
-  notImplemented("ACIS::blendSupportExternalImpl::isOwnerOfSurface");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isOwnerOfSurface");
   return false;
 }
 void blendSupportExternalImpl::getEnvelope(OdGeParamInterval&, OdGeParamInterval&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::getEnvelope");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::getEnvelope");
 }
 bool blendSupportExternalImpl::isClosedInU(const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::isClosedInU");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isClosedInU");
   return false;
 }
 bool blendSupportExternalImpl::isClosedInV(const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::isClosedInV");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isClosedInV");
   return false;
 }
 OdGePoint3d blendSupportExternalImpl::evalPoint(const OdGeFlatPoint&, int, OdGeVector3dArray&, OdGeVector3d&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::evalPoint");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::evalPoint");
   return OdGePoint3d();
 }
 OdGePoint3d blendSupportExternalImpl::evalPoint(const OdGeFlatPoint&, int, OdGeVector3dArray&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::evalPoint");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::evalPoint");
   return OdGePoint3d();
 }
 OdGePoint3d blendSupportExternalImpl::evalPoint(const OdGeFlatPoint&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::evalPoint");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::evalPoint");
   return OdGePoint3d();
 }
 OdGeFlatPoint blendSupportExternalImpl::paramOf(const OdGePoint3d&, const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::paramOf");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::paramOf");
   return OdGeFlatPoint();
 }
 bool blendSupportExternalImpl::isOn(const OdGePoint3d&, OdGeFlatPoint&, const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::isOn");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::isOn");
   return false;
 }
 OdGePoint3d blendSupportExternalImpl::closestPointTo(const OdGePoint3d&, const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::closestPointTo");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::closestPointTo");
   return OdGePoint3d();
 }
 double blendSupportExternalImpl::distanceTo(const OdGePoint3d&, const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::distanceTo");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::distanceTo");
   return -1.0;
 }
 void blendSupportExternalImpl::getClosestPointTo(const OdGePoint3d&, OdGePointOnSurface&, const OdGeTolerance&) const {
-  notImplemented("ACIS::blendSupportExternalImpl::getClosestPointTo");
+  blendNotImplemented("ACIS::blendSupportExternalImpl::getClosestPointTo");
 }
 OdUInt32 blendSupportExternalImpl::entityKind() const { return OdGe::kExternalSurface; }
 
@@ -429,12 +429,14 @@ bool blendSupportExternalImpl::getSurface(OdGeSurface*& surface) const {
 }
 
 void blendSupportExternalImpl::setSupport(BlendSupport* support, bool owns) {
-  if (owns) notImplemented("ACIS::blendSupportExternalImpl::set");
+  if (owns) blendNotImplemented("ACIS::blendSupportExternalImpl::set");
   m_support = support;
   m_ownsSupport = owns;
 }
 
-void blendSupportExternalImpl::set(OdGeSurface*, int, bool) { notImplemented("ACIS::blendSupportExternalImpl::set"); }
+void blendSupportExternalImpl::set(OdGeSurface*, int, bool) {
+  blendNotImplemented("ACIS::blendSupportExternalImpl::set");
+}
 
 void blendSupportExternalImpl::makeOwner() {
   if (!m_ownsSupport) setSupport(m_support, true);
@@ -443,7 +445,7 @@ void blendSupportExternalImpl::makeOwner() {
 OdIGeExternalSurface& blendSupportExternalImpl::operator=(const OdIGeExternalSurface& other) {
   const blendSupportExternalImpl* same = dynamic_cast<const blendSupportExternalImpl*>(&other);
   if (!same) {
-    notImplemented("ACIS::blendSupportExternalImpl::operator =");
+    blendNotImplemented("ACIS::blendSupportExternalImpl::operator =");
     return *this;
   }
   if (same == this) return *this;

@@ -165,7 +165,9 @@ void CFinishWizardPage::onConvertNow() {
       shownPercent = whole;
       std::string status = m_drawingStatus;
       if (whole >= 0) status += ' ' + std::to_string(whole) + '%';
-      if (m_stopRequested) status += " " + std::string(kStoppingText);
+      // Appended piece by piece: inlined into a unity compile, g++ 12 warns falsely of a literal
+      // put before a temporary string.
+      if (m_stopRequested) status.append(" ").append(kStoppingText);
       setStatus(status);
       ui::processPendingEvents();
     });

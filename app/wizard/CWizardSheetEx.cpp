@@ -154,7 +154,8 @@ MyServices::PromptAnswer askPasswordWithDialog(const OdString& drawingName, bool
   // A long path shows its file name whole.
   dialog.passwordPrompt = CPasswordDlg::shownDrawingName(narrowText(drawingName));
   // The prompt comes back for the same drawing only after a password that did not open it.
-  if (wrongBefore) dialog.passwordPrompt += "\n" + std::string(CPasswordDlg::kWrongPasswordText);
+  // Appended piece by piece, as g++ 12 warns falsely of a literal put before a temporary string.
+  if (wrongBefore) dialog.passwordPrompt.append("\n").append(CPasswordDlg::kWrongPasswordText);
   const int result = dialog.doModal();
   if (result == -1) return MyServices::PromptAnswer::kCannotAsk;
   if (result != ui::IDOK) return MyServices::PromptAnswer::kCancelled;

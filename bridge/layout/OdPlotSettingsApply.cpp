@@ -32,7 +32,7 @@ OdInt32 truncated(double value) {
 OdInt32 summed(OdInt32 a, OdInt32 b) { return truncated(double(OdInt64(a) + b)); }
 
 template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id) {
+OdSmartPtr<T> openOrThrowAs(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForRead);
   OdSmartPtr<T> typed = OdSmartPtr<T>::cast(object);
   if (typed.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), T::desc());
@@ -43,7 +43,7 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
 
 void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* database) {
   if (!database) throw OdError_NotThatKindOfClass(nullptr, OdDbDatabase::desc());
-  OdDbLayoutPtr layout = openAs<OdDbLayout>(database->layoutIdOfCurrentSpace());
+  OdDbLayoutPtr layout = openOrThrowAs<OdDbLayout>(database->layoutIdOfCurrentSpace());
   OdGsLayoutHelperPtr helper = OdGsLayoutHelperPtr::cast(device);
   if (helper.isNull())
     throw OdError_NotThatKindOfClass(device ? device->classDescriptor() : nullptr, OdGsLayoutHelper::desc());
@@ -86,12 +86,12 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
   OdDbObjectPtr source;
   OdGePoint3d p0;
   if (type == 3) {
-    OdSmartPtr<OdDbSymbolTable> views = openAs<OdDbSymbolTable>(database->idOfViewTable());
+    OdSmartPtr<OdDbSymbolTable> views = openOrThrowAs<OdDbSymbolTable>(database->idOfViewTable());
     source = views->lookupId(layout->fetchPlotViewName()).fetchObjectOrThrow(OdDb::kForRead);
   } else if (!model) {
     source = layout->fetchOverallViewportId().fetchObjectOrThrow(OdDb::kForRead);
   } else {
-    OdSmartPtr<OdDbViewportTable> table = openAs<OdDbViewportTable>(database->idOfViewportTable());
+    OdSmartPtr<OdDbViewportTable> table = openOrThrowAs<OdDbViewportTable>(database->idOfViewportTable());
     source = table->activeRecordId().fetchObjectOrThrow(OdDb::kForRead);
   }
   if (OdDbViewportPtr viewport = OdDbViewportPtr::cast(source)) {

@@ -29,7 +29,7 @@
 namespace {
 
 template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+OdSmartPtr<T> openRecordAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   OdDbObjectPtr object = id.fetchObject(mode, false);
   if (object.isNull()) return OdSmartPtr<T>();
   OdSmartPtr<T> cast = OdSmartPtr<T>::cast(object);
@@ -78,7 +78,7 @@ class RequiredRecords {
   // anew without an owner and cached. Null when there is none afterwards.
   template <class T>
   OdSmartPtr<T> rootObject(OdDbObjectId& cachedId, OdResult missing, OdSmartPtr<T> (*make)()) {
-    OdSmartPtr<T> object = openAs<T>(cachedId);
+    OdSmartPtr<T> object = openRecordAs<T>(cachedId);
     if (!object.isNull()) return object;
     reportMissing(missing);
     if (!m_fix) return object;
@@ -86,11 +86,11 @@ class RequiredRecords {
       OdSmartPtr<T> created = make();
       cachedId = m_db->addObjectToDatabase(created.get());
     }
-    return openAs<T>(cachedId);
+    return openRecordAs<T>(cachedId);
   }
 
   OdDbObjectId addRecord(const OdDbObjectId& tableId, OdDbSymbolTableRecord* record, const OdString& name) {
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(tableId, OdDb::kForWrite);
+    OdDbSymbolTablePtr table = openRecordAs<OdDbSymbolTable>(tableId, OdDb::kForWrite);
     if (table.isNull()) return OdDbObjectId();
     record->setRecordName(name);
     return table->addRecord(record);
@@ -105,7 +105,7 @@ class RequiredRecords {
   }
 
   void linetypes() {
-    OdDbLinetypeTablePtr table = openAs<OdDbLinetypeTable>(m_impl->linetypeTableId());
+    OdDbLinetypeTablePtr table = openRecordAs<OdDbLinetypeTable>(m_impl->linetypeTableId());
     if (table.isNull()) return;
     if (m_impl->byBlockLinetypeId().isNull()) createLinetype(OD_T("ByBlock"), OD_T(""));
     if (m_impl->byLayerLinetypeId().isNull()) createLinetype(OD_T("ByLayer"), OD_T(""));
@@ -139,7 +139,7 @@ class RequiredRecords {
         found = createLinetype(OD_T("Continuous"), OD_T("Solid line"));
         // First among the ordinary linetypes, so that the next check finds it in its place.
         if (!found.isNull()) {
-          OdDbLinetypeTablePtr writable = openAs<OdDbLinetypeTable>(m_impl->linetypeTableId(), OdDb::kForWrite);
+          OdDbLinetypeTablePtr writable = openRecordAs<OdDbLinetypeTable>(m_impl->linetypeTableId(), OdDb::kForWrite);
           if (!writable.isNull())
             static_cast<OdDbSymbolTableImpl*>(writable->requireReadable())->moveRecordToFront(found);
         }
@@ -149,7 +149,7 @@ class RequiredRecords {
   }
 
   OdDbObjectId textStyles() {
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->textStyleTableId());
+    OdDbSymbolTablePtr table = openRecordAs<OdDbSymbolTable>(m_impl->textStyleTableId());
     if (table.isNull()) return OdDbObjectId();
     OdDbObjectId style = table->lookupId(OdString(OD_T("Standard")));
     if (style.isNull()) {
@@ -177,7 +177,7 @@ class RequiredRecords {
   }
 
   void dimensionStyles(const OdDbObjectId& textStyle) {
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->dimStyleTableId());
+    OdDbSymbolTablePtr table = openRecordAs<OdDbSymbolTable>(m_impl->dimStyleTableId());
     if (table.isNull()) return;
     const OdString required(m_db->getMEASUREMENT() != 0 ? OD_T("ISO-25") : OD_T("Standard"));
     OdDbObjectId style = table->lookupId(required);
@@ -198,7 +198,7 @@ class RequiredRecords {
   }
 
   void viewports() {
-    OdDbViewportTablePtr table = openAs<OdDbViewportTable>(m_impl->viewportTableId());
+    OdDbViewportTablePtr table = openRecordAs<OdDbViewportTable>(m_impl->viewportTableId());
     if (table.isNull() || !table->activeRecordId().isNull()) return;
     table = nullptr;
     reportMissing(eMsgViewportActiveMissing);
@@ -212,7 +212,7 @@ class RequiredRecords {
 
   void layerZero() {
     if (!m_fix || !m_impl->layerZeroId().isNull()) return;
-    OdDbSymbolTablePtr table = openAs<OdDbSymbolTable>(m_impl->layerTableId());
+    OdDbSymbolTablePtr table = openRecordAs<OdDbSymbolTable>(m_impl->layerTableId());
     if (!table.isNull()) m_impl->layerZeroId() = table->lookupId(OdString(OD_T("0")));
   }
 

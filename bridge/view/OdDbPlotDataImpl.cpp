@@ -46,7 +46,7 @@ void OdDbAbstractPlotData::applyPlotDataFrom(OdRxObject* dest, const OdRxObject*
 // ---- Viewport entity ----------------------------------------------------------------------------
 
 namespace {
-OdDbViewportPtr vp(const OdRxObject* obj) { return requireKind<OdDbViewport>(obj); }
+OdDbViewportPtr plotViewport(const OdRxObject* obj) { return requireKind<OdDbViewport>(obj); }
 OdDbPlotSettingsPtr ps(const OdRxObject* obj) { return requireKind<OdDbPlotSettings>(obj); }
 
 void raiseOnFailure(OdResult result) {
@@ -55,19 +55,19 @@ void raiseOnFailure(OdResult result) {
 }  // namespace
 
 bool OdDbAbstractPlotDataForDbViewport::usesStandardScale(const OdRxObject* obj) const {
-  return vp(obj)->fetchStandardScale() != 1;
+  return plotViewport(obj)->fetchStandardScale() != 1;
 }
 double OdDbAbstractPlotDataForDbViewport::fetchCustomScale(const OdRxObject* obj) const {
-  return vp(obj)->fetchCustomScale();
+  return plotViewport(obj)->fetchCustomScale();
 }
 void OdDbAbstractPlotDataForDbViewport::assignCustomScale(OdRxObject* obj, double scale) const {
-  vp(obj)->setCustomScaleValue(scale);
+  plotViewport(obj)->setCustomScaleValue(scale);
 }
 int OdDbAbstractPlotDataForDbViewport::fetchStandardScale(const OdRxObject* obj) const {
-  return plotScaleTypeOfViewport(vp(obj)->fetchStandardScale());
+  return plotScaleTypeOfViewport(plotViewport(obj)->fetchStandardScale());
 }
 void OdDbAbstractPlotDataForDbViewport::assignStandardScale(OdRxObject* obj, int type) const {
-  OdDbViewportPtr v = vp(obj);
+  OdDbViewportPtr v = plotViewport(obj);
   const int entityType = viewportScaleTypeOfPlot(type);
   if (entityType < 0)
     v->setCustomScaleValue(0.001);
@@ -75,37 +75,39 @@ void OdDbAbstractPlotDataForDbViewport::assignStandardScale(OdRxObject* obj, int
     v->setStandardScaleValue(entityType);
 }
 OdString OdDbAbstractPlotDataForDbViewport::fetchStyleSheetName(const OdRxObject* obj) const {
-  return vp(obj)->fetchPlotStyleSheet();
+  return plotViewport(obj)->fetchPlotStyleSheet();
 }
 void OdDbAbstractPlotDataForDbViewport::assignStyleSheetName(OdRxObject* obj, const OdString& name) const {
-  vp(obj)->setPlotStyleSheetValue(name);
+  plotViewport(obj)->setPlotStyleSheetValue(name);
 }
 OdInt16 OdDbAbstractPlotDataForDbViewport::fetchShadePlotMode(const OdRxObject* obj) const {
-  return vp(obj)->fetchShadePlotMode();
+  return plotViewport(obj)->fetchShadePlotMode();
 }
 void OdDbAbstractPlotDataForDbViewport::assignShadePlot(OdRxObject* obj, OdInt16 mode,
                                                         const OdDbObjectId& shadePlotId) const {
-  vp(obj)->setShadePlotModeAndId(mode, shadePlotId);
+  plotViewport(obj)->setShadePlotModeAndId(mode, shadePlotId);
 }
 void OdDbAbstractPlotDataForDbViewport::assignShadePlotMode(OdRxObject* obj, OdInt16 mode) const {
-  vp(obj)->setShadePlotModeValue(mode);
+  plotViewport(obj)->setShadePlotModeValue(mode);
 }
 OdDbObjectId OdDbAbstractPlotDataForDbViewport::fetchShadePlotId(const OdRxObject* obj) const {
-  return vp(obj)->fetchShadePlotId();
+  return plotViewport(obj)->fetchShadePlotId();
 }
-bool OdDbAbstractPlotDataForDbViewport::plotsHidden(const OdRxObject* obj) const { return vp(obj)->hiddenPlotFlag(); }
+bool OdDbAbstractPlotDataForDbViewport::plotsHidden(const OdRxObject* obj) const {
+  return plotViewport(obj)->hiddenPlotFlag();
+}
 void OdDbAbstractPlotDataForDbViewport::assignPlotsHidden(OdRxObject* obj, bool hidden) const {
-  hidden ? vp(obj)->setHiddenPlotFlag() : vp(obj)->clearHiddenPlotFlag();
+  hidden ? plotViewport(obj)->setHiddenPlotFlag() : plotViewport(obj)->clearHiddenPlotFlag();
 }
 bool OdDbAbstractPlotDataForDbViewport::plotsAsWireframe(const OdRxObject* obj) const {
-  return vp(obj)->shadePlotIsWireframe();
+  return plotViewport(obj)->shadePlotIsWireframe();
 }
 bool OdDbAbstractPlotDataForDbViewport::plotsShaded(const OdRxObject* obj) const { return !plotsAsWireframe(obj); }
 bool OdDbAbstractPlotDataForDbViewport::isModelLayoutPlot(const OdRxObject* obj) const {
-  vp(obj);
+  plotViewport(obj);
   return true;
 }
-void OdDbAbstractPlotDataForDbViewport::assignModelLayoutPlot(OdRxObject* obj, bool) const { vp(obj); }
+void OdDbAbstractPlotDataForDbViewport::assignModelLayoutPlot(OdRxObject* obj, bool) const { plotViewport(obj); }
 
 // ---- Plot settings --------------------------------------------------------------------------------
 

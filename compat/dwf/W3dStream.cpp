@@ -759,7 +759,7 @@ TK_Status BStreamFileToolkit::ParseBuffer(const char* buffer, int size) {
 namespace {
 
 // "V11.55" in the header comment is version 1155.
-int versionOf(const std::string& comment) {
+int commentVersionOf(const std::string& comment) {
   for (size_t at = comment.find('V'); at != std::string::npos; at = comment.find('V', at + 1)) {
     size_t i = at + 1;
     int major = 0, minor = 0, digits = 0;
@@ -835,7 +835,7 @@ TK_Status BStreamFileToolkit::parsePending() {
     pos += 1 + cursor.position();
     if (!m_started) {
       m_started = true;
-      if (const auto* comment = dynamic_cast<const TK_Comment*>(handler)) m_version = versionOf(comment->m_text);
+      if (const auto* comment = dynamic_cast<const TK_Comment*>(handler)) m_version = commentVersionOf(comment->m_text);
     }
     if (!handler->LeftOut().empty()) ++m_leftOut[handler->LeftOut()];
     try {

@@ -16,7 +16,7 @@ namespace TD_DWF_IMPORT {
 
 namespace {
 
-Dwf7ImportModule* g_module = nullptr;
+Dwf7ImportModule* g_importModule = nullptr;
 
 const OdChar* const kGroup = OD_T("IMPORTS");
 const OdChar* const kCommand = OD_T("dwfIn");
@@ -27,7 +27,7 @@ void store(OdRxDictionary* properties, const OdChar* key, OdRxVariantPtr value) 
 
 }  // namespace
 
-Dwf7ImportModule* dwfImportModule() { return g_module; }
+Dwf7ImportModule* dwfImportModule() { return g_importModule; }
 
 OdString DwfImportCommand::commandGroupName() const { return OdString(kGroup); }
 OdString DwfImportCommand::commandGlobalName() const { return OdString(kCommand); }
@@ -43,7 +43,7 @@ void DwfImportCommand::runCommand(OdEdCommandContext* context) {
   if (path.isEmpty()) return;
   const OdString password = io->getString(OdString(OD_T("password <>:")), 0, OdString(), OdString());
   OdDwfImportPtr importer;
-  if (g_module) g_module->createImporter(importer);
+  if (g_importModule) g_importModule->createImporter(importer);
   if (importer.isNull()) return;
   OdRxDictionaryPtr properties = importer->importProperties();
   // Only a drawing command context has a database.
@@ -89,13 +89,13 @@ void Dwf7ImportModule::initializeModule() {
     m_registeredClasses = true;
   }
   if (OdEdCommandStackPtr commands = registeredCommands(); !commands.isNull()) commands->addCommandObject(&m_command);
-  g_module = this;
+  g_importModule = this;
 }
 
 void Dwf7ImportModule::uninitializeModule() {
   if (OdEdCommandStackPtr commands = registeredCommands(); !commands.isNull())
     commands->removeCommandByName(OdString(kGroup), OdString(kCommand));
-  g_module = nullptr;
+  g_importModule = nullptr;
   if (m_registeredClasses) {
     unregisterEmbeddedImageClasses();
     OdRxPropDesc::rxUninit();

@@ -13,7 +13,7 @@ DwfProperties* ownerOf(OdRxObject* owner) { return static_cast<DwfProperties*>(o
 const DwfProperties* ownerOf(const OdRxObject* owner) { return static_cast<const DwfProperties*>(owner); }
 
 // A value written to a variant-typed property must be a variant; a null value leaves the field.
-const OdRxVariant* variantOf(OdRxObject* value) {
+const OdRxVariant* propertyVariantOf(OdRxObject* value) {
   if (!value) return nullptr;
   const auto* variant = dynamic_cast<const OdRxVariant*>(value);
   if (!variant) throw OdError_NotThatKindOfClass(value->classDescriptor(), nullptr);
@@ -40,7 +40,7 @@ class FieldDesc : public OdRxPropDesc {
     return OdRxObjectPtr(v.get());
   }
   void writeValue(OdRxObject* owner, OdRxObject* value) const override {
-    const OdRxVariant* v = variantOf(value);
+    const OdRxVariant* v = propertyVariantOf(value);
     if (!v) return;
     T& field = ownerOf(owner)->*m_field;
     if constexpr (std::is_same_v<T, OdString>)

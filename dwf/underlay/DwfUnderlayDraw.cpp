@@ -574,7 +574,7 @@ WT_Result onViewport(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
-WT_Result nothing(WT_Object&, WT_File&) { return WT_Result::Success; }
+WT_Result drawNothing(WT_Object&, WT_File&) { return WT_Result::Success; }
 
 // ---- measuring --------------------------------------------------------------------------------
 
@@ -669,12 +669,12 @@ void DwfU2dGeomDraw::installCallbacks(WT_File& file, DwfUPageState& state) {
   state.geometry = m_geometry;
   state.traits = m_traits;
   state.drawParams = m_params;
-  file.set_action(WT_Type::Background, nothing);
+  file.set_action(WT_Type::Background, drawNothing);
   file.set_action(WT_Type::Contour_Set, onContourSet);
   file.set_action(WT_Type::Filled_Ellipse, onEllipse);
   file.set_action(WT_Type::Outline_Ellipse, onEllipse);
-  file.set_action(WT_Type::Gouraud_Polyline, nothing);
-  file.set_action(WT_Type::Gouraud_Polytriangle, nothing);
+  file.set_action(WT_Type::Gouraud_Polyline, drawNothing);
+  file.set_action(WT_Type::Gouraud_Polytriangle, drawNothing);
   file.set_action(WT_Type::Image, onImage);
   file.set_action(WT_Type::PNG_Group4_Image, onImage);
   file.set_action(WT_Type::Named_View, onNamedView);

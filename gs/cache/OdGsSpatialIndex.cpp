@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<OdGsSpatialIndexFactory>& installed() {
+std::atomic<OdGsSpatialIndexFactory>& installedFactory() {
   static std::atomic<OdGsSpatialIndexFactory> factory{nullptr};
   return factory;
 }
@@ -16,9 +16,9 @@ std::atomic<OdGsExtentsRangeTest>& rangeTest() {
 
 }  // namespace
 
-void odGsSetSpatialIndexFactory(OdGsSpatialIndexFactory factory) { installed().store(factory); }
+void odGsSetSpatialIndexFactory(OdGsSpatialIndexFactory factory) { installedFactory().store(factory); }
 
-OdGsSpatialIndexFactory odGsSpatialIndexFactory() { return installed().load(); }
+OdGsSpatialIndexFactory odGsSpatialIndexFactory() { return installedFactory().load(); }
 
 void odGsSetExtentsRangeTest(OdGsExtentsRangeTest test) { rangeTest().store(test); }
 

@@ -18,7 +18,7 @@ using gsprops::createThrough;
 
 namespace {
 
-OdGeVector3d unit(const OdGeVector3d& v) {
+OdGeVector3d unitOf(const OdGeVector3d& v) {
   const double l = v.length();
   return l > 0.0 ? v * (1.0 / l) : v;
 }
@@ -70,9 +70,9 @@ void OdGsGradientBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const O
                                                     OdGsPropertiesDirectRenderOutput::kShadedPolygons));
   if (direct) mapAll(p, 4, t.outputTransform());
   t.setColor(b);
-  OdGeVector3d up = unit(p[3] - p[0]), right = unit(p[1] - p[0]);
+  OdGeVector3d up = unitOf(p[3] - p[0]), right = unitOf(p[1] - p[0]);
   if (s.rotation != 0.0) {
-    const OdGeVector3d axis = unit((p[1] - p[0]).crossProduct(p[3] - p[0]));
+    const OdGeVector3d axis = unitOf((p[1] - p[0]).crossProduct(p[3] - p[0]));
     const double angle = s.rotation * std::numbers::pi / 180.0;
     up.rotateAbout(angle, axis);
     right.rotateAbout(angle, axis);
@@ -208,12 +208,12 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
       const double a = across / w, b = upward / h;
       if (a < b && a > 0.0) {
         const double f = b / a;
-        const OdGeVector3d d = unit(p[1] - p[0]) * ((f * across - across) / 2.0);
+        const OdGeVector3d d = unitOf(p[1] - p[0]) * ((f * across - across) / 2.0);
         p[0] -= d, p[3] -= d, p[1] += d, p[2] += d;
         bigU = bigU * f;
       } else if (a > b && b > 0.0) {
         const double f = a / b;
-        const OdGeVector3d d = unit(p[3] - p[0]) * ((f * upward - upward) / 2.0);
+        const OdGeVector3d d = unitOf(p[3] - p[0]) * ((f * upward - upward) / 2.0);
         p[0] -= d, p[1] -= d, p[3] += d, p[2] += d;
         bigV = bigV * f;
       }
@@ -229,9 +229,9 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
   if (pw <= 0.0 || ph <= 0.0) return;
   const double su = across / pw, sv = upward / ph;
   OdGePoint3d centre = p[0] + bigU * (0.5 * rx) + bigV * (0.5 * ry);
-  if (s.xOffset != 0.0) centre = centre + unit(bigU) * (s.xOffset * su);
-  if (s.yOffset != 0.0) centre = centre + unit(bigV) * (s.yOffset * sv);
-  const OdGeVector3d u = unit(bigU) * (su * s.xScale), v = unit(bigV) * (sv * s.yScale);
+  if (s.xOffset != 0.0) centre = centre + unitOf(bigU) * (s.xOffset * su);
+  if (s.yOffset != 0.0) centre = centre + unitOf(bigV) * (s.yOffset * sv);
+  const OdGeVector3d u = unitOf(bigU) * (su * s.xScale), v = unitOf(bigV) * (sv * s.yScale);
   // A scale of 0 shows nothing (and would ask for endless tiles).
   if (u.length() <= 1e-12 || v.length() <= 1e-12) return;
   if (!s.tile) {

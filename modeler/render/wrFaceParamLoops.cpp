@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxLoopsPerFace = 100000;
 
-double coord(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
+double paramCoord(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
 void setCoord(OdGeFlatPoint& p, int d, double value) { (d == 0 ? p.x : p.y) = value; }
 
 }  // namespace
@@ -123,9 +123,9 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
           if (!points.empty()) {
             for (int d = 0; d < 2; ++d) {
               if (!periodic(d)) continue;
-              const double previous = coord(points.back(), d);
+              const double previous = paramCoord(points.back(), d);
               const double p = m_period[d];
-              double value = coord(uv, d);
+              double value = paramCoord(uv, d);
               value -= p * std::round((value - previous) / p);
               setCoord(uv, d, value);
             }
@@ -153,7 +153,7 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
   bool haveBox = false;
   auto grow = [&](const OdGeFlatPoint& p) {
     for (int d = 0; d < 2; ++d) {
-      const double value = coord(p, d);
+      const double value = paramCoord(p, d);
       if (!haveBox) {
         m_lower[d] = m_upper[d] = value;
       } else {
@@ -191,7 +191,7 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
     for (size_t i = 0; i < loops.size(); ++i) {
       for (int d = 0; d < 2; ++d) {
         if (!periodic(d)) continue;
-        const double net = coord(loops[i].back(), d) - coord(loops[i].front(), d);
+        const double net = paramCoord(loops[i].back(), d) - paramCoord(loops[i].front(), d);
         if (std::fabs(net) > m_period[d] / 2) {
           wrapsIn[i] = d;
           ++wrapping[d];
@@ -208,7 +208,7 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
         continue;
       }
       const int o = 1 - d;
-      const double net = coord(loop.back(), d) - coord(loop.front(), d);
+      const double net = paramCoord(loop.back(), d) - paramCoord(loop.front(), d);
       int side = (d == 0) ? (net > 0 ? 1 : -1) : (net > 0 ? -1 : 1);
       if (!faceOnLeft) side = -side;
       if (wrapping[d] > 1) side = 1;
@@ -251,10 +251,10 @@ void wrFaceParamLoops::insideIntervals(int direction, double value,
   const int o = 1 - direction;
   std::vector<double> crossings;
   for (const wrParamSegment& s : m_segments) {
-    const double a = coord(s.from, direction), b = coord(s.to, direction);
+    const double a = paramCoord(s.from, direction), b = paramCoord(s.to, direction);
     if ((a <= value && value < b) || (b <= value && value < a)) {
       const double t = (value - a) / (b - a);
-      crossings.push_back(coord(s.from, o) + t * (coord(s.to, o) - coord(s.from, o)));
+      crossings.push_back(paramCoord(s.from, o) + t * (paramCoord(s.to, o) - paramCoord(s.from, o)));
     }
   }
   std::sort(crossings.begin(), crossings.end());

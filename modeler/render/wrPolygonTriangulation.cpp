@@ -11,7 +11,7 @@ struct Vertex {
   int index;
 };
 
-double cross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c) {
+double ringCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
@@ -26,7 +26,7 @@ double signedArea(const std::vector<OdGeFlatPoint>& loop) {
 }
 
 bool inTriangle(const OdGeFlatPoint& p, const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c) {
-  return cross(a, b, p) >= 0 && cross(b, c, p) >= 0 && cross(c, a, p) >= 0;
+  return ringCross(a, b, p) >= 0 && ringCross(b, c, p) >= 0 && ringCross(c, a, p) >= 0;
 }
 
 // Joins the hole to the outer run at a vertex the hole's rightmost point sees.
@@ -127,7 +127,7 @@ bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint>>& loops, 
     const OdGeFlatPoint& a = ring[prev].p;
     const OdGeFlatPoint& b = ring[i].p;
     const OdGeFlatPoint& c = ring[next].p;
-    bool ear = cross(a, b, c) > 0;
+    bool ear = ringCross(a, b, c) > 0;
     for (size_t k = 0; ear && k < n; ++k) {
       if (k == prev || k == i || k == next) continue;
       const OdGeFlatPoint& q = ring[k].p;
@@ -145,14 +145,14 @@ bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint>>& loops, 
       continue;
     }
     // A corner with no area adds nothing; drop it.
-    if (std::fabs(cross(a, b, c)) < 1e-300 && guard > n) {
+    if (std::fabs(ringCross(a, b, c)) < 1e-300 && guard > n) {
       ring.erase(ring.begin() + static_cast<long>(i));
       if (i >= ring.size()) i = 0;
       continue;
     }
     i = (i + 1) % n;
   }
-  if (ring.size() == 3 && cross(ring[0].p, ring[1].p, ring[2].p) > 0) {
+  if (ring.size() == 3 && ringCross(ring[0].p, ring[1].p, ring[2].p) > 0) {
     out.push_back(ring[0].index);
     out.push_back(ring[1].index);
     out.push_back(ring[2].index);

@@ -65,8 +65,8 @@ const IcuCalls* icu() {
   return state.load(std::memory_order_relaxed) == 1 ? &calls : nullptr;
 }
 
-bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool isHighSurrogateUnit(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogateUnit(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool isLam(char16_t u) { return u == 0x0644; }
 // The lam-alef ligatures of the presentation forms, isolated and final.
 bool isLamAlef(char16_t u) { return u >= 0xFEF5 && u <= 0xFEFC; }
@@ -131,14 +131,14 @@ bool layOutLine(const char16_t* text, std::size_t count, bool shape, std::u16str
     const int32_t at = map[std::size_t(v)];
     if (at < 0 || at >= n) return false;
     char16_t unit = logical[std::size_t(at)];
-    if ((calls->getLevelAt(bidi, at) & 1) && !isHighSurrogate(unit) && !isLowSurrogate(unit))
+    if ((calls->getLevelAt(bidi, at) & 1) && !isHighSurrogateUnit(unit) && !isLowSurrogateUnit(unit))
       unit = static_cast<char16_t>(calls->charMirror(unit));
     out.push_back(unit);
     from.push_back(logicalSource[std::size_t(at)]);
   }
   // A pair reversed with its right-to-left run reads in its own order again.
   for (std::size_t k = 0; k + 1 < out.size(); ++k)
-    if (isLowSurrogate(out[k]) && isHighSurrogate(out[k + 1])) {
+    if (isLowSurrogateUnit(out[k]) && isHighSurrogateUnit(out[k + 1])) {
       std::swap(out[k], out[k + 1]);
       std::swap(from[k], from[k + 1]);
       ++k;
