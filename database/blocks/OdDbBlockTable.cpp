@@ -31,12 +31,14 @@ ODRX_DEFINE_MEMBERS(OdDbBlockTableIterator, OdDbSymbolTableIterator, OD_T("OdDbB
 
 namespace {
 
-using Impl = OdDbBlockTableImpl;
+using BlockTableImpl = OdDbBlockTableImpl;
 
-const OdChar* const kModelSpace = OD_T("*Model_Space");
-const OdChar* const kPaperSpace = OD_T("*Paper_Space");
+const OdChar* const kTableModelSpace = OD_T("*Model_Space");
+const OdChar* const kTablePaperSpace = OD_T("*Paper_Space");
 
-Impl* readImpl(const OdDbBlockTable* table) { return static_cast<Impl*>(table->requireReadable()); }
+BlockTableImpl* readBlockTableImpl(const OdDbBlockTable* table) {
+  return static_cast<BlockTableImpl*>(table->requireReadable());
+}
 
 class BlockTableIteratorObject : public OdDbBlockTableIterator {
  public:
@@ -52,7 +54,7 @@ bool spaceRecordIsNamed(const OdDbObjectId& id, const OdString& name) {
   return record->recordName().compareIgnoringCase(name) == 0;
 }
 
-OdString upperCased(const OdString& text) {
+OdString upperCasedBlockName(const OdString& text) {
   OdString copy(text);
   copy.toUpperInPlace();
   return copy;
@@ -121,7 +123,7 @@ void OdDbBlockTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
           formatMessage(table, eMsgEntryObjectLs, object.isNull() ? describeObjectId(id) : describeObject(object));
     else if (id == m_modelSpaceId || id == m_paperSpaceId)
       problem = formatMessage(table, eMsgDuplicateEntryOfLsInBlockRecordTable,
-                              OdString(id == m_modelSpaceId ? kModelSpace : kPaperSpace));
+                              OdString(id == m_modelSpaceId ? kTableModelSpace : kTablePaperSpace));
     if (!problem.isEmpty()) {
       ++errors;
       auditInfo->reportObjectError(table, problem, invalid, formatMessage(table, eMsgRemoved));
@@ -140,8 +142,8 @@ void OdDbBlockTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     OdDbObjectId id;
     const OdChar* name;
     const OdChar* oldName;
-  } spaces[] = {{m_modelSpaceId, kModelSpace, OD_T("$MODEL_SPACE")},
-                {m_paperSpaceId, kPaperSpace, OD_T("$PAPER_SPACE")}};
+  } spaces[] = {{m_modelSpaceId, kTableModelSpace, OD_T("$MODEL_SPACE")},
+                {m_paperSpaceId, kTablePaperSpace, OD_T("$PAPER_SPACE")}};
   for (const auto& space : spaces) {
     if (space.id.isNull()) continue;
     OdDbBlockTableRecordPtr block =
@@ -189,7 +191,7 @@ void OdDbBlockTableImpl::downgradeForSave(OdDbObject* object, int format, int ve
 }
 
 void OdDbBlockTableImpl::switchPaperSpace(OdDbBlockTable* table, const OdDbObjectId& blockId) {
-  Impl* impl = readImpl(table);
+  BlockTableImpl* impl = readBlockTableImpl(table);
   OdUInt32 item = 0;
   if (!impl->findItemOfId(blockId, item)) throw OdError(eInvalidDrawing);
   const OdDbObjectId previous = impl->m_paperSpaceId;
@@ -272,18 +274,18 @@ OdDbObjectId OdDbBlockTable::recordIdByName(const OdString& name, OdDbDatabase* 
 }
 
 OdDbObjectId OdDbBlockTable::lookupId(const OdString& name, bool includeErased) const {
-  Impl* impl = readImpl(this);
+  BlockTableImpl* impl = readBlockTableImpl(this);
   if (spaceRecordIsNamed(impl->m_modelSpaceId, name)) return impl->m_modelSpaceId;
   if (spaceRecordIsNamed(impl->m_paperSpaceId, name)) return impl->m_paperSpaceId;
   return OdDbSymbolTable::lookupId(name, includeErased);
 }
 
 OdDbSymbolTableRecordPtr OdDbBlockTable::openRecord(const OdString& name, OdDb::OpenMode mode, bool openErased) const {
-  Impl* impl = readImpl(this);
+  BlockTableImpl* impl = readBlockTableImpl(this);
   OdDbObjectId id;
-  if (name.compareIgnoringCase(kModelSpace) == 0)
+  if (name.compareIgnoringCase(kTableModelSpace) == 0)
     id = impl->m_modelSpaceId;
-  else if (name.compareIgnoringCase(kPaperSpace) == 0)
+  else if (name.compareIgnoringCase(kTablePaperSpace) == 0)
     id = impl->m_paperSpaceId;
   else
     id = OdDbSymbolTable::lookupId(name, openErased);
@@ -293,21 +295,23 @@ OdDbSymbolTableRecordPtr OdDbBlockTable::openRecord(const OdString& name, OdDb::
 }
 
 bool OdDbBlockTable::containsId(const OdDbObjectId& id) const {
-  Impl* impl = readImpl(this);
+  BlockTableImpl* impl = readBlockTableImpl(this);
   if (id.isNull()) return false;
   if (id == impl->m_modelSpaceId || id == impl->m_paperSpaceId) return true;
   return impl->findId(id);
 }
 
 bool OdDbBlockTable::containsName(const OdString& name) const {
-  readImpl(this);
-  const OdString upper = upperCased(name);
-  if (upper == upperCased(OdString(kModelSpace)) || upper == upperCased(OdString(kPaperSpace))) return true;
+  readBlockTableImpl(this);
+  const OdString upper = upperCasedBlockName(name);
+  if (upper == upperCasedBlockName(OdString(kTableModelSpace)) ||
+      upper == upperCasedBlockName(OdString(kTablePaperSpace)))
+    return true;
   return OdDbSymbolTable::containsName(name);
 }
 
 OdDbSymbolTableIteratorPtr OdDbBlockTable::makeIterator(bool atBeginning, bool skipErased) const {
-  Impl* impl = readImpl(this);
+  BlockTableImpl* impl = readBlockTableImpl(this);
   OdDbBlockTableIteratorPtr iterator = odDbNewBlockTableIterator(new OdDbBlockTableIteratorImpl(impl));
   iterator->impl()->attachTable(const_cast<OdDbBlockTable*>(this), &impl->items());
   iterator->restart(atBeginning, skipErased);
@@ -316,7 +320,7 @@ OdDbSymbolTableIteratorPtr OdDbBlockTable::makeIterator(bool atBeginning, bool s
 
 OdDbObjectId OdDbBlockTable::addRecord(OdDbSymbolTableRecord* record) {
   requireWritable(false, false);
-  Impl* impl = Impl::getImpl(this);
+  BlockTableImpl* impl = BlockTableImpl::getImpl(this);
   if (!record) throw OdError(eInvalidInput);
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(record);
   const OdString name = OdDbSymbolTableRecordImpl::getImpl(record)->nameValue();
@@ -360,7 +364,7 @@ OdDbObjectId OdDbBlockTable::addRecord(OdDbSymbolTableRecord* record) {
 // Filing.
 
 void OdDbBlockTable::writeDwgFields(OdDbDwgFiler* filer) const {
-  Impl* impl = readImpl(this);
+  BlockTableImpl* impl = readBlockTableImpl(this);
   OdDbSymbolTable::writeDwgFields(filer);
   filer->writeHardOwnerRef(impl->m_modelSpaceId);
   filer->writeHardOwnerRef(impl->m_paperSpaceId);
@@ -369,7 +373,7 @@ void OdDbBlockTable::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbBlockTable::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbSymbolTable::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  BlockTableImpl* impl = BlockTableImpl::getImpl(this);
   impl->m_modelSpaceId = filer->readHardOwnerRef();
   impl->m_paperSpaceId = filer->readHardOwnerRef();
   return eOk;
@@ -378,7 +382,7 @@ OdResult OdDbBlockTable::readDwgFields(OdDbDwgFiler* filer) {
 OdResult OdDbBlockTable::readDxf(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxf(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  BlockTableImpl* impl = BlockTableImpl::getImpl(this);
   const int version = filer->fileVersion();
   for (;;) {
     if (nextGroupCodeOrEnd(filer) != 0) return eBadDxfSequence;

@@ -22,17 +22,17 @@ using Impl = OdDbBlockTableRecordImpl;
 
 namespace {
 
-const OdChar* const kModelSpace = OD_T("*Model_Space");
-const OdChar* const kPaperSpace = OD_T("*Paper_Space");
+const OdChar* const kAuditModelSpace = OD_T("*Model_Space");
+const OdChar* const kAuditPaperSpace = OD_T("*Paper_Space");
 
-bool startsWithStar(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == OD_T('*'); }
+bool auditStartsWithStar(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == OD_T('*'); }
 
 // What the anonymous flag of a record of that full name should be.
 bool expectedAnonymous(const OdString& name) {
-  if (name.compareIgnoringCase(kModelSpace) == 0) return false;
-  const int stem = OdString(kPaperSpace).getLength();
-  if (name.getLength() >= stem && name.substring(0, stem).compareIgnoringCase(kPaperSpace) == 0) return false;
-  return name.getLength() >= 2 && startsWithStar(name);
+  if (name.compareIgnoringCase(kAuditModelSpace) == 0) return false;
+  const int stem = OdString(kAuditPaperSpace).getLength();
+  if (name.getLength() >= stem && name.substring(0, stem).compareIgnoringCase(kAuditPaperSpace) == 0) return false;
+  return name.getLength() >= 2 && auditStartsWithStar(name);
 }
 
 struct MarkerKind {
@@ -202,13 +202,13 @@ void OdDbBlockTableRecordImpl::auditName(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditName(auditInfo);
   if (!auditInfo || m_id.isNull()) return;
   const OdString base = m_name;
-  if (base.getLength() < 2 || !startsWithStar(base)) return;
+  if (base.getLength() < 2 || !auditStartsWithStar(base)) return;
   OdString replacement;
   const OdChar second = base.codeUnitAt(1);
   if (second == OD_T('M') || second == OD_T('m')) {
-    if (base.compareIgnoringCase(kModelSpace) != 0) replacement = OdString(OD_T("*N"));
+    if (base.compareIgnoringCase(kAuditModelSpace) != 0) replacement = OdString(OD_T("*N"));
   } else if (second == OD_T('P') || second == OD_T('p')) {
-    if (base.compareIgnoringCase(kPaperSpace) != 0) replacement = OdString(OD_T("*N"));
+    if (base.compareIgnoringCase(kAuditPaperSpace) != 0) replacement = OdString(OD_T("*N"));
   } else if (base.getLength() > 2) {
     replacement = base.substring(0, 2);
   }

@@ -20,7 +20,7 @@ namespace {
 
 using Impl = OdDbBlockTableRecordImpl;
 
-bool startsWithStar(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == OD_T('*'); }
+bool fieldStartsWithStar(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == OD_T('*'); }
 
 bool isDigit(OdChar unit) { return unit >= OD_T('0') && unit <= OD_T('9'); }
 
@@ -148,7 +148,7 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 
   if (fileFiler) {
     const OdString base = impl->baseName();
-    if (base.getLength() > 2 && startsWithStar(base)) {
+    if (base.getLength() > 2 && fieldStartsWithStar(base)) {
       if (isDigit(base.codeUnitAt(base.getLength() - 1)))
         impl->adoptStoredName(base, version);
       else if (impl->flagBit(Impl::kAnonymous) && (isModelSpaceName(base) || isPaperSpaceName(base)))
@@ -159,7 +159,7 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
     // Other filers wrote the full name in the record part too: take the stem back from it.
     OdString stem = impl->baseName();
     OdString full;
-    if (startsWithStar(stem) && stem.getLength() > 2 && isDigit(stem.codeUnitAt(stem.getLength() - 1)) &&
+    if (fieldStartsWithStar(stem) && stem.getLength() > 2 && isDigit(stem.codeUnitAt(stem.getLength() - 1)) &&
         splitAnonymousName(stem, full, OdDb::kDwgVersionCurrent) && stem != full) {
       impl->assignBothNames(stem);
       impl->m_numberedName = full;

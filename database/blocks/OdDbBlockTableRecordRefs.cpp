@@ -21,7 +21,7 @@
 using Impl = OdDbBlockTableRecordImpl;
 
 namespace {
-Impl* readImpl(const OdDbBlockTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
+Impl* readRefsImpl(const OdDbBlockTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
 
 const OdChar* const kBlockReferenceClass = OD_T("AcDbBlockReference");
 }  // namespace
@@ -122,7 +122,7 @@ void OdDbBlockTableRecord::collectBlockReferenceIds(std::vector<OdDbObjectId>& i
 }
 
 bool OdDbBlockTableRecord::hasBlockReferences() const {
-  Impl* impl = readImpl(this);
+  Impl* impl = readRefsImpl(this);
   // Files up to R2004 hold no reference lists: the references register while the load completes.
   if (OdDbDatabase* db = impl->m_pDatabase) {
     if (!db->impl()->filerController().isNull() && db->impl()->loadedFileVersion() <= 21)
@@ -151,7 +151,7 @@ void OdDbBlockTableRecord::clearNestedXrefIds() {
 void OdDbBlockTableRecord::clearEntityList() { OdEntityContainer::clearSubEntitiesOf(this); }
 
 int OdDbBlockTableRecord::xrefStatus() const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readRefsImpl(this);
   if (!impl->flagBit(Impl::kExternalReference)) return 0;
   if (impl->stateBit(Impl::kStateUnloaded)) return 2;
   if (impl->flagBit(Impl::kXrefResolved)) return 1;
@@ -189,7 +189,7 @@ void OdDbBlockTableRecord::setXrefDatabase(OdDbDatabase* database) {
   impl->setStateBit(Impl::kStateLoadFailed, false);
 }
 
-OdDbDatabase* OdDbBlockTableRecord::fetchXrefDatabase() const { return readImpl(this)->xrefDatabase(); }
+OdDbDatabase* OdDbBlockTableRecord::fetchXrefDatabase() const { return readRefsImpl(this)->xrefDatabase(); }
 
 void OdDbBlockTableRecordImpl::bindXrefRecord(const OdDbObjectId& newId, const OdDbIdMapping& map) const {
   if (!flagBit(kExternalReference) && !flagBit(kOverlaid)) return;
@@ -204,7 +204,7 @@ void OdDbBlockTableRecordImpl::bindXrefRecord(const OdDbObjectId& newId, const O
 
 OdResult OdDbBlockTableRecord::loadXrefIfNeeded(OdDbBlockTableRecord* record) {
   if (!record) return eOk;
-  const Impl* impl = readImpl(record);
+  const Impl* impl = readRefsImpl(record);
   if (!impl->flagBit(Impl::kExternalReference) && !impl->flagBit(Impl::kOverlaid)) return eOk;
   if (impl->stateBit(Impl::kStateUnloaded) || impl->stateBit(Impl::kStateLoadFailed) ||
       impl->flagBit(Impl::kXrefResolved) || impl->stateBit(Impl::kStateFileNotFound))
@@ -235,7 +235,7 @@ OdResult OdDbBlockTableRecord::loadXrefContents(OdDbBlockTableRecord* record) {
   return g_xrefLoader ? g_xrefLoader(record) : eNotImplementedYet;
 }
 
-OdString OdDbBlockTableRecord::pathName() const { return readImpl(this)->m_xrefPath.fileName(); }
+OdString OdDbBlockTableRecord::pathName() const { return readRefsImpl(this)->m_xrefPath.fileName(); }
 
 void OdDbBlockTableRecord::setPathName(const OdString& path) {
   requireWritable();

@@ -48,7 +48,7 @@ OdString recordNameOf(const OdDbObjectId& id) {
 }
 
 constexpr OdResult kMsgEntryObject = static_cast<OdResult>(685);
-constexpr OdResult kMsgInvalid = static_cast<OdResult>(497);
+constexpr OdResult kMsgSeqEndInvalid = static_cast<OdResult>(497);
 constexpr OdResult kMsgCreated = static_cast<OdResult>(515);
 
 // The object as a sequence end: OdError_NotThatKindOfClass for another class.
@@ -153,7 +153,7 @@ void OdEntitySeqEndContainer::auditSubEntities(OdDbAuditInfo* auditInfo) {
   OdDbObjectPtr owner = ownerId().fetchObjectOrThrow(OdDb::kForWrite, true);
   OdDbHostAppServices& host = hostServicesFor(ownerDatabase());
   auditInfo->reportObjectError(owner.get(), host.formatCodeMessage(kMsgEntryObject, OdString(OD_T("SEQEND"))),
-                               host.formatCodeMessage(kMsgInvalid), host.formatCodeMessage(kMsgCreated));
+                               host.formatCodeMessage(kMsgSeqEndInvalid), host.formatCodeMessage(kMsgCreated));
   if (!auditInfo->fixErrors()) return;
   owner->requireWritable(true, true);
   // A sequence end id that does not open is replaced.

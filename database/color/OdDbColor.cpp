@@ -12,11 +12,11 @@
 ODRX_DEFINE_MEMBERS(OdDbColor, OdDbObject, OD_T("AcDbColor"), OdDbColor::newPairedObject, 23, 14, 0, OD_T("DBCOLOR"),
                     OD_T("ObjectDBX Classes"), 0x80)
 
-using Impl = OdDbColorImpl;
+using ColorImpl = OdDbColorImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbColor");
+const OdChar* const kColorMarker = OD_T("AcDbColor");
 const OdChar* const kApp = OD_T("ACAD");
 const OdChar* const kTag = OD_T("DBColXD");
 constexpr OdUInt32 kXDataLimit = 0x4000;
@@ -32,12 +32,14 @@ OdResBuf* requireNext(const OdResBuf* item) {
 
 }  // namespace
 
-Impl::OdDbColorImpl() = default;
-Impl::~OdDbColorImpl() = default;
+ColorImpl::OdDbColorImpl() = default;
+ColorImpl::~OdDbColorImpl() = default;
 
-Impl* Impl::getImpl(const OdDbColor* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+ColorImpl* ColorImpl::getImpl(const OdDbColor* object) {
+  return static_cast<ColorImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ColorImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::downgradeForSave(object, format, version);
   if (version > OdDb::kDwgVersionR2000 || format != 0) return;
   OdResBufPtr chain = xDataForApp(OdString(kApp), 0);
@@ -54,7 +56,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   odDbPutBackAfterSave(object);
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void ColorImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   OdResBufPtr chain = xDataForApp(OdString(kApp), 0);
   if (chain.isNull()) return;
@@ -84,7 +86,7 @@ void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
 OdDbColor::OdDbColor(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbColor::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbColor, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbColor, ColorImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbColorPtr OdDbColor::newInstance() {
@@ -94,38 +96,38 @@ OdDbColorPtr OdDbColor::newInstance() {
 
 const OdCmColor& OdDbColor::colorRef() const {
   requireReadable();
-  return Impl::getImpl(this)->m_color;
+  return ColorImpl::getImpl(this)->m_color;
 }
 
 void OdDbColor::setColor(const OdCmColor& color) {
   requireWritable();
-  OdCmColor& own = Impl::getImpl(this)->m_color;
+  OdCmColor& own = ColorImpl::getImpl(this)->m_color;
   own.setRawValue(color.rawValue());
   own.setNames(color.colorName(), color.bookName());
 }
 
 OdCmRawColor OdDbColor::entityColor() const {
   requireReadable();
-  return OdCmRawColor(Impl::getImpl(this)->m_color.rawValue());
+  return OdCmRawColor(ColorImpl::getImpl(this)->m_color.rawValue());
 }
 
 OdResult OdDbColor::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl::getImpl(this)->m_color.readDwg(filer);
+  ColorImpl::getImpl(this)->m_color.readDwg(filer);
   return eOk;
 }
 
 void OdDbColor::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  Impl::getImpl(this)->m_color.writeDwg(filer);
+  ColorImpl::getImpl(this)->m_color.writeDwg(filer);
 }
 
 OdResult OdDbColor::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  OdCmColor& color = Impl::getImpl(this)->m_color;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kColorMarker))) return eOk;
+  OdCmColor& color = ColorImpl::getImpl(this)->m_color;
   color.setMethodCode(OdCmRawColor::kByLayer);
   if (!filer->atDataSectionEnd()) color.readDxfGroup(filer, 0);
   return eOk;
@@ -133,6 +135,6 @@ OdResult OdDbColor::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbColor::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
-  if (filerVersionFor(filer) > OdDb::kDwgVersionR2000) Impl::getImpl(this)->m_color.writeDxfGroups(filer, 0);
+  filer->writeString(100, OdString(kColorMarker));
+  if (filerVersionFor(filer) > OdDb::kDwgVersionR2000) ColorImpl::getImpl(this)->m_color.writeDxfGroups(filer, 0);
 }

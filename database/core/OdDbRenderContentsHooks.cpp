@@ -3,12 +3,12 @@
 namespace {
 
 constexpr OdDbRenderContentsHooks kWithoutRenderObjects = {};
-const OdDbRenderContentsHooks* g_hooks = &kWithoutRenderObjects;
+const OdDbRenderContentsHooks* g_renderContentsHooks = &kWithoutRenderObjects;
 
 }  // namespace
 
 void odDbInstallRenderContentsHooks(const OdDbRenderContentsHooks* hooks) {
-  g_hooks = hooks ? hooks : &kWithoutRenderObjects;
+  g_renderContentsHooks = hooks ? hooks : &kWithoutRenderObjects;
 }
 
-const OdDbRenderContentsHooks& odDbRenderContentsHooks() { return *g_hooks; }
+const OdDbRenderContentsHooks& odDbRenderContentsHooks() { return *g_renderContentsHooks; }

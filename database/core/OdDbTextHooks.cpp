@@ -7,10 +7,10 @@ namespace {
 OdString keptAsRead(const OdString& text, OdDbDatabase*, const OdDbObjectId&) { return text; }
 
 constexpr OdDbTextHooks kWithoutText = {keptAsRead, keptAsRead};
-const OdDbTextHooks* g_hooks = &kWithoutText;
+const OdDbTextHooks* g_textHooks = &kWithoutText;
 
 }  // namespace
 
-void odDbInstallTextHooks(const OdDbTextHooks* hooks) { g_hooks = hooks ? hooks : &kWithoutText; }
+void odDbInstallTextHooks(const OdDbTextHooks* hooks) { g_textHooks = hooks ? hooks : &kWithoutText; }
 
-const OdDbTextHooks& odDbTextHooks() { return *g_hooks; }
+const OdDbTextHooks& odDbTextHooks() { return *g_textHooks; }

@@ -18,10 +18,10 @@ constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
                                               nullptr,
                                               nullptr,
                                               nullptr};
-const OdDbEntityHooks* g_hooks = &kWithoutEntities;
+const OdDbEntityHooks* g_entityHooks = &kWithoutEntities;
 
 }  // namespace
 
-void odDbInstallEntityHooks(const OdDbEntityHooks* hooks) { g_hooks = hooks ? hooks : &kWithoutEntities; }
+void odDbInstallEntityHooks(const OdDbEntityHooks* hooks) { g_entityHooks = hooks ? hooks : &kWithoutEntities; }
 
-const OdDbEntityHooks& odDbEntityHooks() { return *g_hooks; }
+const OdDbEntityHooks& odDbEntityHooks() { return *g_entityHooks; }

@@ -29,7 +29,7 @@ constexpr int kGroupName = 1000;
 constexpr int kControl = 1002;
 constexpr int kHandle = 1005;
 constexpr int kShort = 1070;
-constexpr int kLong = 1071;
+constexpr int kLongItemCode = 1071;
 // Items of one chain are never more than this; a longer walk means a damaged chain.
 constexpr int kChainBound = 0x4000;
 // Full, face and edge visual style, by kind.
@@ -132,7 +132,7 @@ void OdDbEntityImpl::downgradeForSave(OdDbObject* object, int format, int versio
     }
     const OdUInt16 marker = static_cast<OdUInt16>((fromBook ? 0xD200 : 0x9200) + nearest);
     insertGroup(object, group(OD_T("RTTcAl"), {OdResBuf::newWithInt16(kShort, static_cast<OdInt16>(marker)),
-                                               OdResBuf::newWithInt32(kLong, static_cast<OdInt32>(raw)),
+                                               OdResBuf::newWithInt32(kLongItemCode, static_cast<OdInt32>(raw)),
                                                OdResBuf::newWithString(kGroupName, name)}));
   }
   if (version <= OdDb::kDwgVersionR2004) {
@@ -211,7 +211,7 @@ namespace {
   if (findResBufEntry(chain.get(), found, previous, OdString(OD_T("RTTcAl")), kGroupName)) {
     OdResBufPtr marker = found->next();
     OdResBufPtr raw = marker.isNull() ? OdResBufPtr() : marker->next();
-    if (marker.isNull() || raw.isNull() || marker->typeCode() != kShort || raw->typeCode() != kLong)
+    if (marker.isNull() || raw.isNull() || marker->typeCode() != kShort || raw->typeCode() != kLongItemCode)
       throw OdError_InvalidResBuf();
     OdResBufPtr last = raw;
     OdString name;

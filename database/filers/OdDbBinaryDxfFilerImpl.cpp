@@ -21,8 +21,7 @@
 ODRX_DEFINE_RTTI(OdDbBinaryDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbBinaryDxfFilerImpl"))
 
 namespace {
-constexpr double kDegToRad = std::numbers::pi / 180.0;
-using namespace OdDxfCode;
+constexpr double kBinaryDegToRad = std::numbers::pi / 180.0;
 }  // namespace
 
 OdDbBinaryDxfFilerImpl::OdDbBinaryDxfFilerImpl() = default;
@@ -151,9 +150,9 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
   }
   int type = dxfGroupCodeValueType(code);
   m_groupCode = code;
-  if (code == 1003) type = kString;
+  if (code == 1003) type = OdDxfCode::kString;
   const bool old = fileVersion() <= OdDb::kDwgVersionR12;
-  if (old && type == kPoint) type = kDouble;
+  if (old && type == OdDxfCode::kPoint) type = OdDxfCode::kDouble;
   Value& v = m_value;
   v.type = type;
   try {
@@ -162,9 +161,9 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
     if (error.code() != eUnexpectedEndOfFile || !suppliesEnd()) throw;
     // The end of the stream within the value: a text is read as far as it goes, any other value is
     // left out with its group.
-    if (type >= kObjectId && type <= kHardOwnershipId) v.handle = handleOfBytes(v.bytes);
-    if (type == kName || type == kString || type == kLayerName || type == kHandle ||
-        (type >= kObjectId && type <= kHardOwnershipId)) {
+    if (type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId) v.handle = handleOfBytes(v.bytes);
+    if (type == OdDxfCode::kName || type == OdDxfCode::kString || type == OdDxfCode::kLayerName ||
+        type == OdDxfCode::kHandle || (type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId)) {
       noteCutItem(nullptr, "without its zero byte", true);
       return code;
     }
@@ -179,7 +178,7 @@ int OdDbBinaryDxfFilerImpl::suppliedEnd() {
   // It starts where the stream ends, after what of an item the stream holds.
   m_itemStart = position();
   m_groupCode = 0;
-  m_value.type = kString;
+  m_value.type = OdDxfCode::kString;
   m_value.bytes = "EOF";
   return 0;
 }
@@ -189,8 +188,9 @@ void OdDbBinaryDxfFilerImpl::noteCutItem(const char* what, const char* valueEnd,
   const auto at = static_cast<unsigned long long>(m_itemStart);
   if (what) {
     std::snprintf(text, sizeof text, "%s at byte %llu, cut short", what, at);
-  } else if (m_value.type == kName || m_value.type == kString || m_value.type == kLayerName ||
-             m_value.type == kHandle || (m_value.type >= kObjectId && m_value.type <= kHardOwnershipId)) {
+  } else if (m_value.type == OdDxfCode::kName || m_value.type == OdDxfCode::kString ||
+             m_value.type == OdDxfCode::kLayerName || m_value.type == OdDxfCode::kHandle ||
+             (m_value.type >= OdDxfCode::kObjectId && m_value.type <= OdDxfCode::kHardOwnershipId)) {
     std::string shown(m_value.bytes.substr(0, 40));
     for (char& c : shown)
       if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"') c = '?';
@@ -207,14 +207,14 @@ void OdDbBinaryDxfFilerImpl::noteCutItem(const char* what, const char* valueEnd,
 void OdDbBinaryDxfFilerImpl::readValue(int code, int type) {
   Value& v = m_value;
   switch (type) {
-    case kBool: v.integer = readRawByte() != 0; break;
-    case kInteger8: v.integer = static_cast<OdInt8>(readRawInteger(2)); break;
-    case kInteger16: v.integer = readRawInteger(2); break;
-    case kInteger32: v.integer = readRawInteger(4); break;
-    case kInteger64: v.integer = readRawInteger(8); break;
-    case kDouble: v.real[0] = readRawDouble(); break;
-    case kAngle: v.real[0] = readRawDouble() * kDegToRad; break;
-    case kPoint: {
+    case OdDxfCode::kBool: v.integer = readRawByte() != 0; break;
+    case OdDxfCode::kInteger8: v.integer = static_cast<OdInt8>(readRawInteger(2)); break;
+    case OdDxfCode::kInteger16: v.integer = readRawInteger(2); break;
+    case OdDxfCode::kInteger32: v.integer = readRawInteger(4); break;
+    case OdDxfCode::kInteger64: v.integer = readRawInteger(8); break;
+    case OdDxfCode::kDouble: v.real[0] = readRawDouble(); break;
+    case OdDxfCode::kAngle: v.real[0] = readRawDouble() * kBinaryDegToRad; break;
+    case OdDxfCode::kPoint: {
       v.real[0] = readRawDouble();
       readCode();  // the y code, not examined
       v.real[1] = readRawDouble();
@@ -228,24 +228,24 @@ void OdDbBinaryDxfFilerImpl::readValue(int code, int type) {
       }
       break;
     }
-    case kBinaryChunk: {
+    case OdDxfCode::kBinaryChunk: {
       const OdUInt8 n = readRawByte();
       v.bytes.resize(n);
       if (n) readRaw(&v.bytes[0], n);
       break;
     }
-    case kObjectId:
-    case kSoftPointerId:
-    case kHardPointerId:
-    case kSoftOwnershipId:
-    case kHardOwnershipId:
+    case OdDxfCode::kObjectId:
+    case OdDxfCode::kSoftPointerId:
+    case OdDxfCode::kHardPointerId:
+    case OdDxfCode::kSoftOwnershipId:
+    case OdDxfCode::kHardOwnershipId:
       readZeroEnded(v.bytes);
       v.handle = handleOfBytes(v.bytes);
       break;
-    case kName:
-    case kString:
-    case kLayerName:
-    case kHandle: readZeroEnded(v.bytes); break;
+    case OdDxfCode::kName:
+    case OdDxfCode::kString:
+    case OdDxfCode::kLayerName:
+    case OdDxfCode::kHandle: readZeroEnded(v.bytes); break;
     default: break;  // no value: only the code
   }
 }
@@ -318,8 +318,9 @@ const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::expect(std::initial
 void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
   // An id item is kept as its handle text too: a reader may take it as text when it names no
   // object (a record named where its handle belongs).
-  const Value& v = expect({kName, kString, kLayerName, kHandle, kObjectId, kSoftPointerId, kHardPointerId,
-                           kSoftOwnershipId, kHardOwnershipId});
+  const Value& v = expect({OdDxfCode::kName, OdDxfCode::kString, OdDxfCode::kLayerName, OdDxfCode::kHandle,
+                           OdDxfCode::kObjectId, OdDxfCode::kSoftPointerId, OdDxfCode::kHardPointerId,
+                           OdDxfCode::kSoftOwnershipId, OdDxfCode::kHardOwnershipId});
   const std::string& s = v.bytes;
   bool ascii = true;
   for (char c : s)
@@ -343,7 +344,8 @@ void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
 
 bool OdDbBinaryDxfFilerImpl::plainValueText(const char*& text, std::size_t& length) {
   const int t = m_value.type;
-  if (t != kName && t != kString && t != kLayerName && t != kHandle) return false;
+  if (t != OdDxfCode::kName && t != OdDxfCode::kString && t != OdDxfCode::kLayerName && t != OdDxfCode::kHandle)
+    return false;
   const std::string& s = m_value.bytes;
   const std::size_t n = s.size();
   if (n > (1u << 24)) return false;
@@ -372,22 +374,29 @@ bool OdDbBinaryDxfFilerImpl::plainValueText(const char*& text, std::size_t& leng
   return true;
 }
 
-bool OdDbBinaryDxfFilerImpl::readBool() { return expect({kBool, kInteger16}).integer != 0; }
-OdInt8 OdDbBinaryDxfFilerImpl::readInt8() { return static_cast<OdInt8>(expect({kInteger8, kInteger16}).integer); }
-OdInt16 OdDbBinaryDxfFilerImpl::readInt16() { return static_cast<OdInt16>(expect({kInteger8, kInteger16}).integer); }
-OdInt32 OdDbBinaryDxfFilerImpl::readInt32() {
-  return static_cast<OdInt32>(expect({kInteger8, kInteger16, kInteger32}).integer);
+bool OdDbBinaryDxfFilerImpl::readBool() { return expect({OdDxfCode::kBool, OdDxfCode::kInteger16}).integer != 0; }
+OdInt8 OdDbBinaryDxfFilerImpl::readInt8() {
+  return static_cast<OdInt8>(expect({OdDxfCode::kInteger8, OdDxfCode::kInteger16}).integer);
 }
-OdInt64 OdDbBinaryDxfFilerImpl::readInt64() { return expect({kInteger8, kInteger16, kInteger32, kInteger64}).integer; }
+OdInt16 OdDbBinaryDxfFilerImpl::readInt16() {
+  return static_cast<OdInt16>(expect({OdDxfCode::kInteger8, OdDxfCode::kInteger16}).integer);
+}
+OdInt32 OdDbBinaryDxfFilerImpl::readInt32() {
+  return static_cast<OdInt32>(expect({OdDxfCode::kInteger8, OdDxfCode::kInteger16, OdDxfCode::kInteger32}).integer);
+}
+OdInt64 OdDbBinaryDxfFilerImpl::readInt64() {
+  return expect({OdDxfCode::kInteger8, OdDxfCode::kInteger16, OdDxfCode::kInteger32, OdDxfCode::kInteger64}).integer;
+}
 OdUInt8 OdDbBinaryDxfFilerImpl::readUInt8() { return static_cast<OdUInt8>(readInt8()); }
 OdUInt16 OdDbBinaryDxfFilerImpl::readUInt16() { return static_cast<OdUInt16>(readInt16()); }
 OdUInt32 OdDbBinaryDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(readInt32()); }
 OdUInt64 OdDbBinaryDxfFilerImpl::readUInt64() { return static_cast<OdUInt64>(readInt64()); }
 
 OdObjectHandle OdDbBinaryDxfFilerImpl::readHandle() {
-  const Value& v = expect({kName, kString, kLayerName, kHandle, kObjectId, kSoftPointerId, kHardPointerId,
-                           kSoftOwnershipId, kHardOwnershipId});
-  if (v.type >= kObjectId) return v.handle;
+  const Value& v = expect({OdDxfCode::kName, OdDxfCode::kString, OdDxfCode::kLayerName, OdDxfCode::kHandle,
+                           OdDxfCode::kObjectId, OdDxfCode::kSoftPointerId, OdDxfCode::kHardPointerId,
+                           OdDxfCode::kSoftOwnershipId, OdDxfCode::kHardOwnershipId});
+  if (v.type >= OdDxfCode::kObjectId) return v.handle;
   return handleFromText(OdString(v.bytes.c_str(), static_cast<int>(v.bytes.size()), 0));
 }
 
@@ -395,13 +404,13 @@ OdDbObjectId OdDbBinaryDxfFilerImpl::readObjectId() { return idOfHandle(readHand
 
 double OdDbBinaryDxfFilerImpl::readAngle() { return readDouble(); }
 double OdDbBinaryDxfFilerImpl::readDouble() {
-  const double value = expect({kDouble, kAngle}).real[0];
+  const double value = expect({OdDxfCode::kDouble, OdDxfCode::kAngle}).real[0];
   noteReal(m_groupCode, value);
   return value;
 }
 
 const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::pointValue(int coordinates) {
-  const Value& v = expect({kPoint});
+  const Value& v = expect({OdDxfCode::kPoint});
   for (int i = 0; i < coordinates; ++i) noteReal(m_groupCode, v.real[i]);
   return v;
 }
@@ -464,7 +473,7 @@ void OdDbBinaryDxfFilerImpl::readBinaryChunk(OdArray<OdUInt8>& bytes) {
 }
 
 const OdUInt8* OdDbBinaryDxfFilerImpl::binaryChunkBytes(OdUInt32& length) {
-  const Value& v = expect({kBinaryChunk});
+  const Value& v = expect({OdDxfCode::kBinaryChunk});
   length = static_cast<OdUInt32>(v.bytes.size());
   return reinterpret_cast<const OdUInt8*>(v.bytes.data());
 }
@@ -528,11 +537,11 @@ void OdDbBinaryDxfFilerImpl::writeString(int c, const OdString& v) {
 // integer type keeps the width of the writer.
 void OdDbBinaryDxfFilerImpl::putInteger(int c, OdInt64 v, int width) {
   switch (dxfGroupCodeValueType(c)) {
-    case kBool: width = 1; break;
-    case kInteger8:
-    case kInteger16: width = 2; break;
-    case kInteger32: width = 4; break;
-    case kInteger64: width = 8; break;
+    case OdDxfCode::kBool: width = 1; break;
+    case OdDxfCode::kInteger8:
+    case OdDxfCode::kInteger16: width = 2; break;
+    case OdDxfCode::kInteger32: width = 4; break;
+    case OdDxfCode::kInteger64: width = 8; break;
     default: break;
   }
   putCode(c);
@@ -568,11 +577,11 @@ void OdDbBinaryDxfFilerImpl::writeObjectId(int c, const OdDbObjectId& id) {
 
 void OdDbBinaryDxfFilerImpl::writeAngle(int c, double v, int) {
   putCode(c);
-  putDouble(v / kDegToRad);
+  putDouble(v / kBinaryDegToRad);
 }
 
 void OdDbBinaryDxfFilerImpl::writeDouble(int c, double v, int) {
-  if (dxfGroupCodeValueType(c) == kAngle) v /= kDegToRad;
+  if (dxfGroupCodeValueType(c) == OdDxfCode::kAngle) v /= kBinaryDegToRad;
   putCode(c);
   putDouble(v);
 }

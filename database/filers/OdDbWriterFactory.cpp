@@ -4,13 +4,13 @@
 
 namespace {
 
-OdDbWriterFactory* g_factory = nullptr;
+OdDbWriterFactory* g_writerFactory = nullptr;
 
 }  // namespace
 
-void odDbInstallWriterFactory(OdDbWriterFactory* factory) { g_factory = factory; }
+void odDbInstallWriterFactory(OdDbWriterFactory* factory) { g_writerFactory = factory; }
 
 OdDbWriterFactory& odDbWriterFactory() {
-  if (!g_factory) throw OdError(eNotInitializedYet);
-  return *g_factory;
+  if (!g_writerFactory) throw OdError(eNotInitializedYet);
+  return *g_writerFactory;
 }

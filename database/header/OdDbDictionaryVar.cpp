@@ -22,7 +22,7 @@ using Impl = OdDbDictionaryVarImpl;
 namespace {
 
 const OdChar* const kMarker = OD_T("DictionaryVariables");
-const OdChar* const kVariableDictionary = OD_T("AcDbVariableDictionary");
+const OdChar* const kVariablesDictionaryName = OD_T("AcDbVariableDictionary");
 constexpr double kRefusedMagnitude = 1e100;
 
 // The key under which the database's variable dictionary holds the variable; empty when it is
@@ -33,7 +33,7 @@ OdString variableName(const OdDbObjectId& id) {
   OdDbObjectPtr object = db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead, false);
   OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(object);
   if (named.isNull()) return OdString();
-  OdDbDictionaryPtr variables = OdDbDictionaryPtr::cast(named->openEntry(OdString(kVariableDictionary)));
+  OdDbDictionaryPtr variables = OdDbDictionaryPtr::cast(named->openEntry(OdString(kVariablesDictionaryName)));
   if (variables.isNull()) return OdString();
   return variables->nameOf(id);
 }

@@ -41,7 +41,7 @@ constexpr const char* kTableNames[] = {ODDB_DIMENSION_TABLE(ODDB_DV_NAME, 0)};
 #define ODDB_DV_NOTICE_NAME(NAME) #NAME,
 constexpr const char* kNoticeNames[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_NOTICE_NAME)};
 #undef ODDB_DV_NOTICE_NAME
-constexpr bool sameText(const char* a, const char* b) {
+constexpr bool sameNoticeText(const char* a, const char* b) {
   for (; *a && *a == *b; ++a, ++b) {
   }
   return *a == *b;
@@ -49,17 +49,17 @@ constexpr bool sameText(const char* a, const char* b) {
 constexpr bool listsAgree() {
   if (sizeof(kTableNames) != sizeof(kNoticeNames)) return false;
   for (std::size_t n = 0; n < sizeof(kTableNames) / sizeof(kTableNames[0]); ++n)
-    if (!sameText(kTableNames[n], kNoticeNames[n])) return false;
+    if (!sameNoticeText(kTableNames[n], kNoticeNames[n])) return false;
   return true;
 }
 static_assert(listsAgree(), "the dimension notices must follow the dimension-variable table");
 static_assert(kDimRowCount == 78);
 
-using VariableNotice = OdDbVariableNotice;
+using DimVariableNotice = OdDbVariableNotice;
 #define ODDB_DV_WILL(NAME) &OdDbDatabaseImpl::notifyWillChange_##NAME,
 #define ODDB_DV_CHANGED(NAME) &OdDbDatabaseImpl::notifyChanged_##NAME,
-const VariableNotice kWillChange[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_WILL)};
-const VariableNotice kChanged[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_CHANGED)};
+const DimVariableNotice kWillChange[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_WILL)};
+const DimVariableNotice kChanged[] = {ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DV_CHANGED)};
 #undef ODDB_DV_WILL
 #undef ODDB_DV_CHANGED
 
@@ -88,17 +88,18 @@ bool takeNotFinite(T& field, const V& value, bool apply, OdString& taken) {
 }
 
 // Unchanged-value comparison by type: exact, strings by ordinal comparison.
-bool sameValue(OdInt16 a, OdInt16 b) { return a == b; }
-bool sameValue(OdUInt8 a, OdUInt8 b) { return a == b; }
-bool sameValue(double a, double b) { return a == b; }
-bool sameValue(OdChar a, OdChar b) { return a == b; }
-bool sameValue(OdInt32 a, OdInt32 b) { return a == b; }
-bool sameValue(const OdString& a, const OdString& b) { return a.compareWith(b) == 0; }
-bool sameValue(const OdDbObjectId& a, const OdDbObjectId& b) { return a == b; }
-bool sameValue(const OdCmColor& a, const OdCmColor& b) { return a == b; }
+bool sameDimValue(OdInt16 a, OdInt16 b) { return a == b; }
+bool sameDimValue(OdUInt8 a, OdUInt8 b) { return a == b; }
+bool sameDimValue(double a, double b) { return a == b; }
+bool sameDimValue(OdChar a, OdChar b) { return a == b; }
+bool sameDimValue(OdInt32 a, OdInt32 b) { return a == b; }
+bool sameDimValue(const OdString& a, const OdString& b) { return a.compareWith(b) == 0; }
+bool sameDimValue(const OdDbObjectId& a, const OdDbObjectId& b) { return a == b; }
+bool sameDimValue(const OdCmColor& a, const OdCmColor& b) { return a == b; }
 
 // Validation by the row's rule; the name is the lower-case text.
-void validateInteger(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, OdInt64 value) {
+void validateDimInteger(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database,
+                        OdInt64 value) {
   switch (row.rule.kind) {
     case OdDbHvRule::kIntRange:
       if (value < static_cast<OdInt64>(row.rule.low) || value > static_cast<OdInt64>(row.rule.high))
@@ -110,16 +111,16 @@ void validateInteger(const OdDbHeaderVariableInfo& row, const OdString& name, Od
     default: return;
   }
 }
-void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdInt16 v) {
-  validateInteger(row, name, db, v);
+void validateDimValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdInt16 v) {
+  validateDimInteger(row, name, db, v);
 }
-void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdUInt8 v) {
-  validateInteger(row, name, db, v);
+void validateDimValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdUInt8 v) {
+  validateDimInteger(row, name, db, v);
 }
-void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdInt32 v) {
-  validateInteger(row, name, db, v);
+void validateDimValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdInt32 v) {
+  validateDimInteger(row, name, db, v);
 }
-void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, double v) {
+void validateDimValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, double v) {
   // Written so that a NaN passes, as the real rules of the header do.
   switch (row.rule.kind) {
     case OdDbHvRule::kRealRange:
@@ -138,7 +139,8 @@ void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatab
     default: return;
   }
 }
-void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, const OdDbObjectId& v) {
+void validateDimValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db,
+                      const OdDbObjectId& v) {
   const SysvarChangeGuard guard(name, db, v);
   switch (row.rule.kind) {
     case OdDbHvRule::kBlockRecordOrNull: guard.requireBlockRecord(); return;
@@ -151,35 +153,37 @@ void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatab
   }
 }
 template <class T>
-void validate(const OdDbHeaderVariableInfo&, const OdString&, OdDbDatabase*, const T&) {}
+void validateDimValue(const OdDbHeaderVariableInfo&, const OdString&, OdDbDatabase*, const T&) {}
 
 // The old value in the undo record. The one-byte variables keep their whole byte, so that a bool
 // variable holding 2 comes back as 2.
-void writeOld(OdDbDwgFiler* f, OdInt16 v) { f->writeInt16(v); }
-void writeOld(OdDbDwgFiler* f, OdUInt8 v) { f->writeUInt8(v); }
-void writeOld(OdDbDwgFiler* f, double v) { f->writeDouble(v); }
-void writeOld(OdDbDwgFiler* f, OdChar v) { f->writeInt16(static_cast<OdInt16>(v)); }
-void writeOld(OdDbDwgFiler* f, OdInt32 v) { f->writeInt32(v); }
-void writeOld(OdDbDwgFiler* f, const OdString& v) { f->writeString(v); }
-void writeOld(OdDbDwgFiler* f, const OdDbObjectId& v) { f->writeHardPointerRef(v); }
-void writeOld(OdDbDwgFiler* f, const OdCmColor& v) { v.writeDwg(f); }
+void writeOldDimValue(OdDbDwgFiler* f, OdInt16 v) { f->writeInt16(v); }
+void writeOldDimValue(OdDbDwgFiler* f, OdUInt8 v) { f->writeUInt8(v); }
+void writeOldDimValue(OdDbDwgFiler* f, double v) { f->writeDouble(v); }
+void writeOldDimValue(OdDbDwgFiler* f, OdChar v) { f->writeInt16(static_cast<OdInt16>(v)); }
+void writeOldDimValue(OdDbDwgFiler* f, OdInt32 v) { f->writeInt32(v); }
+void writeOldDimValue(OdDbDwgFiler* f, const OdString& v) { f->writeString(v); }
+void writeOldDimValue(OdDbDwgFiler* f, const OdDbObjectId& v) { f->writeHardPointerRef(v); }
+void writeOldDimValue(OdDbDwgFiler* f, const OdCmColor& v) { v.writeDwg(f); }
 
-OdInt16 readOld(OdDbDwgFiler* f, const OdInt16*) { return f->readInt16(); }
-OdUInt8 readOld(OdDbDwgFiler* f, const OdUInt8*) { return f->readUInt8(); }
-double readOld(OdDbDwgFiler* f, const double*) { return f->readDouble(); }
-OdChar readOld(OdDbDwgFiler* f, const OdChar*) { return static_cast<OdChar>(static_cast<OdUInt16>(f->readInt16())); }
-OdInt32 readOld(OdDbDwgFiler* f, const OdInt32*) { return f->readInt32(); }
-OdString readOld(OdDbDwgFiler* f, const OdString*) { return f->readString(); }
-OdDbObjectId readOld(OdDbDwgFiler* f, const OdDbObjectId*) { return f->readHardPointerRef(); }
-OdCmColor readOld(OdDbDwgFiler* f, const OdCmColor*) {
+OdInt16 readOldDimValue(OdDbDwgFiler* f, const OdInt16*) { return f->readInt16(); }
+OdUInt8 readOldDimValue(OdDbDwgFiler* f, const OdUInt8*) { return f->readUInt8(); }
+double readOldDimValue(OdDbDwgFiler* f, const double*) { return f->readDouble(); }
+OdChar readOldDimValue(OdDbDwgFiler* f, const OdChar*) {
+  return static_cast<OdChar>(static_cast<OdUInt16>(f->readInt16()));
+}
+OdInt32 readOldDimValue(OdDbDwgFiler* f, const OdInt32*) { return f->readInt32(); }
+OdString readOldDimValue(OdDbDwgFiler* f, const OdString*) { return f->readString(); }
+OdDbObjectId readOldDimValue(OdDbDwgFiler* f, const OdDbObjectId*) { return f->readHardPointerRef(); }
+OdCmColor readOldDimValue(OdDbDwgFiler* f, const OdCmColor*) {
   OdCmColor color;
   color.readDwg(f);
   return color;
 }
 
-void storeValue(OdCmColor& field, const OdCmColor& value) { field.assignFrom(value); }
+void storeDimVariable(OdCmColor& field, const OdCmColor& value) { field.assignFrom(value); }
 template <class T, class V>
-void storeValue(T& field, const V& value) {
+void storeDimVariable(T& field, const V& value) {
   field = value;
 }
 
@@ -193,23 +197,23 @@ OdString lowerName(const char* name) {
 template <class T, class V>
 void runDimensionSetter(OdDbDatabase* database, int rowIndex, T& field, const V& value) {
   const OdDbHeaderVariableInfo& row = kDimRows[rowIndex];
-  validate(row, lowerName(row.name), database, value);
-  if (sameValue(field, value)) return;
+  validateDimValue(row, lowerName(row.name), database, value);
+  if (sameDimValue(field, value)) return;
   const OdString name(row.name);
 
   database->requireWritable(false, true);
   if (OdDbUndoFiler* recorder = odDbVariableUndoRecorder(database)) {
     recorder->writeAddress(OdDbDatabase::desc());
     recorder->writeInt16(row.undoCode);
-    writeOld(recorder, static_cast<const T&>(field));
+    writeOldDimValue(recorder, static_cast<const T&>(field));
   }
 
   odDbNotifyVariableWillChange(database, name, kWillChange[rowIndex]);
-  storeValue(field, value);
+  storeDimVariable(field, value);
   odDbNotifyVariableChanged(database, name, kChanged[rowIndex]);
 }
 
-OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
+OdRxEventImpl* dimEventObject(OdSmartPtr<OdRxEvent>& holder) {
   holder = findRxEventObject();
   if (holder.isNull()) return nullptr;
   OdSmartPtr<OdRxEventImpl> event = OdSmartPtr<OdRxEventImpl>::cast(holder);
@@ -223,7 +227,7 @@ OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
 #define ODDB_DV_VALIDATE(T)                                                                          \
   void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, \
                                   T value) {                                                             \
-    validate(row, name, database, value);                                                                \
+    validateDimValue(row, name, database, value);                                                                \
   }
 // clang-format on
 ODDB_DV_VALIDATE(OdInt16)
@@ -241,7 +245,7 @@ void odDbNotifyVariableWillChange(OdDbDatabase* database, const OdString& name, 
   impl->notifyHeaderVarWillChange(database, name);
   (impl->*own)(database);
   OdSmartPtr<OdRxEvent> holder;
-  if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarAboutToChange(database, name);
+  if (OdRxEventImpl* event = dimEventObject(holder)) event->notifySysvarAboutToChange(database, name);
 }
 
 void odDbNotifyVariableChanged(OdDbDatabase* database, const OdString& name, OdDbVariableNotice own) {
@@ -249,7 +253,7 @@ void odDbNotifyVariableChanged(OdDbDatabase* database, const OdString& name, OdD
   impl->notifyHeaderVarChanged(database, name);
   (impl->*own)(database);
   OdSmartPtr<OdRxEvent> holder;
-  if (OdRxEventImpl* event = eventObject(holder)) event->notifySysvarChanged(database, name);
+  if (OdRxEventImpl* event = dimEventObject(holder)) event->notifySysvarChanged(database, name);
 }
 
 OdDbUndoFiler* odDbVariableUndoRecorder(OdDbDatabase* database) {
@@ -360,7 +364,7 @@ bool odDbApplyDimensionUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFile
 // clang-format off
 #define ODDB_DV_REPLAY(X, id, kind, rule, i, m)                                          \
   case kDimRow_##id: {                                                                   \
-    const auto old = readOld(undoFiler, static_cast<const OdDbHv##kind*>(nullptr));      \
+    const auto old = readOldDimValue(undoFiler, static_cast<const OdDbHv##kind*>(nullptr));      \
     database->set##id(old);                                                              \
     return true;                                                                         \
   }

@@ -33,19 +33,19 @@ constexpr OdResult kMsgSystemVariable = static_cast<OdResult>(477);
 constexpr OdResult kMsgInvalid = static_cast<OdResult>(497);
 constexpr OdResult kMsgIgnored = static_cast<OdResult>(646);
 
-OdDbDictionaryPtr asDictionaryOrThrow(const OdDbObjectPtr& object) {
+OdDbDictionaryPtr roundTripDictionaryOrThrow(const OdDbObjectPtr& object) {
   if (object.isNull()) return OdDbDictionaryPtr();
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
   return dictionary;
 }
 
-OdDbDictionaryPtr openNamedObjectsForWrite(OdDbDatabase* database) {
-  return asDictionaryOrThrow(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
+OdDbDictionaryPtr openRoundTripNamedObjects(OdDbDatabase* database) {
+  return roundTripDictionaryOrThrow(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
 }
 
 OdDbDictionaryPtr openVariableDictionary(OdDbDictionary* named) {
-  return asDictionaryOrThrow(named->openEntry(OdString(OD_T("AcDbVariableDictionary")), OdDb::kForWrite));
+  return roundTripDictionaryOrThrow(named->openEntry(OdString(OD_T("AcDbVariableDictionary")), OdDb::kForWrite));
 }
 
 // A number that does not fit the variable's type is refused like any bad value.
@@ -96,7 +96,7 @@ OdRxObjectPtr resolveAnnotationScaleName(const OdString& text, OdDbDatabase* dat
   return OdRxObjectPtr(context.get());
 }
 
-OdString viewStyleDefault(OdDbDatabase* database) {
+OdString roundTripViewStyleDefault(OdDbDatabase* database) {
   return OdString(database->getMEASUREMENT() == 1 ? OD_T("Metric50") : OD_T("Imperial24"));
 }
 
@@ -169,12 +169,12 @@ const VariableRow kVariables[] = {
      }},
     {OD_T("CVIEWDETAILSTYLE"), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {
        const OdDbObjectId style = resolveStyleName(db, v->value(), db->idOfDetailViewStyleDictionary(true),
-                                                   OdDbDefaultStyleKind::kDetailView, viewStyleDefault(db));
+                                                   OdDbDefaultStyleKind::kDetailView, roundTripViewStyleDefault(db));
        if (!style.isNull()) db->setCVIEWDETAILSTYLE(style);
      }},
     {OD_T("CVIEWSECTIONSTYLE"), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {
        const OdDbObjectId style = resolveStyleName(db, v->value(), db->idOfSectionViewStyleDictionary(true),
-                                                   OdDbDefaultStyleKind::kSectionView, viewStyleDefault(db));
+                                                   OdDbDefaultStyleKind::kSectionView, roundTripViewStyleDefault(db));
        if (!style.isNull()) db->setCVIEWSECTIONSTYLE(style);
      }},
     VD_INT(WIPEOUTFRAME, false) VD_INT(POINTCLOUDCLIPFRAME, false)};
@@ -271,7 +271,7 @@ void reportInvalidHeaderVariable(OdDbDatabase* database, const OdString& name, O
 }
 
 void applyVariableDictionaryOfOldFile(OdDbDatabase* database, OdInt32 fileFormat) {
-  OdDbDictionaryPtr named = openNamedObjectsForWrite(database);
+  OdDbDictionaryPtr named = openRoundTripNamedObjects(database);
   if (OdDbDictionaryPtr variables = openVariableDictionary(named.get())) {
     variables->renameEntry(OdString(OD_T("OBSCOLOR")), OdString(OD_T("OBSCUREDCOLOR")));
     variables->renameEntry(OdString(OD_T("OBSLTYPE")), OdString(OD_T("OBSCUREDLTYPE")));
@@ -288,7 +288,7 @@ void applyVariableDictionaryOfOldFile(OdDbDatabase* database, OdInt32 fileFormat
     variables->removeName(OdString(OD_T("CANNOSCALE")));
   }
   if (OdDbDictionaryPtr roundTrip =
-          asDictionaryOrThrow(named->openEntry(OdString(OD_T("ACDBHEADERROUNDTRIPXREC")), OdDb::kForWrite))) {
+          roundTripDictionaryOrThrow(named->openEntry(OdString(OD_T("ACDBHEADERROUNDTRIPXREC")), OdDb::kForWrite))) {
     restoreSetAsideDictionary(database, named.get(), roundTrip.get(), OD_T("COLORDICT"), OD_T("ACAD_COLOR"));
     restoreSetAsideDictionary(database, named.get(), roundTrip.get(), OD_T("MATERIALDICT"), OD_T("ACAD_MATERIAL"));
     roundTrip->setErasedState(true);
@@ -300,7 +300,7 @@ void applyVariableDictionaryOfOldFile(OdDbDatabase* database, OdInt32 fileFormat
 
 void applyVariableDictionary(OdDbDatabase* database) {
   {
-    OdDbDictionaryPtr named = openNamedObjectsForWrite(database);
+    OdDbDictionaryPtr named = openRoundTripNamedObjects(database);
     if (OdDbDictionaryPtr variables = openVariableDictionary(named.get()))
       applyVariables(database, variables.get(), false);
   }
@@ -325,9 +325,9 @@ bool colorFromChunk(const OdBinaryData& chunk, OdCmColor& color) {
 }  // namespace
 
 void apply2007HeaderVarsRoundTrip(OdDbDatabase* database) {
-  OdDbDictionaryPtr named = openNamedObjectsForWrite(database);
+  OdDbDictionaryPtr named = openRoundTripNamedObjects(database);
   const OdString key(OD_T("ACAD_2007HEADERVARS_RT"));
-  OdDbDictionaryPtr variables = asDictionaryOrThrow(named->openEntry(key, OdDb::kForWrite));
+  OdDbDictionaryPtr variables = roundTripDictionaryOrThrow(named->openEntry(key, OdDb::kForWrite));
   if (variables.isNull()) return;
 
   struct Entry {

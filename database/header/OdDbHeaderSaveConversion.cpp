@@ -45,18 +45,18 @@
 
 namespace {
 
-const OdString kVariableDictionary(OD_T("AcDbVariableDictionary"));
+const OdString kSaveVariableDictionary(OD_T("AcDbVariableDictionary"));
 const OdString kRecomposeData(OD_T("ACDB_RECOMPOSE_DATA"));
 
-OdDbDictionaryPtr asDictionaryOrThrow(const OdDbObjectPtr& object) {
+OdDbDictionaryPtr saveDictionaryOrThrow(const OdDbObjectPtr& object) {
   if (object.isNull()) return OdDbDictionaryPtr();
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
   return dictionary;
 }
 
-OdDbDictionaryPtr namedObjects(OdDbDatabase* database, OdDb::OpenMode mode) {
-  return asDictionaryOrThrow(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(mode));
+OdDbDictionaryPtr saveNamedObjects(OdDbDatabase* database, OdDb::OpenMode mode) {
+  return saveDictionaryOrThrow(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(mode));
 }
 
 bool keepsRoundTrip(OdDbDatabase* database) {
@@ -66,7 +66,7 @@ bool keepsRoundTrip(OdDbDatabase* database) {
 
 // Erases the entry of the named objects dictionary when there is one; nothing otherwise.
 void eraseNamedEntry(OdDbDatabase* database, const OdChar* key) {
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForRead);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForRead);
   OdDbObjectPtr entry = named->openEntry(OdString(key), OdDb::kForWrite);
   if (!entry.isNull()) entry->setErasedState(true);
 }
@@ -156,7 +156,7 @@ OdResBufPtr dimStyleData(OdDbDatabase* database) {
 }  // namespace
 
 void writeHeaderRoundTrip(OdDbDatabase* database) {
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForWrite);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForWrite);
   OdDbDictionaryPtr roundTrip = OdDbDictionary::createObject();
   database->addObjectToDatabase(roundTrip.get(), named->ownId());
   named->putEntry(OdString(OD_T("ACDBHEADERROUNDTRIPXREC")), roundTrip.get());
@@ -203,8 +203,8 @@ void writeHeaderRoundTrip(OdDbDatabase* database) {
 }
 
 void removeNewerDictionaryVariables(OdDbDatabase* database) {
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForWrite);
-  OdDbDictionaryPtr variables = asDictionaryOrThrow(named->openEntry(kVariableDictionary, OdDb::kForWrite));
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForWrite);
+  OdDbDictionaryPtr variables = saveDictionaryOrThrow(named->openEntry(kSaveVariableDictionary, OdDb::kForWrite));
   if (variables.isNull()) return;
   static const OdChar* const kNewer[] = {OD_T("CTABLESTYLE"),
                                          OD_T("CMLEADERSTYLE"),
@@ -251,7 +251,7 @@ void addToRecomposeSet(OdDbDatabase* database, const OdDbObjectId& id) {
 }
 
 void writeRecomposeData(OdDbDatabase* database) {
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForWrite);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForWrite);
   OdDbObjectPtr object = named->openEntry(kRecomposeData, OdDb::kForWrite);
   OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(object);
   if (!object.isNull() && xrecord.isNull())
@@ -280,7 +280,7 @@ void writeRecomposeData(OdDbDatabase* database) {
 
 void dropRecomposeData(OdDbDatabase* database) {
   database->impl()->m_recomposeSet.clear();
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForRead);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForRead);
   if (named.isNull()) return;
   OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(named->openEntry(kRecomposeData, OdDb::kForWrite));
   if (xrecord.isNull()) return;
@@ -290,7 +290,7 @@ void dropRecomposeData(OdDbDatabase* database) {
 }
 
 bool isListedForRecompose(OdDbDatabase* database, const OdDbObjectId& id) {
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForRead);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForRead);
   OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(named->openEntry(kRecomposeData, OdDb::kForRead));
   if (xrecord.isNull() || id.isNull()) return false;
   OdResBufPtr chain;
@@ -368,10 +368,10 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
     runDowngrade(table, F, T);
   }
 
-  OdDbDictionaryPtr named = namedObjects(database, OdDb::kForWrite);
+  OdDbDictionaryPtr named = saveNamedObjects(database, OdDb::kForWrite);
   {
     OdDbUndoSuppressionGuard suppressed(database);
-    OdDbDictionaryPtr variables = asDictionaryOrThrow(named->openEntry(kVariableDictionary, OdDb::kForWrite));
+    OdDbDictionaryPtr variables = saveDictionaryOrThrow(named->openEntry(kSaveVariableDictionary, OdDb::kForWrite));
     const OdRxObjectPtr scale = database->getCANNOSCALE();
     if (!scale.isNull() && (T >= 25 || roundTrip)) {
       OdSmartPtr<OdDbAnnotationScale> annotation = OdSmartPtr<OdDbAnnotationScale>::cast(scale);

@@ -54,7 +54,7 @@ constexpr HostRowInfo kHostRows[] = {ODDB_HOST_SETTINGS(ODDB_SVH_INFO) ODDB_HOST
 enum HostRowIndex : int { ODDB_HOST_SETTINGS(ODDB_SVH_INDEX) ODDB_HOST_SETTING_MTMODE(ODDB_SVH_INDEX) kHostRowCount };
 #undef ODDB_SVH_INDEX
 
-constexpr int codeOf(HostForm form) {
+constexpr int hostFormCode(HostForm form) {
   switch (form) {
     case HostForm::Real: return 5001;
     case HostForm::Text: return 5005;
@@ -121,7 +121,7 @@ OdResBufPtr hostGetter(OdDbDatabase* database) {
   if (!host) host = &initialHost();
   OdResBufPtr buffer = OdResBuf::createWithTypeCode(5000);
   const auto value = (host->*Get)();
-  buffer->setTypeCode(codeOf(form));
+  buffer->setTypeCode(hostFormCode(form));
   if constexpr (form == HostForm::Flag)
     buffer->setInt16Value(value ? 1 : 0);
   else if constexpr (form == HostForm::Boolean)

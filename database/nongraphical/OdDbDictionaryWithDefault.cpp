@@ -14,7 +14,7 @@ ODRX_DEFINE_MEMBERS(OdDbDictionaryWithDefault, OdDbDictionary, OD_T("AcDbDiction
 using Impl = OdDbDictionaryWithDefaultImpl;
 
 namespace {
-const OdChar* const kMarker = OD_T("AcDbDictionaryWithDefault");
+const OdChar* const kWithDefaultMarker = OD_T("AcDbDictionaryWithDefault");
 }  // namespace
 
 Impl::OdDbDictionaryWithDefaultImpl() { setFlags(kOwnVersionWrite); }
@@ -53,14 +53,14 @@ OdResult OdDbDictionaryWithDefault::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbDictionaryWithDefault::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbDictionary::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kWithDefaultMarker));
   filer->writeObjectId(340, Impl::getImpl(this)->m_defaultId);
 }
 
 OdResult OdDbDictionaryWithDefault::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbDictionary::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kWithDefaultMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 340) Impl::getImpl(this)->m_defaultId = filer->readObjectId();

@@ -20,13 +20,13 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbField");
+const OdChar* const kFieldMarker = OD_T("AcDbField");
 const OdChar* const kValueKey = OD_T("ACFD_FIELD_VALUE");
 const OdChar* const kChecksumKey = OD_T("ACFD_FIELDTEXT_CHECKSUM");
 const OdChar* const kObjectPropertyKey = OD_T("ObjectPropertyId");
 const OdChar* const kTextEvaluator = OD_T("_text");
 // Capacity reserved for announced counts at most; the lists grow with what is really read.
-constexpr OdInt32 kMostReserved = 1024;
+constexpr OdInt32 kFieldMostReserved = 1024;
 
 struct DataPair {
   OdString key;
@@ -491,7 +491,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
   // taken, so a false count meets the end of the data.
   const OdInt32 children = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_childFields.clear();
-  self->m_childFields.reserve(static_cast<unsigned>(std::min(children, kMostReserved)));
+  self->m_childFields.reserve(static_cast<unsigned>(std::min(children, kFieldMostReserved)));
   for (OdInt32 i = 0; i < children; ++i) {
     const OdDbObjectId id = filer->readHardOwnerRef();
     if (id.isNull() && filer->kindOfFiler() == OdDbFiler::kCopyFiler) continue;
@@ -499,7 +499,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
   }
   const OdInt32 objects = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_objects.clear();
-  self->m_objects.reserve(static_cast<unsigned>(std::min(objects, kMostReserved)));
+  self->m_objects.reserve(static_cast<unsigned>(std::min(objects, kFieldMostReserved)));
   for (OdInt32 i = 0; i < objects; ++i) self->m_objects.append(filer->readSoftPointerRef());
   if (!isR21OrLater(filer)) self->m_format = filer->readString();
   self->m_evaluationOptions = filer->readInt32();
@@ -514,7 +514,7 @@ OdResult OdDbField::readDwgFields(OdDbDwgFiler* filer) {
   filer->readInt32();
   const OdInt32 pairs = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_data.clear();
-  self->m_data.reserve(static_cast<std::size_t>(std::min(pairs, kMostReserved)));
+  self->m_data.reserve(static_cast<std::size_t>(std::min(pairs, kFieldMostReserved)));
   for (OdInt32 i = 0; i < pairs; ++i) {
     DataPair pair;
     pair.key = filer->readString();
@@ -557,7 +557,7 @@ OdResult OdDbField::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kFieldMarker))) return eOk;
   OdDbFieldImpl* self = fieldImpl(this);
   self->m_childFields.clear();
   self->m_objects.clear();
@@ -584,12 +584,12 @@ OdResult OdDbField::readDxfFields(OdDbDxfFiler* filer) {
       case 90: {
         const OdInt32 n = filer->readInt32();
         announcedChildren = n > 0 ? n : 0;
-        self->m_childFields.reserve(static_cast<unsigned>(std::min<OdInt64>(announcedChildren, kMostReserved)));
+        self->m_childFields.reserve(static_cast<unsigned>(std::min<OdInt64>(announcedChildren, kFieldMostReserved)));
         break;
       }
       case 97: {
         const OdInt32 n = filer->readInt32();
-        if (n > 0) self->m_objects.reserve(static_cast<unsigned>(std::min(n, kMostReserved)));
+        if (n > 0) self->m_objects.reserve(static_cast<unsigned>(std::min(n, kFieldMostReserved)));
         break;
       }
       case 91: self->m_evaluationOptions = filer->readInt32(); break;
@@ -615,7 +615,7 @@ void OdDbField::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
   const OdDbFieldImpl* self = fieldImpl(this);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kFieldMarker));
   filer->writeString(1, self->m_evaluatorId);
   odWriteDxfTextInPieces(filer, 3, 2, self->m_code);
   if (!isR21OrLater(filer) && !self->m_format.isEmpty()) filer->writeString(4, self->m_format);

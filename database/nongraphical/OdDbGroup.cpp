@@ -21,18 +21,18 @@
 
 ODDB_DEFINE_MEMBERS(OdDbGroup, OdDbGroupImpl, OdDbObject, OdDbObject)
 
-using Impl = OdDbGroupImpl;
+using GroupImpl = OdDbGroupImpl;
 
 namespace {
-const OdChar* const kMarker = OD_T("AcDbGroup");
+const OdChar* const kGroupMarker = OD_T("AcDbGroup");
 // The largest run of references a file read reserves room for at once.
-constexpr OdUInt32 kReadChunk = 65535;
+constexpr OdUInt32 kGroupReadChunk = 65535;
 
 bool startsAnonymous(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == u'*'; }
 
 bool isLive(const OdDbObjectId& id) { return !id.isNull() && !id.stub()->flagSet(OdDbIdStub::kErasedMask); }
 
-OdDbDictionaryPtr openOwnerDictionary(const OdDbObject* group, OdDb::OpenMode mode) {
+OdDbDictionaryPtr openGroupOwnerDictionary(const OdDbObject* group, OdDb::OpenMode mode) {
   OdDbObjectPtr owner = group->recordedOwnerId().fetchObject(mode);
   return OdDbDictionaryPtr::cast(owner.get());
 }
@@ -51,12 +51,14 @@ void linkMembers(const OdArray<OdDbObjectId>& members, const OdDbObjectId& group
 }
 }  // namespace
 
-Impl::OdDbGroupImpl() = default;
-Impl::~OdDbGroupImpl() = default;
+GroupImpl::OdDbGroupImpl() = default;
+GroupImpl::~OdDbGroupImpl() = default;
 
-Impl* Impl::getImpl(const OdDbGroup* group) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(group)); }
+GroupImpl* GroupImpl::getImpl(const OdDbGroup* group) {
+  return static_cast<GroupImpl*>(OdDbObjectImpl::getImpl(group));
+}
 
-void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
+void GroupImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbObjectImpl::auditImpl(auditInfo);
   if (!auditInfo) return;
   OdDbObjectPtr self;
@@ -96,10 +98,10 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void GroupImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   if (!m_isAnonymous || !m_entityIds.isEmpty()) return;
-  OdDbDictionaryPtr owner = openOwnerDictionary(object, OdDb::kForWrite);
+  OdDbDictionaryPtr owner = openGroupOwnerDictionary(object, OdDb::kForWrite);
   if (!owner.isNull()) owner->removeId(m_id);
 }
 
@@ -120,15 +122,15 @@ static OdString keyIn(const OdDbDictionary* owner, const OdDbObjectId& self) {
 
 OdString OdDbGroup::groupName() const {
   requireReadable();
-  OdDbDictionaryPtr owner = openOwnerDictionary(this, OdDb::kForRead);
+  OdDbDictionaryPtr owner = openGroupOwnerDictionary(this, OdDb::kForRead);
   return keyIn(owner.get(), ownId());
 }
 
 void OdDbGroup::setGroupName(const OdString& name) {
   requireWritable();
-  OdDbDictionaryPtr owner = openOwnerDictionary(this, OdDb::kForWrite);
+  OdDbDictionaryPtr owner = openGroupOwnerDictionary(this, OdDb::kForWrite);
   if (owner.isNull()) throw OdError(eInvalidOwnerObject);
-  Impl* impl = Impl::getImpl(this);
+  GroupImpl* impl = GroupImpl::getImpl(this);
   const bool anonymous = startsAnonymous(name);
   if (impl->m_isAnonymous && anonymous) return;
   // The owner is open for write here: its key is read through that opening.
@@ -138,32 +140,32 @@ void OdDbGroup::setGroupName(const OdString& name) {
 
 OdString OdDbGroup::description() const {
   requireReadable();
-  return Impl::getImpl(this)->m_description;
+  return GroupImpl::getImpl(this)->m_description;
 }
 
 void OdDbGroup::setDescription(const OdString& description) {
   requireWritable();
-  Impl::getImpl(this)->m_description = description;
+  GroupImpl::getImpl(this)->m_description = description;
 }
 
 bool OdDbGroup::isSelectable() const {
   requireReadable();
-  return Impl::getImpl(this)->m_isSelectable;
+  return GroupImpl::getImpl(this)->m_isSelectable;
 }
 
 void OdDbGroup::setSelectable(bool selectable) {
   requireWritable();
-  Impl::getImpl(this)->m_isSelectable = selectable;
+  GroupImpl::getImpl(this)->m_isSelectable = selectable;
 }
 
 bool OdDbGroup::isAnonymous() const {
   requireReadable();
-  return Impl::getImpl(this)->m_isAnonymous;
+  return GroupImpl::getImpl(this)->m_isAnonymous;
 }
 
 void OdDbGroup::appendEntity(const OdDbObjectId& entityId) {
   requireWritable();
-  Impl* impl = Impl::getImpl(this);
+  GroupImpl* impl = GroupImpl::getImpl(this);
   if (impl->m_entityIds.contains(entityId)) throw OdError(eEntityAlreadyInGroup);
   impl->m_entityIds.push_back(entityId);
   if (!isInDatabase()) return;
@@ -173,12 +175,12 @@ void OdDbGroup::appendEntity(const OdDbObjectId& entityId) {
 
 bool OdDbGroup::hasEntity(const OdDbObjectId& id) const {
   requireReadable();
-  return Impl::getImpl(this)->m_entityIds.contains(id);
+  return GroupImpl::getImpl(this)->m_entityIds.contains(id);
 }
 
 OdArray<OdDbObjectId> OdDbGroup::allEntityIds() const {
   requireReadable();
-  return Impl::getImpl(this)->m_entityIds;
+  return GroupImpl::getImpl(this)->m_entityIds;
 }
 
 void OdDbGroup::attachGroupReactor(const OdDbObjectId& entityId, const OdDbObjectId& groupId) {
@@ -188,7 +190,7 @@ void OdDbGroup::attachGroupReactor(const OdDbObjectId& entityId, const OdDbObjec
 }
 
 void OdDbGroup::beforeCloseHook() {
-  Impl* impl = Impl::getImpl(this);
+  GroupImpl* impl = GroupImpl::getImpl(this);
   const bool loading = impl->m_pDatabase && OdDbDatabaseImpl::getImpl(impl->m_pDatabase)->isBeingLoaded();
   if (!loading && !changedByUndo() && !impl->flagSet(OdDbObjectImpl::kFlagTwo) && isInDatabase()) {
     const bool erased = isErasedChecked();
@@ -206,7 +208,7 @@ void OdDbGroup::beforeCloseHook() {
 void OdDbGroup::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const GroupImpl* impl = GroupImpl::getImpl(this);
   filer->writeString(impl->m_description);
   filer->writeInt16(impl->m_isAnonymous ? 1 : 0);
   filer->writeInt16(impl->m_isSelectable ? 1 : 0);
@@ -226,7 +228,7 @@ OdResult OdDbGroup::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  GroupImpl* impl = GroupImpl::getImpl(this);
   impl->m_description = filer->readString();
   impl->m_isAnonymous = filer->readInt16() > 0;
   impl->m_isSelectable = filer->readInt16() > 0;
@@ -238,7 +240,7 @@ OdResult OdDbGroup::readDwgFields(OdDbDwgFiler* filer) {
   const bool fromFile = filer->kindOfFiler() == OdDbFiler::kFileFiler;
   // Room is reserved a chunk at a time so that a false count cannot claim memory up front.
   for (OdUInt32 chunkStart = 0; chunkStart < count;) {
-    const OdUInt32 chunkEnd = count - chunkStart > kReadChunk ? chunkStart + kReadChunk : count;
+    const OdUInt32 chunkEnd = count - chunkStart > kGroupReadChunk ? chunkStart + kGroupReadChunk : count;
     ids.reserve(ids.size() + (chunkEnd - chunkStart));
     for (OdUInt32 i = chunkStart; i < chunkEnd; ++i) {
       const OdDbObjectId id = filer->readHardPointerRef();
@@ -252,8 +254,8 @@ OdResult OdDbGroup::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbGroup::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = Impl::getImpl(this);
-  filer->writeString(100, OdString(kMarker));
+  const GroupImpl* impl = GroupImpl::getImpl(this);
+  filer->writeString(100, OdString(kGroupMarker));
   filer->writeString(300, impl->m_description);
   filer->writeInt16(70, impl->m_isAnonymous ? 1 : 0);
   filer->writeInt16(71, impl->m_isSelectable ? 1 : 0);
@@ -265,9 +267,9 @@ OdResult OdDbGroup::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kGroupMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
-  Impl* impl = Impl::getImpl(this);
+  GroupImpl* impl = GroupImpl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 70: impl->m_isAnonymous = filer->readInt16() != 0; break;
@@ -291,7 +293,7 @@ void OdDbGroup::attachToOwnerAfterCopy(OdDbIdMapPair&, OdDbObject* owner, OdDbId
   if (!dictionary) throw OdError(eInvalidOwnerObject);
   requireWritable();
   detachPersistentReactor(recordedOwnerId());
-  Impl::getImpl(this)->m_isAnonymous = true;
+  GroupImpl::getImpl(this)->m_isAnonymous = true;
   dictionary->putEntry(OdString(OD_T("*A")), this);
 }
 

@@ -21,7 +21,7 @@ const OdChar* const kTilingApp = OD_T("ACAD_MATERIAL_MAPPER_2");
 
 bool hasCode(const OdResBuf* item, int code) { return item && item->typeCode() == code; }
 
-OdResBufPtr appendItem(OdResBufPtr& tail, OdResBufPtr item) {
+OdResBufPtr appendMappingItem(OdResBufPtr& tail, OdResBufPtr item) {
   tail->linkNext(item.get());
   tail = item;
   return item;
@@ -82,16 +82,16 @@ void applyMaterialMapperTiling(OdDbMaterialMapping& mapper, const OdResBuf* chai
 OdResBufPtr buildMaterialMapperXData(const OdDbMaterialMapping& mapper) {
   OdResBufPtr head = emptyChain(kMapperApp);
   OdResBufPtr tail = head;
-  appendItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.projection)));
-  appendItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.uTiling)));
-  appendItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.autoTransform)));
+  appendMappingItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.projection)));
+  appendMappingItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.uTiling)));
+  appendMappingItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.autoTransform)));
   OdGePoint3d origin;
   OdGeVector3d x, y, z;
   mapper.transform.getAxes(origin, x, y, z);
-  appendItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin));
-  appendItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + x));
-  appendItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + y));
-  appendItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + z));
+  appendMappingItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin));
+  appendMappingItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + x));
+  appendMappingItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + y));
+  appendMappingItem(tail, OdResBuf::newWithPoint3d(kPointCode, origin + z));
   return head;
 }
 
@@ -99,8 +99,8 @@ OdResBufPtr buildMaterialMapperTilingXData(const OdDbMaterialMapping& mapper) {
   if (mapper.uTiling == mapper.vTiling) return OdResBufPtr();
   OdResBufPtr head = emptyChain(kTilingApp);
   OdResBufPtr tail = head;
-  appendItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.uTiling)));
-  appendItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.vTiling)));
+  appendMappingItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.uTiling)));
+  appendMappingItem(tail, OdResBuf::newWithInt16(kInt16Code, static_cast<OdInt16>(mapper.vTiling)));
   return head;
 }
 

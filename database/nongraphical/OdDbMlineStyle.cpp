@@ -27,9 +27,9 @@ ODDB_DEFINE_MEMBERS(OdDbMlineStyle, OdDbMlineStyleImpl, OdDbObject, OdDbObject)
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbMlineStyle");
+const OdChar* const kMlineStyleMarker = OD_T("AcDbMlineStyle");
 
-OdDbMlineStyleImpl* impl(const OdDbMlineStyle* style) { return OdDbMlineStyleImpl::getImpl(style); }
+OdDbMlineStyleImpl* mlineStyleImplOf(const OdDbMlineStyle* style) { return OdDbMlineStyleImpl::getImpl(style); }
 
 struct FlagPair {
   OdUInt16 memory;
@@ -106,7 +106,7 @@ OdString OdDbMlineStyleImpl::repairedName(const OdString& name) {
 }
 
 void OdDbMlineStyleImpl::verifyName(OdDbMlineStyle* style, OdDbAuditInfo* auditInfo) {
-  OdDbMlineStyleImpl* self = impl(style);
+  OdDbMlineStyleImpl* self = mlineStyleImplOf(style);
   if (isValidName(self->m_name)) return;
   if (auditInfo) {
     auditInfo->countFoundErrors(1);
@@ -203,29 +203,29 @@ OdDbMlineStylePtr OdDbMlineStyle::tryCast(const OdRxObject* object) {
 void OdDbMlineStyle::setName(const OdString& name) {
   if (!OdDbMlineStyleImpl::isValidName(name)) throw OdError(eInvalidInput);
   requireWritable();
-  impl(this)->m_name = name;
+  mlineStyleImplOf(this)->m_name = name;
 }
 
 OdString OdDbMlineStyle::name() const {
   requireReadable();
-  return impl(this)->m_name;
+  return mlineStyleImplOf(this)->m_name;
 }
 
 int OdDbMlineStyle::numElements() const {
   requireReadable();
-  return static_cast<int>(impl(this)->m_elements.length());
+  return static_cast<int>(mlineStyleImplOf(this)->m_elements.length());
 }
 
 int OdDbMlineStyle::addElement(double offset, const OdCmColor& color, const OdDbObjectId& linetypeId, bool) {
   requireWritable();
-  return impl(this)->insertElement(offset, color, linetypeId, true);
+  return mlineStyleImplOf(this)->insertElement(offset, color, linetypeId, true);
 }
 
 void OdDbMlineStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const OdDbMlineStyleImpl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbMlineStyleImpl* self = mlineStyleImplOf(this);
+  filer->writeString(100, OdString(kMlineStyleMarker));
   filer->writeName(2, self->m_name);
   filer->writeInt16(70, static_cast<OdInt16>(self->m_flags));
   filer->writeString(3, self->m_description);
@@ -255,9 +255,9 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMlineStyleMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
-  OdDbMlineStyleImpl* self = impl(this);
+  OdDbMlineStyleImpl* self = mlineStyleImplOf(this);
   OdDbDatabase* db = filer->targetDatabase();
   OdDbLinetypeTablePtr linetypes = linetypeTableOf(db);
   while (!filer->atDataSectionEnd()) {
@@ -315,7 +315,7 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbMlineStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const OdDbMlineStyleImpl* self = impl(this);
+  const OdDbMlineStyleImpl* self = mlineStyleImplOf(this);
   filer->writeString(self->m_name);
   filer->writeString(self->m_description);
   filer->writeInt16(static_cast<OdInt16>(mlineStyleFlagsToDwg(self->m_flags)));
@@ -355,7 +355,7 @@ OdResult OdDbMlineStyle::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbMlineStyleImpl* self = impl(this);
+  OdDbMlineStyleImpl* self = mlineStyleImplOf(this);
   self->m_name = filer->readString();
   self->m_description = filer->readString();
   self->m_flags = mlineStyleFlagsFromDwg(static_cast<OdUInt16>(filer->readInt16()));
@@ -403,9 +403,9 @@ void OdDbMlineStyle::attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* o
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(owner);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(owner->classDescriptor(), OdDbDictionary::desc());
   const OdString key = dictionary->nameOf(ownId());
-  if (key.isEmpty() || key == impl(this)->m_name) return;
+  if (key.isEmpty() || key == mlineStyleImplOf(this)->m_name) return;
   requireWritable();
-  impl(this)->m_name = OdDbMlineStyleImpl::repairedName(key);
+  mlineStyleImplOf(this)->m_name = OdDbMlineStyleImpl::repairedName(key);
 }
 
 OdDbMlineStylePtr makeDefaultMlineStyle(const OdDbObjectId& linetypeId) {

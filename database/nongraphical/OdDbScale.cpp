@@ -20,14 +20,14 @@
 
 ODDB_DEFINE_MEMBERS(OdDbScale, OdDbScaleImpl, OdDbObject, OdDbObject)
 
-using Impl = OdDbScaleImpl;
+using ScaleImpl = OdDbScaleImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbScale");
-constexpr double kZeroUnits = 1e-10;
+const OdChar* const kScaleClassMarker = OD_T("AcDbScale");
+constexpr double kScaleZeroUnits = 1e-10;
 
-Impl* impl(const OdDbScale* scale) { return Impl::getImpl(scale); }
+ScaleImpl* scaleImplOf(const OdDbScale* scale) { return ScaleImpl::getImpl(scale); }
 
 // NaN is not refused: only a value that compares not greater than zero is.
 void checkUnits(double units) {
@@ -38,8 +38,8 @@ void checkUnits(double units) {
 
 void OdDbScale::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 27, 1, 0x481, OD_T("SCALE"),
-                                      OD_T("ObjectDBX Classes"), 128);
+  g_classDesc = createClassDescriptor(kScaleClassMarker, OdDbObject::desc(), newPairedObject, 27, 1, 0x481,
+                                      OD_T("SCALE"), OD_T("ObjectDBX Classes"), 128);
 }
 
 void OdDbScale::rxUninit() {
@@ -58,62 +58,64 @@ OdDbScalePtr OdDbScale::newInstance() {
 
 OdDbScalePtr createScaleObject() { return OdDbScale::newInstance(); }
 
-Impl* Impl::getImpl(const OdDbScale* scale) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(scale)); }
+ScaleImpl* ScaleImpl::getImpl(const OdDbScale* scale) {
+  return static_cast<ScaleImpl*>(OdDbObjectImpl::getImpl(scale));
+}
 
 OdString OdDbScale::scaleName() const {
   requireReadable();
-  return impl(this)->m_scaleName;
+  return scaleImplOf(this)->m_scaleName;
 }
 
 void OdDbScale::setScaleName(const OdString& name) {
   requireWritable();
-  impl(this)->m_scaleName = name;
+  scaleImplOf(this)->m_scaleName = name;
 }
 
 double OdDbScale::paperUnits() const {
   requireReadable();
-  return impl(this)->m_paperUnits;
+  return scaleImplOf(this)->m_paperUnits;
 }
 
 // The value is checked before the write check, so that a refused value records no change.
 void OdDbScale::setPaperUnits(double units) {
   checkUnits(units);
   requireWritable();
-  impl(this)->m_paperUnits = units;
+  scaleImplOf(this)->m_paperUnits = units;
 }
 
 double OdDbScale::drawingUnits() const {
   requireReadable();
-  return impl(this)->m_drawingUnits;
+  return scaleImplOf(this)->m_drawingUnits;
 }
 
 void OdDbScale::setDrawingUnits(double units) {
   checkUnits(units);
   requireWritable();
-  impl(this)->m_drawingUnits = units;
+  scaleImplOf(this)->m_drawingUnits = units;
 }
 
 double OdDbScale::scaleFactor() const {
   requireReadable();
-  const Impl* self = impl(this);
+  const ScaleImpl* self = scaleImplOf(this);
   // Units read from a file are kept as read; a NaN drawing unit fails the test too.
-  if (!(std::fabs(self->m_drawingUnits) > kZeroUnits)) return 0.0;
+  if (!(std::fabs(self->m_drawingUnits) > kScaleZeroUnits)) return 0.0;
   return self->m_paperUnits / self->m_drawingUnits;
 }
 
 bool OdDbScale::isUnitScale() const {
   requireReadable();
-  return impl(this)->m_isUnitScale;
+  return scaleImplOf(this)->m_isUnitScale;
 }
 
 void OdDbScale::setIsUnitScale(bool unitScale) {
   requireWritable();
-  impl(this)->m_isUnitScale = unitScale;
+  scaleImplOf(this)->m_isUnitScale = unitScale;
 }
 
 bool OdDbScale::isTemporary() const {
   requireReadable();
-  return impl(this)->m_isTemporary;
+  return scaleImplOf(this)->m_isTemporary;
 }
 
 // DWG filing: no version gate of its own.
@@ -122,7 +124,7 @@ OdResult OdDbScale::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* self = impl(this);
+  ScaleImpl* self = scaleImplOf(this);
   self->m_isTemporary = filer->readInt16() == 1;
   self->m_scaleName = filer->readString();
   self->m_paperUnits = filer->readDouble();
@@ -134,7 +136,7 @@ OdResult OdDbScale::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbScale::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const ScaleImpl* self = scaleImplOf(this);
   filer->writeInt16(0);
   filer->writeString(self->m_scaleName);
   filer->writeDouble(self->m_paperUnits);
@@ -148,9 +150,9 @@ OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kScaleClassMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
-  Impl* self = impl(this);
+  ScaleImpl* self = scaleImplOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 70: filer->readInt16(); break;
@@ -167,8 +169,8 @@ OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbScale::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const ScaleImpl* self = scaleImplOf(this);
+  filer->writeString(100, OdString(kScaleClassMarker));
   filer->writeInt16(70, 0);
   filer->writeString(300, self->m_scaleName);
   filer->writeDouble(140, self->m_paperUnits);

@@ -23,10 +23,10 @@
 ODRX_DEFINE_MEMBERS(OdDbSortentsTable, OdDbObject, OD_T("AcDbSortentsTable"), OdDbSortentsTable::newPairedObject, 20, 0,
                     0x8000, OD_T("SORTENTSTABLE"), OD_T("ObjectDBX Classes"), 0x80)
 
-using Impl = OdDbSortentsTableImpl;
+using SortentsImpl = OdDbSortentsTableImpl;
 
 namespace {
-const OdChar* const kMarker = OD_T("AcDbSortentsTable");
+const OdChar* const kSortentsMarker = OD_T("AcDbSortentsTable");
 
 OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& blockId) {
   OdDbObjectPtr object = blockId.fetchObjectOrThrow(OdDb::kForRead);
@@ -44,7 +44,7 @@ void collectIdsByHandle(std::vector<OdDbObjectId>& ids) {
   std::vector<std::size_t> runStarts{0};
   for (std::size_t i = 1; i < ids.size(); ++i)
     if (sortentsOwnHandle(ids[i]) < sortentsOwnHandle(ids[i - 1])) runStarts.push_back(i);
-  const Impl::OwnHandleLess less;
+  const SortentsImpl::OwnHandleLess less;
   while (runStarts.size() > 1) {
     std::vector<std::size_t> merged;
     for (std::size_t r = 0; r < runStarts.size(); r += 2) {
@@ -75,12 +75,14 @@ bool drawEntryLess(const OdDbSortentsDrawEntry& a, const OdDbSortentsDrawEntry& 
 
 // The implementation.
 
-Impl::OdDbSortentsTableImpl() = default;
-Impl::~OdDbSortentsTableImpl() = default;
+SortentsImpl::OdDbSortentsTableImpl() = default;
+SortentsImpl::~OdDbSortentsTableImpl() = default;
 
-Impl* Impl::getImpl(const OdDbSortentsTable* table) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(table)); }
+SortentsImpl* SortentsImpl::getImpl(const OdDbSortentsTable* table) {
+  return static_cast<SortentsImpl*>(OdDbObjectImpl::getImpl(table));
+}
 
-OdDbObjectId Impl::resolveBlockId(const OdDbSortentsTable* table) {
+OdDbObjectId SortentsImpl::resolveBlockId(const OdDbSortentsTable* table) {
   if (blockId.objectAvailable()) return blockId;
   const OdDbObjectId ownerId = table->recordedOwnerId();
   // A table outside any dictionary has nothing to resolve from.
@@ -92,7 +94,7 @@ OdDbObjectId Impl::resolveBlockId(const OdDbSortentsTable* table) {
   return blockId;
 }
 
-void Impl::buildDrawList(const OdDbSortentsTable* table) {
+void SortentsImpl::buildDrawList(const OdDbSortentsTable* table) {
   if (!drawList.empty()) return;
   OdDbBlockTableRecordPtr block = openBlock(resolveBlockId(table));
   std::vector<OdDbObjectId> ids = OdDbBlockTableRecordImpl::getImpl(block.get())->m_entities.entityIds();
@@ -145,14 +147,14 @@ void Impl::buildDrawList(const OdDbSortentsTable* table) {
   for (; node != idsBySortHandle.end(); ++node) appendNode(*node);
 }
 
-void Impl::ensureHandleIndex(const OdDbSortentsTable*) {
+void SortentsImpl::ensureHandleIndex(const OdDbSortentsTable*) {
   if (indexValid) return;
   for (const OdDbSortentsDrawEntry& e : drawList)
     if (e.sortHandle != sortentsOwnHandle(e.id)) assignSortHandle(e.sortHandle, e.id);
   indexValid = true;
 }
 
-void Impl::assignSortHandle(OdUInt64 sortHandle, const OdDbObjectId& id) {
+void SortentsImpl::assignSortHandle(OdUInt64 sortHandle, const OdDbObjectId& id) {
   auto found = movedEntries.find(id);
   if (found != movedEntries.end()) {
     auto node = idsBySortHandle.find(found->second);
@@ -166,29 +168,29 @@ void Impl::assignSortHandle(OdUInt64 sortHandle, const OdDbObjectId& id) {
   movedEntries.emplace(id, sortHandle);
 }
 
-OdUInt64 Impl::sortKeyOf(const OdDbObjectId& id) const {
+OdUInt64 SortentsImpl::sortKeyOf(const OdDbObjectId& id) const {
   auto found = movedEntries.find(id);
   return found != movedEntries.end() ? found->second : sortentsOwnHandle(id);
 }
 
-std::size_t Impl::lowerBound(OdUInt64 key, const OdDbObjectId& id) const {
+std::size_t SortentsImpl::lowerBound(OdUInt64 key, const OdDbObjectId& id) const {
   const OdDbSortentsDrawEntry probe{key, id};
   return static_cast<std::size_t>(std::lower_bound(drawList.begin(), drawList.end(), probe, drawEntryLess) -
                                   drawList.begin());
 }
 
-void Impl::dropDrawList(const OdDbSortentsTable* table) {
+void SortentsImpl::dropDrawList(const OdDbSortentsTable* table) {
   ensureHandleIndex(table);
   drawList.clear();
 }
 
-void Impl::clearIndex() {
+void SortentsImpl::clearIndex() {
   movedEntries.clear();
   idsBySortHandle.clear();
   indexValid = false;
 }
 
-void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
+void SortentsImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbObjectImpl::auditImpl(auditInfo);
   if (!auditInfo || m_id.isNull()) return;
   OdDbSortentsTablePtr table = OdDbSortentsTablePtr::cast(m_id.fetchObject(OdDb::kForRead, true));
@@ -253,7 +255,7 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
 OdDbSortentsTable::OdDbSortentsTable(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbSortentsTable::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbSortentsTable, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbSortentsTable, SortentsImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbSortentsTablePtr OdDbSortentsTable::newInstance() {
@@ -263,13 +265,13 @@ OdDbSortentsTablePtr OdDbSortentsTable::newInstance() {
 
 OdDbObjectId OdDbSortentsTable::owningBlockId() const {
   requireReadable();
-  return Impl::getImpl(this)->resolveBlockId(this);
+  return SortentsImpl::getImpl(this)->resolveBlockId(this);
 }
 
 void OdDbSortentsTable::collectDrawOrder(OdArray<OdDbObjectId>& ids) const {
   requireReadable();
   ids.clear();
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   const OdDbObjectId blockId = impl->resolveBlockId(this);
   openBlock(blockId);
   OdDbSortedEntitiesIteratorPtr it =
@@ -279,14 +281,14 @@ void OdDbSortentsTable::collectDrawOrder(OdArray<OdDbObjectId>& ids) const {
 
 void OdDbSortentsTable::arrangeIdsByDrawOrder(OdArray<OdDbObjectId>& ids) const {
   requireReadable();
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   impl->ensureHandleIndex(this);
   OdDbObjectId* first = ids.empty() ? nullptr : ids.asArrayPtr();
   OdDbObjectId* last = first ? first + ids.size() : nullptr;
   const bool anyMoved = std::any_of(
       first, last, [impl](const OdDbObjectId& id) { return impl->movedEntries.find(id) != impl->movedEntries.end(); });
   if (!anyMoved) {
-    std::stable_sort(first, last, Impl::OwnHandleLess());
+    std::stable_sort(first, last, SortentsImpl::OwnHandleLess());
     return;
   }
   std::stable_sort(first, last, [impl](const OdDbObjectId& a, const OdDbObjectId& b) {
@@ -296,7 +298,7 @@ void OdDbSortentsTable::arrangeIdsByDrawOrder(OdArray<OdDbObjectId>& ids) const 
 
 void OdDbSortentsTable::reassignDrawSlots(const OdArray<OdDbObjectId>& ids) {
   requireWritable();
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   impl->buildDrawList(this);
   if (impl->drawList.empty()) return;
   impl->ensureHandleIndex(this);
@@ -323,7 +325,7 @@ void OdDbSortentsTable::reassignDrawSlots(const OdArray<OdDbObjectId>& ids) {
 void OdDbSortentsTable::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   impl->ensureHandleIndex(this);
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   const bool cloning = kind == OdDbFiler::kDeepCloneFiler || kind == OdDbFiler::kWblockCloneFiler;
@@ -346,7 +348,7 @@ OdResult OdDbSortentsTable::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   impl->drawList.clear();
   impl->clearIndex();
   const OdInt32 count = filer->readInt32();
@@ -366,8 +368,8 @@ OdResult OdDbSortentsTable::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbSortentsTable::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  Impl* impl = Impl::getImpl(this);
-  filer->writeString(100, OdString(kMarker));
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
+  filer->writeString(100, OdString(kSortentsMarker));
   filer->writeObjectId(330, impl->resolveBlockId(this));
   impl->ensureHandleIndex(this);
   for (const auto& entry : impl->movedEntries) {
@@ -380,9 +382,9 @@ OdResult OdDbSortentsTable::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSortentsMarker)))
     return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
-  Impl* impl = Impl::getImpl(this);
+  SortentsImpl* impl = SortentsImpl::getImpl(this);
   OdDbObjectId current;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -403,15 +405,17 @@ OdDbSortedEntitiesIteratorPtr OdDbSortedEntitiesIterator::createObject(OdDbSorte
                                                                        bool skipErased) {
   OdDbSortedEntitiesIteratorPtr it = OdRxObjectImpl<OdDbSortedEntitiesIterator>::createObject();
   it->m_table = table;
-  Impl::getImpl(table)->blockId = blockId;
+  SortentsImpl::getImpl(table)->blockId = blockId;
   it->restart(atBeginning, skipErased);
   return it;
 }
 
-std::size_t OdDbSortedEntitiesIterator::entryCount() const { return Impl::getImpl(m_table.get())->drawList.size(); }
+std::size_t OdDbSortedEntitiesIterator::entryCount() const {
+  return SortentsImpl::getImpl(m_table.get())->drawList.size();
+}
 
 void OdDbSortedEntitiesIterator::restart(bool atBeginning, bool skipErased) {
-  Impl::getImpl(m_table.get())->buildDrawList(m_table.get());
+  SortentsImpl::getImpl(m_table.get())->buildDrawList(m_table.get());
   m_forward = atBeginning;
   m_skipErased = skipErased;
   m_position = atBeginning ? 0 : static_cast<std::ptrdiff_t>(entryCount()) - 1;
@@ -427,7 +431,7 @@ bool OdDbSortedEntitiesIterator::isDone() const {
 OdDbObjectId OdDbSortedEntitiesIterator::currentId() const {
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(entryCount());
   if (m_position < 0 || m_position >= count) return OdDbObjectId();
-  return Impl::getImpl(m_table.get())->drawList[static_cast<std::size_t>(m_position)].id;
+  return SortentsImpl::getImpl(m_table.get())->drawList[static_cast<std::size_t>(m_position)].id;
 }
 
 OdDbEntityPtr OdDbSortedEntitiesIterator::openCurrentEntity(OdDb::OpenMode mode, bool openErased) {
@@ -447,7 +451,7 @@ void OdDbSortedEntitiesIterator::advance(bool forward, bool skipErased) {
 }
 
 void OdDbSortedEntitiesIterator::skip(bool forward, bool skipErased) {
-  const std::vector<OdDbSortentsDrawEntry>& list = Impl::getImpl(m_table.get())->drawList;
+  const std::vector<OdDbSortentsDrawEntry>& list = SortentsImpl::getImpl(m_table.get())->drawList;
   const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(list.size());
   while (m_position >= 0 && m_position < count) {
     const OdDbObjectId& id = list[static_cast<std::size_t>(m_position)].id;
@@ -461,7 +465,7 @@ bool OdDbSortedEntitiesIterator::moveToEntity(const OdDbObject* entity) {
 }
 
 bool OdDbSortedEntitiesIterator::moveToId(const OdDbObjectId& id) {
-  Impl* impl = Impl::getImpl(m_table.get());
+  SortentsImpl* impl = SortentsImpl::getImpl(m_table.get());
   if (id.isNull()) {
     m_position = 0;
   } else {
@@ -473,7 +477,7 @@ bool OdDbSortedEntitiesIterator::moveToId(const OdDbObjectId& id) {
 }
 
 void OdDbSortedEntitiesIterator::repositionAt(const OdDbObjectId& id, bool forward, bool skipErased) {
-  Impl::getImpl(m_table.get())->buildDrawList(m_table.get());
+  SortentsImpl::getImpl(m_table.get())->buildDrawList(m_table.get());
   m_forward = forward;
   m_skipErased = skipErased;
   moveToId(id);

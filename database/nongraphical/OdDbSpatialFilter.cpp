@@ -24,11 +24,11 @@
 
 ODDB_DEFINE_MEMBERS(OdDbSpatialFilter, OdDbSpatialFilterImpl, OdDbFilter, OdDbFilter)
 
-using Impl = OdDbSpatialFilterImpl;
+using SpatialFilterImpl = OdDbSpatialFilterImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSpatialFilter");
+const OdChar* const kSpatialFilterMarker = OD_T("AcDbSpatialFilter");
 const OdChar* const kRoundTripKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP");
 const OdChar* const kRoundTripCompareKey = OD_T("ACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE");
 
@@ -38,7 +38,7 @@ constexpr double kSlitOffset = 0.00004;
 // test is bounded here so that a hostile file cannot stall the drawing.
 constexpr OdUInt32 kMaxTestedVertices = 10000;
 
-Impl* impl(const OdDbSpatialFilter* filter) { return Impl::getImpl(filter); }
+SpatialFilterImpl* filterImplOf(const OdDbSpatialFilter* filter) { return SpatialFilterImpl::getImpl(filter); }
 
 // The database's striped lock: one of a pool of locks, chosen by the object's address, taken only
 // while the database runs multi-threaded.
@@ -145,7 +145,7 @@ bool isSimplePolygon(const OdGeFlatPointArray& input) {
 // Restores the two flags when the measure ends, also on error.
 class FlagsOffForMeasure {
  public:
-  explicit FlagsOffForMeasure(Impl* i) : m_impl(i), m_enabled(i->m_enabled), m_inverted(i->m_inverted) {
+  explicit FlagsOffForMeasure(SpatialFilterImpl* i) : m_impl(i), m_enabled(i->m_enabled), m_inverted(i->m_inverted) {
     i->m_enabled = false;
     i->m_inverted = false;
   }
@@ -157,7 +157,7 @@ class FlagsOffForMeasure {
   FlagsOffForMeasure& operator=(const FlagsOffForMeasure&) = delete;
 
  private:
-  Impl* m_impl;
+  SpatialFilterImpl* m_impl;
   bool m_enabled;
   bool m_inverted;
 };
@@ -182,7 +182,8 @@ OdDbEntityPtr owningReference(const OdDbSpatialFilter* filter) {
 // becomes a point box at the origin. Rays and infinite lines are framed so too: a frame grown by
 // 1e10 would make the clip's tolerance (relative to its largest coordinate) swallow the slit and
 // the boundary.
-OdGeExtents3d measuredReference(const OdDbEntity* reference, const Impl* filter, const OdGeMatrix3d& placement) {
+OdGeExtents3d measuredReference(const OdDbEntity* reference, const SpatialFilterImpl* filter,
+                                const OdGeMatrix3d& placement) {
   OdGeExtents3d box;
   if (reference->geometricExtents(box) != eOk || !box.isNonEmpty()) box = OdGeExtents3d();
   OdGeMatrix3d fromClip;
@@ -230,7 +231,9 @@ OdDbSpatialFilterPtr OdDbSpatialFilter::newInstance() {
   return OdDbSpatialFilterPtr::cast(desc()->createInstance());
 }
 
-Impl* Impl::getImpl(const OdDbSpatialFilter* filter) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(filter)); }
+SpatialFilterImpl* SpatialFilterImpl::getImpl(const OdDbSpatialFilter* filter) {
+  return static_cast<SpatialFilterImpl*>(OdDbObjectImpl::getImpl(filter));
+}
 
 OdRxClass* OdDbSpatialFilter::matchingIndexKind() const {
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
@@ -244,7 +247,7 @@ OdRxClass* OdDbSpatialFilter::matchingIndexKind() const {
 void OdDbSpatialFilter::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbFilter::writeDwgFields(filer);
-  const Impl* self = impl(this);
+  const SpatialFilterImpl* self = filterImplOf(this);
   filer->writeInt16(static_cast<OdInt16>(checkedCount(self->m_points.size())));
   for (const OdGeFlatPoint& p : self->m_points) filer->writePoint2d(p);
   filer->writeVector3d(self->m_normal);
@@ -268,7 +271,7 @@ OdResult OdDbSpatialFilter::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbFilter::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* self = impl(this);
+  SpatialFilterImpl* self = filterImplOf(this);
   // Counts are 16 bits wide, so at most 65535 points; each point read fails at the end of the data.
   const OdUInt16 count = static_cast<OdUInt16>(filer->readInt16());
   OdGeFlatPointArray points;
@@ -306,8 +309,8 @@ OdResult OdDbSpatialFilter::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbSpatialFilter::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbFilter::writeDxfFields(filer);
-  const Impl* self = impl(this);
-  filer->writeString(100, OdString(kMarker));
+  const SpatialFilterImpl* self = filterImplOf(this);
+  filer->writeString(100, OdString(kSpatialFilterMarker));
   filer->writeInt16(70, static_cast<OdInt16>(checkedCount(self->m_points.size())));
   for (const OdGeFlatPoint& p : self->m_points) filer->writePoint2d(10, p);
   filer->writeVector3d(210, self->m_normal);
@@ -331,8 +334,8 @@ OdResult OdDbSpatialFilter::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbFilter::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* self = impl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kSpatialFilterMarker))) return eOk;
+  SpatialFilterImpl* self = filterImplOf(this);
   OdGeFlatPointArray points;
   OdGeFlatPointArray inverted;
   OdUInt32 nextPoint = 0;
@@ -422,7 +425,7 @@ OdResult OdDbSpatialFilter::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbSpatialFilter::setDefinition(const OdGeFlatPointArray& points, const OdGeMatrix3d& toClipSpace,
                                       double frontClip, double backClip, bool enabled) {
   requireWritable();
-  Impl* self = impl(this);
+  SpatialFilterImpl* self = filterImplOf(this);
   const OdGeMatrix3d inverse = toClipSpace.inverse();
   self->m_toClipSpace = toClipSpace;
   self->m_origin = geOriginPoint + inverse.translation();
@@ -448,7 +451,7 @@ void OdDbSpatialFilter::getDefinition(OdGeFlatPointArray& points, OdGeVector3d& 
                                       double& frontClip, double& backClip, bool& enabled) const {
   requireReadable();
   StripedLockGuard lock(this, residentDatabase());
-  const Impl* self = impl(this);
+  const SpatialFilterImpl* self = filterImplOf(this);
   points = self->m_points;
   normal = self->m_normal;
   elevation = -self->m_toClipSpace.translation().z;
@@ -466,7 +469,7 @@ void OdDbSpatialFilter::queryClipBoundary(OdGiClipBoundary& boundary, bool& enab
   requireReadable();
   OdDbDatabase* database = residentDatabase();
   StripedLockGuard lock(this, database);
-  const Impl* self = impl(this);
+  const SpatialFilterImpl* self = filterImplOf(this);
   boundary.normal = self->m_normal;
   boundary.origin = self->m_origin;
   boundary.points = self->m_inverted ? invertedBoundary() : self->m_points;
@@ -493,12 +496,12 @@ void OdDbSpatialFilter::fillClipBoundary(OdGiClipBoundary& boundary, bool& enabl
 
 bool OdDbSpatialFilter::isInverted() const {
   requireReadable();
-  return impl(this)->m_inverted;
+  return filterImplOf(this)->m_inverted;
 }
 
 void OdDbSpatialFilter::setInverted(bool inverted) {
   requireWritable();
-  Impl* self = impl(this);
+  SpatialFilterImpl* self = filterImplOf(this);
   self->m_inverted = inverted;
   self->m_invertedCache.clear();
 }
@@ -507,22 +510,22 @@ bool OdDbSpatialFilter::isFilterInverted() const { return isInverted(); }
 
 bool OdDbSpatialFilter::isFilterEnabled() const {
   requireReadable();
-  return impl(this)->m_enabled;
+  return filterImplOf(this)->m_enabled;
 }
 
 OdGeMatrix3d OdDbSpatialFilter::transformToClipSpace() const {
   requireReadable();
-  return impl(this)->m_toClipSpace;
+  return filterImplOf(this)->m_toClipSpace;
 }
 
 OdGeMatrix3d OdDbSpatialFilter::inverseBlockTransform() const {
   requireReadable();
-  return impl(this)->m_inverseBlockTransform;
+  return filterImplOf(this)->m_inverseBlockTransform;
 }
 
 void OdDbSpatialFilter::setInverseBlockTransform(const OdGeMatrix3d& transform) {
   requireWritable();
-  Impl* self = impl(this);
+  SpatialFilterImpl* self = filterImplOf(this);
   self->m_inverseBlockTransform = transform;
   self->m_invertedCache.clear();
 }
@@ -531,7 +534,7 @@ void OdDbSpatialFilter::setInverseBlockTransform(const OdGeMatrix3d& transform) 
 
 OdGeExtents3d OdDbSpatialFilter::boundaryExtents() const {
   requireReadable();
-  const Impl* self = impl(this);
+  const SpatialFilterImpl* self = filterImplOf(this);
   if (self->m_extentsValid) return self->m_extents;
   if (self->m_points.size() < 2) throw OdError(eNotInitializedYet);
   OdGeExtents3d box;
@@ -546,7 +549,7 @@ OdGeExtents3d OdDbSpatialFilter::boundaryExtents() const {
 
 OdGeFlatPointArray OdDbSpatialFilter::invertedBoundary() const {
   requireReadable();
-  Impl* self = impl(this);
+  SpatialFilterImpl* self = filterImplOf(this);
   if (!self->m_invertedCache.isEmpty()) return self->m_invertedCache;
   if (self->m_points.size() < 2) return self->m_points;
 
@@ -706,7 +709,7 @@ bool OdDbSpatialFilter::buildInvertedPolygon(const OdGeFlatPointArray& input, co
 
 // Save and load conversions.
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void SpatialFilterImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbFilterImpl::downgradeForSave(object, format, version);
   if (version <= OdDb::kDwgVersionR12 || !m_inverted || !odDbSaveRoundTripOn(object)) return;
   OdDbSpatialFilter* filter = static_cast<OdDbSpatialFilter*>(object);
@@ -725,7 +728,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   m_extentsValid = false;
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void SpatialFilterImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbFilterImpl::upgradeAfterLoad(object, format, version);
   OdDbRoundTripReader reader(object);
   if (!reader.hasContainer()) return;

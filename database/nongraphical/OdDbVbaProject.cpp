@@ -13,11 +13,11 @@
 
 ODDB_DEFINE_MEMBERS(OdDbVbaProject, OdDbVbaProjectImpl, OdDbObject, OdDbObject)
 
-using Impl = OdDbVbaProjectImpl;
+using VbaProjectImpl = OdDbVbaProjectImpl;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbVbaProject");
+const OdChar* const kVbaProjectMarker = OD_T("AcDbVbaProject");
 // Later file versions keep the bytes in a section of their own.
 constexpr int kLastInlineVersion = 23;
 // DXF of these versions holds no record data for the project at all.
@@ -30,10 +30,12 @@ bool bytesInline(const OdDbFiler* filer, int version) {
 
 }  // namespace
 
-Impl::OdDbVbaProjectImpl() = default;
-Impl::~OdDbVbaProjectImpl() = default;
+VbaProjectImpl::OdDbVbaProjectImpl() = default;
+VbaProjectImpl::~OdDbVbaProjectImpl() = default;
 
-Impl* Impl::getImpl(const OdDbVbaProject* project) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(project)); }
+VbaProjectImpl* VbaProjectImpl::getImpl(const OdDbVbaProject* project) {
+  return static_cast<VbaProjectImpl*>(OdDbObjectImpl::getImpl(project));
+}
 
 OdDbVbaProjectPtr OdDbVbaProject::newInstance() {
   if (!desc()) throw OdError(eNotInitializedYet);
@@ -43,7 +45,7 @@ OdDbVbaProjectPtr OdDbVbaProject::newInstance() {
 OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  VbaProjectImpl* impl = VbaProjectImpl::getImpl(this);
   // The bytes may be kept outside the record: the count is held to no stream.
   const OdUInt32 count = filed::readDwgItemCount(filer, 0);
   impl->m_data.clear();
@@ -58,7 +60,7 @@ OdResult OdDbVbaProject::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbVbaProject::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const VbaProjectImpl* impl = VbaProjectImpl::getImpl(this);
   const OdUInt32 count = impl->m_data.length();
   filer->writeInt32(OdInt32(count));
   if (!count) return;
@@ -72,8 +74,8 @@ void OdDbVbaProject::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbVbaProject::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kVbaProjectMarker))) return eOk;
+  VbaProjectImpl* impl = VbaProjectImpl::getImpl(this);
   impl->m_data.clear();
   while (!filer->atDataSectionEnd() && !filer->atNextObjectStart() && !filer->atXdataStart()) {
     // Group 90 and the others are passed over: the chunks alone say how much there is.
@@ -88,8 +90,8 @@ OdResult OdDbVbaProject::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbVbaProject::writeDxfFields(OdDbDxfFiler* filer) const {
   if (filerVersionFor(filer) <= kLastSilentDxfVersion) return;
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = Impl::getImpl(this);
-  filer->writeString(100, OdString(kMarker));
+  const VbaProjectImpl* impl = VbaProjectImpl::getImpl(this);
+  filer->writeString(100, OdString(kVbaProjectMarker));
   filer->writeInt32(90, OdInt32(impl->m_data.length()));
   filer->writeBinaryChunk(kBinaryGroup, impl->m_data.getPtr(), impl->m_data.length());
 }

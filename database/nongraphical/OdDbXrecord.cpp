@@ -38,11 +38,11 @@ constexpr int kEndOfStream = -1;
 constexpr OdUInt32 kLongDxfString = 2048;
 constexpr int kDxfStringPiece = 255;
 
-bool isTextType(int type) {
+bool isXrecordTextType(int type) {
   return type == OdDxfCode::kName || type == OdDxfCode::kString || type == OdDxfCode::kLayerName ||
          type == OdDxfCode::kHandle;
 }
-bool isReferenceType(int type) { return type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId; }
+bool isXrecordReferenceType(int type) { return type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId; }
 
 OdDbDatabase* databaseFor(const OdDbObjectImpl* impl, const OdDbFiler* filer) {
   if (filer && filer->targetDatabase()) return filer->targetDatabase();
@@ -60,7 +60,7 @@ void writeResBufToDwgFiler(OdDbDwgFiler* filer, const OdResBuf* item, OdDbDataba
   const int code = item->typeCode();
   filer->writeInt16(OdInt16(code));
   const int type = dxfGroupCodeValueType(code);
-  if (isTextType(type)) {
+  if (isXrecordTextType(type)) {
     filer->writeString(item->stringValue());
     return;
   }
@@ -94,7 +94,7 @@ void writeResBufToDwgFiler(OdDbDwgFiler* filer, const OdResBuf* item, OdDbDataba
 OdResBufPtr readResBufValueFromDwgFiler(OdDbDwgFiler* filer, int code) {
   OdResBufPtr item = OdResBuf::createWithTypeCode(code);
   const int type = dxfGroupCodeValueType(code);
-  if (isTextType(type)) {
+  if (isXrecordTextType(type)) {
     item->setStringValue(filer->readString());
     return item;
   }
@@ -217,7 +217,7 @@ OdBinaryData convertedItems(const OdDbXrecordImpl* impl, bool narrowStrings) {
     const OdUInt32 size = OdDbXrecordIteratorImpl::requireItem(bytes, length, at, narrowIn, type);
     const int code = int(bytes[at]) | int(bytes[at + 1]) << 8;
     const OdUInt8* value = bytes + at + 2;
-    if (isTextType(type)) {
+    if (isXrecordTextType(type)) {
       const OdUInt32 count = OdUInt32(value[0]) | OdUInt32(value[1]) << 8;
       if (!plainText(value, narrowIn)) {
         std::unique_ptr<OdDbXrecordIteratorImpl> in(OdDbXrecordImpl::newCodecFor(&impl->m_items, narrowIn, at));
@@ -239,7 +239,7 @@ OdBinaryData convertedItems(const OdDbXrecordImpl* impl, bool narrowStrings) {
           p[3 + 2 * i] = 0;
         }
       }
-    } else if (isReferenceType(type) && code >= 5000) {
+    } else if (isXrecordReferenceType(type) && code >= 5000) {
       std::memset(room(code, 8), 0, 8);
     } else if (type == OdDxfCode::kBool) {
       *room(code, 1) = value[0] != 0 ? 1 : 0;
@@ -338,11 +338,11 @@ void OdDbXrecord::itemChain(OdResBufPtr& chain, OdDbDatabase*, OdResult* status)
 
 OdUInt32 OdDbXrecord::itemByteSize(const OdResBuf* item, bool narrowStrings) {
   const int type = dxfGroupCodeValueType(item->typeCode());
-  if (isTextType(type)) {
+  if (isXrecordTextType(type)) {
     const OdString text = item->stringValue();
     return narrowStrings ? OdUInt32(text.getLength()) + 5 : 2 * OdUInt32(text.getLength()) + 4;
   }
-  if (isReferenceType(type)) return 10;
+  if (isXrecordReferenceType(type)) return 10;
   switch (type) {
     case OdDxfCode::kBool:
     case OdDxfCode::kInteger8: return 3;
@@ -377,7 +377,7 @@ void appendItem(std::vector<OdUInt8>& out, const OdResBuf* item, bool narrowStri
     return p + 2;
   };
   const auto plain = [&room](const auto value) { std::memcpy(room(sizeof value), &value, sizeof value); };
-  if (isTextType(type)) {
+  if (isXrecordTextType(type)) {
     const OdString text = item->stringValue();
     if (narrowStrings) {
       const int codePage = systemServices()->platformCodePage();
@@ -403,7 +403,7 @@ void appendItem(std::vector<OdUInt8>& out, const OdResBuf* item, bool narrowStri
     }
     return;
   }
-  if (isReferenceType(type)) {
+  if (isXrecordReferenceType(type)) {
     OdUInt64 handle = 0;
     if (code >= 5000) {
       const OdDbObjectId id = item->objectIdValue();
@@ -623,11 +623,11 @@ class DxfItemWriter {
   // The value of the group whose code was just read.
   void append(int code) {
     const int type = dxfGroupCodeValueType(code);
-    if (isTextType(type)) {
+    if (isXrecordTextType(type)) {
       appendText(code);
       return;
     }
-    if (isReferenceType(type)) {
+    if (isXrecordReferenceType(type)) {
       const OdDbObjectId id = m_filer->readObjectId();
       const OdUInt64 handle = id.isNull() ? 0 : OdUInt64(id.handleValue());
       OdUInt8* p = item(code, 8);

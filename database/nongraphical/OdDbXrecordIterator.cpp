@@ -14,20 +14,18 @@
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/rx/RxInit.h"
 
-using namespace OdXDataBytes;
-
 ODRX_DEFINE_RTTI(OdDbXrecordIterator, OdRxObject, OD_T("OdDbXrecordIterator"))
 
 namespace {
 
 constexpr OdUInt32 kWholeArray = std::numeric_limits<OdUInt32>::max();
 
-bool isTextType(int type) {
+bool isIteratedTextType(int type) {
   return type == OdDxfCode::kName || type == OdDxfCode::kString || type == OdDxfCode::kLayerName ||
          type == OdDxfCode::kHandle;
 }
 
-bool isReferenceType(int type) { return type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId; }
+bool isIteratedReferenceType(int type) { return type >= OdDxfCode::kObjectId && type <= OdDxfCode::kHardOwnershipId; }
 
 // Zero, denormals, infinities and not-a-number are not kept as values.
 double sanitized(double value) {
@@ -52,7 +50,7 @@ template <class T>
 void writePlain(OdDbXrecordIteratorImpl* impl, int code, T value) {
   impl->prepareItem(code, sizeof(T));
   impl->writeGroupCode(code);
-  store<T>(impl->writableValueBytes(sizeof(T)), value);
+  OdXDataBytes::store<T>(impl->writableValueBytes(sizeof(T)), value);
 }
 
 }  // namespace
@@ -71,7 +69,7 @@ void OdDbXrecordIteratorImpl::checkInside(OdUInt32 valueCount) const {
 
 int OdDbXrecordIteratorImpl::currentGroupCode() const {
   checkInside(0);
-  return int(load<OdUInt16>(m_bytes->getPtr() + m_position));
+  return int(OdXDataBytes::load<OdUInt16>(m_bytes->getPtr() + m_position));
 }
 
 // Negative codes would read back as large unsigned ones of another type.
@@ -80,7 +78,7 @@ bool OdDbXrecordIteratorImpl::acceptsGroupCode(int code) const { return code >= 
 void OdDbXrecordIteratorImpl::writeGroupCode(int code) {
   if (!acceptsGroupCode(code)) throw OdError(eInvalidGroupCode);
   requireInside(0);
-  store<OdUInt16>(m_bytes->asArrayPtr() + m_position, OdUInt16(code));
+  OdXDataBytes::store<OdUInt16>(m_bytes->asArrayPtr() + m_position, OdUInt16(code));
   clearCache();
 }
 
@@ -108,7 +106,7 @@ OdUInt32 OdDbXrecordIteratorImpl::currentDataSize() {
 OdString OdDbXrecordIteratorImpl::readStringValue() {
   const OdUInt32 size = currentDataSize();
   const OdUInt8* p = valueBytes(size);
-  const OdUInt16 count = load<OdUInt16>(p);
+  const OdUInt16 count = OdXDataBytes::load<OdUInt16>(p);
   if (count == 0) return OdString();
   return OdString(reinterpret_cast<const char*>(p + 3), int(count), int(p[2]));
 }
@@ -121,7 +119,7 @@ void OdDbXrecordIteratorImpl::writeStringValue(int code, const OdString& text) {
   prepareItem(code, count + 3);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(count + 3);
-  store<OdUInt16>(p, OdUInt16(count));
+  OdXDataBytes::store<OdUInt16>(p, OdUInt16(count));
   p[2] = OdUInt8(codePage);
   if (count) std::memcpy(p + 3, narrow.chars(), count);
 }
@@ -129,11 +127,11 @@ void OdDbXrecordIteratorImpl::writeStringValue(int code, const OdString& text) {
 OdString OdDbXrecordR21IteratorImpl::readStringValue() {
   const OdUInt32 size = currentDataSize();
   const OdUInt8* p = valueBytes(size);
-  const int count = load<OdUInt16>(p);
+  const int count = OdXDataBytes::load<OdUInt16>(p);
   OdString text;
   if (count == 0) return text;
   OdChar* out = text.openBufferWithLength(count);
-  for (int i = 0; i < count; ++i) out[i] = OdChar(load<OdUInt16>(p + 2 + 2 * i));
+  for (int i = 0; i < count; ++i) out[i] = OdChar(OdXDataBytes::load<OdUInt16>(p + 2 + 2 * i));
   text.closeBuffer(count);
   return text;
 }
@@ -145,9 +143,9 @@ void OdDbXrecordR21IteratorImpl::writeStringValue(int code, const OdString& text
   prepareItem(code, 2 * count + 2);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(2 * count + 2);
-  store<OdUInt16>(p, OdUInt16(count));
+  OdXDataBytes::store<OdUInt16>(p, OdUInt16(count));
   const OdChar* chars = text.c_str();
-  for (OdUInt32 i = 0; i < count; ++i) store<OdUInt16>(p + 2 + 2 * i, OdUInt16(chars[i]));
+  for (OdUInt32 i = 0; i < count; ++i) OdXDataBytes::store<OdUInt16>(p + 2 + 2 * i, OdUInt16(chars[i]));
 }
 
 OdObjectHandle OdDbXrecordIteratorImpl::readHandleValue() {
@@ -161,18 +159,18 @@ void OdDbXrecordIteratorImpl::writeHandleValue(int code, const OdObjectHandle& h
   storeLittleHandle(writableValueBytes(8), OdUInt64(handle));
 }
 
-double OdDbXrecordIteratorImpl::readableReal(const OdUInt8* p) { return sanitized(load<double>(p)); }
+double OdDbXrecordIteratorImpl::readableReal(const OdUInt8* p) { return sanitized(OdXDataBytes::load<double>(p)); }
 
 OdResBufPtr OdDbXrecordIteratorImpl::readItem() {
   const int code = currentGroupCode();
   OdResBufPtr item = OdResBuf::createWithTypeCode(code);
   const int type = dxfGroupCodeValueType(code);
   if (type == OdDxfCode::kUnknown) return item;
-  if (isTextType(type)) {
+  if (isIteratedTextType(type)) {
     item->setStringValue(readStringValue());
     return item;
   }
-  if (isReferenceType(type)) {
+  if (isIteratedReferenceType(type)) {
     if (code < 5000) item->setHandleValue(readHandleValue());
     return item;
   }
@@ -180,14 +178,15 @@ OdResBufPtr OdDbXrecordIteratorImpl::readItem() {
   switch (type) {
     case OdDxfCode::kBool: item->setBoolValue(*p != 0); break;
     case OdDxfCode::kInteger8: item->setInt8Value(OdInt8(*p)); break;
-    case OdDxfCode::kInteger16: item->setInt16Value(load<OdInt16>(p)); break;
-    case OdDxfCode::kInteger32: item->setInt32Value(load<OdInt32>(p)); break;
-    case OdDxfCode::kInteger64: item->setInt64Value(load<OdInt64>(p)); break;
+    case OdDxfCode::kInteger16: item->setInt16Value(OdXDataBytes::load<OdInt16>(p)); break;
+    case OdDxfCode::kInteger32: item->setInt32Value(OdXDataBytes::load<OdInt32>(p)); break;
+    case OdDxfCode::kInteger64: item->setInt64Value(OdXDataBytes::load<OdInt64>(p)); break;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle: item->setDoubleValue(sanitized(load<double>(p))); break;
+    case OdDxfCode::kAngle: item->setDoubleValue(sanitized(OdXDataBytes::load<double>(p))); break;
     case OdDxfCode::kPoint:
-      item->setPointValue(
-          OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)), sanitized(load<double>(p + 16))));
+      item->setPointValue(OdGePoint3d(sanitized(OdXDataBytes::load<double>(p)),
+                                      sanitized(OdXDataBytes::load<double>(p + 8)),
+                                      sanitized(OdXDataBytes::load<double>(p + 16))));
       break;
     case OdDxfCode::kBinaryChunk: {
       const OdUInt32 count = p[0];
@@ -207,9 +206,9 @@ void OdDbXrecordIteratorImpl::writeItem(const OdResBuf* item) {
   const int code = item->typeCode();
   if (code == OdResBuf::kRtNone) return;
   const int type = dxfGroupCodeValueType(code);
-  if (isTextType(type)) {
+  if (isIteratedTextType(type)) {
     writeStringValue(code, item->stringValue());
-  } else if (isReferenceType(type)) {
+  } else if (isIteratedReferenceType(type)) {
     const OdObjectHandle handle =
         code >= 5000 ? OdObjectHandle(item->objectIdValue().isNull() ? OdUInt64(0)
                                                                      : OdUInt64(item->objectIdValue().handleValue()))
@@ -229,9 +228,9 @@ void OdDbXrecordIteratorImpl::writeItem(const OdResBuf* item) {
         prepareItem(code, 24);
         writeGroupCode(code);
         OdUInt8* p = writableValueBytes(24);
-        store(p, point.x);
-        store(p + 8, point.y);
-        store(p + 16, point.z);
+        OdXDataBytes::store(p, point.x);
+        OdXDataBytes::store(p + 8, point.y);
+        OdXDataBytes::store(p + 16, point.z);
         break;
       }
       case OdDxfCode::kBinaryChunk: {

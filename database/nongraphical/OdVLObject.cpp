@@ -14,30 +14,32 @@
 ODRX_DEFINE_MEMBERS(OdVLObject, OdDbObject, OD_T("vlo_VL"), OdVLObject::newPairedObject, 22, 42, 0x81, OD_T("VLO-VL"),
                     OD_T("VL|AutoLISP based application"), 0x80)
 
-using Impl = OdVLObjectImpl;
+using VLObjectImpl = OdVLObjectImpl;
 using Value = OdVLObjectImpl::Value;
 
 namespace {
 
-const OdChar* const kMarker = OD_T("vlo_VL");
+const OdChar* const kVLObjectMarker = OD_T("vlo_VL");
 // The leading word of the data; written always, never checked on reading.
 constexpr OdInt32 kLeadWord = -64512;
 constexpr OdInt8 kIdKind = 1;
 constexpr OdInt8 kRealKind = 2;
 // Room reserved ahead from a count in the data: a false count must not allocate much.
-constexpr OdUInt32 kMostReserved = 4096;
+constexpr OdUInt32 kVLObjectMostReserved = 4096;
 
 }  // namespace
 
-Impl::OdVLObjectImpl() = default;
-Impl::~OdVLObjectImpl() = default;
+VLObjectImpl::OdVLObjectImpl() = default;
+VLObjectImpl::~OdVLObjectImpl() = default;
 
-Impl* Impl::getImpl(const OdVLObject* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+VLObjectImpl* VLObjectImpl::getImpl(const OdVLObject* object) {
+  return static_cast<VLObjectImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
 OdVLObject::OdVLObject(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdVLObject::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdVLObject, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdVLObject, VLObjectImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdVLObjectPtr OdVLObject::newInstance() {
@@ -48,14 +50,14 @@ OdVLObjectPtr OdVLObject::newInstance() {
 OdResult OdVLObject::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  VLObjectImpl* impl = VLObjectImpl::getImpl(this);
   impl->m_values.clear();
   impl->m_text.clear();
   filer->readInt32();
   const OdInt32 length = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   if (length == 0) return eOk;
   const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
-  impl->m_values.reserve(std::min<OdUInt32>(OdUInt32(count), kMostReserved));
+  impl->m_values.reserve(std::min<OdUInt32>(OdUInt32(count), kVLObjectMostReserved));
   for (OdInt32 i = 0; i < count; ++i) {
     const OdInt8 kind = filer->readInt8();
     if (kind == kIdKind)
@@ -71,7 +73,7 @@ OdResult OdVLObject::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdVLObject::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const VLObjectImpl* impl = VLObjectImpl::getImpl(this);
   filer->writeInt32(kLeadWord);
   filer->writeInt32(OdInt32(impl->m_text.size()));
   if (impl->m_text.empty()) return;
@@ -91,8 +93,8 @@ void OdVLObject::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdVLObject::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eBadDxfSequence;
-  Impl* impl = Impl::getImpl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kVLObjectMarker))) return eBadDxfSequence;
+  VLObjectImpl* impl = VLObjectImpl::getImpl(this);
   impl->m_values.clear();
   impl->m_text.clear();
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
@@ -106,7 +108,7 @@ OdResult OdVLObject::readDxfFields(OdDbDxfFiler* filer) {
       }
       case 92: {
         const OdInt32 count = filer->readInt32();
-        if (count > 0) impl->m_values.reserve(std::min<OdUInt32>(OdUInt32(count), kMostReserved));
+        if (count > 0) impl->m_values.reserve(std::min<OdUInt32>(OdUInt32(count), kVLObjectMostReserved));
         break;
       }
       default:
@@ -119,8 +121,8 @@ OdResult OdVLObject::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdVLObject::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const Impl* impl = Impl::getImpl(this);
-  filer->writeString(100, OdString(kMarker));
+  const VLObjectImpl* impl = VLObjectImpl::getImpl(this);
+  filer->writeString(100, OdString(kVLObjectMarker));
   filer->writeInt32(90, kLeadWord);
   filer->writeInt32(91, OdInt32(impl->m_text.size()));
   if (impl->m_text.empty()) return;

@@ -16,10 +16,10 @@
 ODRX_DEFINE_MEMBERS(OdDbIdBuffer, OdDbObject, OD_T("AcDbIdBuffer"), OdDbIdBuffer::newPairedObject, 20, 0, 0x8000,
                     OD_T("IDBUFFER"), OD_T("ObjectDBX Classes"), 0x80)
 
-using Impl = OdDbIdBufferImpl;
+using IdBufferImpl = OdDbIdBufferImpl;
 
 namespace {
-const OdChar* const kMarker = OD_T("AcDbIdBuffer");
+const OdChar* const kIdBufferMarker = OD_T("AcDbIdBuffer");
 // The largest run of references a file read reserves room for at once.
 constexpr OdUInt32 kReadChunk = 65535;
 }  // namespace
@@ -61,15 +61,17 @@ void writeLiveIdArray(OdDbDwgFiler* filer, const OdArray<OdDbObjectId>& ids) {
 
 // The buffer.
 
-Impl::OdDbIdBufferImpl() = default;
-Impl::~OdDbIdBufferImpl() = default;
+IdBufferImpl::OdDbIdBufferImpl() = default;
+IdBufferImpl::~OdDbIdBufferImpl() = default;
 
-Impl* Impl::getImpl(const OdDbIdBuffer* buffer) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(buffer)); }
+IdBufferImpl* IdBufferImpl::getImpl(const OdDbIdBuffer* buffer) {
+  return static_cast<IdBufferImpl*>(OdDbObjectImpl::getImpl(buffer));
+}
 
 OdDbIdBuffer::OdDbIdBuffer(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbIdBuffer::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbIdBuffer, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbIdBuffer, IdBufferImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbIdBufferPtr OdDbIdBuffer::newInstance() {
@@ -84,18 +86,18 @@ OdDbIdBufferIteratorPtr OdDbIdBuffer::makeIterator() const {
 
 void OdDbIdBuffer::addId(const OdDbObjectId& id) {
   requireWritable();
-  Impl::getImpl(this)->m_ids.push_back(id);
+  IdBufferImpl::getImpl(this)->m_ids.push_back(id);
 }
 
 OdArray<OdDbObjectId> OdDbIdBuffer::ids() const {
   requireReadable();
-  return Impl::getImpl(this)->m_ids;
+  return IdBufferImpl::getImpl(this)->m_ids;
 }
 
 void OdDbIdBuffer::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* impl = Impl::getImpl(this);
+  const IdBufferImpl* impl = IdBufferImpl::getImpl(this);
   filer->writeUInt8(impl->m_headerByte);
   writeLiveIdArray(filer, impl->m_ids);
 }
@@ -104,7 +106,7 @@ OdResult OdDbIdBuffer::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  IdBufferImpl* impl = IdBufferImpl::getImpl(this);
   impl->m_headerByte = filer->readUInt8();
   readIdArray(filer, impl->m_ids);
   return eOk;
@@ -113,8 +115,8 @@ OdResult OdDbIdBuffer::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbIdBuffer::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
-  const OdArray<OdDbObjectId>& ids = Impl::getImpl(this)->m_ids;
+  filer->writeString(100, OdString(kIdBufferMarker));
+  const OdArray<OdDbObjectId>& ids = IdBufferImpl::getImpl(this)->m_ids;
   for (const OdDbObjectId& id : ids) filer->writeObjectId(330, id);
 }
 
@@ -122,8 +124,8 @@ OdResult OdDbIdBuffer::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  if (!filer->isAtSubclassMarker(OdLiteralString(kIdBufferMarker))) return eOk;
+  IdBufferImpl* impl = IdBufferImpl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 330) impl->m_ids.push_back(filer->readObjectId());
   }
@@ -138,7 +140,7 @@ void OdDbIdBufferIteratorImpl::restart() { m_index = 0; }
 
 bool OdDbIdBufferIteratorImpl::isDone() const {
   m_buffer->requireReadable();
-  return static_cast<OdUInt32>(m_index) >= Impl::getImpl(m_buffer.get())->m_ids.size();
+  return static_cast<OdUInt32>(m_index) >= IdBufferImpl::getImpl(m_buffer.get())->m_ids.size();
 }
 
 void OdDbIdBufferIteratorImpl::advance() {
@@ -147,7 +149,7 @@ void OdDbIdBufferIteratorImpl::advance() {
 
 OdDbObjectId OdDbIdBufferIteratorImpl::currentId() const {
   m_buffer->requireReadable();
-  const OdArray<OdDbObjectId>& ids = Impl::getImpl(m_buffer.get())->m_ids;
+  const OdArray<OdDbObjectId>& ids = IdBufferImpl::getImpl(m_buffer.get())->m_ids;
   if (static_cast<OdUInt32>(m_index) >= ids.size()) throw OdError_InvalidIndex();
   return ids[static_cast<OdUInt32>(m_index)];
 }
@@ -160,7 +162,7 @@ bool OdDbIdBufferIteratorImpl::moveToId(const OdDbObjectId& id) {
 
 void OdDbIdBufferIteratorImpl::removeCurrent() {
   m_buffer->requireWritable();
-  OdArray<OdDbObjectId>& ids = Impl::getImpl(m_buffer.get())->m_ids;
+  OdArray<OdDbObjectId>& ids = IdBufferImpl::getImpl(m_buffer.get())->m_ids;
   if (static_cast<OdUInt32>(m_index) >= ids.size()) throw OdError_InvalidIndex();
   ids.removeAt(static_cast<OdUInt32>(m_index));
 }

@@ -33,8 +33,8 @@ using Impl = OdDbObjectImpl;
 
 namespace {
 
-constexpr OdInt16 kUndoIdentityHandBack = 4;
-constexpr OdInt16 kUndoIdentitySwap = 5;  // plus 1 with extended data, plus 2 with extension dictionaries
+constexpr OdInt16 kRecordedIdentityHandBack = 4;
+constexpr OdInt16 kRecordedIdentitySwap = 5;  // plus 1 with extended data, plus 2 with extension dictionaries
 constexpr OdUInt8 kClonedMark = 1;
 
 // The node-cache node behind an object's graphics cache, or null.
@@ -371,7 +371,7 @@ void OdDbObject::transferIdentityTo(OdDbObject* newObject, bool moveXData, bool 
   requireWritable(false, true);
   if (OdDbUndoFiler* recorder = undoRecorderFor()) {
     recorder->writeAddress(OdDbObject::desc());
-    recorder->writeInt16(kUndoIdentityHandBack);
+    recorder->writeInt16(kRecordedIdentityHandBack);
     recorder->writeAddress(classDescriptor());
     // A proxy is made again as the class it stands for; an owner of entities gets its list back.
     if (OdProxyStuff* stuff = impl->proxyStuffPart()) recorder->writeAddress(stuff->m_realClass.get());
@@ -468,7 +468,7 @@ void OdDbObject::swapIdentityWith(const OdDbObjectId& otherId, bool swapXData, b
   requireWritable(false, true);
   if (OdDbUndoFiler* recorder = undoRecorderFor()) {
     recorder->writeAddress(OdDbObject::desc());
-    recorder->writeInt16(static_cast<OdInt16>(kUndoIdentitySwap + (swapXData ? 1 : 0) + (swapExtDict ? 2 : 0)));
+    recorder->writeInt16(static_cast<OdInt16>(kRecordedIdentitySwap + (swapXData ? 1 : 0) + (swapExtDict ? 2 : 0)));
     recorder->writeSoftPointerRef(otherId);
   }
 

@@ -90,7 +90,7 @@ bool isProxyClassObject(const OdDbObject* object) {
          (object->classDescriptor() == OdDbProxyObject::desc() || object->classDescriptor() == OdDbProxyEntity::desc());
 }
 
-OdDbDatabase* databaseOf(const OdDbObject* object) { return object ? object->residentDatabase() : nullptr; }
+OdDbDatabase* zombieDatabaseOf(const OdDbObject* object) { return object ? object->residentDatabase() : nullptr; }
 
 // The round-trip groups of the "ACAD" extended data: the 1000 item that starts them, or null.
 OdResBuf* findRoundTrip(OdResBuf* chain, OdResBuf** before) {
@@ -111,10 +111,10 @@ OdResBuf* findRoundTrip(OdResBuf* chain, OdResBuf** before) {
 
 void reportRestoreFailure(OdDbObject* proxy, OdDbFilerController* controller, const OdString& className,
                           bool removing) {
-  OdDbHostAppServices& host = hostServicesFor(databaseOf(proxy));
+  OdDbHostAppServices& host = hostServicesFor(zombieDatabaseOf(proxy));
   const OdString text = host.formatCodeMessage(eMsgCanTRestoreLsFromProxy, className);
   // Removed, the object is left out; skipped, it stays the proxy it was read as.
-  if (removing) odDbNoteObjectRepair(databaseOf(proxy), proxy, kRecordLeftOutUnread, text);
+  if (removing) odDbNoteObjectRepair(zombieDatabaseOf(proxy), proxy, kRecordLeftOutUnread, text);
   OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr;
   if (audit) {
     audit->reportObjectError(proxy, text, host.formatCodeMessage(eMsgInvalid),
@@ -250,7 +250,7 @@ void odProxyPrepareForOlderSave(OdDbObject* proxy, int format, int targetVersion
   if (!block) return;
   const OdInt32 stored = block->m_storedVersion & 0xFFFF;
   if (targetVersion < stored && targetVersion <= OdDb::kDwgVersionR14) {
-    OdDbDatabase* database = databaseOf(proxy);
+    OdDbDatabase* database = zombieDatabaseOf(proxy);
     OdInt32 number = OdProxyStuff::classNumberOf(database, block->m_realClass.heldObject());
     if (number < 0) number = 0;
     OdResBufPtr chain = proxy->xDataFor(OdString(OD_T("ACAD")));
@@ -290,7 +290,7 @@ OdResult odProxyFinishAfterLoad(OdDbObject* proxy, int format, int loadedVersion
     const OdResBufPtr version = number.isNull() ? OdResBufPtr() : number->next();
     const OdResBufPtr flag = version.isNull() ? OdResBufPtr() : version->next();
     if (flag && number->typeCode() == 1071 && version->typeCode() == 1071 && flag->typeCode() == 1070) {
-      OdRxClass* real = OdProxyStuff::classOfNumber(databaseOf(proxy), number->int32Value());
+      OdRxClass* real = OdProxyStuff::classOfNumber(zombieDatabaseOf(proxy), number->int32Value());
       if (real) {
         block->m_realClass = real;
         block->m_storedVersion = version->int32Value();
@@ -312,7 +312,7 @@ OdResult odProxyFinishAfterLoad(OdDbObject* proxy, int format, int loadedVersion
       splitStringStream(block->m_data, block->m_dataBits, block->m_strings, block->m_stringBits);
     } catch (const OdError&) {
       // The proxy stays loaded with its data as it came.
-      OdDbHostAppServices& host = hostServicesFor(databaseOf(proxy));
+      OdDbHostAppServices& host = hostServicesFor(zombieDatabaseOf(proxy));
       const OdString text = host.formatCodeMessage(eMsgProxyObjectOfAC21VersionUsesUnexpectedFormatOfBi);
       OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr;
       if (audit) {
@@ -385,7 +385,7 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
   }
   OdDbEntityPtr proxyEntityPtr = proxyIsEntity ? OdDbEntityPtr::cast(proxy) : OdDbEntityPtr();
   OdDbEntity* proxyEntity = proxyEntityPtr.get();
-  OdDbDatabase* database = databaseOf(proxy);
+  OdDbDatabase* database = zombieDatabaseOf(proxy);
 
   const OdDbObjectId id = proxy->ownId();
   // Copying the common part takes the proxy's links in its block's old entity chain; a proxy that

@@ -19,7 +19,7 @@
 ODRX_DEFINE_MEMBERS(OdDbProxyEntity, OdDbEntity, OD_T("AcDbProxyEntity"), OdDbProxyEntity::newPairedObject, 0, 0, 0,
                     OD_T("ACAD_PROXY_ENTITY"), OD_T("ObjectDBX Classes"), 131)
 
-using Impl = OdDbProxyEntityImpl;
+using ProxyEntityImpl = OdDbProxyEntityImpl;
 
 namespace {
 
@@ -27,22 +27,24 @@ OdUInt32 flagsOf(const OdProxyStuff* stuff) { return stuff->m_realClass ? stuff-
 
 }  // namespace
 
-Impl::OdDbProxyEntityImpl() = default;
-Impl::~OdDbProxyEntityImpl() = default;
+ProxyEntityImpl::OdDbProxyEntityImpl() = default;
+ProxyEntityImpl::~OdDbProxyEntityImpl() = default;
 
-void Impl::beforeDxfWrite(OdDbDxfFiler* filer) {
+void ProxyEntityImpl::beforeDxfWrite(OdDbDxfFiler* filer) {
   OdDbEntityImpl::beforeDxfWrite(filer);
   decideWriteAsStored(filer);
 }
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ProxyEntityImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbEntityImpl::downgradeForSave(object, format, version);
   odProxyPrepareForOlderSave(object, format, version);
 }
 
-Impl* Impl::getImpl(const OdDbProxyEntity* entity) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(entity)); }
+ProxyEntityImpl* ProxyEntityImpl::getImpl(const OdDbProxyEntity* entity) {
+  return static_cast<ProxyEntityImpl*>(OdDbObjectImpl::getImpl(entity));
+}
 
-OdDbObjectPtr Impl::owningProxy() const {
+OdDbObjectPtr ProxyEntityImpl::owningProxy() const {
   OdDbObjectPtr object;
   if (!m_id.isNull()) m_id.openObject(object, OdDb::kForRead);
   return object;
@@ -51,7 +53,7 @@ OdDbObjectPtr Impl::owningProxy() const {
 OdDbProxyEntity::OdDbProxyEntity(OdDbObjectImpl* impl) : OdDbEntity(impl) {}
 
 OdRxObjectPtr OdDbProxyEntity::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbProxyEntity, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbProxyEntity, ProxyEntityImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbProxyEntityPtr OdDbProxyEntity::createFor(OdRxClass* realClass, OdInt32 storedVersion) {
@@ -63,7 +65,7 @@ OdDbProxyEntityPtr OdDbProxyEntity::createFor(OdRxClass* realClass, OdInt32 stor
   return proxy;
 }
 
-OdProxyStuff* OdDbProxyEntity::proxyStuff() const { return Impl::getImpl(this); }
+OdProxyStuff* OdDbProxyEntity::proxyStuff() const { return ProxyEntityImpl::getImpl(this); }
 
 OdResult OdDbProxyEntity::allowedBy(OdUInt32 flag) const {
   return (flagsOf(proxyStuff()) & flag) ? eOk : eNotAllowedForThisProxy;
@@ -75,7 +77,7 @@ OdResult OdDbProxyEntity::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbEntity::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  ProxyEntityImpl* impl = ProxyEntityImpl::getImpl(this);
   const bool recordOfProxy = impl->m_realClass.isNull();
   const OdResult result = impl->readDwgData(filer);
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler) {
@@ -205,7 +207,7 @@ OdResult OdDbProxyEntity::applyTransformDefault(const OdGeMatrix3d& xform) {
   if (const OdResult r = allowedBy(OdDbProxyFlags::kTransformAllowed)) return r;
   if (!xform.isOrthogonalUniformScale()) return eCannotTransformByNonUniformScalingMatrix;
   requireWritable();
-  Impl* self = Impl::getImpl(this);
+  ProxyEntityImpl* self = ProxyEntityImpl::getImpl(this);
   OdDbDatabase* database = self->m_pDatabase;
   if (!database) return eObjectNotInDatabase;
   // The graphics are drawn again through a transforming recorder; a proxy without graphics keeps none.
@@ -247,7 +249,7 @@ OdResult OdDbProxyEntity::setVisibilityDefault(OdInt32 visibility, bool doSubent
   return OdDbEntity::setVisibilityDefault(visibility, doSubents);
 }
 
-OdInt32 OdDbProxyEntity::graphicsKind() const { return Impl::getImpl(this)->m_graphicsKind; }
+OdInt32 OdDbProxyEntity::graphicsKind() const { return ProxyEntityImpl::getImpl(this)->m_graphicsKind; }
 
 int OdDbProxyEntity::storedProxyFlags() const {
   requireReadable();

@@ -17,11 +17,13 @@
 ODRX_DEFINE_MEMBERS(OdDbProxyObject, OdDbObject, OD_T("AcDbProxyObject"), OdDbProxyObject::newPairedObject, 0, 0, 0,
                     OD_T("ACAD_PROXY_OBJECT"), OD_T("ObjectDBX Classes"), 128)
 
-using Impl = OdDbProxyObjectImpl;
+using ProxyObjectImpl = OdDbProxyObjectImpl;
 
 namespace {
 
-OdUInt32 flagsOf(const OdProxyStuff* stuff) { return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0; }
+OdUInt32 proxyObjectFlags(const OdProxyStuff* stuff) {
+  return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0;
+}
 
 }  // namespace
 
@@ -37,19 +39,21 @@ bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap) {
   }
 }
 
-Impl::OdDbProxyObjectImpl() = default;
-Impl::~OdDbProxyObjectImpl() = default;
+ProxyObjectImpl::OdDbProxyObjectImpl() = default;
+ProxyObjectImpl::~OdDbProxyObjectImpl() = default;
 
-void Impl::beforeDxfWrite(OdDbDxfFiler* filer) { decideWriteAsStored(filer); }
+void ProxyObjectImpl::beforeDxfWrite(OdDbDxfFiler* filer) { decideWriteAsStored(filer); }
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ProxyObjectImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::downgradeForSave(object, format, version);
   odProxyPrepareForOlderSave(object, format, version);
 }
 
-Impl* Impl::getImpl(const OdDbProxyObject* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
+ProxyObjectImpl* ProxyObjectImpl::getImpl(const OdDbProxyObject* object) {
+  return static_cast<ProxyObjectImpl*>(OdDbObjectImpl::getImpl(object));
+}
 
-OdDbObjectPtr Impl::owningProxy() const {
+OdDbObjectPtr ProxyObjectImpl::owningProxy() const {
   OdDbObjectPtr object;
   if (!m_id.isNull()) m_id.openObject(object, OdDb::kForRead);
   return object;
@@ -58,7 +62,7 @@ OdDbObjectPtr Impl::owningProxy() const {
 OdDbProxyObject::OdDbProxyObject(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
 OdRxObjectPtr OdDbProxyObject::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbProxyObject, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbProxyObject, ProxyObjectImpl>::allocatePairedObject(), kOdAdopt);
 }
 
 OdDbProxyObjectPtr OdDbProxyObject::createFor(OdRxClass* realClass, OdInt32 storedVersion) {
@@ -70,10 +74,10 @@ OdDbProxyObjectPtr OdDbProxyObject::createFor(OdRxClass* realClass, OdInt32 stor
   return proxy;
 }
 
-OdProxyStuff* OdDbProxyObject::proxyStuff() const { return Impl::getImpl(this); }
+OdProxyStuff* OdDbProxyObject::proxyStuff() const { return ProxyObjectImpl::getImpl(this); }
 
 OdResult OdDbProxyObject::eraseRequestHook(bool) {
-  return (flagsOf(proxyStuff()) & OdDbProxyFlags::kEraseAllowed) ? eOk : eNotAllowedForThisProxy;
+  return (proxyObjectFlags(proxyStuff()) & OdDbProxyFlags::kEraseAllowed) ? eOk : eNotAllowedForThisProxy;
 }
 
 OdResult OdDbProxyObject::readDwgFields(OdDbDwgFiler* filer) {
@@ -119,25 +123,25 @@ void OdDbProxyObject::writeDxfFields(OdDbDxfFiler* filer) const {
 }
 
 int OdDbProxyObject::duplicateRecordMode() const {
-  const OdUInt32 flags = flagsOf(proxyStuff());
+  const OdUInt32 flags = proxyObjectFlags(proxyStuff());
   if (flags & OdDbProxyFlags::kLineweightChangeAllowed) return 2;
   if (flags & OdDbProxyFlags::kPlotStyleNameChangeAllowed) return 4;
   return 1;
 }
 
 OdDbObjectPtr OdDbProxyObject::makeDeepCopyDefault(OdDbIdMapping& idMap) const {
-  if (!(flagsOf(proxyStuff()) & OdDbProxyFlags::kCloningAllowed)) throw OdError(eNotAllowedForThisProxy);
+  if (!(proxyObjectFlags(proxyStuff()) & OdDbProxyFlags::kCloningAllowed)) throw OdError(eNotAllowedForThisProxy);
   return OdDbObject::makeDeepCopyDefault(idMap);
 }
 
 OdDbObjectPtr OdDbProxyObject::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
-  if (!odDbProxyWblockAllowed(flagsOf(proxyStuff()), idMap)) throw OdError(eNotAllowedForThisProxy);
+  if (!odDbProxyWblockAllowed(proxyObjectFlags(proxyStuff()), idMap)) throw OdError(eNotAllowedForThisProxy);
   return OdDbObject::makeWblockCopyDefault(idMap);
 }
 
 int OdDbProxyObject::storedProxyFlags() const {
   requireReadable();
-  return static_cast<int>(flagsOf(proxyStuff()));
+  return static_cast<int>(proxyObjectFlags(proxyStuff()));
 }
 
 OdString OdDbProxyObject::storedClassName() const {

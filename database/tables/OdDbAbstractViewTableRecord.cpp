@@ -18,7 +18,7 @@
 ODRX_DEFINE_MEMBERS(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, OD_T("AcDbAbstractViewTableRecord"),
                     OdDbAbstractViewTableRecord::newPairedObject, 19, 0, 0, OD_T(""), OD_T(""), 128)
 
-using Impl = OdDbAbstractViewTableRecordImpl;
+using AbstractViewImpl = OdDbAbstractViewTableRecordImpl;
 
 // ---------------------------------------------------------------------------------------------------
 // The view values.
@@ -94,23 +94,23 @@ void OdViInfo::applyRenderModeVisualStyle(OdDbObject* object, int, int version) 
 // ---------------------------------------------------------------------------------------------------
 // The implementation.
 
-Impl::OdDbAbstractViewTableRecordImpl() = default;
-Impl::~OdDbAbstractViewTableRecordImpl() = default;
+AbstractViewImpl::OdDbAbstractViewTableRecordImpl() = default;
+AbstractViewImpl::~OdDbAbstractViewTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbAbstractViewTableRecord* record) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(record));
+AbstractViewImpl* AbstractViewImpl::getImpl(const OdDbAbstractViewTableRecord* record) {
+  return static_cast<AbstractViewImpl*>(OdDbObjectImpl::getImpl(record));
 }
 
-bool Impl::isModelSpaceRecord() const { return true; }
+bool AbstractViewImpl::isModelSpaceRecord() const { return true; }
 
-bool Impl::ucsNeedsAssociation() const { return false; }
+bool AbstractViewImpl::ucsNeedsAssociation() const { return false; }
 
-void Impl::takeUsableValues(const OdDbFiler* filer) {
+void AbstractViewImpl::takeUsableValues(const OdDbFiler* filer) {
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
   takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
 }
 
-void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
+void AbstractViewImpl::takeUsableValues(const OdDbDatabase* database, bool named) {
   OdViewValueFaults faults;
   takeUsableView(&m_width, faults);
   takeUsableOwnValues(faults);
@@ -118,11 +118,11 @@ void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
   odNoteViewValueFaults(database, OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\""), m_id, faults);
 }
 
-void Impl::takeUsableOwnValues(OdViewValueFaults&) {}
+void AbstractViewImpl::takeUsableOwnValues(OdViewValueFaults&) {}
 
-const char* Impl::kindName() const { return "VIEW"; }
+const char* AbstractViewImpl::kindName() const { return "VIEW"; }
 
-void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
+void AbstractViewImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo) return;
   OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead);
@@ -143,13 +143,13 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
 }
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void AbstractViewImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbSymbolTableRecordImpl::downgradeForSave(object, format, version);
   OdDbObjectPtr sun = m_sunId.fetchObject(OdDb::kForWrite);
   if (!sun.isNull()) OdDbObjectImpl::getImpl(sun)->downgradeForSave(sun.heldObject(), format, version);
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void AbstractViewImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
   OdDbObjectPtr sun = m_sunId.fetchObject(OdDb::kForWrite);
   if (!sun.isNull()) sun->notifyStubOnce(format, version, nullptr);
@@ -161,7 +161,8 @@ void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
 OdDbAbstractViewTableRecord::OdDbAbstractViewTableRecord(OdDbObjectImpl* impl) : OdDbSymbolTableRecord(impl) {}
 
 OdRxObjectPtr OdDbAbstractViewTableRecord::newPairedObject() {
-  return OdRxObjectPtr(OdObjectWithImpl<OdDbAbstractViewTableRecord, Impl>::allocatePairedObject(), kOdAdopt);
+  return OdRxObjectPtr(OdObjectWithImpl<OdDbAbstractViewTableRecord, AbstractViewImpl>::allocatePairedObject(),
+                       kOdAdopt);
 }
 
 OdDbAbstractViewTableRecordPtr OdDbAbstractViewTableRecord::tryCast(const OdRxObject* object) {
@@ -170,95 +171,111 @@ OdDbAbstractViewTableRecordPtr OdDbAbstractViewTableRecord::tryCast(const OdRxOb
 }
 
 namespace {
-Impl* readImpl(const OdDbAbstractViewTableRecord* record) {
+AbstractViewImpl* readAbstractViewImpl(const OdDbAbstractViewTableRecord* record) {
   record->requireReadable();
-  return Impl::getImpl(record);
+  return AbstractViewImpl::getImpl(record);
 }
-Impl* writeImpl(OdDbAbstractViewTableRecord* record) {
+AbstractViewImpl* writeAbstractViewImpl(OdDbAbstractViewTableRecord* record) {
   record->requireWritable();
-  return Impl::getImpl(record);
+  return AbstractViewImpl::getImpl(record);
 }
 void setBit(OdUInt8& bits, OdUInt8 bit, bool on) {
   bits = on ? static_cast<OdUInt8>(bits | bit) : static_cast<OdUInt8>(bits & ~bit);
 }
-bool ucsHidden(const Impl* impl) { return impl->ucsNeedsAssociation() && !impl->m_ucsFlag; }
+bool ucsHidden(const AbstractViewImpl* impl) { return impl->ucsNeedsAssociation() && !impl->m_ucsFlag; }
 }  // namespace
 
-OdGeFlatPoint OdDbAbstractViewTableRecord::fetchCenterPoint() const { return readImpl(this)->m_viewCenter; }
-void OdDbAbstractViewTableRecord::setCenterPointValue(const OdGeFlatPoint& c) { writeImpl(this)->m_viewCenter = c; }
-double OdDbAbstractViewTableRecord::fetchHeight() const { return readImpl(this)->m_height; }
+OdGeFlatPoint OdDbAbstractViewTableRecord::fetchCenterPoint() const { return readAbstractViewImpl(this)->m_viewCenter; }
+void OdDbAbstractViewTableRecord::setCenterPointValue(const OdGeFlatPoint& c) {
+  writeAbstractViewImpl(this)->m_viewCenter = c;
+}
+double OdDbAbstractViewTableRecord::fetchHeight() const { return readAbstractViewImpl(this)->m_height; }
 void OdDbAbstractViewTableRecord::setHeightValue(double height) {
   if (!(height > 1e-10)) throw OdError(eInvalidInput);
-  writeImpl(this)->m_height = height;
+  writeAbstractViewImpl(this)->m_height = height;
 }
-double OdDbAbstractViewTableRecord::fetchWidth() const { return readImpl(this)->m_width; }
+double OdDbAbstractViewTableRecord::fetchWidth() const { return readAbstractViewImpl(this)->m_width; }
 void OdDbAbstractViewTableRecord::setWidthValue(double width) {
   if (!(width > 1e-10)) throw OdError(eInvalidInput);
-  writeImpl(this)->m_width = width;
+  writeAbstractViewImpl(this)->m_width = width;
 }
-OdGePoint3d OdDbAbstractViewTableRecord::fetchTarget() const { return readImpl(this)->m_target; }
-void OdDbAbstractViewTableRecord::setTargetValue(const OdGePoint3d& t) { writeImpl(this)->m_target = t; }
-OdGeVector3d OdDbAbstractViewTableRecord::fetchViewDirection() const { return readImpl(this)->m_viewDirection; }
-void OdDbAbstractViewTableRecord::setViewDirectionValue(const OdGeVector3d& d) { writeImpl(this)->m_viewDirection = d; }
-double OdDbAbstractViewTableRecord::fetchViewTwist() const { return readImpl(this)->m_twist; }
-void OdDbAbstractViewTableRecord::setViewTwistValue(double twist) { writeImpl(this)->m_twist = twist; }
-double OdDbAbstractViewTableRecord::fetchLensLength() const { return readImpl(this)->m_lensLength; }
-void OdDbAbstractViewTableRecord::setLensLengthValue(double lens) { writeImpl(this)->m_lensLength = lens; }
-double OdDbAbstractViewTableRecord::fetchFrontClipDistance() const { return readImpl(this)->m_frontClip; }
-void OdDbAbstractViewTableRecord::setFrontClipDistanceValue(double d) { writeImpl(this)->m_frontClip = d; }
-double OdDbAbstractViewTableRecord::fetchBackClipDistance() const { return readImpl(this)->m_backClip; }
-void OdDbAbstractViewTableRecord::setBackClipDistanceValue(double d) { writeImpl(this)->m_backClip = d; }
+OdGePoint3d OdDbAbstractViewTableRecord::fetchTarget() const { return readAbstractViewImpl(this)->m_target; }
+void OdDbAbstractViewTableRecord::setTargetValue(const OdGePoint3d& t) { writeAbstractViewImpl(this)->m_target = t; }
+OdGeVector3d OdDbAbstractViewTableRecord::fetchViewDirection() const {
+  return readAbstractViewImpl(this)->m_viewDirection;
+}
+void OdDbAbstractViewTableRecord::setViewDirectionValue(const OdGeVector3d& d) {
+  writeAbstractViewImpl(this)->m_viewDirection = d;
+}
+double OdDbAbstractViewTableRecord::fetchViewTwist() const { return readAbstractViewImpl(this)->m_twist; }
+void OdDbAbstractViewTableRecord::setViewTwistValue(double twist) { writeAbstractViewImpl(this)->m_twist = twist; }
+double OdDbAbstractViewTableRecord::fetchLensLength() const { return readAbstractViewImpl(this)->m_lensLength; }
+void OdDbAbstractViewTableRecord::setLensLengthValue(double lens) { writeAbstractViewImpl(this)->m_lensLength = lens; }
+double OdDbAbstractViewTableRecord::fetchFrontClipDistance() const { return readAbstractViewImpl(this)->m_frontClip; }
+void OdDbAbstractViewTableRecord::setFrontClipDistanceValue(double d) { writeAbstractViewImpl(this)->m_frontClip = d; }
+double OdDbAbstractViewTableRecord::fetchBackClipDistance() const { return readAbstractViewImpl(this)->m_backClip; }
+void OdDbAbstractViewTableRecord::setBackClipDistanceValue(double d) { writeAbstractViewImpl(this)->m_backClip = d; }
 bool OdDbAbstractViewTableRecord::isPerspectiveOn() const {
-  return (readImpl(this)->m_viewMode & OdViInfo::kPerspective) != 0;
+  return (readAbstractViewImpl(this)->m_viewMode & OdViInfo::kPerspective) != 0;
 }
 void OdDbAbstractViewTableRecord::setPerspectiveOn(bool on) {
-  setBit(writeImpl(this)->m_viewMode, OdViInfo::kPerspective, on);
+  setBit(writeAbstractViewImpl(this)->m_viewMode, OdViInfo::kPerspective, on);
 }
 bool OdDbAbstractViewTableRecord::isFrontClipOn() const {
-  return (readImpl(this)->m_viewMode & OdViInfo::kFrontClip) != 0;
+  return (readAbstractViewImpl(this)->m_viewMode & OdViInfo::kFrontClip) != 0;
 }
 void OdDbAbstractViewTableRecord::setFrontClipOn(bool on) {
-  setBit(writeImpl(this)->m_viewMode, OdViInfo::kFrontClip, on);
+  setBit(writeAbstractViewImpl(this)->m_viewMode, OdViInfo::kFrontClip, on);
 }
 bool OdDbAbstractViewTableRecord::isBackClipOn() const {
-  return (readImpl(this)->m_viewMode & OdViInfo::kBackClip) != 0;
+  return (readAbstractViewImpl(this)->m_viewMode & OdViInfo::kBackClip) != 0;
 }
 void OdDbAbstractViewTableRecord::setBackClipOn(bool on) {
-  setBit(writeImpl(this)->m_viewMode, OdViInfo::kBackClip, on);
+  setBit(writeAbstractViewImpl(this)->m_viewMode, OdViInfo::kBackClip, on);
 }
 bool OdDbAbstractViewTableRecord::isFrontClipAtEye() const {
-  return (readImpl(this)->m_viewMode & OdViInfo::kFrontClipAtEye) != 0;
+  return (readAbstractViewImpl(this)->m_viewMode & OdViInfo::kFrontClipAtEye) != 0;
 }
 void OdDbAbstractViewTableRecord::setFrontClipAtEye(bool on) {
-  setBit(writeImpl(this)->m_viewMode, OdViInfo::kFrontClipAtEye, on);
+  setBit(writeAbstractViewImpl(this)->m_viewMode, OdViInfo::kFrontClipAtEye, on);
 }
-OdUInt8 OdDbAbstractViewTableRecord::fetchRenderMode() const { return readImpl(this)->m_renderMode; }
+OdUInt8 OdDbAbstractViewTableRecord::fetchRenderMode() const { return readAbstractViewImpl(this)->m_renderMode; }
 void OdDbAbstractViewTableRecord::setRenderModeValue(OdUInt8 mode) {
-  writeImpl(this)->m_renderMode = mode > 6 ? 0 : mode;
+  writeAbstractViewImpl(this)->m_renderMode = mode > 6 ? 0 : mode;
 }
-double OdDbAbstractViewTableRecord::fetchElevation() const { return readImpl(this)->m_elevation; }
-void OdDbAbstractViewTableRecord::setElevationValue(double e) { writeImpl(this)->m_elevation = e; }
-OdDbObjectId OdDbAbstractViewTableRecord::fetchVisualStyleId() const { return readImpl(this)->m_visualStyleId; }
-void OdDbAbstractViewTableRecord::setVisualStyleId(const OdDbObjectId& id) { writeImpl(this)->m_visualStyleId = id; }
-OdDbObjectId OdDbAbstractViewTableRecord::fetchBackgroundId() const { return readImpl(this)->m_backgroundId; }
-void OdDbAbstractViewTableRecord::setBackgroundId(const OdDbObjectId& id) { writeImpl(this)->m_backgroundId = id; }
-OdCmColor OdDbAbstractViewTableRecord::fetchAmbientLightColor() const { return readImpl(this)->m_ambientColor; }
+double OdDbAbstractViewTableRecord::fetchElevation() const { return readAbstractViewImpl(this)->m_elevation; }
+void OdDbAbstractViewTableRecord::setElevationValue(double e) { writeAbstractViewImpl(this)->m_elevation = e; }
+OdDbObjectId OdDbAbstractViewTableRecord::fetchVisualStyleId() const {
+  return readAbstractViewImpl(this)->m_visualStyleId;
+}
+void OdDbAbstractViewTableRecord::setVisualStyleId(const OdDbObjectId& id) {
+  writeAbstractViewImpl(this)->m_visualStyleId = id;
+}
+OdDbObjectId OdDbAbstractViewTableRecord::fetchBackgroundId() const {
+  return readAbstractViewImpl(this)->m_backgroundId;
+}
+void OdDbAbstractViewTableRecord::setBackgroundId(const OdDbObjectId& id) {
+  writeAbstractViewImpl(this)->m_backgroundId = id;
+}
+OdCmColor OdDbAbstractViewTableRecord::fetchAmbientLightColor() const {
+  return readAbstractViewImpl(this)->m_ambientColor;
+}
 void OdDbAbstractViewTableRecord::setAmbientLightColor(const OdCmColor& color) {
-  writeImpl(this)->m_ambientColor = color;
+  writeAbstractViewImpl(this)->m_ambientColor = color;
 }
-OdDbObjectId OdDbAbstractViewTableRecord::fetchSunId() const { return readImpl(this)->m_sunId; }
+OdDbObjectId OdDbAbstractViewTableRecord::fetchSunId() const { return readAbstractViewImpl(this)->m_sunId; }
 
 OdDbObjectId OdDbAbstractViewTableRecord::attachSun(OdDbObject* sun) {
   OdDbDatabase* database = residentDatabase();
   if (!database) throw OdError(eNoDatabase);
-  Impl* impl = writeImpl(this);
+  AbstractViewImpl* impl = writeAbstractViewImpl(this);
   const OdDbObjectId id = database->addObjectToDatabase(sun, ownId());
   impl->m_sunId = id;
   return id;
 }
 
 void OdDbAbstractViewTableRecord::fetchUcs(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const {
-  const Impl* impl = readImpl(this);
+  const AbstractViewImpl* impl = readAbstractViewImpl(this);
   if (ucsHidden(impl)) throw OdError(eBadUCS);
   origin = impl->m_origin;
   xAxis = impl->m_xAxis;
@@ -275,7 +292,7 @@ void OdDbAbstractViewTableRecord::setUcsAxes(const OdGePoint3d& origin, const Od
   y.normalizeWithStatus(geZeroTolerance, status);
   if (status != 0) throw OdError(eInvalidInput);
   if (!x.isPerpendicularTo(y, geDefaultTolerance)) throw OdError(eInvalidAxis);
-  Impl* impl = writeImpl(this);
+  AbstractViewImpl* impl = writeAbstractViewImpl(this);
   impl->m_origin = origin;
   impl->m_xAxis = x;
   impl->m_yAxis = y;
@@ -286,7 +303,7 @@ void OdDbAbstractViewTableRecord::setUcsAxes(const OdGePoint3d& origin, const Od
 }
 
 namespace {
-OdDbObjectId baseUcsIdFor(const Impl* impl, OdDbDatabase* database) {
+OdDbObjectId baseUcsIdFor(const AbstractViewImpl* impl, OdDbDatabase* database) {
   const OdDbHeaderVariables& header = database->impl()->header();
   return impl->isModelSpaceRecord() ? header.UCSBASE : header.PUCSBASE;
 }
@@ -346,7 +363,8 @@ void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGe
 
 void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, OdDbDatabase* database,
                            OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) {
-  odDbOrthographicUcsFrame(database, !Impl::getImpl(record)->isModelSpaceRecord(), type, origin, xAxis, yAxis);
+  odDbOrthographicUcsFrame(database, !AbstractViewImpl::getImpl(record)->isModelSpaceRecord(), type, origin, xAxis,
+                           yAxis);
 }
 
 void OdDbAbstractViewTableRecord::setUcsOrthographic(int type, OdDbDatabase* database) {
@@ -355,7 +373,7 @@ void OdDbAbstractViewTableRecord::setUcsOrthographic(int type, OdDbDatabase* dat
   OdGeVector3d xAxis, yAxis;
   odDbOrthographicFrame(this, type, db, origin, xAxis, yAxis);
   setUcsAxes(origin, xAxis, yAxis);
-  Impl* impl = writeImpl(this);
+  AbstractViewImpl* impl = writeAbstractViewImpl(this);
   impl->m_orthoType = type;
   impl->m_baseUcsId = baseUcsIdFor(impl, db);
 }
@@ -365,14 +383,14 @@ void OdDbAbstractViewTableRecord::setUcsByRecord(const OdDbObjectId& ucsRecordId
   OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::tryCast(object.heldObject());
   if (ucs.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbUCSTableRecord::desc());
   setUcsAxes(ucs->fetchOrigin(), ucs->fetchXAxis(), ucs->fetchYAxis());
-  Impl* impl = writeImpl(this);
+  AbstractViewImpl* impl = writeAbstractViewImpl(this);
   impl->m_namedUcsId = ucsRecordId;
   impl->m_baseUcsId = OdDbObjectId();
 }
 
 bool OdDbAbstractViewTableRecord::isUcsOrthographic(int& type, OdDbDatabase* database) const {
   OdDbDatabase* db = residentDatabase() ? residentDatabase() : database;
-  const Impl* impl = readImpl(this);
+  const AbstractViewImpl* impl = readAbstractViewImpl(this);
   type = impl->m_orthoType;
   if (ucsHidden(impl)) return false;
   if (type < 1 || type > 6 || !db) return false;
@@ -380,13 +398,13 @@ bool OdDbAbstractViewTableRecord::isUcsOrthographic(int& type, OdDbDatabase* dat
 }
 
 OdDbObjectId OdDbAbstractViewTableRecord::fetchNamedUcsId() const {
-  const Impl* impl = readImpl(this);
+  const AbstractViewImpl* impl = readAbstractViewImpl(this);
   return ucsHidden(impl) ? OdDbObjectId() : impl->m_namedUcsId;
 }
 
 OdUInt32 OdDbAbstractViewTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   const OdUInt32 result = OdDbSymbolTableRecord::setDrawTraitsImpl(traits);
-  const Impl* impl = readImpl(this);
+  const AbstractViewImpl* impl = readAbstractViewImpl(this);
   impl->assignShadingTo(traits, this, impl->m_pDatabase, OdDbObjectId());
   return result;
 }
@@ -395,8 +413,8 @@ void OdDbAbstractViewTableRecord::copyContentsFrom(const OdRxObject* source) {
   OdDbSymbolTableRecord::copyContentsFrom(source);
   OdDbAbstractViewTableRecordPtr other = tryCast(source);
   if (other.isNull()) return;
-  Impl* impl = Impl::getImpl(this);
-  const Impl* from = Impl::getImpl(other.get());
+  AbstractViewImpl* impl = AbstractViewImpl::getImpl(this);
+  const AbstractViewImpl* from = AbstractViewImpl::getImpl(other.get());
   impl->m_ucsFlag = from->m_ucsFlag;
   impl->m_width = from->m_width;
 }
@@ -405,7 +423,7 @@ OdResult OdDbAbstractViewTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  AbstractViewImpl* impl = AbstractViewImpl::getImpl(this);
   impl->m_height = filer->readDouble();
   impl->m_width = filer->readDouble();
   impl->m_viewCenter = filer->readPoint2d();
@@ -435,7 +453,7 @@ OdResult OdDbAbstractViewTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbAbstractViewTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const AbstractViewImpl* impl = readAbstractViewImpl(this);
   OdDbSymbolTableRecord::writeDwgFields(filer);
   filer->writeDouble(impl->m_height);
   filer->writeDouble(impl->m_width);

@@ -21,8 +21,8 @@ namespace {
 
 using Impl = OdDbDimStyleTableRecordImpl;
 
-Impl* readImpl(const OdDbDimStyleTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
-Impl* rawImpl(const OdDbDimStyleTableRecord* record) { return Impl::getImpl(record); }
+Impl* readDimStyleImpl(const OdDbDimStyleTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
+Impl* rawDimStyleImpl(const OdDbDimStyleTableRecord* record) { return Impl::getImpl(record); }
 
 OdUInt8 asBool(OdInt64 value) { return value != 0 ? 1 : 0; }
 
@@ -59,7 +59,7 @@ class DimStyleDxfLoadResolver : public DxfLoadResolver {
     if (object.isNull()) return;
     OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::tryCast(object.get());
     if (record.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDimStyleTableRecord::desc());
-    Impl* impl = rawImpl(record.get());
+    Impl* impl = rawDimStyleImpl(record.get());
     OdDbDatabase* db = impl->m_pDatabase;
     if (!db) return;
     if (m_textStyleMode == kFirstStyle) {
@@ -321,7 +321,7 @@ struct DxfReadState {
 };
 
 // One group shared by the R12 and newer readers; false when the group is none of them.
-bool readCommonGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state, OdDbObject* record) {
+bool readDimStyleCommonGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state, OdDbObject* record) {
   switch (code) {
     case 2: d->storeName(filer->readString()); return true;
     case 3: d->setDimpostText(filer->readString()); return true;
@@ -538,18 +538,18 @@ OdDbDimStyleTableRecordPtr OdDbDimStyleTableRecord::tryCast(const OdRxObject* ob
 
 bool dimStyleModifiedFlagOf(const OdDbObject* object) {
   OdDbDimStyleTableRecordPtr record = OdDbDimStyleTableRecord::tryCast(object);
-  return !record.isNull() && rawImpl(record.get())->m_styleModified;
+  return !record.isNull() && rawDimStyleImpl(record.get())->m_styleModified;
 }
 
 OdResult OdDbDimStyleTableRecord::eraseRequestHook(bool erasing) {
-  const Impl* impl = rawImpl(this);
+  const Impl* impl = rawDimStyleImpl(this);
   if (erasing && impl->m_pDatabase && !impl->m_id.isNull() && impl->m_pDatabase->getDIMSTYLE() == impl->m_id)
     return eObjectCanTBeErased;
   return OdDbSymbolTableRecord::eraseRequestHook(erasing);
 }
 
 OdDbObjectId OdDbDimStyleTableRecord::arrowBlockForEnd(int end) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readDimStyleImpl(this);
   if (impl->m_DIMSAH) {
     const OdDbObjectId separate = end == 0 ? impl->m_DIMBLK1 : end == 1 ? impl->m_DIMBLK2 : OdDbObjectId();
     if (!separate.isNull()) return separate;
@@ -560,7 +560,7 @@ OdDbObjectId OdDbDimStyleTableRecord::arrowBlockForEnd(int end) const {
 OdResult OdDbDimStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = rawImpl(this);
+  Impl* impl = rawDimStyleImpl(this);
   if (filer->kindOfFiler() < 4) impl->noteStyleModified();
   if (filer->fileVersion() > OdDb::kDwgVersionR14)
     readDwgR2000(impl, filer);
@@ -583,7 +583,7 @@ OdResult OdDbDimStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbDimStyleTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const Impl* impl = readDimStyleImpl(this);
   OdDbSymbolTableRecord::writeDwgFields(filer);
   if (filer->fileVersion() > OdDb::kDwgVersionR14)
     writeDwgR2000(impl, filer);
@@ -609,13 +609,13 @@ OdResult OdDbDimStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDimStyleTableRecord")))) return eOk;
-  Impl* impl = rawImpl(this);
+  Impl* impl = rawDimStyleImpl(this);
   impl->noteStyleModified();
   DxfReadState state;
   state.holdNames = !impl->m_pDatabase || impl->m_pDatabase->idOfBlockTable().isNull();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    if (!readCommonGroup(impl, filer, code, state, this)) readNewerGroup(impl, filer, code, state);
+    if (!readDimStyleCommonGroup(impl, filer, code, state, this)) readNewerGroup(impl, filer, code, state);
   }
   const bool namesPending = !state.names[0].isEmpty() || !state.names[1].isEmpty() || !state.names[2].isEmpty();
   if (state.textStyleGiven && !namesPending) return eOk;
@@ -627,17 +627,17 @@ OdResult OdDbDimStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 
 OdResult OdDbDimStyleTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  Impl* impl = rawDimStyleImpl(this);
   DxfReadState state;
   state.holdNames = true;
   while (!filer->atNextObjectStart() && !filer->atXdataStart())
-    readCommonGroup(impl, filer, filer->nextGroupCode(), state, this);
+    readDimStyleCommonGroup(impl, filer, filer->nextGroupCode(), state, this);
   queueResolver(filer, impl->m_id, DimStyleDxfLoadResolver::kCurrentStyle, state.names);
   return eOk;
 }
 
 void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  const Impl* d = readImpl(this);
+  const Impl* d = readDimStyleImpl(this);
   OdDbSymbolTableRecord::writeDxfFields(filer);
   const int version = filer->fileVersion();
   const bool bag = filer->kindOfFiler() == OdDbFiler::kBagFiler;
@@ -749,7 +749,7 @@ void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
 }
 
 void OdDbDimStyleTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  const Impl* d = readImpl(this);
+  const Impl* d = readDimStyleImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   filer->writeString(3, postTextFor(d, d->m_DIMPOST, OdDb::kDwgVersionR12));
   filer->writeString(4, postTextFor(d, d->m_DIMAPOST, OdDb::kDwgVersionR12));

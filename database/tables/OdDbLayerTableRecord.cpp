@@ -20,14 +20,13 @@
 
 ODDB_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbLayerTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
-using Impl = OdDbLayerTableRecordImpl;
-using namespace OdDbLayerLineweights;
+using LayerImpl = OdDbLayerTableRecordImpl;
 
 namespace {
 
-Impl* implOf(const OdDbLayerTableRecord* record) { return Impl::getImpl(record); }
+LayerImpl* implOf(const OdDbLayerTableRecord* record) { return LayerImpl::getImpl(record); }
 
-OdDbDatabase* databaseFor(const Impl* impl, const OdDbFiler* filer) {
+OdDbDatabase* databaseFor(const LayerImpl* impl, const OdDbFiler* filer) {
   return impl->m_pDatabase ? impl->m_pDatabase : filer->targetDatabase();
 }
 
@@ -53,7 +52,7 @@ OdInt16 checkDxfColorIndex(int index, OdDbDxfFiler* filer, const OdDbObject* obj
 }
 
 // Group 62: a negative index is a layer that is off.
-void readDxfColorIndex(Impl* impl, OdDbDxfFiler* filer, const OdDbObject* object) {
+void readDxfColorIndex(LayerImpl* impl, OdDbDxfFiler* filer, const OdDbObject* object) {
   int index = filer->readInt16();
   impl->m_off = index < 0;
   if (index < 0) index = -index;
@@ -76,12 +75,12 @@ OdDbLayerTableRecordPtr OdDbLayerTableRecord::tryCast(const OdRxObject* object) 
 
 bool OdDbLayerTableRecord::isFrozen() const {
   requireReadable();
-  return implOf(this)->flagBit(Impl::kFrozen);
+  return implOf(this)->flagBit(LayerImpl::kFrozen);
 }
 
 void OdDbLayerTableRecord::setIsFrozen(bool frozen) {
   requireWritable();
-  implOf(this)->setFlagBit(Impl::kFrozen, frozen);
+  implOf(this)->setFlagBit(LayerImpl::kFrozen, frozen);
 }
 
 bool OdDbLayerTableRecord::isOff() const {
@@ -96,22 +95,22 @@ void OdDbLayerTableRecord::setIsOff(bool off) {
 
 bool OdDbLayerTableRecord::isFrozenInNewViewports() const {
   requireReadable();
-  return implOf(this)->flagBit(Impl::kFrozenInNewViewports);
+  return implOf(this)->flagBit(LayerImpl::kFrozenInNewViewports);
 }
 
 void OdDbLayerTableRecord::setIsFrozenInNewViewports(bool frozen) {
   requireWritable();
-  implOf(this)->setFlagBit(Impl::kFrozenInNewViewports, frozen);
+  implOf(this)->setFlagBit(LayerImpl::kFrozenInNewViewports, frozen);
 }
 
 bool OdDbLayerTableRecord::isLocked() const {
   requireReadable();
-  return implOf(this)->flagBit(Impl::kLocked);
+  return implOf(this)->flagBit(LayerImpl::kLocked);
 }
 
 void OdDbLayerTableRecord::setIsLocked(bool locked) {
   requireWritable();
-  implOf(this)->setFlagBit(Impl::kLocked, locked);
+  implOf(this)->setFlagBit(LayerImpl::kLocked, locked);
 }
 
 bool OdDbLayerTableRecord::isPlottable() const {
@@ -166,7 +165,7 @@ void OdDbLayerTableRecord::setMaterialId(const OdDbObjectId& id) {
 
 OdString OdDbLayerTableRecord::plotStyleName() const {
   requireReadable();
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   requireReadable();
   return impl->plotStyleNameOfColor(impl->m_color.colorIndexValue());
 }
@@ -186,7 +185,7 @@ void OdDbLayerTableRecord::setPlotStyleNameId(const OdDbObjectId& id) {
 
 OdResult OdDbLayerTableRecord::eraseRequestHook(bool erasing) {
   if (erasing) {
-    Impl* impl = implOf(this);
+    LayerImpl* impl = implOf(this);
     if (impl->nameValue().compareWith(OD_T("0")) == 0) return eObjectCanTBeErased;
     if (impl->m_pDatabase && !impl->m_id.isNull() &&
         OdDbDatabaseImpl::getImpl(impl->m_pDatabase)->header().CLAYER == impl->m_id)
@@ -202,21 +201,21 @@ OdResult OdDbLayerTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   const int version = filer->fileVersion();
   if (version <= OdDb::kDwgVersionR14) {
-    impl->setFlagBit(Impl::kFrozen, filer->readBool());
+    impl->setFlagBit(LayerImpl::kFrozen, filer->readBool());
     impl->m_off = filer->readBool();
-    impl->setFlagBit(Impl::kFrozenInNewViewports, filer->readBool());
-    impl->setFlagBit(Impl::kLocked, filer->readBool());
+    impl->setFlagBit(LayerImpl::kFrozenInNewViewports, filer->readBool());
+    impl->setFlagBit(LayerImpl::kLocked, filer->readBool());
   } else {
     const OdUInt16 bits = static_cast<OdUInt16>(filer->readInt16());
-    impl->setFlagBit(Impl::kFrozen, (bits & 0x1) != 0);
+    impl->setFlagBit(LayerImpl::kFrozen, (bits & 0x1) != 0);
     impl->m_off = (bits & 0x2) != 0;
-    impl->setFlagBit(Impl::kFrozenInNewViewports, (bits & 0x4) != 0);
-    impl->setFlagBit(Impl::kLocked, (bits & 0x8) != 0);
+    impl->setFlagBit(LayerImpl::kFrozenInNewViewports, (bits & 0x4) != 0);
+    impl->setFlagBit(LayerImpl::kLocked, (bits & 0x8) != 0);
     impl->m_plottable = (bits & 0x10) != 0;
-    impl->m_lineweight = static_cast<OdInt16>(dwgLineweightFromIndex((bits >> 5) & 0x1F));
+    impl->m_lineweight = static_cast<OdInt16>(OdDbLayerLineweights::dwgLineweightFromIndex((bits >> 5) & 0x1F));
     impl->m_plotStyleId = filer->readHardPointerRef();
   }
   impl->m_color.readDwg(filer);
@@ -248,24 +247,24 @@ OdResult OdDbLayerTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbLayerTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   requireReadable();
   OdDbSymbolTableRecord::writeDwgFields(filer);
   const int version = filer->fileVersion();
   if (version <= OdDb::kDwgVersionR14) {
-    filer->writeBool(impl->flagBit(Impl::kFrozen));
+    filer->writeBool(impl->flagBit(LayerImpl::kFrozen));
     filer->writeBool(impl->m_off);
-    filer->writeBool(impl->flagBit(Impl::kFrozenInNewViewports));
-    filer->writeBool(impl->flagBit(Impl::kLocked));
+    filer->writeBool(impl->flagBit(LayerImpl::kFrozenInNewViewports));
+    filer->writeBool(impl->flagBit(LayerImpl::kLocked));
   } else {
-    int index = dwgLineweightIndex(impl->m_lineweight);
+    int index = OdDbLayerLineweights::dwgLineweightIndex(impl->m_lineweight);
     // A lineweight outside the table is written as the default, which is what it reads back as.
     if (index < 0) index = 31;
     OdUInt16 bits = 0;
-    if (impl->flagBit(Impl::kFrozen)) bits |= 0x1;
+    if (impl->flagBit(LayerImpl::kFrozen)) bits |= 0x1;
     if (impl->m_off) bits |= 0x2;
-    if (impl->flagBit(Impl::kFrozenInNewViewports)) bits |= 0x4;
-    if (impl->flagBit(Impl::kLocked)) bits |= 0x8;
+    if (impl->flagBit(LayerImpl::kFrozenInNewViewports)) bits |= 0x4;
+    if (impl->flagBit(LayerImpl::kLocked)) bits |= 0x8;
     if (impl->effectivePlottable()) bits |= 0x10;
     bits = static_cast<OdUInt16>(bits | (OdUInt16(index) << 5));
     filer->writeInt16(static_cast<OdInt16>(bits));
@@ -281,7 +280,7 @@ void OdDbLayerTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 // DXF.
 
 void OdDbLayerTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   requireReadable();
   OdDbSymbolTableRecord::writeDxfFields(filer);
   const int version = filer->fileVersion();
@@ -308,7 +307,7 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbLayerTableRecord")))) return eOk;
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 2: impl->storeName(filer->readString()); break;
@@ -346,7 +345,7 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 OdResult OdDbLayerTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
   if (filer->atNextObjectStart()) return eOk;
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   while (!filer->atXdataStart() && !filer->atNextObjectStart()) {
     switch (filer->nextGroupCode()) {
       case 2: impl->storeName(filer->readString()); break;
@@ -365,7 +364,7 @@ OdResult OdDbLayerTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
 }
 
 void OdDbLayerTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  Impl* impl = implOf(this);
+  LayerImpl* impl = implOf(this);
   requireReadable();
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   filer->writeInt16(62, impl->colorIndexSigned(true));

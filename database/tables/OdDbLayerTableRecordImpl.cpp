@@ -27,8 +27,6 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/RxInit.h"
 
-using namespace OdDbLayerLineweights;
-
 namespace {
 
 bool classIsOrDerivesFrom(const OdRxObject* object, const OdChar* className) {
@@ -366,7 +364,7 @@ void OdDbLayerTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
     if (version <= OdDb::kDwgVersionR14) {
       if (m_lineweight != -3) {
         marker(OD_T("LINEWEIGHT"));
-        append(OdResBuf::newWithInt8(280, static_cast<OdInt8>(lineweightToIndex(m_lineweight))));
+        append(OdResBuf::newWithInt8(280, static_cast<OdInt8>(OdDbLayerLineweights::lineweightToIndex(m_lineweight))));
       }
       const OdString plotStyle = layer->plotStyleName();
       if (plotStyle.compareIgnoringCase(OD_T("Normal")) != 0) {
@@ -464,7 +462,8 @@ void OdDbLayerTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
         if (!value || value->typeCode() != key.code) throw OdError_InvalidResBuf();
         switch (key.which) {
           case kLineweightKey:
-            m_lineweight = static_cast<OdInt16>(indexToLineweight(static_cast<OdUInt8>(value->int8Value())));
+            m_lineweight =
+                static_cast<OdInt16>(OdDbLayerLineweights::indexToLineweight(static_cast<OdUInt8>(value->int8Value())));
             break;
           case kPlotStyleKey: layer->setPlotStyleName(value->stringValue()); break;
           case kPlotBitKey: m_plottable = value->int8Value() != 0; break;

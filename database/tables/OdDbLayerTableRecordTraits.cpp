@@ -20,7 +20,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "runtime/errors/OdError.h"
 
-using Impl = OdDbLayerTableRecordImpl;
+using LayerImpl = OdDbLayerTableRecordImpl;
 
 namespace {
 
@@ -143,14 +143,14 @@ void setFound(bool* found, bool value) {
 // Drawing.
 
 OdUInt32 OdDbLayerTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
-  Impl* impl = Impl::getImpl(this);
+  LayerImpl* impl = LayerImpl::getImpl(this);
   requireReadable();
   OdUInt32 flags = OdDbSymbolTableRecord::setDrawTraitsImpl(traits);
   OdGiLayerTraitsPtr layerTraits = OdGiLayerTraitsPtr::cast(traits);
   if (layerTraits.isNull()) return flags;
   auto setBit = [&flags](OdUInt32 bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); };
   setBit(kLayerZeroFlag, impl->isLayerZeroName());
-  setBit(kFrozenFlag, impl->flagBit(Impl::kFrozen));
+  setBit(kFrozenFlag, impl->flagBit(LayerImpl::kFrozen));
   setBit(kOffFlag, impl->m_off);
   setBit(kPlottableFlag, impl->effectivePlottable());
   layerTraits->assignLayerColor(impl->m_color.entityColorValue());
@@ -163,12 +163,12 @@ OdUInt32 OdDbLayerTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) con
 }
 
 bool OdDbLayerTableRecord::produceWorldGeometryImpl(OdGiWorldDraw*) const {
-  Impl* impl = Impl::getImpl(this);
-  if (!(impl->m_overrideCache & Impl::kOverridesAsked)) {
-    impl->m_overrideCache |= Impl::kOverridesAsked;
-    if (hasViewportOverrides()) impl->m_overrideCache |= Impl::kHasOverrides;
+  LayerImpl* impl = LayerImpl::getImpl(this);
+  if (!(impl->m_overrideCache & LayerImpl::kOverridesAsked)) {
+    impl->m_overrideCache |= LayerImpl::kOverridesAsked;
+    if (hasViewportOverrides()) impl->m_overrideCache |= LayerImpl::kHasOverrides;
   }
-  return (impl->m_overrideCache & Impl::kHasOverrides) == 0;
+  return (impl->m_overrideCache & LayerImpl::kHasOverrides) == 0;
 }
 
 void OdDbLayerTableRecord::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
@@ -217,14 +217,14 @@ OdCmColor OdDbLayerTableRecord::colorForViewport(const OdDbObjectId& viewportId,
 OdDbObjectId OdDbLayerTableRecord::linetypeForViewport(const OdDbObjectId& viewportId, bool* found) const {
   OdDbObjectId id;
   if (OverrideValue value = findViewportOverride(this, viewportId, kLinetypeOverride)) {
-    if (readObjectId(value, Impl::getImpl(this)->m_pDatabase, id)) {
+    if (readObjectId(value, LayerImpl::getImpl(this)->m_pDatabase, id)) {
       setFound(found, true);
       return id;
     }
   }
   setFound(found, false);
   requireReadable();
-  return Impl::getImpl(this)->linetypeIdOrContinuous();
+  return LayerImpl::getImpl(this)->linetypeIdOrContinuous();
 }
 
 int OdDbLayerTableRecord::lineWeightForViewport(const OdDbObjectId& viewportId, bool* found) const {
@@ -242,14 +242,14 @@ int OdDbLayerTableRecord::lineWeightForViewport(const OdDbObjectId& viewportId, 
 OdDbObjectId OdDbLayerTableRecord::plotStyleForViewport(const OdDbObjectId& viewportId, bool* found) const {
   OdDbObjectId id;
   if (OverrideValue value = findViewportOverride(this, viewportId, kPlotStyleOverride)) {
-    if (readObjectId(value, Impl::getImpl(this)->m_pDatabase, id)) {
+    if (readObjectId(value, LayerImpl::getImpl(this)->m_pDatabase, id)) {
       setFound(found, true);
       return id;
     }
   }
   setFound(found, false);
   requireReadable();
-  return Impl::getImpl(this)->plotStyleIdOrDefault();
+  return LayerImpl::getImpl(this)->plotStyleIdOrDefault();
 }
 
 OdUInt32 OdDbLayerTableRecord::transparencyForViewport(const OdDbObjectId& viewportId, bool* found) const {
@@ -269,7 +269,7 @@ OdUInt32 OdDbLayerTableRecord::transparencyForViewport(const OdDbObjectId& viewp
 
 OdUInt32 OdDbLayerTableRecord::transparency() const {
   requireReadable();
-  return Impl::getImpl(this)->cachedTransparency(this);
+  return LayerImpl::getImpl(this)->cachedTransparency(this);
 }
 
 void OdDbLayerTableRecord::setDescription(const OdString& description) {

@@ -29,13 +29,15 @@ ODRX_DEFINE_MEMBERS(OdDbLinetypeTableIterator, OdDbSymbolTableIterator, OD_T("Od
 
 namespace {
 
-using Impl = OdDbLinetypeTableImpl;
+using LinetypeTableImpl = OdDbLinetypeTableImpl;
 
 const OdChar* const kByBlock = OD_T("ByBlock");
 const OdChar* const kByLayer = OD_T("ByLayer");
 const OdChar* const kContinuous = OD_T("Continuous");
 
-Impl* readImpl(const OdDbLinetypeTable* table) { return static_cast<Impl*>(table->requireReadable()); }
+LinetypeTableImpl* readLinetypeTableImpl(const OdDbLinetypeTable* table) {
+  return static_cast<LinetypeTableImpl*>(table->requireReadable());
+}
 
 bool isNamed(const OdString& name, const OdChar* fixed) { return lessnocase::equal(name, OdString(fixed)); }
 
@@ -254,11 +256,11 @@ OdDbLinetypeTablePtr OdDbLinetypeTable::tryCast(const OdRxObject* object) {
   return OdDbLinetypeTablePtr::cast(object);
 }
 
-const OdDbObjectId& OdDbLinetypeTable::byLayerIdRef() const { return readImpl(this)->m_byLayerId; }
-const OdDbObjectId& OdDbLinetypeTable::byBlockIdRef() const { return readImpl(this)->m_byBlockId; }
+const OdDbObjectId& OdDbLinetypeTable::byLayerIdRef() const { return readLinetypeTableImpl(this)->m_byLayerId; }
+const OdDbObjectId& OdDbLinetypeTable::byBlockIdRef() const { return readLinetypeTableImpl(this)->m_byBlockId; }
 
 OdDbObjectId OdDbLinetypeTable::lookupId(const OdString& name, bool includeErased) const {
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   if (isNamed(name, kByBlock)) return impl->m_byBlockId;
   if (isNamed(name, kByLayer)) return impl->m_byLayerId;
   return OdDbSymbolTable::lookupId(name, includeErased);
@@ -266,7 +268,7 @@ OdDbObjectId OdDbLinetypeTable::lookupId(const OdString& name, bool includeErase
 
 OdDbSymbolTableRecordPtr OdDbLinetypeTable::openRecord(const OdString& name, OdDb::OpenMode mode,
                                                        bool openErased) const {
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   const OdDbObjectId* fixed = nullptr;
   if (isNamed(name, kByBlock))
     fixed = &impl->m_byBlockId;
@@ -279,20 +281,20 @@ OdDbSymbolTableRecordPtr OdDbLinetypeTable::openRecord(const OdString& name, OdD
 }
 
 bool OdDbLinetypeTable::containsId(const OdDbObjectId& id) const {
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   if (id.isNull()) return false;
   if (id == impl->m_byBlockId || id == impl->m_byLayerId) return true;
   return OdDbSymbolTable::containsId(id);
 }
 
 bool OdDbLinetypeTable::containsName(const OdString& name) const {
-  readImpl(this);
+  readLinetypeTableImpl(this);
   if (isNamed(name, kByBlock) || isNamed(name, kByLayer)) return true;
   return OdDbSymbolTable::containsName(name);
 }
 
 OdDbSymbolTableIteratorPtr OdDbLinetypeTable::makeIterator(bool atBeginning, bool skipErased) const {
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   OdDbLinetypeTableIteratorPtr iterator = odDbNewLinetypeTableIterator(new OdDbLinetypeTableIteratorImpl(impl));
   iterator->impl()->attachTable(const_cast<OdDbLinetypeTable*>(this), &impl->items());
   iterator->restart(atBeginning, skipErased);
@@ -303,7 +305,7 @@ OdDbObjectId OdDbLinetypeTable::addRecord(OdDbSymbolTableRecord* record) {
   if (!record) throw OdError(eInvalidInput);
   if (OdDbLinetypeTableRecord::tryCast(record).isNull())
     throw OdError_NotThatKindOfClass(record->classDescriptor(), OdDbLinetypeTableRecord::desc());
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   const OdString name = OdDbSymbolTableRecordImpl::getImpl(record)->nameValue();
   OdDbObjectId* field = nullptr;
   bool byBlock = false;
@@ -333,7 +335,7 @@ OdDbObjectId OdDbLinetypeTable::addRecord(OdDbSymbolTableRecord* record) {
 // Filing.
 
 void OdDbLinetypeTable::writeDwgFields(OdDbDwgFiler* filer) const {
-  Impl* impl = readImpl(this);
+  LinetypeTableImpl* impl = readLinetypeTableImpl(this);
   OdDbSymbolTable::writeDwgFields(filer);
   filer->writeHardOwnerRef(impl->m_byBlockId);
   filer->writeHardOwnerRef(impl->m_byLayerId);
@@ -343,7 +345,7 @@ OdResult OdDbLinetypeTable::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTable::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  LinetypeTableImpl* impl = LinetypeTableImpl::getImpl(this);
   impl->m_byBlockId = filer->readHardOwnerRef();
   impl->m_byLayerId = filer->readHardOwnerRef();
   return eOk;

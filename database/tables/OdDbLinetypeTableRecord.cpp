@@ -57,7 +57,7 @@ void odDbUnregisterLinetypeClasses() {
 
 namespace {
 
-using Impl = OdDbLinetypeTableRecordImpl;
+using LinetypeRecordImpl = OdDbLinetypeTableRecordImpl;
 using Dash = OdGiLinetypeDash;
 
 constexpr std::size_t kNarrowTextArea = 256;
@@ -66,17 +66,21 @@ constexpr int kMaxDxfDashes = 12;
 // DWG stores the count in one byte.
 constexpr int kMaxFileDashes = 255;
 
-Impl* readImpl(const OdDbLinetypeTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
+LinetypeRecordImpl* readLinetypeImpl(const OdDbLinetypeTableRecord* record) {
+  return static_cast<LinetypeRecordImpl*>(record->requireReadable());
+}
 
-Impl* rawImpl(const OdDbLinetypeTableRecord* record) { return Impl::getImpl(record); }
+LinetypeRecordImpl* rawLinetypeImpl(const OdDbLinetypeTableRecord* record) {
+  return LinetypeRecordImpl::getImpl(record);
+}
 
-void requireDashIndex(const Impl* impl, int index) {
+void requireDashIndex(const LinetypeRecordImpl* impl, int index) {
   if (index < 0 || index >= static_cast<int>(impl->m_pattern.dashes.size())) throw OdError_InvalidIndex();
 }
 
 // A DXF record's dashes as its count (73) holds them, of the `read` its 49 groups gave: a count
 // past them keeps those read, dashes past it are passed over, and either names the record.
-void keepCountedDashes(Impl* impl, OdDbDxfFiler* filer, int read) {
+void keepCountedDashes(LinetypeRecordImpl* impl, OdDbDxfFiler* filer, int read) {
   const int counted = static_cast<int>(impl->m_pattern.dashes.size());
   if (read == counted) return;
   if (read < counted) impl->m_pattern.dashes.resize(static_cast<OdGiLinetypeDashArray::size_type>(read), Dash());
@@ -84,12 +88,12 @@ void keepCountedDashes(Impl* impl, OdDbDxfFiler* filer, int read) {
 }
 
 // The object an implementation belongs to, through its id; null outside a database.
-const OdDbObject* objectOfImpl(const OdDbObjectImpl* impl) {
+const OdDbObject* linetypeObjectOfImpl(const OdDbObjectImpl* impl) {
   if (impl->m_id.isNull()) return nullptr;
   return static_cast<const OdDbObject*>(static_cast<OdDbIdStub*>(impl->m_id)->object());
 }
 
-bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+bool isLinetypeFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
 
 // Which fixed linetype the id is: 1 Continuous, 2 ByLayer, 3 ByBlock, 0 none.
 int fixedKind(const OdDbDatabase* db, const OdDbObjectId& id) {
@@ -110,7 +114,7 @@ OdString hostMessage(const OdDbDatabase* db, int code, const T& argument) {
   return hostServicesFor(db).formatCodeMessage(static_cast<OdResult>(code), argument);
 }
 
-void resizeDashes(Impl* impl, int count) {
+void resizeDashes(LinetypeRecordImpl* impl, int count) {
   OdGiLinetypeDashArray& dashes = impl->m_pattern.dashes;
   dashes.changeLength(0);
   dashes.resizeFilled(static_cast<OdGiLinetypeDashArray::size_type>(count), Dash());
@@ -338,7 +342,7 @@ void OdDbLinetypeTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int forma
 
 void OdDbLinetypeTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
-  const OdDbObject* record = objectOfImpl(this);
+  const OdDbObject* record = linetypeObjectOfImpl(this);
   const bool fix = auditInfo->fixErrors();
   const OdDbDatabase* db = m_pDatabase;
   int errors = 0;
@@ -402,67 +406,69 @@ OdDbLinetypeTableRecordPtr OdDbLinetypeTableRecord::tryCast(const OdRxObject* ob
 // ---------------------------------------------------------------------------------------------
 // Properties.
 
-OdString OdDbLinetypeTableRecord::description() const { return readImpl(this)->m_description; }
+OdString OdDbLinetypeTableRecord::description() const { return readLinetypeImpl(this)->m_description; }
 
 void OdDbLinetypeTableRecord::setDescription(const OdString& description) {
   requireWritable();
-  rawImpl(this)->m_description = description;
+  rawLinetypeImpl(this)->m_description = description;
 }
 
-OdUInt8 OdDbLinetypeTableRecord::alignment() const { return readImpl(this)->m_alignment; }
+OdUInt8 OdDbLinetypeTableRecord::alignment() const { return readLinetypeImpl(this)->m_alignment; }
 
 void OdDbLinetypeTableRecord::setAlignment(OdUInt8 alignment) {
   requireWritable();
-  rawImpl(this)->m_alignment = alignment;
+  rawLinetypeImpl(this)->m_alignment = alignment;
 }
 
-double OdDbLinetypeTableRecord::patternLength() const { return readImpl(this)->m_pattern.patternLength(); }
+double OdDbLinetypeTableRecord::patternLength() const { return readLinetypeImpl(this)->m_pattern.patternLength(); }
 
 void OdDbLinetypeTableRecord::setPatternLength(double length) {
   requireWritable();
-  rawImpl(this)->storePatternLength(length);
+  rawLinetypeImpl(this)->storePatternLength(length);
 }
 
-int OdDbLinetypeTableRecord::numDashes() const { return static_cast<int>(readImpl(this)->m_pattern.dashes.size()); }
+int OdDbLinetypeTableRecord::numDashes() const {
+  return static_cast<int>(readLinetypeImpl(this)->m_pattern.dashes.size());
+}
 
 void OdDbLinetypeTableRecord::setNumDashes(int count) {
   if (count < 0 || count > kMaxDashes) throw OdError(eInvalidInput);
   requireWritable();
-  resizeDashes(rawImpl(this), count);
+  resizeDashes(rawLinetypeImpl(this), count);
 }
 
 double OdDbLinetypeTableRecord::dashLengthAt(int index) const {
-  requireDashIndex(rawImpl(this), index);
-  return readImpl(this)->dashAt(index).length;
+  requireDashIndex(rawLinetypeImpl(this), index);
+  return readLinetypeImpl(this)->dashAt(index).length;
 }
 
 void OdDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  rawImpl(this)->dashForWrite(index).length = length;
+  rawLinetypeImpl(this)->dashForWrite(index).length = length;
 }
 
 OdDbObjectId OdDbLinetypeTableRecord::shapeStyleAt(int index) const {
-  requireDashIndex(rawImpl(this), index);
-  return readImpl(this)->dashAt(index).styleId;
+  requireDashIndex(rawLinetypeImpl(this), index);
+  return readLinetypeImpl(this)->dashAt(index).styleId;
 }
 
 void OdDbLinetypeTableRecord::setShapeStyleAt(int index, const OdDbObjectId& styleId) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  rawImpl(this)->dashForWrite(index).styleId = styleId;
+  rawLinetypeImpl(this)->dashForWrite(index).styleId = styleId;
 }
 
 OdUInt16 OdDbLinetypeTableRecord::shapeNumberAt(int index) const {
-  requireDashIndex(rawImpl(this), index);
-  const Dash& dash = readImpl(this)->dashAt(index);
+  requireDashIndex(rawLinetypeImpl(this), index);
+  const Dash& dash = readLinetypeImpl(this)->dashAt(index);
   return dash.carriesShape() ? static_cast<OdUInt16>(dash.shapeNumber) : 0;
 }
 
 void OdDbLinetypeTableRecord::setShapeNumberAt(int index, OdUInt16 shapeNumber) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  Dash& dash = rawImpl(this)->dashForWrite(index);
+  Dash& dash = rawLinetypeImpl(this)->dashForWrite(index);
   dash.shapeNumber = static_cast<OdInt16>(shapeNumber);
   if (shapeNumber)
     dash.flags |= Dash::kCarriesShape;
@@ -471,49 +477,51 @@ void OdDbLinetypeTableRecord::setShapeNumberAt(int index, OdUInt16 shapeNumber) 
 }
 
 OdGeFlatVector OdDbLinetypeTableRecord::shapeOffsetAt(int index) const {
-  requireDashIndex(rawImpl(this), index);
-  return readImpl(this)->dashAt(index).shapeOffset;
+  requireDashIndex(rawLinetypeImpl(this), index);
+  return readLinetypeImpl(this)->dashAt(index).shapeOffset;
 }
 
 void OdDbLinetypeTableRecord::setShapeOffsetAt(int index, const OdGeFlatVector& offset) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  rawImpl(this)->dashForWrite(index).shapeOffset = offset;
+  rawLinetypeImpl(this)->dashForWrite(index).shapeOffset = offset;
 }
 
 double OdDbLinetypeTableRecord::shapeScaleAt(int index) const {
-  requireDashIndex(rawImpl(this), index);
-  return readImpl(this)->dashAt(index).shapeScale;
+  requireDashIndex(rawLinetypeImpl(this), index);
+  return readLinetypeImpl(this)->dashAt(index).shapeScale;
 }
 
 void OdDbLinetypeTableRecord::setShapeScaleAt(int index, double scale) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  rawImpl(this)->dashForWrite(index).shapeScale = scale;
+  rawLinetypeImpl(this)->dashForWrite(index).shapeScale = scale;
 }
 
-double OdDbLinetypeTableRecord::shapeRotationAt(int index) const { return readImpl(this)->dashAt(index).shapeRotation; }
+double OdDbLinetypeTableRecord::shapeRotationAt(int index) const {
+  return readLinetypeImpl(this)->dashAt(index).shapeRotation;
+}
 
 bool OdDbLinetypeTableRecord::isRotationAbsoluteAt(int index) const {
-  return (readImpl(this)->dashAt(index).flags & Dash::kRotationAbsolute) != 0;
+  return (readLinetypeImpl(this)->dashAt(index).flags & Dash::kRotationAbsolute) != 0;
 }
 
 void OdDbLinetypeTableRecord::setIsRotationAbsoluteAt(int index, bool absolute) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  Dash& dash = rawImpl(this)->dashForWrite(index);
+  Dash& dash = rawLinetypeImpl(this)->dashForWrite(index);
   if (absolute)
     dash.flags |= Dash::kRotationAbsolute;
   else
     dash.flags &= static_cast<OdUInt16>(~Dash::kRotationAbsolute);
 }
 
-OdString OdDbLinetypeTableRecord::textAt(int index) const { return readImpl(this)->dashAt(index).text; }
+OdString OdDbLinetypeTableRecord::textAt(int index) const { return readLinetypeImpl(this)->dashAt(index).text; }
 
 void OdDbLinetypeTableRecord::setTextAt(int index, const OdString& text) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  Dash& dash = rawImpl(this)->dashForWrite(index);
+  Dash& dash = rawLinetypeImpl(this)->dashForWrite(index);
   dash.text = text;
   if (text.isEmpty())
     dash.flags &= static_cast<OdUInt16>(~Dash::kCarriesText);
@@ -521,12 +529,12 @@ void OdDbLinetypeTableRecord::setTextAt(int index, const OdString& text) {
     dash.flags |= Dash::kCarriesText;
 }
 
-OdUInt16 OdDbLinetypeTableRecord::dashFlagsAt(int index) const { return readImpl(this)->dashAt(index).flags; }
+OdUInt16 OdDbLinetypeTableRecord::dashFlagsAt(int index) const { return readLinetypeImpl(this)->dashAt(index).flags; }
 
 void OdDbLinetypeTableRecord::resetDashAt(int index, double length) {
-  requireDashIndex(rawImpl(this), index);
+  requireDashIndex(rawLinetypeImpl(this), index);
   requireWritable();
-  Impl* impl = rawImpl(this);
+  LinetypeRecordImpl* impl = rawLinetypeImpl(this);
   impl->m_pattern.flags &= ~OdGiLinetypeDashes::kLengthValid;
   Dash& dash = impl->dashForWrite(index);
   dash = Dash();
@@ -537,7 +545,7 @@ void OdDbLinetypeTableRecord::resetDashAt(int index, double length) {
 // Hooks.
 
 OdUInt32 OdDbLinetypeTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
-  Impl* impl = readImpl(this);
+  LinetypeRecordImpl* impl = readLinetypeImpl(this);
   OdUInt32 flags = 0;
   if (impl->m_pDatabase && !impl->m_id.isNull()) {
     switch (fixedKind(impl->m_pDatabase, impl->m_id)) {
@@ -565,7 +573,7 @@ OdUInt32 OdDbLinetypeTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) 
 
 OdResult OdDbLinetypeTableRecord::eraseRequestHook(bool erasing) {
   if (erasing) {
-    Impl* impl = rawImpl(this);
+    LinetypeRecordImpl* impl = rawLinetypeImpl(this);
     OdDbDatabase* db = impl->m_pDatabase;
     if (db && !impl->m_id.isNull()) {
       if (fixedKind(db, impl->m_id) != 0) return eObjectCanTBeErased;
@@ -579,7 +587,7 @@ OdResult OdDbLinetypeTableRecord::eraseRequestHook(bool erasing) {
 // DWG.
 
 void OdDbLinetypeTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  Impl* impl = readImpl(this);
+  LinetypeRecordImpl* impl = readLinetypeImpl(this);
   OdDbSymbolTableRecord::writeDwgFields(filer);
   filer->writeString(impl->m_description);
   filer->writeDouble(impl->m_pattern.patternLength());
@@ -587,7 +595,7 @@ void OdDbLinetypeTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
   const int count = static_cast<int>(impl->m_pattern.dashes.size());
   if (count > kMaxFileDashes) throw OdError(eInvalidInput);
   filer->writeUInt8(static_cast<OdUInt8>(count));
-  if (!isFileFiler(filer)) {
+  if (!isLinetypeFileFiler(filer)) {
     for (const Dash& dash : impl->m_pattern.dashes) {
       filer->writeDouble(dash.length);
       filer->writeUInt8(static_cast<OdUInt8>(dash.flags & 0xFF));
@@ -624,7 +632,7 @@ void OdDbLinetypeTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 
 OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  LinetypeRecordImpl* impl = rawLinetypeImpl(this);
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
   impl->m_description = filer->readString();
@@ -632,7 +640,7 @@ OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_alignment = filer->readUInt8();
   const int count = filer->readUInt8();
   resizeDashes(impl, count);
-  if (!isFileFiler(filer)) {
+  if (!isLinetypeFileFiler(filer)) {
     for (int i = 0; i < count; ++i) {
       Dash& dash = impl->dashForWrite(i);
       dash = Dash();
@@ -679,7 +687,7 @@ OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 // DXF.
 
 void OdDbLinetypeTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  Impl* impl = readImpl(this);
+  LinetypeRecordImpl* impl = readLinetypeImpl(this);
   OdDbSymbolTableRecord::writeDxfFields(filer);
   filer->writeString(3, impl->m_description);
   filer->writeInt16(72, static_cast<OdInt16>(impl->m_alignment));
@@ -707,7 +715,7 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbLinetypeTableRecord")))) return eOk;
-  Impl* impl = rawImpl(this);
+  LinetypeRecordImpl* impl = rawLinetypeImpl(this);
   Dash pending;
   int index = -1;
   // The dashes the count holds: those past it, with their groups, are passed over.
@@ -750,7 +758,7 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 }
 
 void OdDbLinetypeTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  Impl* impl = readImpl(this);
+  LinetypeRecordImpl* impl = readLinetypeImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   filer->writeString(3, impl->m_description);
   filer->writeInt16(72, static_cast<OdInt16>(impl->m_alignment));
@@ -763,7 +771,7 @@ void OdDbLinetypeTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 
 OdResult OdDbLinetypeTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  LinetypeRecordImpl* impl = rawLinetypeImpl(this);
   int next = 0;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     switch (filer->nextGroupCode()) {

@@ -10,13 +10,13 @@
 
 ODDB_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbRegAppTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
-using Impl = OdDbRegAppTableRecordImpl;
+using RegAppImpl = OdDbRegAppTableRecordImpl;
 
 namespace {
 
 // Whether the record is the database's "ACAD" application: the cached id while it is live, else
 // the record named "ACAD" of the database's registered application table.
-bool isDatabaseAcadRegApp(const OdDbRegAppTableRecord* record, const Impl* impl) {
+bool isDatabaseAcadRegApp(const OdDbRegAppTableRecord* record, const RegAppImpl* impl) {
   OdDbDatabase* db = impl->m_pDatabase;
   if (!db || impl->m_id.isNull()) return false;
   const OdDbObjectId cached = db->impl()->m_acadRegAppId;
@@ -25,7 +25,7 @@ bool isDatabaseAcadRegApp(const OdDbRegAppTableRecord* record, const Impl* impl)
          impl->nameValue().compareIgnoringCase(OdString(OD_T("ACAD"))) == 0;
 }
 
-void storeFlags(Impl* impl, OdInt16 value) { impl->setFlagsValue(static_cast<OdUInt8>(value & 0xFF)); }
+void storeFlags(RegAppImpl* impl, OdInt16 value) { impl->setFlagsValue(static_cast<OdUInt8>(value & 0xFF)); }
 
 }  // namespace
 
@@ -34,29 +34,31 @@ OdDbRegAppTableRecordPtr OdDbRegAppTableRecord::newInstance() {
   return OdDbRegAppTableRecordPtr::cast(desc()->createInstance());
 }
 
-Impl::OdDbRegAppTableRecordImpl() = default;
-Impl::~OdDbRegAppTableRecordImpl() = default;
+RegAppImpl::OdDbRegAppTableRecordImpl() = default;
+RegAppImpl::~OdDbRegAppTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbRegAppTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
+RegAppImpl* RegAppImpl::getImpl(const OdDbRegAppTableRecord* record) {
+  return static_cast<RegAppImpl*>(OdDbObjectImpl::getImpl(record));
+}
 
-bool Impl::composeCloneName(int, int, const OdString&, int, const OdString&) { return false; }
+bool RegAppImpl::composeCloneName(int, int, const OdString&, int, const OdString&) { return false; }
 
 OdResult OdDbRegAppTableRecord::eraseRequestHook(bool erasing) {
-  if (erasing && isDatabaseAcadRegApp(this, Impl::getImpl(this))) return eObjectCanTBeErased;
+  if (erasing && isDatabaseAcadRegApp(this, RegAppImpl::getImpl(this))) return eObjectCanTBeErased;
   return OdDbSymbolTableRecord::eraseRequestHook(erasing);
 }
 
 void OdDbRegAppTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbSymbolTableRecord::writeDwgFields(filer);
-  filer->writeUInt8(Impl::getImpl(this)->m_extraValue);
+  filer->writeUInt8(RegAppImpl::getImpl(this)->m_extraValue);
 }
 
 OdResult OdDbRegAppTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable(true, true);
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl::getImpl(this)->m_extraValue = filer->readUInt8();
+  RegAppImpl::getImpl(this)->m_extraValue = filer->readUInt8();
   return eOk;
 }
 
@@ -65,7 +67,7 @@ OdResult OdDbRegAppTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbRegAppTableRecord")))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  RegAppImpl* impl = RegAppImpl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 2: impl->storeName(filer->readString()); break;
@@ -78,7 +80,7 @@ OdResult OdDbRegAppTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 
 OdResult OdDbRegAppTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable(true, true);
-  Impl* impl = Impl::getImpl(this);
+  RegAppImpl* impl = RegAppImpl::getImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     switch (filer->nextGroupCode()) {
       case 2: impl->storeName(filer->readString()); break;

@@ -28,16 +28,18 @@ ODDB_DEFINE_MEMBERS(OdDbTextStyleTableRecord, OdDbTextStyleTableRecordImpl, OdDb
 
 namespace {
 
-using Impl = OdDbTextStyleTableRecordImpl;
+using TextStyleImpl = OdDbTextStyleTableRecordImpl;
 
 constexpr OdUInt8 kGenerationBackwards = 2;
 constexpr OdUInt8 kGenerationUpsideDown = 4;
 const OdChar* const kAcadApp = OD_T("ACAD");
 
-Impl* readImpl(const OdDbTextStyleTableRecord* record) { return static_cast<Impl*>(record->requireReadable()); }
-Impl* rawImpl(const OdDbTextStyleTableRecord* record) { return Impl::getImpl(record); }
+TextStyleImpl* readTextStyleImpl(const OdDbTextStyleTableRecord* record) {
+  return static_cast<TextStyleImpl*>(record->requireReadable());
+}
+TextStyleImpl* rawTextStyleImpl(const OdDbTextStyleTableRecord* record) { return TextStyleImpl::getImpl(record); }
 
-bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+bool isTextStyleFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
 
 OdUInt8 generationOf(const OdGiTextStyle& style) {
   OdUInt8 value = 0;
@@ -51,7 +53,7 @@ void applyGeneration(OdGiTextStyle& style, int value) {
   style.switchFlag02((value & kGenerationUpsideDown) != 0);
 }
 
-const OdDbObject* objectOfImpl(const OdDbObjectImpl* impl) {
+const OdDbObject* textStyleObjectOfImpl(const OdDbObjectImpl* impl) {
   if (impl->m_id.isNull()) return nullptr;
   return static_cast<const OdDbObject*>(static_cast<OdDbIdStub*>(impl->m_id)->object());
 }
@@ -85,8 +87,8 @@ namespace {
 // A TrueType style goes by the file the host finds for its face, else by its font name.
 OdString trueTypeDependencyName(OdDbDatabase* database, const OdString& typeface, OdUInt32 trueTypeFlags,
                                 const OdString& fontName) {
-  const OdString file = hostServicesFor(database).trueTypeFontFile(typeface, (trueTypeFlags & Impl::kBold) != 0,
-                                                                   (trueTypeFlags & Impl::kItalic) != 0);
+  const OdString file = hostServicesFor(database).trueTypeFontFile(
+      typeface, (trueTypeFlags & TextStyleImpl::kBold) != 0, (trueTypeFlags & TextStyleImpl::kItalic) != 0);
   return file.isEmpty() ? fontName : file;
 }
 
@@ -118,7 +120,7 @@ OdString fontDependencyName(const OdGiTextStyle& style, OdDbDatabase* database) 
 OdString bigFontDependencyName(const OdGiTextStyle& style) { return shxFileName(style.bigFontName()); }
 
 void copyTextStyleToGi(const OdDbTextStyleTableRecord* record, OdGiTextStyle& style) {
-  Impl* impl = readImpl(record);
+  TextStyleImpl* impl = readTextStyleImpl(record);
   OdDbDatabase* db = impl->m_pDatabase;
   // Threads of a load may draw texts of one style at once: one of them loads its fonts while the
   // others wait for them.
@@ -303,7 +305,7 @@ void OdDbTextStyleTableRecordImpl::resolveXrefBlockFromName(OdDbObject* blockTab
 void OdDbTextStyleTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo) return;
-  const OdDbObject* record = objectOfImpl(this);
+  const OdDbObject* record = textStyleObjectOfImpl(this);
   OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
   const bool fix = auditInfo->fixErrors();
   int errors = 0;
@@ -347,73 +349,73 @@ OdDbTextStyleTableRecordPtr OdDbTextStyleTableRecord::tryCast(const OdRxObject* 
   return OdDbTextStyleTableRecordPtr::cast(object);
 }
 
-const OdGiTextStyle& OdDbTextStyleTableRecord::giStyle() const { return readImpl(this)->m_style; }
+const OdGiTextStyle& OdDbTextStyleTableRecord::giStyle() const { return readTextStyleImpl(this)->m_style; }
 
 // ---------------------------------------------------------------------------------------------
 // Properties.
 
-bool OdDbTextStyleTableRecord::isShapeFile() const { return readImpl(this)->m_style.isShapeFile(); }
+bool OdDbTextStyleTableRecord::isShapeFile() const { return readTextStyleImpl(this)->m_style.isShapeFile(); }
 void OdDbTextStyleTableRecord::setIsShapeFile(bool shapeFile) {
   requireWritable();
-  rawImpl(this)->m_style.switchShapeFile(shapeFile);
+  rawTextStyleImpl(this)->m_style.switchShapeFile(shapeFile);
 }
 
-bool OdDbTextStyleTableRecord::isVertical() const { return readImpl(this)->m_style.isVertical(); }
+bool OdDbTextStyleTableRecord::isVertical() const { return readTextStyleImpl(this)->m_style.isVertical(); }
 void OdDbTextStyleTableRecord::setIsVertical(bool vertical) {
   requireWritable();
-  rawImpl(this)->m_style.switchVertical(vertical);
+  rawTextStyleImpl(this)->m_style.switchVertical(vertical);
 }
 
-bool OdDbTextStyleTableRecord::isBackwards() const { return readImpl(this)->m_style.isBackwards(); }
+bool OdDbTextStyleTableRecord::isBackwards() const { return readTextStyleImpl(this)->m_style.isBackwards(); }
 void OdDbTextStyleTableRecord::setIsBackwards(bool backwards) {
   requireWritable();
-  rawImpl(this)->m_style.switchFlag80(backwards);
+  rawTextStyleImpl(this)->m_style.switchFlag80(backwards);
 }
 
-bool OdDbTextStyleTableRecord::isUpsideDown() const { return readImpl(this)->m_style.isUpsideDown(); }
+bool OdDbTextStyleTableRecord::isUpsideDown() const { return readTextStyleImpl(this)->m_style.isUpsideDown(); }
 void OdDbTextStyleTableRecord::setIsUpsideDown(bool upsideDown) {
   requireWritable();
-  rawImpl(this)->m_style.switchFlag02(upsideDown);
+  rawTextStyleImpl(this)->m_style.switchFlag02(upsideDown);
 }
 
-double OdDbTextStyleTableRecord::textHeight() const { return readImpl(this)->m_style.textHeight(); }
+double OdDbTextStyleTableRecord::textHeight() const { return readTextStyleImpl(this)->m_style.textHeight(); }
 void OdDbTextStyleTableRecord::setTextHeight(double height) {
   requireWritable();
-  rawImpl(this)->m_style.assignTextHeight(height);
+  rawTextStyleImpl(this)->m_style.assignTextHeight(height);
 }
 
-double OdDbTextStyleTableRecord::widthFactor() const { return readImpl(this)->m_style.widthFactor(); }
+double OdDbTextStyleTableRecord::widthFactor() const { return readTextStyleImpl(this)->m_style.widthFactor(); }
 void OdDbTextStyleTableRecord::setWidthFactor(double factor) {
   requireWritable();
-  rawImpl(this)->m_style.assignWidthFactor(factor);
+  rawTextStyleImpl(this)->m_style.assignWidthFactor(factor);
 }
 
-double OdDbTextStyleTableRecord::obliqueAngle() const { return readImpl(this)->m_style.slantAngle(); }
+double OdDbTextStyleTableRecord::obliqueAngle() const { return readTextStyleImpl(this)->m_style.slantAngle(); }
 void OdDbTextStyleTableRecord::setObliqueAngle(double angle) {
   requireWritable();
-  rawImpl(this)->m_style.assignSlantAngle(angle);
+  rawTextStyleImpl(this)->m_style.assignSlantAngle(angle);
 }
 
-double OdDbTextStyleTableRecord::priorSize() const { return readImpl(this)->m_priorSize; }
+double OdDbTextStyleTableRecord::priorSize() const { return readTextStyleImpl(this)->m_priorSize; }
 void OdDbTextStyleTableRecord::setPriorSize(double size) {
   requireWritable(true, true);
-  rawImpl(this)->m_priorSize = size;
+  rawTextStyleImpl(this)->m_priorSize = size;
 }
 
-OdString OdDbTextStyleTableRecord::fontFileName() const { return readImpl(this)->m_style.fontName(); }
+OdString OdDbTextStyleTableRecord::fontFileName() const { return readTextStyleImpl(this)->m_style.fontName(); }
 void OdDbTextStyleTableRecord::setFontFileName(const OdString& name) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   impl->m_style.assignFontName(name);
   syncTrueTypeXData();
   if (impl->m_pDatabase)
     impl->m_fontLink.replaceFileName(fontDependencyName(impl->m_style, impl->m_pDatabase), impl->m_pDatabase, true);
 }
 
-OdString OdDbTextStyleTableRecord::bigFontFileName() const { return readImpl(this)->m_style.bigFontName(); }
+OdString OdDbTextStyleTableRecord::bigFontFileName() const { return readTextStyleImpl(this)->m_style.bigFontName(); }
 void OdDbTextStyleTableRecord::setBigFontFileName(const OdString& name) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   impl->m_style.assignBigFontName(name);
   if (impl->m_pDatabase)
     impl->m_bigFontLink.replaceFileName(bigFontDependencyName(impl->m_style), impl->m_pDatabase, true);
@@ -421,11 +423,11 @@ void OdDbTextStyleTableRecord::setBigFontFileName(const OdString& name) {
 
 void OdDbTextStyleTableRecord::fontDescription(OdString& typeface, bool& bold, bool& italic, int& charset,
                                                int& pitchAndFamily) const {
-  const OdGiTextStyle& style = readImpl(this)->m_style;
+  const OdGiTextStyle& style = readTextStyleImpl(this)->m_style;
   const OdUInt32 flags = style.trueTypeFlags();
   typeface = style.typeface();
-  bold = (flags & Impl::kBold) != 0;
-  italic = (flags & Impl::kItalic) != 0;
+  bold = (flags & TextStyleImpl::kBold) != 0;
+  italic = (flags & TextStyleImpl::kItalic) != 0;
   charset = static_cast<int>((flags >> 8) & 0xFF);
   pitchAndFamily = static_cast<int>(flags & 0xFF);
 }
@@ -433,21 +435,21 @@ void OdDbTextStyleTableRecord::fontDescription(OdString& typeface, bool& bold, b
 void OdDbTextStyleTableRecord::setFontDescription(const OdString& typeface, bool bold, bool italic, int charset,
                                                   int pitchAndFamily) {
   requireWritable();
-  OdGiTextStyle& style = rawImpl(this)->m_style;
-  OdUInt32 flags = style.trueTypeFlags() & ~(Impl::kBold | Impl::kItalic | 0xFFFFu);
-  if (bold) flags |= Impl::kBold;
-  if (italic) flags |= Impl::kItalic;
+  OdGiTextStyle& style = rawTextStyleImpl(this)->m_style;
+  OdUInt32 flags = style.trueTypeFlags() & ~(TextStyleImpl::kBold | TextStyleImpl::kItalic | 0xFFFFu);
+  if (bold) flags |= TextStyleImpl::kBold;
+  if (italic) flags |= TextStyleImpl::kItalic;
   flags |= (static_cast<OdUInt32>(charset & 0xFF) << 8) | static_cast<OdUInt32>(pitchAndFamily & 0xFF);
   style.assignTrueTypeFlags(flags);
   style.assignTypeface(typeface);
   // The font lookup of the style resolves to the same name its dependency goes by.
-  if (OdDbDatabase* db = rawImpl(this)->m_pDatabase)
-    rawImpl(this)->m_fontLink.replaceFileName(fontDependencyName(style, db), db, true);
+  if (OdDbDatabase* db = rawTextStyleImpl(this)->m_pDatabase)
+    rawTextStyleImpl(this)->m_fontLink.replaceFileName(fontDependencyName(style, db), db, true);
   syncTrueTypeXData();
 }
 
 void OdDbTextStyleTableRecord::applyDefaults(bool metric) {
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   impl->m_style.assignTextHeight(0.0);
   impl->m_style.assignSlantAngle(0.0);
   impl->m_style.assignWidthFactor(1.0);
@@ -457,7 +459,7 @@ void OdDbTextStyleTableRecord::applyDefaults(bool metric) {
 }
 
 void OdDbTextStyleTableRecord::syncTrueTypeXData() {
-  const OdGiTextStyle& style = rawImpl(this)->m_style;
+  const OdGiTextStyle& style = rawTextStyleImpl(this)->m_style;
   const OdString app(kAcadApp);
   if (!style.typeface().isEmpty() || style.trueTypeFlags() != 0) {
     OdResBufPtr chain = OdResBuf::newWithString(1001, app);
@@ -472,8 +474,8 @@ void OdDbTextStyleTableRecord::syncTrueTypeXData() {
 }
 
 void OdDbTextStyleTableRecord::readTrueTypeXData() {
-  OdGiTextStyle& style = rawImpl(this)->m_style;
-  OdResBufPtr chain = rawImpl(this)->xDataForApp(OdString(kAcadApp), 0);
+  OdGiTextStyle& style = rawTextStyleImpl(this)->m_style;
+  OdResBufPtr chain = rawTextStyleImpl(this)->xDataForApp(OdString(kAcadApp), 0);
   if (chain.isNull()) return;
   for (OdResBufPtr item = chain->next(); !item.isNull(); item = item->next()) {
     if (item->typeCode() == 1000)
@@ -487,7 +489,7 @@ void OdDbTextStyleTableRecord::readTrueTypeXData() {
 // Hooks.
 
 OdUInt32 OdDbTextStyleTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
-  Impl* impl = readImpl(this);
+  TextStyleImpl* impl = readTextStyleImpl(this);
   if (impl->m_pDatabase) {
     impl->m_style.loadFonts(impl->m_pDatabase);
     impl->m_style.assignCodePage(impl->m_pDatabase->impl()->m_header.DWGCODEPAGE);
@@ -500,7 +502,7 @@ OdUInt32 OdDbTextStyleTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits)
 }
 
 void OdDbTextStyleTableRecord::beforeCloseHook() {
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   OdDbDatabase* db = impl->m_pDatabase;
   const bool loading = db && db->impl()->isBeingLoaded();
   const bool erased = isErasedChecked();
@@ -521,7 +523,7 @@ void OdDbTextStyleTableRecord::beforeCloseHook() {
 }
 
 OdResult OdDbTextStyleTableRecord::eraseRequestHook(bool erasing) {
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   OdDbDatabase* db = impl->m_pDatabase;
   if (erasing && db && !impl->m_id.isNull()) {
     if (impl->m_id == db->impl()->m_header.TEXTSTYLE) return eObjectCanTBeErased;
@@ -540,14 +542,14 @@ OdResult OdDbTextStyleTableRecord::eraseRequestHook(bool erasing) {
 }
 
 void OdDbTextStyleTableRecord::identityHandOverHook(OdDbObject*) {
-  rawImpl(this)->unlinkFiles(rawImpl(this)->m_pDatabase);
+  rawTextStyleImpl(this)->unlinkFiles(rawTextStyleImpl(this)->m_pDatabase);
 }
 
 // ---------------------------------------------------------------------------------------------
 // DWG.
 
 void OdDbTextStyleTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  Impl* impl = readImpl(this);
+  TextStyleImpl* impl = readTextStyleImpl(this);
   OdDbSymbolTableRecord::writeDwgFields(filer);
   const OdGiTextStyle& style = impl->m_style;
   filer->writeBool(style.isShapeFile());
@@ -559,7 +561,7 @@ void OdDbTextStyleTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeDouble(impl->m_priorSize);
   filer->writeString(style.fontName());
   filer->writeString(style.bigFontName());
-  if (!isFileFiler(filer)) {
+  if (!isTextStyleFileFiler(filer)) {
     filer->writeInt32(static_cast<OdInt32>(style.trueTypeFlags()));
     filer->writeString(style.typeface());
   }
@@ -568,7 +570,7 @@ void OdDbTextStyleTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   OdGiTextStyle& style = impl->m_style;
   style.switchShapeFile(filer->readBool());
   style.switchVertical(filer->readBool());
@@ -579,7 +581,7 @@ OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   impl->storeFiledNumber(42, readStoredDouble(filer));
   style.assignFontName(filer->readString());
   style.assignBigFontName(filer->readString());
-  if (!isFileFiler(filer)) {
+  if (!isTextStyleFileFiler(filer)) {
     style.assignTrueTypeFlags(static_cast<OdUInt32>(filer->readInt32()));
     style.assignTypeface(filer->readString());
   } else {
@@ -594,7 +596,7 @@ OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 
 namespace {
 
-void writeStyleGroups(OdDbDxfFiler* filer, const Impl* impl) {
+void writeStyleGroups(OdDbDxfFiler* filer, const TextStyleImpl* impl) {
   const OdGiTextStyle& style = impl->m_style;
   filer->writeDouble(40, style.textHeight());
   filer->writeDouble(41, style.widthFactor());
@@ -608,27 +610,27 @@ void writeStyleGroups(OdDbDxfFiler* filer, const Impl* impl) {
 }  // namespace
 
 void OdDbTextStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  Impl* impl = readImpl(this);
+  TextStyleImpl* impl = readTextStyleImpl(this);
   OdDbSymbolTableRecord::writeDxfFields(filer);
   writeStyleGroups(filer, impl);
 }
 
 void OdDbTextStyleTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  Impl* impl = readImpl(this);
+  TextStyleImpl* impl = readTextStyleImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   writeStyleGroups(filer, impl);
 }
 
 OdResult OdDbTextStyleTableRecord::readDxf(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxf(filer);
-  if (status == eOk && isFileFiler(filer)) readTrueTypeXData();
+  if (status == eOk && isTextStyleFileFiler(filer)) readTrueTypeXData();
   return status;
 }
 
 namespace {
 
 // One group of a text style record; false when the group is not one of them.
-bool readStyleGroup(OdDbTextStyleTableRecord* record, Impl* impl, OdDbDxfFiler* filer, int code) {
+bool readStyleGroup(OdDbTextStyleTableRecord* record, TextStyleImpl* impl, OdDbDxfFiler* filer, int code) {
   OdGiTextStyle& style = impl->m_style;
   switch (code) {
     case 2: impl->storeName(filer->readString()); return true;
@@ -651,14 +653,14 @@ OdResult OdDbTextStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbTextStyleTableRecord")))) return eOk;
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   while (!filer->atDataSectionEnd()) readStyleGroup(this, impl, filer, filer->nextGroupCode());
   return eOk;
 }
 
 OdResult OdDbTextStyleTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = rawImpl(this);
+  TextStyleImpl* impl = rawTextStyleImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart())
     readStyleGroup(this, impl, filer, filer->nextGroupCode());
   return eOk;

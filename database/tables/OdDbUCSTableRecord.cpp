@@ -8,27 +8,29 @@
 
 ODDB_DEFINE_MEMBERS(OdDbUCSTableRecord, OdDbUCSTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
-using Impl = OdDbUCSTableRecordImpl;
+using UcsImpl = OdDbUCSTableRecordImpl;
 
-Impl::OdDbUCSTableRecordImpl() = default;
-Impl::~OdDbUCSTableRecordImpl() = default;
+UcsImpl::OdDbUCSTableRecordImpl() = default;
+UcsImpl::~OdDbUCSTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbUCSTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
+UcsImpl* UcsImpl::getImpl(const OdDbUCSTableRecord* record) {
+  return static_cast<UcsImpl*>(OdDbObjectImpl::getImpl(record));
+}
 
-const OdUcsOrthographicOrigin* Impl::findOrigin(int type) const {
+const OdUcsOrthographicOrigin* UcsImpl::findOrigin(int type) const {
   for (unsigned i = 0; i < m_orthoOrigins.size(); ++i)
     if (m_orthoOrigins[i].type == type) return &m_orthoOrigins[i];
   return nullptr;
 }
 
 namespace {
-Impl* readImpl(const OdDbUCSTableRecord* record) {
+UcsImpl* readUcsImpl(const OdDbUCSTableRecord* record) {
   record->requireReadable();
-  return Impl::getImpl(record);
+  return UcsImpl::getImpl(record);
 }
-Impl* writeImpl(OdDbUCSTableRecord* record) {
+UcsImpl* writeUcsImpl(OdDbUCSTableRecord* record) {
   record->requireWritable();
-  return Impl::getImpl(record);
+  return UcsImpl::getImpl(record);
 }
 }  // namespace
 
@@ -42,27 +44,27 @@ OdDbUCSTableRecordPtr OdDbUCSTableRecord::tryCast(const OdRxObject* object) {
   return OdDbUCSTableRecordPtr::cast(object);
 }
 
-OdGePoint3d OdDbUCSTableRecord::fetchOrigin() const { return readImpl(this)->m_origin; }
-void OdDbUCSTableRecord::setOrigin(const OdGePoint3d& origin) { writeImpl(this)->m_origin = origin; }
-OdGeVector3d OdDbUCSTableRecord::fetchXAxis() const { return readImpl(this)->m_xAxis; }
-void OdDbUCSTableRecord::setXAxis(const OdGeVector3d& axis) { writeImpl(this)->m_xAxis = axis; }
-OdGeVector3d OdDbUCSTableRecord::fetchYAxis() const { return readImpl(this)->m_yAxis; }
-void OdDbUCSTableRecord::setYAxis(const OdGeVector3d& axis) { writeImpl(this)->m_yAxis = axis; }
-int OdDbUCSTableRecord::fetchOrthographicType() const { return readImpl(this)->m_orthoType; }
-void OdDbUCSTableRecord::setOrthographicType(int type) { writeImpl(this)->m_orthoType = type; }
-double OdDbUCSTableRecord::fetchElevation() const { return readImpl(this)->m_elevation; }
-void OdDbUCSTableRecord::setElevation(double elevation) { writeImpl(this)->m_elevation = elevation; }
-OdDbObjectId OdDbUCSTableRecord::fetchBaseUcsId() const { return readImpl(this)->m_baseUcsId; }
-void OdDbUCSTableRecord::setBaseUcsId(const OdDbObjectId& id) { writeImpl(this)->m_baseUcsId = id; }
+OdGePoint3d OdDbUCSTableRecord::fetchOrigin() const { return readUcsImpl(this)->m_origin; }
+void OdDbUCSTableRecord::setOrigin(const OdGePoint3d& origin) { writeUcsImpl(this)->m_origin = origin; }
+OdGeVector3d OdDbUCSTableRecord::fetchXAxis() const { return readUcsImpl(this)->m_xAxis; }
+void OdDbUCSTableRecord::setXAxis(const OdGeVector3d& axis) { writeUcsImpl(this)->m_xAxis = axis; }
+OdGeVector3d OdDbUCSTableRecord::fetchYAxis() const { return readUcsImpl(this)->m_yAxis; }
+void OdDbUCSTableRecord::setYAxis(const OdGeVector3d& axis) { writeUcsImpl(this)->m_yAxis = axis; }
+int OdDbUCSTableRecord::fetchOrthographicType() const { return readUcsImpl(this)->m_orthoType; }
+void OdDbUCSTableRecord::setOrthographicType(int type) { writeUcsImpl(this)->m_orthoType = type; }
+double OdDbUCSTableRecord::fetchElevation() const { return readUcsImpl(this)->m_elevation; }
+void OdDbUCSTableRecord::setElevation(double elevation) { writeUcsImpl(this)->m_elevation = elevation; }
+OdDbObjectId OdDbUCSTableRecord::fetchBaseUcsId() const { return readUcsImpl(this)->m_baseUcsId; }
+void OdDbUCSTableRecord::setBaseUcsId(const OdDbObjectId& id) { writeUcsImpl(this)->m_baseUcsId = id; }
 
 OdGePoint3d OdDbUCSTableRecord::orthographicOrigin(int type) const {
-  const Impl* impl = readImpl(this);
+  const UcsImpl* impl = readUcsImpl(this);
   const OdUcsOrthographicOrigin* entry = impl->findOrigin(type);
   return entry ? entry->origin : impl->m_origin;
 }
 
 void OdDbUCSTableRecord::setOrthographicOrigin(int type, const OdGePoint3d& origin) {
-  Impl* impl = writeImpl(this);
+  UcsImpl* impl = writeUcsImpl(this);
   for (unsigned i = 0; i < impl->m_orthoOrigins.size(); ++i) {
     if (impl->m_orthoOrigins[i].type == type) {
       impl->m_orthoOrigins[i].origin = origin;
@@ -76,14 +78,14 @@ void OdDbUCSTableRecord::setOrthographicOrigin(int type, const OdGePoint3d& orig
 }
 
 int OdDbUCSTableRecord::orthographicOriginCount() const {
-  return static_cast<int>(readImpl(this)->m_orthoOrigins.size());
+  return static_cast<int>(readUcsImpl(this)->m_orthoOrigins.size());
 }
 
 OdResult OdDbUCSTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  UcsImpl* impl = UcsImpl::getImpl(this);
   impl->m_origin = filer->readPoint3d();
   impl->m_xAxis = filer->readVector3d();
   impl->m_yAxis = filer->readVector3d();
@@ -106,7 +108,7 @@ OdResult OdDbUCSTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbUCSTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const UcsImpl* impl = readUcsImpl(this);
   OdDbSymbolTableRecord::writeDwgFields(filer);
   filer->writePoint3d(impl->m_origin);
   filer->writeVector3d(impl->m_xAxis);
@@ -127,7 +129,7 @@ void OdDbUCSTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 }
 
 void OdDbUCSTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const UcsImpl* impl = readUcsImpl(this);
   OdDbSymbolTableRecord::writeDxfFields(filer);
   filer->writePoint3d(10, impl->m_origin);
   filer->writeVector3d(11, impl->m_xAxis, 16);
@@ -149,7 +151,7 @@ OdResult OdDbUCSTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbUCSTableRecord")))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  UcsImpl* impl = UcsImpl::getImpl(this);
   impl->m_orthoOrigins.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -178,7 +180,7 @@ OdResult OdDbUCSTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 }
 
 void OdDbUCSTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const UcsImpl* impl = readUcsImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   filer->writePoint3d(10, impl->m_origin);
   filer->writeVector3d(11, impl->m_xAxis);
@@ -187,7 +189,7 @@ void OdDbUCSTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 
 OdResult OdDbUCSTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = Impl::getImpl(this);
+  UcsImpl* impl = UcsImpl::getImpl(this);
   impl->m_orthoOrigins.clear();
   if (filer->atNextObjectStart()) return eOk;
   const bool bag = filer->kindOfFiler() == OdDbFiler::kBagFiler;

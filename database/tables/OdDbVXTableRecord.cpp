@@ -9,10 +9,10 @@
 
 ODDB_DEFINE_MEMBERS(OdDbVXTableRecord, OdDbVXTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
-using Impl = OdDbVXTableRecordImpl;
+using VXImpl = OdDbVXTableRecordImpl;
 
 namespace {
-Impl* vxImpl(const OdDbVXTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
+VXImpl* vxImpl(const OdDbVXTableRecord* record) { return static_cast<VXImpl*>(OdDbObjectImpl::getImpl(record)); }
 }  // namespace
 
 OdDbVXTableRecordPtr OdDbVXTableRecord::newInstance() {
@@ -20,10 +20,10 @@ OdDbVXTableRecordPtr OdDbVXTableRecord::newInstance() {
   return OdDbVXTableRecordPtr::cast(desc()->createInstance());
 }
 
-Impl::OdDbVXTableRecordImpl() = default;
-Impl::~OdDbVXTableRecordImpl() = default;
+VXImpl::OdDbVXTableRecordImpl() = default;
+VXImpl::~OdDbVXTableRecordImpl() = default;
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void VXImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbSymbolTableRecordImpl::upgradeAfterLoad(object, format, version);
   // A DWG file's VX record says whether its viewport is on.
   if (format != 0) return;
@@ -32,17 +32,17 @@ void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   odDbLayoutHooks().switchViewportByVxRecord(record->viewportId(), flagBit(kOn));
 }
 
-void Impl::validateName(const OdString&) const {}
-void Impl::auditName(OdDbAuditInfo*) {}
+void VXImpl::validateName(const OdString&) const {}
+void VXImpl::auditName(OdDbAuditInfo*) {}
 
 bool OdDbVXTableRecord::isOn() const {
   requireReadable();
-  return vxImpl(this)->flagBit(Impl::kOn);
+  return vxImpl(this)->flagBit(VXImpl::kOn);
 }
 
 void OdDbVXTableRecord::setOn(bool on) {
   requireWritable();
-  vxImpl(this)->setFlagBit(Impl::kOn, on);
+  vxImpl(this)->setFlagBit(VXImpl::kOn, on);
 }
 
 OdDbObjectId OdDbVXTableRecord::viewportId() const {
@@ -73,7 +73,7 @@ void OdDbVXTableRecord::setRecordName(const OdString& name) {
 void OdDbVXTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbSymbolTableRecord::writeDwgFields(filer);
-  filer->writeBool(vxImpl(this)->flagBit(Impl::kOn));
+  filer->writeBool(vxImpl(this)->flagBit(VXImpl::kOn));
   filer->writeSoftPointerRef(m_viewportId);
   filer->writeHardPointerRef(m_nextVXRecordId);
 }
@@ -82,7 +82,7 @@ OdResult OdDbVXTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  vxImpl(this)->setFlagBit(Impl::kOn, filer->readBool());
+  vxImpl(this)->setFlagBit(VXImpl::kOn, filer->readBool());
   m_viewportId = filer->readSoftPointerRef();
   m_nextVXRecordId = filer->readHardPointerRef();
   return eOk;
@@ -91,7 +91,7 @@ OdResult OdDbVXTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbVXTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbSymbolTableRecord::writeDxfFields(filer);
-  filer->writeBool(290, vxImpl(this)->flagBit(Impl::kOn));
+  filer->writeBool(290, vxImpl(this)->flagBit(VXImpl::kOn));
   filer->writeObjectId(338, m_viewportId);
   filer->writeObjectId(348, m_nextVXRecordId);
 }

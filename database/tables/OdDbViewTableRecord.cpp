@@ -24,16 +24,16 @@
 ODDB_DEFINE_MEMBERS(OdDbViewTableRecord, OdDbViewTableRecordImpl, OdDbAbstractViewTableRecord,
                     OdDbAbstractViewTableRecord)
 
-using Impl = OdDbViewTableRecordImpl;
+using ViewImpl = OdDbViewTableRecordImpl;
 
 namespace {
-Impl* readImpl(const OdDbViewTableRecord* record) {
+ViewImpl* readViewImpl(const OdDbViewTableRecord* record) {
   record->requireReadable();
-  return Impl::getImpl(record);
+  return ViewImpl::getImpl(record);
 }
-Impl* writeImpl(OdDbViewTableRecord* record) {
+ViewImpl* writeViewImpl(OdDbViewTableRecord* record) {
   record->requireWritable();
-  return Impl::getImpl(record);
+  return ViewImpl::getImpl(record);
 }
 OdGePoint3d asPoint(const OdGeVector3d& v) { return OdGePoint3d(v.x, v.y, v.z); }
 OdGeVector3d asVector(const OdGePoint3d& p) { return OdGeVector3d(p.x, p.y, p.z); }
@@ -42,15 +42,17 @@ OdGeVector3d asVector(const OdGePoint3d& p) { return OdGeVector3d(p.x, p.y, p.z)
 // ---------------------------------------------------------------------------------------------------
 // The implementation.
 
-Impl::OdDbViewTableRecordImpl() = default;
-Impl::~OdDbViewTableRecordImpl() = default;
+ViewImpl::OdDbViewTableRecordImpl() = default;
+ViewImpl::~OdDbViewTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbViewTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
+ViewImpl* ViewImpl::getImpl(const OdDbViewTableRecord* record) {
+  return static_cast<ViewImpl*>(OdDbObjectImpl::getImpl(record));
+}
 
-bool Impl::isModelSpaceRecord() const { return !flagBit(kPaperSpace); }
-bool Impl::ucsNeedsAssociation() const { return true; }
+bool ViewImpl::isModelSpaceRecord() const { return !flagBit(kPaperSpace); }
+bool ViewImpl::ucsNeedsAssociation() const { return true; }
 
-void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
+void ViewImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbAbstractViewTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo || !flagBit(kPaperSpace) || m_lensLength == 50.0) return;
   OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead);
@@ -64,7 +66,7 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
 }
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ViewImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbAbstractViewTableRecordImpl::downgradeForSave(object, format, version);
   if (format != 0 || version > OdDb::kDwgVersionR2004 || !odDbSaveRoundTripOn(object)) return;
   OdResBufPtr head, last;
@@ -113,7 +115,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     sun->assignOwnerId(object->namedXrecordInExtensionDictionary(OdString(kOdDbRoundTripXrecordName), 1)->ownId());
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void ViewImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbAbstractViewTableRecordImpl::upgradeAfterLoad(object, format, version);
   {
     OdDbRoundTripReader reader(object);
@@ -219,18 +221,18 @@ OdDbViewTableRecordPtr OdDbViewTableRecord::tryCast(const OdRxObject* object) {
   return OdDbViewTableRecordPtr::cast(object);
 }
 
-bool OdDbViewTableRecord::isPaperspaceView() const { return readImpl(this)->flagBit(Impl::kPaperSpace); }
+bool OdDbViewTableRecord::isPaperspaceView() const { return readViewImpl(this)->flagBit(ViewImpl::kPaperSpace); }
 void OdDbViewTableRecord::setIsPaperspaceView(bool paperSpace) {
-  writeImpl(this)->setFlagBit(Impl::kPaperSpace, paperSpace);
+  writeViewImpl(this)->setFlagBit(ViewImpl::kPaperSpace, paperSpace);
 }
-bool OdDbViewTableRecord::isUcsAssociated() const { return readImpl(this)->m_ucsFlag; }
-void OdDbViewTableRecord::disassociateUcs() { writeImpl(this)->m_ucsFlag = false; }
-bool OdDbViewTableRecord::isCameraPlottable() const { return readImpl(this)->m_cameraPlottable; }
-void OdDbViewTableRecord::setCameraPlottable(bool plottable) { writeImpl(this)->m_cameraPlottable = plottable; }
-OdDbObjectId OdDbViewTableRecord::fetchLiveSectionId() const { return readImpl(this)->m_liveSectionId; }
-void OdDbViewTableRecord::setLiveSectionId(const OdDbObjectId& id) { writeImpl(this)->m_liveSectionId = id; }
-OdDbObjectId OdDbViewTableRecord::fetchCameraId() const { return readImpl(this)->m_cameraId; }
-void OdDbViewTableRecord::setCameraId(const OdDbObjectId& id) { writeImpl(this)->m_cameraId = id; }
+bool OdDbViewTableRecord::isUcsAssociated() const { return readViewImpl(this)->m_ucsFlag; }
+void OdDbViewTableRecord::disassociateUcs() { writeViewImpl(this)->m_ucsFlag = false; }
+bool OdDbViewTableRecord::isCameraPlottable() const { return readViewImpl(this)->m_cameraPlottable; }
+void OdDbViewTableRecord::setCameraPlottable(bool plottable) { writeViewImpl(this)->m_cameraPlottable = plottable; }
+OdDbObjectId OdDbViewTableRecord::fetchLiveSectionId() const { return readViewImpl(this)->m_liveSectionId; }
+void OdDbViewTableRecord::setLiveSectionId(const OdDbObjectId& id) { writeViewImpl(this)->m_liveSectionId = id; }
+OdDbObjectId OdDbViewTableRecord::fetchCameraId() const { return readViewImpl(this)->m_cameraId; }
+void OdDbViewTableRecord::setCameraId(const OdDbObjectId& id) { writeViewImpl(this)->m_cameraId = id; }
 
 void OdDbViewTableRecord::beforeCloseHook() {
   OdDbAbstractViewTableRecord::beforeCloseHook();
@@ -245,8 +247,8 @@ void OdDbViewTableRecord::identitySwapHook(const OdDbObjectId& otherId, bool swa
   OdDbObjectPtr other = otherId.fetchObject(OdDb::kForWrite, true);
   OdDbViewTableRecordPtr view = tryCast(other.heldObject());
   if (view.isNull()) return;
-  Impl* mine = Impl::getImpl(this);
-  Impl* theirs = Impl::getImpl(view);
+  ViewImpl* mine = ViewImpl::getImpl(this);
+  ViewImpl* theirs = ViewImpl::getImpl(view);
   const OdDbObjectId camera = mine->m_cameraId;
   mine->m_cameraId = theirs->m_cameraId;
   theirs->m_cameraId = camera;
@@ -255,9 +257,9 @@ void OdDbViewTableRecord::identitySwapHook(const OdDbObjectId& otherId, bool swa
 OdResult OdDbViewTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbAbstractViewTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  ViewImpl* impl = ViewImpl::getImpl(this);
   const int version = filer->fileVersion();
-  impl->setFlagBit(Impl::kPaperSpace, filer->readBool());
+  impl->setFlagBit(ViewImpl::kPaperSpace, filer->readBool());
   if (version > OdDb::kDwgVersionR14) {
     impl->m_ucsFlag = filer->readBool();
     if (impl->m_ucsFlag) {
@@ -279,10 +281,10 @@ OdResult OdDbViewTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbViewTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewImpl* impl = readViewImpl(this);
   OdDbAbstractViewTableRecord::writeDwgFields(filer);
   const int version = filer->fileVersion();
-  filer->writeBool(impl->flagBit(Impl::kPaperSpace));
+  filer->writeBool(impl->flagBit(ViewImpl::kPaperSpace));
   if (version > OdDb::kDwgVersionR14) {
     filer->writeBool(impl->m_ucsFlag);
     if (impl->m_ucsFlag) {
@@ -303,8 +305,8 @@ void OdDbViewTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 
 namespace {
 // A paper-space view is always written with lens length 50; the host is told when that differs.
-double lensForFile(const OdDbViewTableRecord* record, const Impl* impl) {
-  if (!impl->flagBit(Impl::kPaperSpace) || impl->m_lensLength == 50.0) return impl->m_lensLength;
+double lensForFile(const OdDbViewTableRecord* record, const ViewImpl* impl) {
+  if (!impl->flagBit(ViewImpl::kPaperSpace) || impl->m_lensLength == 50.0) return impl->m_lensLength;
   OdDbHostAppServices& host = hostServicesFor(impl->m_pDatabase);
   host.warnObject(host.formatCodeMessage(eMsgPaperSpaceViewLsHasLensLengthValueOtherThan500GA, describeObject(record),
                                          impl->m_lensLength));
@@ -313,7 +315,7 @@ double lensForFile(const OdDbViewTableRecord* record, const Impl* impl) {
 }  // namespace
 
 void OdDbViewTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewImpl* impl = readViewImpl(this);
   OdDbAbstractViewTableRecord::writeDxfFields(filer);
   const int version = filer->fileVersion();
   filer->writeDouble(40, impl->m_height);
@@ -351,7 +353,7 @@ void OdDbViewTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
 
 namespace {
 // One group that R12 and later files share; false for another code.
-bool readCommonGroup(OdDbViewTableRecord* record, Impl* impl, OdDbDxfFiler* filer, int code) {
+bool readViewCommonGroup(OdDbViewTableRecord* record, ViewImpl* impl, OdDbDxfFiler* filer, int code) {
   switch (code) {
     case 2: impl->storeName(filer->readString()); return true;
     case 10: impl->m_viewCenter = filer->readPoint2d(); return true;
@@ -377,10 +379,10 @@ OdResult OdDbViewTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbAbstractViewTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbViewTableRecord")))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  ViewImpl* impl = ViewImpl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    if (readCommonGroup(this, impl, filer, code)) continue;
+    if (readViewCommonGroup(this, impl, filer, code)) continue;
     switch (code) {
       case 72: impl->m_ucsFlag = filer->readInt16() != 0; break;
       case 73: impl->m_cameraPlottable = filer->readInt16() != 0; break;
@@ -408,7 +410,7 @@ OdResult OdDbViewTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 }
 
 void OdDbViewTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewImpl* impl = readViewImpl(this);
   OdDbAbstractViewTableRecord::writeDxfFieldsR12(filer);
   filer->writeDouble(40, impl->m_height);
   filer->writePoint2d(10, impl->m_viewCenter);
@@ -424,10 +426,10 @@ void OdDbViewTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 
 OdResult OdDbViewTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = Impl::getImpl(this);
+  ViewImpl* impl = ViewImpl::getImpl(this);
   if (filer->atNextObjectStart()) return eOk;
   while (!filer->atXdataStart() && !filer->atNextObjectStart())
-    readCommonGroup(this, impl, filer, filer->nextGroupCode());
+    readViewCommonGroup(this, impl, filer, filer->nextGroupCode());
   impl->takeUsableValues(filer);
   return eOk;
 }

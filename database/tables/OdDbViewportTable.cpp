@@ -23,10 +23,12 @@
 
 ODDB_DEFINE_MEMBERS(OdDbViewportTable, OdDbViewportTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 
-using Impl = OdDbViewportTableImpl;
+using ViewportTableImpl = OdDbViewportTableImpl;
 
 namespace {
-Impl* tableImpl(const OdDbViewportTable* table) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(table)); }
+ViewportTableImpl* viewportTableImpl(const OdDbViewportTable* table) {
+  return static_cast<ViewportTableImpl*>(OdDbObjectImpl::getImpl(table));
+}
 const OdChar* const kActiveName = OD_T("*Active");
 OdString joined(const OdString& a, const OdChar* b) {
   OdString text = a;
@@ -47,15 +49,15 @@ OdString odDbViewportRoundTripKey(double llx, double lly, double urx, double ury
 // ---------------------------------------------------------------------------------------------------
 // The implementation.
 
-Impl::OdDbViewportTableImpl() = default;
-Impl::~OdDbViewportTableImpl() = default;
+ViewportTableImpl::OdDbViewportTableImpl() = default;
+ViewportTableImpl::~OdDbViewportTableImpl() = default;
 
-bool Impl::acceptsRecordClass(const OdRxClass* recordClass) const {
+bool ViewportTableImpl::acceptsRecordClass(const OdRxClass* recordClass) const {
   const OdRxClass* base = OdDbViewportTableRecord::desc();
   return recordClass && base && recordClass->isDerivedFromClass(base);
 }
 
-OdString Impl::tableDxfName() const { return OdString(OD_T("VPORT")); }
+OdString ViewportTableImpl::tableDxfName() const { return OdString(OD_T("VPORT")); }
 
 namespace {
 // The newer values of a record that the table keeps for older files, in their fixed order.
@@ -92,7 +94,7 @@ OdString recordKey(const OdDbViewportTableRecordImpl* r) {
 }
 }  // namespace
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ViewportTableImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbSymbolTableImpl::downgradeForSave(object, format, version);
   if (version < OdDb::kDwgVersionR14 || version > OdDb::kDwgVersionR2004 || !odDbSaveRoundTripOn(object)) return;
   OdResBufPtr head, last;
@@ -147,7 +149,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (!head.isNull()) odDbParkRoundTripItems(object, head);
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void ViewportTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbSymbolTableImpl::upgradeAfterLoad(object, format, version);
   OdDbRoundTripReader reader(object);
   if (!reader.hasContainer()) return;
@@ -206,7 +208,7 @@ OdDbViewportTablePtr OdDbViewportTable::tryCast(const OdRxObject* object) {
 OdDbObjectId OdDbViewportTable::activeRecordId() const {
   requireReadable();
   const OdString active(kActiveName);
-  for (const OdSymbolTableItem& item : tableImpl(this)->items()) {
+  for (const OdSymbolTableItem& item : viewportTableImpl(this)->items()) {
     if (item.id.isNull() || item.id.isErasedOrMissing()) continue;
     if (lessnocase::equal(symbolRecordNameOfId(item.id), active)) return item.id;
   }
@@ -215,7 +217,7 @@ OdDbObjectId OdDbViewportTable::activeRecordId() const {
 
 void OdDbViewportTable::makeRecordActive(const OdDbObjectId& recordId) {
   if (recordId == activeRecordId()) return;
-  Impl* impl = tableImpl(this);
+  ViewportTableImpl* impl = viewportTableImpl(this);
   if (!impl->findId(recordId)) throw OdError(eKeyNotFound);
   OdDbObjectPtr object = recordId.fetchObjectOrThrow(OdDb::kForWrite);
   if (OdDbViewportTableRecord::tryCast(object.heldObject()).isNull())
@@ -229,7 +231,7 @@ OdDbObjectId OdDbViewportTable::addRecord(OdDbSymbolTableRecord* record) {
   if (!record) throw OdError(eInvalidInput);
   if (OdDbViewportTableRecord::tryCast(record).isNull())
     throw OdError_NotThatKindOfClass(record->classDescriptor(), OdDbViewportTableRecord::desc());
-  Impl* impl = tableImpl(this);
+  ViewportTableImpl* impl = viewportTableImpl(this);
   OdDbDatabase* db = impl->m_pDatabase;
   requireWritable();
   const OdString name = OdDbSymbolTableRecordImpl::getImpl(record)->nameValue();
@@ -250,7 +252,7 @@ OdDbObjectId OdDbViewportTable::addRecord(OdDbSymbolTableRecord* record) {
 OdResult OdDbViewportTable::readDxf(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxf(filer);
   if (status != eOk) return status;
-  Impl* impl = tableImpl(this);
+  ViewportTableImpl* impl = viewportTableImpl(this);
   while (filer->nextGroupCode() == 0) {
     const OdString type = filer->readString();
     if (type == OdString(OD_T("ENDTAB"))) return eOk;

@@ -23,16 +23,16 @@
 ODDB_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbViewportTableRecordImpl, OdDbAbstractViewTableRecord,
                     OdDbAbstractViewTableRecord)
 
-using Impl = OdDbViewportTableRecordImpl;
+using ViewportImpl = OdDbViewportTableRecordImpl;
 
 namespace {
-Impl* readImpl(const OdDbViewportTableRecord* record) {
+ViewportImpl* readViewportImpl(const OdDbViewportTableRecord* record) {
   record->requireReadable();
-  return Impl::getImpl(record);
+  return ViewportImpl::getImpl(record);
 }
-Impl* writeImpl(OdDbViewportTableRecord* record) {
+ViewportImpl* writeViewportImpl(OdDbViewportTableRecord* record) {
   record->requireWritable();
-  return Impl::getImpl(record);
+  return ViewportImpl::getImpl(record);
 }
 bool inUnitRange(const OdGeFlatPoint& p) { return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0; }
 void setBit16(OdInt16& bits, int bit, bool on) { bits = static_cast<OdInt16>(on ? (bits | bit) : (bits & ~bit)); }
@@ -41,7 +41,7 @@ void setBit16(OdInt16& bits, int bit, bool on) { bits = static_cast<OdInt16>(on 
 // ---------------------------------------------------------------------------------------------------
 // The implementation.
 
-Impl::OdDbViewportTableRecordImpl() {
+ViewportImpl::OdDbViewportTableRecordImpl() {
   m_height = 9.0;
   m_width = 17.756756755652958;
   m_viewCenter.set(10.42990654205607, 4.5);
@@ -52,18 +52,18 @@ Impl::OdDbViewportTableRecordImpl() {
   m_ucsFlag = true;
 }
 
-Impl::~OdDbViewportTableRecordImpl() = default;
+ViewportImpl::~OdDbViewportTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbViewportTableRecord* record) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(record));
+ViewportImpl* ViewportImpl::getImpl(const OdDbViewportTableRecord* record) {
+  return static_cast<ViewportImpl*>(OdDbObjectImpl::getImpl(record));
 }
 
-bool Impl::cornersValid() const {
+bool ViewportImpl::cornersValid() const {
   return inUnitRange(m_lowerLeft) && inUnitRange(m_upperRight) && m_lowerLeft.x < m_upperRight.x &&
          m_lowerLeft.y < m_upperRight.y;
 }
 
-void Impl::takeUsableOwnValues(OdViewValueFaults& faults) {
+void ViewportImpl::takeUsableOwnValues(OdViewValueFaults& faults) {
   auto usable = [](const OdGeFlatPoint& p) { return odViewCoordinateUsable(p.x) && odViewCoordinateUsable(p.y); };
   auto check = [&](OdGeFlatPoint& value, const char* name, const OdGeFlatPoint& taken) {
     if (usable(value)) return;
@@ -83,9 +83,9 @@ void Impl::takeUsableOwnValues(OdViewValueFaults& faults) {
          OdString(OD_T("(0, 0) and (1, 1)"))});
 }
 
-const char* Impl::kindName() const { return "VPORT"; }
+const char* ViewportImpl::kindName() const { return "VPORT"; }
 
-void Impl::validateTileCorners(OdDbFiler* filer, const OdDbObject* object) {
+void ViewportImpl::validateTileCorners(OdDbFiler* filer, const OdDbObject* object) {
   if (cornersValid()) return;
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     OdDbHostAppServices& host = hostServicesFor(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
@@ -100,7 +100,7 @@ void Impl::validateTileCorners(OdDbFiler* filer, const OdDbObject* object) {
   m_upperRight.set(1.0, 1.0);
 }
 
-void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
+void ViewportImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbAbstractViewTableRecordImpl::auditImpl(auditInfo);
   if (!auditInfo) return;
   OdDbObjectPtr object = m_id.fetchObject(OdDb::kForRead);
@@ -166,13 +166,13 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
 }
 
-void Impl::renameThroughTable(const OdString& newName) {
+void ViewportImpl::renameThroughTable(const OdString& newName) {
   storeName(newName);
   OdDbObjectPtr owner = ownerIdFromStub().fetchObject(OdDb::kForWrite);
   if (!owner.isNull()) OdDbSymbolTableImpl::markUnsorted(owner.heldObject());
 }
 
-void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
+void ViewportImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbAbstractViewTableRecordImpl::downgradeForSave(object, format, version);
   if (format == 0 && version >= OdDb::kDwgVersionAC1010 && version <= OdDb::kDwgVersionR14 &&
       odDbSaveRoundTripOn(object)) {
@@ -202,7 +202,7 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   }
 }
 
-void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+void ViewportImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbAbstractViewTableRecordImpl::upgradeAfterLoad(object, format, version);
   if (m_ambientColorSetForSave) {
     m_ambientColor = m_ambientColorBeforeSave;
@@ -278,68 +278,78 @@ OdDbViewportTableRecordPtr OdDbViewportTableRecord::tryCast(const OdRxObject* ob
   return OdDbViewportTableRecordPtr::cast(object);
 }
 
-OdGeFlatPoint OdDbViewportTableRecord::fetchLowerLeftCorner() const { return readImpl(this)->m_lowerLeft; }
+OdGeFlatPoint OdDbViewportTableRecord::fetchLowerLeftCorner() const { return readViewportImpl(this)->m_lowerLeft; }
 void OdDbViewportTableRecord::setLowerLeftCorner(const OdGeFlatPoint& corner) {
   if (!inUnitRange(corner)) throw OdError(eInvalidInput);
-  writeImpl(this)->m_lowerLeft = corner;
+  writeViewportImpl(this)->m_lowerLeft = corner;
 }
-OdGeFlatPoint OdDbViewportTableRecord::fetchUpperRightCorner() const { return readImpl(this)->m_upperRight; }
+OdGeFlatPoint OdDbViewportTableRecord::fetchUpperRightCorner() const { return readViewportImpl(this)->m_upperRight; }
 void OdDbViewportTableRecord::setUpperRightCorner(const OdGeFlatPoint& corner) {
   if (!inUnitRange(corner)) throw OdError(eInvalidInput);
-  writeImpl(this)->m_upperRight = corner;
+  writeViewportImpl(this)->m_upperRight = corner;
 }
-bool OdDbViewportTableRecord::isUcsFollowOn() const { return (readImpl(this)->m_viewMode & OdViInfo::kUcsFollow) != 0; }
+bool OdDbViewportTableRecord::isUcsFollowOn() const {
+  return (readViewportImpl(this)->m_viewMode & OdViInfo::kUcsFollow) != 0;
+}
 void OdDbViewportTableRecord::setUcsFollowOn(bool on) {
-  Impl* impl = writeImpl(this);
+  ViewportImpl* impl = writeViewportImpl(this);
   impl->m_viewMode =
       on ? OdUInt8(impl->m_viewMode | OdViInfo::kUcsFollow) : OdUInt8(impl->m_viewMode & ~OdViInfo::kUcsFollow);
 }
-OdInt16 OdDbViewportTableRecord::fetchCircleZoomPercent() const { return readImpl(this)->m_circleZoom; }
-void OdDbViewportTableRecord::setCircleZoomPercent(OdInt16 percent) { writeImpl(this)->m_circleZoom = percent; }
-bool OdDbViewportTableRecord::isFastZoomOn() const { return readImpl(this)->m_fastZoom; }
-void OdDbViewportTableRecord::setFastZoomOn(bool on) { writeImpl(this)->m_fastZoom = on; }
-bool OdDbViewportTableRecord::isUcsIconOn() const { return readImpl(this)->m_ucsIconOn; }
-void OdDbViewportTableRecord::setUcsIconOn(bool on) { writeImpl(this)->m_ucsIconOn = on; }
-bool OdDbViewportTableRecord::isUcsIconAtOrigin() const { return readImpl(this)->m_ucsIconAtOrigin; }
-void OdDbViewportTableRecord::setUcsIconAtOrigin(bool on) { writeImpl(this)->m_ucsIconAtOrigin = on; }
-bool OdDbViewportTableRecord::isGridOn() const { return readImpl(this)->m_gridOn; }
-void OdDbViewportTableRecord::setGridOn(bool on) { writeImpl(this)->m_gridOn = on; }
-OdGeFlatPoint OdDbViewportTableRecord::fetchGridSpacing() const { return readImpl(this)->m_gridSpacing; }
-void OdDbViewportTableRecord::setGridSpacing(const OdGeFlatPoint& s) { writeImpl(this)->m_gridSpacing = s; }
-bool OdDbViewportTableRecord::isSnapOn() const { return readImpl(this)->m_snapOn; }
-void OdDbViewportTableRecord::setSnapOn(bool on) { writeImpl(this)->m_snapOn = on; }
-bool OdDbViewportTableRecord::fetchSnapStyle() const { return readImpl(this)->m_snapStyle; }
-void OdDbViewportTableRecord::setSnapStyle(bool isometric) { writeImpl(this)->m_snapStyle = isometric; }
-OdInt16 OdDbViewportTableRecord::fetchSnapIsoPair() const { return readImpl(this)->m_snapIsoPair; }
-void OdDbViewportTableRecord::setSnapIsoPair(OdInt16 pair) { writeImpl(this)->m_snapIsoPair = pair; }
-double OdDbViewportTableRecord::fetchSnapAngle() const { return readImpl(this)->m_snapAngle; }
-void OdDbViewportTableRecord::setSnapAngle(double angle) { writeImpl(this)->m_snapAngle = angle; }
-OdGeFlatPoint OdDbViewportTableRecord::fetchSnapBase() const { return readImpl(this)->m_snapBase; }
-void OdDbViewportTableRecord::setSnapBase(const OdGeFlatPoint& base) { writeImpl(this)->m_snapBase = base; }
-OdGeFlatPoint OdDbViewportTableRecord::fetchSnapSpacing() const { return readImpl(this)->m_snapSpacing; }
-void OdDbViewportTableRecord::setSnapSpacing(const OdGeFlatPoint& s) { writeImpl(this)->m_snapSpacing = s; }
-bool OdDbViewportTableRecord::isUcsSavedWithViewport() const { return readImpl(this)->m_ucsFlag; }
-void OdDbViewportTableRecord::setUcsSavedWithViewport(bool saved) { writeImpl(this)->m_ucsFlag = saved; }
-bool OdDbViewportTableRecord::isGridDisplayBit0Clear() const { return (readImpl(this)->m_gridDisplay & 1) == 0; }
+OdInt16 OdDbViewportTableRecord::fetchCircleZoomPercent() const { return readViewportImpl(this)->m_circleZoom; }
+void OdDbViewportTableRecord::setCircleZoomPercent(OdInt16 percent) { writeViewportImpl(this)->m_circleZoom = percent; }
+bool OdDbViewportTableRecord::isFastZoomOn() const { return readViewportImpl(this)->m_fastZoom; }
+void OdDbViewportTableRecord::setFastZoomOn(bool on) { writeViewportImpl(this)->m_fastZoom = on; }
+bool OdDbViewportTableRecord::isUcsIconOn() const { return readViewportImpl(this)->m_ucsIconOn; }
+void OdDbViewportTableRecord::setUcsIconOn(bool on) { writeViewportImpl(this)->m_ucsIconOn = on; }
+bool OdDbViewportTableRecord::isUcsIconAtOrigin() const { return readViewportImpl(this)->m_ucsIconAtOrigin; }
+void OdDbViewportTableRecord::setUcsIconAtOrigin(bool on) { writeViewportImpl(this)->m_ucsIconAtOrigin = on; }
+bool OdDbViewportTableRecord::isGridOn() const { return readViewportImpl(this)->m_gridOn; }
+void OdDbViewportTableRecord::setGridOn(bool on) { writeViewportImpl(this)->m_gridOn = on; }
+OdGeFlatPoint OdDbViewportTableRecord::fetchGridSpacing() const { return readViewportImpl(this)->m_gridSpacing; }
+void OdDbViewportTableRecord::setGridSpacing(const OdGeFlatPoint& s) { writeViewportImpl(this)->m_gridSpacing = s; }
+bool OdDbViewportTableRecord::isSnapOn() const { return readViewportImpl(this)->m_snapOn; }
+void OdDbViewportTableRecord::setSnapOn(bool on) { writeViewportImpl(this)->m_snapOn = on; }
+bool OdDbViewportTableRecord::fetchSnapStyle() const { return readViewportImpl(this)->m_snapStyle; }
+void OdDbViewportTableRecord::setSnapStyle(bool isometric) { writeViewportImpl(this)->m_snapStyle = isometric; }
+OdInt16 OdDbViewportTableRecord::fetchSnapIsoPair() const { return readViewportImpl(this)->m_snapIsoPair; }
+void OdDbViewportTableRecord::setSnapIsoPair(OdInt16 pair) { writeViewportImpl(this)->m_snapIsoPair = pair; }
+double OdDbViewportTableRecord::fetchSnapAngle() const { return readViewportImpl(this)->m_snapAngle; }
+void OdDbViewportTableRecord::setSnapAngle(double angle) { writeViewportImpl(this)->m_snapAngle = angle; }
+OdGeFlatPoint OdDbViewportTableRecord::fetchSnapBase() const { return readViewportImpl(this)->m_snapBase; }
+void OdDbViewportTableRecord::setSnapBase(const OdGeFlatPoint& base) { writeViewportImpl(this)->m_snapBase = base; }
+OdGeFlatPoint OdDbViewportTableRecord::fetchSnapSpacing() const { return readViewportImpl(this)->m_snapSpacing; }
+void OdDbViewportTableRecord::setSnapSpacing(const OdGeFlatPoint& s) { writeViewportImpl(this)->m_snapSpacing = s; }
+bool OdDbViewportTableRecord::isUcsSavedWithViewport() const { return readViewportImpl(this)->m_ucsFlag; }
+void OdDbViewportTableRecord::setUcsSavedWithViewport(bool saved) { writeViewportImpl(this)->m_ucsFlag = saved; }
+bool OdDbViewportTableRecord::isGridDisplayBit0Clear() const {
+  return (readViewportImpl(this)->m_gridDisplay & 1) == 0;
+}
 void OdDbViewportTableRecord::setGridDisplayBit0Clear(bool value) {
-  setBit16(writeImpl(this)->m_gridDisplay, 1, !value);
+  setBit16(writeViewportImpl(this)->m_gridDisplay, 1, !value);
 }
-bool OdDbViewportTableRecord::isGridDisplayBit1Set() const { return (readImpl(this)->m_gridDisplay & 2) != 0; }
-void OdDbViewportTableRecord::setGridDisplayBit1Set(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 2, value); }
-bool OdDbViewportTableRecord::isGridDisplayBit2Clear() const { return (readImpl(this)->m_gridDisplay & 4) == 0; }
+bool OdDbViewportTableRecord::isGridDisplayBit1Set() const { return (readViewportImpl(this)->m_gridDisplay & 2) != 0; }
+void OdDbViewportTableRecord::setGridDisplayBit1Set(bool value) {
+  setBit16(writeViewportImpl(this)->m_gridDisplay, 2, value);
+}
+bool OdDbViewportTableRecord::isGridDisplayBit2Clear() const {
+  return (readViewportImpl(this)->m_gridDisplay & 4) == 0;
+}
 void OdDbViewportTableRecord::setGridDisplayBit2Clear(bool value) {
-  setBit16(writeImpl(this)->m_gridDisplay, 4, !value);
+  setBit16(writeViewportImpl(this)->m_gridDisplay, 4, !value);
 }
-bool OdDbViewportTableRecord::isGridDisplayBit3Set() const { return (readImpl(this)->m_gridDisplay & 8) != 0; }
-void OdDbViewportTableRecord::setGridDisplayBit3Set(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 8, value); }
-OdInt16 OdDbViewportTableRecord::fetchGridMajor() const { return readImpl(this)->m_gridMajor; }
-void OdDbViewportTableRecord::setGridMajor(OdInt16 gridMajor) { writeImpl(this)->m_gridMajor = gridMajor; }
-void* OdDbViewportTableRecord::fetchGsViewPointer() const { return readImpl(this)->m_gsView; }
-void OdDbViewportTableRecord::setGsViewPointer(void* view) const { readImpl(this)->m_gsView = view; }
+bool OdDbViewportTableRecord::isGridDisplayBit3Set() const { return (readViewportImpl(this)->m_gridDisplay & 8) != 0; }
+void OdDbViewportTableRecord::setGridDisplayBit3Set(bool value) {
+  setBit16(writeViewportImpl(this)->m_gridDisplay, 8, value);
+}
+OdInt16 OdDbViewportTableRecord::fetchGridMajor() const { return readViewportImpl(this)->m_gridMajor; }
+void OdDbViewportTableRecord::setGridMajor(OdInt16 gridMajor) { writeViewportImpl(this)->m_gridMajor = gridMajor; }
+void* OdDbViewportTableRecord::fetchGsViewPointer() const { return readViewportImpl(this)->m_gsView; }
+void OdDbViewportTableRecord::setGsViewPointer(void* view) const { readViewportImpl(this)->m_gsView = view; }
 
 void OdDbViewportTableRecord::applyDefaults(OdDbViewportTableRecord* record, bool metric) {
   if (!record) return;
-  Impl* impl = writeImpl(record);
+  ViewportImpl* impl = writeViewportImpl(record);
   impl->m_upperRight.set(1.0, 1.0);
   impl->m_snapIsoPair = 0;
   impl->m_snapAngle = 0.0;
@@ -387,7 +397,7 @@ void OdDbViewportTableRecord::zoomToExtents(OdDbViewportTableRecord* record, dou
 
 void OdDbViewportTableRecord::applyActiveUcsChange(OdDbViewportTableRecord* record, bool suppressFollow) {
   if (!record) return;
-  const Impl* impl = readImpl(record);
+  const ViewportImpl* impl = readViewportImpl(record);
   OdDbDatabase* database = record->residentDatabase();
   if (!database) return;
   if (impl->m_ucsFlag) {
@@ -411,7 +421,7 @@ void OdDbViewportTableRecord::applyActiveUcsChange(OdDbViewportTableRecord* reco
               item.id == record->ownId() ? OdDbObjectPtr(record) : item.id.fetchObject(OdDb::kForWrite);
           OdDbViewportTableRecordPtr other = tryCast(object.heldObject());
           if (other.isNull() || !other->isOpenForWrite()) continue;
-          Impl* o = Impl::getImpl(other);
+          ViewportImpl* o = ViewportImpl::getImpl(other);
           if (!(o->m_viewMode & OdViInfo::kUcsFollow)) continue;
           other->requireWritable();
           o->m_target = OdGePoint3d();
@@ -439,8 +449,8 @@ void OdDbViewportTableRecord::copyContentsFrom(const OdRxObject* source) {
   OdDbAbstractViewTableRecord::copyContentsFrom(source);
   OdDbViewportTableRecordPtr other = tryCast(source);
   if (other.isNull()) return;
-  Impl* impl = Impl::getImpl(this);
-  const Impl* from = Impl::getImpl(other.get());
+  ViewportImpl* impl = ViewportImpl::getImpl(this);
+  const ViewportImpl* from = ViewportImpl::getImpl(other.get());
   impl->m_fastZoom = from->m_fastZoom;
   impl->m_ucsIconOn = from->m_ucsIconOn;
   impl->m_ucsIconAtOrigin = from->m_ucsIconAtOrigin;
@@ -463,7 +473,7 @@ void OdDbViewportTableRecord::copyContentsFrom(const OdRxObject* source) {
 OdResult OdDbViewportTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbAbstractViewTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
-  Impl* impl = Impl::getImpl(this);
+  ViewportImpl* impl = ViewportImpl::getImpl(this);
   const int version = filer->fileVersion();
   impl->m_lowerLeft = filer->readPoint2d();
   impl->m_upperRight = filer->readPoint2d();
@@ -506,7 +516,7 @@ OdResult OdDbViewportTableRecord::readDwgFields(OdDbDwgFiler* filer) {
 }
 
 void OdDbViewportTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewportImpl* impl = readViewportImpl(this);
   OdDbAbstractViewTableRecord::writeDwgFields(filer);
   const int version = filer->fileVersion();
   filer->writePoint2d(impl->m_lowerLeft);
@@ -545,14 +555,14 @@ void OdDbViewportTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 }
 
 namespace {
-OdInt16 ucsIconBits(const Impl* impl, bool withThird) {
+OdInt16 ucsIconBits(const ViewportImpl* impl, bool withThird) {
   return static_cast<OdInt16>((impl->m_ucsIconOn ? 1 : 0) | (impl->m_ucsIconAtOrigin ? 2 : 0) |
                               (withThird && impl->m_ucsIconBit2 ? 4 : 0));
 }
-double widthRatio(const Impl* impl) { return impl->m_height == 0.0 ? 0.0 : impl->m_width / impl->m_height; }
+double widthRatio(const ViewportImpl* impl) { return impl->m_height == 0.0 ? 0.0 : impl->m_width / impl->m_height; }
 
 // The groups R12 and later files share, 10 to 78.
-void writeCommonGroups(const Impl* impl, OdDbDxfFiler* filer, bool withThirdIconBit) {
+void writeCommonGroups(const ViewportImpl* impl, OdDbDxfFiler* filer, bool withThirdIconBit) {
   filer->writePoint2d(10, impl->m_lowerLeft);
   filer->writePoint2d(11, impl->m_upperRight);
   filer->writePoint2d(12, impl->m_viewCenter);
@@ -580,7 +590,7 @@ void writeCommonGroups(const Impl* impl, OdDbDxfFiler* filer, bool withThirdIcon
 
 // One group of those R12 and later files share; false for another code. The width ratio (41) is kept
 // until the record ends, so that it scales the record's own height whichever group comes first.
-bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIconBit, double& ratio) {
+bool readViewportCommonGroup(ViewportImpl* impl, OdDbDxfFiler* filer, int code, bool withThirdIconBit, double& ratio) {
   switch (code) {
     case 2: impl->storeName(filer->readString()); return true;
     case 10: impl->m_lowerLeft = filer->readPoint2d(); return true;
@@ -621,14 +631,14 @@ bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIc
   }
 }
 // The width from a ratio read in the record; a record without one keeps its width.
-void applyWidthRatio(Impl* impl, double ratio, bool read) {
+void applyWidthRatio(ViewportImpl* impl, double ratio, bool read) {
   if (read) impl->m_width = ratio * impl->m_height;
 }
 
 }  // namespace
 
 void OdDbViewportTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewportImpl* impl = readViewportImpl(this);
   OdDbSymbolTableRecord::writeDxfFields(filer);
   writeCommonGroups(impl, filer, true);
   const int version = filer->fileVersion();
@@ -662,13 +672,13 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbViewportTableRecord")))) return eOk;
-  Impl* impl = Impl::getImpl(this);
+  ViewportImpl* impl = ViewportImpl::getImpl(this);
   double ratio = 0.0;
   bool ratioRead = false;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     ratioRead |= code == 41;
-    if (readCommonGroup(impl, filer, code, true, ratio)) continue;
+    if (readViewportCommonGroup(impl, filer, code, true, ratio)) continue;
     switch (code) {
       case 281: {
         const int mode = filer->readInt16();
@@ -706,14 +716,14 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 }
 
 void OdDbViewportTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
-  const Impl* impl = readImpl(this);
+  const ViewportImpl* impl = readViewportImpl(this);
   OdDbSymbolTableRecord::writeDxfFieldsR12(filer);
   writeCommonGroups(impl, filer, false);
 }
 
 OdResult OdDbViewportTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
-  Impl* impl = Impl::getImpl(this);
+  ViewportImpl* impl = ViewportImpl::getImpl(this);
   impl->m_ucsFlag = false;
   double ratio = 0.0;
   bool ratioRead = false;
@@ -721,7 +731,7 @@ OdResult OdDbViewportTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
     while (!filer->atXdataStart() && !filer->atNextObjectStart()) {
       const int code = filer->nextGroupCode();
       ratioRead |= code == 41;
-      readCommonGroup(impl, filer, code, false, ratio);
+      readViewportCommonGroup(impl, filer, code, false, ratio);
     }
   }
   applyWidthRatio(impl, ratio, ratioRead);

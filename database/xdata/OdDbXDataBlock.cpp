@@ -8,8 +8,6 @@
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 
-using namespace OdXDataBytes;
-
 namespace {
 
 constexpr OdUInt32 kLengthSize = 2;
@@ -27,17 +25,17 @@ bool OdDbXDataBlock::nextEntry(OdUInt32& offset, OdDbXDataEntry& entry) {
   entry.m_block = this;
   if (m_keyedById) {
     if (at + kIdKeySize + kLengthSize > length) return false;
-    entry.m_appId = OdDbObjectId(load<OdDbIdStub*>(base + at));
+    entry.m_appId = OdDbObjectId(OdXDataBytes::load<OdDbIdStub*>(base + at));
     at += kIdKeySize;
   } else {
     if (at + kLengthSize > length) return false;
-    const OdUInt32 nameLength = load<OdUInt16>(base + at);
+    const OdUInt32 nameLength = OdXDataBytes::load<OdUInt16>(base + at);
     at += kLengthSize;
     if (at + nameLength + kLengthSize > length) return false;
     entry.m_appName = OdString(reinterpret_cast<const char*>(base + at), int(nameLength), kCodePageThreadAnsi);
     at += nameLength;
   }
-  const OdUInt32 dataLength = load<OdUInt16>(base + at);
+  const OdUInt32 dataLength = OdXDataBytes::load<OdUInt16>(base + at);
   at += kLengthSize;
   if (at + dataLength > length) return false;
   entry.m_dataOffset = OdUInt32(at);
@@ -84,10 +82,10 @@ OdUInt32 OdDbXDataBlock::entryOffsetByName(const OdString& name, OdDbDatabase*) 
     const OdUInt64 length = m_bytes.length();
     const OdUInt8* base = m_bytes.getPtr();
     for (OdUInt64 at = 0; at + kLengthSize <= length;) {
-      const OdUInt32 nameLength = load<OdUInt16>(base + at);
+      const OdUInt32 nameLength = OdXDataBytes::load<OdUInt16>(base + at);
       const OdUInt8* stored = base + at + kLengthSize;
       if (at + kLengthSize + nameLength + kLengthSize > length) break;
-      const OdUInt32 dataLength = load<OdUInt16>(stored + nameLength);
+      const OdUInt32 dataLength = OdXDataBytes::load<OdUInt16>(stored + nameLength);
       const OdUInt64 next = at + kLengthSize + nameLength + kLengthSize + dataLength;
       if (next > length) break;
       const int match = plainNameMatch(stored, nameLength, wanted, wantedLength);
@@ -124,7 +122,7 @@ OdUInt32 OdDbXDataBlock::entrySizeAt(OdUInt32 offset) const {
 }
 
 void OdDbXDataBlock::resizeEntryAt(OdUInt32 offset, OdUInt32 newSize) {
-  splice(m_bytes, offset, entrySizeAt(offset), newSize);
+  OdXDataBytes::splice(m_bytes, offset, entrySizeAt(offset), newSize);
 }
 
 void OdDbXDataBlock::replaceEntryAt(OdUInt32 offset, const OdString& name, OdDbObjectId id, const OdBinaryData& data,
@@ -147,8 +145,8 @@ void OdDbXDataBlock::replaceEntryAt(OdUInt32 offset, const OdString& name, OdDbO
     }
     resizeEntryAt(offset, kIdKeySize + kLengthSize + dataLength);
     OdUInt8* p = m_bytes.asArrayPtr() + offset;
-    store<OdDbIdStub*>(p, id.stub());
-    store<OdUInt16>(p + kIdKeySize, OdUInt16(dataLength));
+    OdXDataBytes::store<OdDbIdStub*>(p, id.stub());
+    OdXDataBytes::store<OdUInt16>(p + kIdKeySize, OdUInt16(dataLength));
     std::memcpy(p + kIdKeySize + kLengthSize, data.getPtr(), dataLength);
     return;
   }
@@ -158,9 +156,9 @@ void OdDbXDataBlock::replaceEntryAt(OdUInt32 offset, const OdString& name, OdDbO
   if (nameLength > 0xFFFF) throw OdError(eInvalidRegApp);
   resizeEntryAt(offset, kLengthSize + nameLength + kLengthSize + dataLength);
   OdUInt8* p = m_bytes.asArrayPtr() + offset;
-  store<OdUInt16>(p, OdUInt16(nameLength));
+  OdXDataBytes::store<OdUInt16>(p, OdUInt16(nameLength));
   std::memcpy(p + kLengthSize, narrow.chars(), nameLength);
-  store<OdUInt16>(p + kLengthSize + nameLength, OdUInt16(dataLength));
+  OdXDataBytes::store<OdUInt16>(p + kLengthSize + nameLength, OdUInt16(dataLength));
   std::memcpy(p + kLengthSize + nameLength + kLengthSize, data.getPtr(), dataLength);
 }
 
@@ -171,10 +169,10 @@ OdUInt8* OdDbXDataBlock::appendIdEntry(OdDbObjectId id, OdUInt16 dataLength) {
     throw OdError(eInvalidInput);
   }
   const OdUInt32 offset = m_bytes.length();
-  splice(m_bytes, offset, 0, kIdKeySize + kLengthSize + dataLength);
+  OdXDataBytes::splice(m_bytes, offset, 0, kIdKeySize + kLengthSize + dataLength);
   OdUInt8* p = m_bytes.asArrayPtr() + offset;
-  store<OdDbIdStub*>(p, id.stub());
-  store<OdUInt16>(p + kIdKeySize, dataLength);
+  OdXDataBytes::store<OdDbIdStub*>(p, id.stub());
+  OdXDataBytes::store<OdUInt16>(p + kIdKeySize, dataLength);
   return p + kIdKeySize + kLengthSize;
 }
 

@@ -14,8 +14,6 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-using namespace OdXDataBytes;
-
 ODRX_DEFINE_RTTI(OdXDataIterator, OdRxObject, OD_T("OdXDataIterator"))
 
 namespace {
@@ -39,14 +37,15 @@ int OdXDataIterator::currentGroupCode() const { return m_impl->currentGroupCode(
 
 OdString OdXDataIterator::readString() { return m_impl->readStringValue(); }
 OdObjectHandle OdXDataIterator::readHandle() { return m_impl->readHandleValue(); }
-OdInt16 OdXDataIterator::readInt16() { return load<OdInt16>(m_impl->valueBytes(2)); }
-OdInt32 OdXDataIterator::readInt32() { return load<OdInt32>(m_impl->valueBytes(4)); }
-OdInt64 OdXDataIterator::readInt64() { return load<OdInt64>(m_impl->valueBytes(8)); }
-double OdXDataIterator::readDouble() { return sanitized(load<double>(m_impl->valueBytes(8))); }
+OdInt16 OdXDataIterator::readInt16() { return OdXDataBytes::load<OdInt16>(m_impl->valueBytes(2)); }
+OdInt32 OdXDataIterator::readInt32() { return OdXDataBytes::load<OdInt32>(m_impl->valueBytes(4)); }
+OdInt64 OdXDataIterator::readInt64() { return OdXDataBytes::load<OdInt64>(m_impl->valueBytes(8)); }
+double OdXDataIterator::readDouble() { return sanitized(OdXDataBytes::load<double>(m_impl->valueBytes(8))); }
 
 OdGePoint3d OdXDataIterator::readPoint() {
   const OdUInt8* p = m_impl->valueBytes(24);
-  return OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)), sanitized(load<double>(p + 16)));
+  return OdGePoint3d(sanitized(OdXDataBytes::load<double>(p)), sanitized(OdXDataBytes::load<double>(p + 8)),
+                     sanitized(OdXDataBytes::load<double>(p + 16)));
 }
 
 OdBinaryData OdXDataIterator::readBinaryChunk() {
@@ -63,7 +62,7 @@ template <class T>
 void writePlain(OdXDataIteratorImpl* impl, int code, T value) {
   impl->prepareItem(code, sizeof(T));
   impl->writeGroupCode(code);
-  store<T>(impl->writableValueBytes(sizeof(T)), value);
+  OdXDataBytes::store<T>(impl->writableValueBytes(sizeof(T)), value);
 }
 }  // namespace
 
@@ -77,9 +76,9 @@ void OdXDataIterator::writePoint(int code, const OdGePoint3d& value) {
   m_impl->prepareItem(code, 24);
   m_impl->writeGroupCode(code);
   OdUInt8* p = m_impl->writableValueBytes(24);
-  store(p, value.x);
-  store(p + 8, value.y);
-  store(p + 16, value.z);
+  OdXDataBytes::store(p, value.x);
+  OdXDataBytes::store(p + 8, value.y);
+  OdXDataBytes::store(p + 16, value.z);
 }
 
 void OdXDataIterator::writeBinaryChunk(int code, const OdBinaryData& value) {

@@ -10,8 +10,6 @@
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/rx/RxInit.h"
 
-using namespace OdXDataBytes;
-
 namespace {
 
 constexpr OdUInt32 kUnbounded = std::numeric_limits<OdUInt32>::max();
@@ -92,7 +90,7 @@ OdUInt32 OdXDataIteratorImpl::currentDataSize() {
   const int type = currentValueType();
   OdUInt32 size = 8;
   if (isStringType(type) && currentGroupCode() != kControlString) {
-    size = OdUInt32(load<OdUInt16>(valueBytes(2))) + 3;
+    size = OdUInt32(OdXDataBytes::load<OdUInt16>(valueBytes(2))) + 3;
   } else if (type == OdDxfCode::kBinaryChunk) {
     size = OdUInt32(*valueBytes(1)) + 1;
   } else {
@@ -107,7 +105,7 @@ OdUInt32 OdXDataR21IteratorImpl::currentDataSize() {
   if (m_dataSize) return m_dataSize;
   const int type = currentValueType();
   if (isStringType(type) && currentGroupCode() != kControlString) {
-    const OdUInt32 size = OdUInt32(load<OdUInt16>(valueBytes(2))) * 2 + 2;
+    const OdUInt32 size = OdUInt32(OdXDataBytes::load<OdUInt16>(valueBytes(2))) * 2 + 2;
     requireInside(size);
     m_dataSize = size;
     return size;
@@ -126,7 +124,7 @@ void OdXDataIteratorImpl::prepareItem(int code, OdUInt32 valueSize) {
   if (!acceptsGroupCode(code)) throw OdError(eInvalidGroupCode);
   const OdUInt32 oldTotal = atEnd() ? 0 : currentDataSize() + codeSize();
   const OdUInt32 newTotal = valueSize + codeSize();
-  splice(*m_bytes, m_position, oldTotal, newTotal);
+  OdXDataBytes::splice(*m_bytes, m_position, oldTotal, newTotal);
   if (m_end != kUnbounded) m_end = m_end + newTotal - oldTotal;
   clearCache();
 }
@@ -137,7 +135,7 @@ OdString OdXDataIteratorImpl::readStringValue() {
   }
   const OdUInt32 size = currentDataSize();
   const OdUInt8* p = valueBytes(size);
-  const OdUInt16 count = load<OdUInt16>(p);
+  const OdUInt16 count = OdXDataBytes::load<OdUInt16>(p);
   return OdString(reinterpret_cast<const char*>(p + 3), int(count), int(p[2]));
 }
 
@@ -156,7 +154,7 @@ void OdXDataIteratorImpl::writeStringValue(int code, const OdString& text) {
   prepareItem(code, count + 3);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(count + 3);
-  store<OdUInt16>(p, OdUInt16(count));
+  OdXDataBytes::store<OdUInt16>(p, OdUInt16(count));
   p[2] = OdUInt8(codePage);
   std::memcpy(p + 3, narrow.chars(), count);
 }
@@ -165,11 +163,11 @@ OdString OdXDataR21IteratorImpl::readStringValue() {
   if (currentGroupCode() == kControlString) return OdXDataIteratorImpl::readStringValue();
   const OdUInt32 size = currentDataSize();
   const OdUInt8* p = valueBytes(size);
-  int count = load<OdUInt16>(p);
-  if (count > 0 && load<OdUInt16>(p + 2 + 2 * (count - 1)) == 0) --count;
+  int count = OdXDataBytes::load<OdUInt16>(p);
+  if (count > 0 && OdXDataBytes::load<OdUInt16>(p + 2 + 2 * (count - 1)) == 0) --count;
   OdString text;
   OdChar* out = text.openBufferWithLength(count);
-  for (int i = 0; i < count; ++i) out[i] = OdChar(load<OdUInt16>(p + 2 + 2 * i));
+  for (int i = 0; i < count; ++i) out[i] = OdChar(OdXDataBytes::load<OdUInt16>(p + 2 + 2 * i));
   text.closeBuffer(count);
   return text;
 }
@@ -185,15 +183,17 @@ void OdXDataR21IteratorImpl::writeStringValue(int code, const OdString& text) {
   prepareItem(code, 2 * count + 2);
   writeGroupCode(code);
   OdUInt8* p = writableValueBytes(2 * count + 2);
-  store<OdUInt16>(p, OdUInt16(count));
+  OdXDataBytes::store<OdUInt16>(p, OdUInt16(count));
   const OdChar* chars = text.c_str();
-  for (OdUInt32 i = 0; i < count; ++i) store<OdUInt16>(p + 2 + 2 * i, OdUInt16(chars[i]));
+  for (OdUInt32 i = 0; i < count; ++i) OdXDataBytes::store<OdUInt16>(p + 2 + 2 * i, OdUInt16(chars[i]));
 }
 
-OdObjectHandle OdXDataIteratorImpl::readHandleValue() { return OdObjectHandle(loadHandle(valueBytes(8))); }
+OdObjectHandle OdXDataIteratorImpl::readHandleValue() {
+  return OdObjectHandle(OdXDataBytes::loadHandle(valueBytes(8)));
+}
 
 void OdXDataIteratorImpl::writeHandleValue(int code, const OdObjectHandle& handle) {
   prepareItem(code, 8);
   writeGroupCode(code);
-  storeHandle(writableValueBytes(8), OdUInt64(handle));
+  OdXDataBytes::storeHandle(writableValueBytes(8), OdUInt64(handle));
 }
