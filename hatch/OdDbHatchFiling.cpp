@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr OdUInt64 kPointBits = 128;  // two raw doubles
-constexpr OdUInt64 kDoubleBits = 2;  // a bit double at its shortest
+constexpr OdUInt64 kHatchPointBits = 128;  // two raw doubles
+constexpr OdUInt64 kHatchDoubleBits = 2;  // a bit double at its shortest
 constexpr OdUInt64 kIntBits = 2;  // a bit long at its shortest
 
-OdDbHatchImpl* impl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
+OdDbHatchImpl* filingImpl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
 
-int versionOf(const OdDbFiler* filer) { return static_cast<int>(filer->fileVersion()); }
+int hatchVersionOf(const OdDbFiler* filer) { return static_cast<int>(filer->fileVersion()); }
 
 bool idListsOnly(const OdDbFiler* filer) {
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
@@ -134,7 +134,7 @@ void writeHatchEdgeDwg(OdDbDwgFiler* filer, const OdGeCurve2d* edge) {
         filer->writePoint2d(data.controlPoints[i]);
         if (rational) filer->writeDouble(i < data.weights.length() ? data.weights[i] : 1.0);
       }
-      if (!xdata && versionOf(filer) >= 28) {
+      if (!xdata && hatchVersionOf(filer) >= 28) {
         filer->writeInt32(static_cast<OdInt32>(data.fitPoints.length()));
         if (!data.fitPoints.isEmpty()) {
           for (const OdGeFlatPoint& p : data.fitPoints) filer->writePoint2d(p);
@@ -180,8 +180,8 @@ OdGeCurve2d* readHatchEdgeDwg(OdDbDwgFiler* filer, int type) {
       data.degree = xdata ? filer->readInt16() : filer->readInt32();
       const bool rational = filer->readBool();
       data.periodic = filer->readBool();
-      const OdUInt32 knotCount = filed::readDwgItemCount(filer, kDoubleBits);
-      const OdUInt32 pointCount = filed::readDwgItemCount(filer, kPointBits);
+      const OdUInt32 knotCount = filed::readDwgItemCount(filer, kHatchDoubleBits);
+      const OdUInt32 pointCount = filed::readDwgItemCount(filer, kHatchPointBits);
       data.knots.reserve(filed::cappedReserve(knotCount));
       for (OdUInt32 i = 0; i < knotCount; ++i) data.knots.append(filer->readDouble());
       data.controlPoints.reserve(filed::cappedReserve(pointCount));
@@ -189,8 +189,8 @@ OdGeCurve2d* readHatchEdgeDwg(OdDbDwgFiler* filer, int type) {
         data.controlPoints.append(filer->readPoint2d());
         if (rational) data.weights.append(filer->readDouble());
       }
-      if (!xdata && versionOf(filer) >= 28) {
-        const OdUInt32 fitCount = filed::readDwgItemCount(filer, kPointBits);
+      if (!xdata && hatchVersionOf(filer) >= 28) {
+        const OdUInt32 fitCount = filed::readDwgItemCount(filer, kHatchPointBits);
         if (fitCount) {
           for (OdUInt32 i = 0; i < fitCount; ++i) data.fitPoints.append(filer->readPoint2d());
           data.startTangent = filer->readVector2d();
@@ -228,7 +228,7 @@ void dropRepeatedClosingVertex(OdGeSegmentChain2d& chain) {
 void readHatchPolylineDwg(OdDbDwgFiler* filer, OdGeSegmentChain2d& chain) {
   const bool withBulges = filer->readBool();
   const bool closed = filer->readBool();
-  const OdUInt32 count = filed::readDwgItemCount(filer, kPointBits);
+  const OdUInt32 count = filed::readDwgItemCount(filer, kHatchPointBits);
   chain.setClosed(closed);
   OdGeFlatPointArray& vertices = chain.vertices();
   OdGeDoubleArray& bulges = chain.bulges();
@@ -259,7 +259,7 @@ void writeHatchPatternLinesDwg(OdDbDwgFiler* filer, const OdHatchPattern& lines)
 void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines) {
   // Counts are 16-bit: negative values are file damage.
   const OdInt16 count = filer->readInt16();
-  const OdUInt32 lineCount = filed::checkDwgItemCount(filer, count, 5 * kDoubleBits);
+  const OdUInt32 lineCount = filed::checkDwgItemCount(filer, count, 5 * kHatchDoubleBits);
   lines.clear();
   lines.reserve(lineCount);
   for (OdUInt32 i = 0; i < lineCount; ++i) {
@@ -269,7 +269,7 @@ void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines) {
     line.basePoint.y = filer->readDouble();
     line.offset.x = filer->readDouble();
     line.offset.y = filer->readDouble();
-    const OdUInt32 dashCount = filed::checkDwgItemCount(filer, filer->readInt16(), kDoubleBits);
+    const OdUInt32 dashCount = filed::checkDwgItemCount(filer, filer->readInt16(), kHatchDoubleBits);
     line.dashes.reserve(dashCount);
     for (OdUInt32 d = 0; d < dashCount; ++d) line.dashes.append(filer->readDouble());
     lines.append(line);
@@ -337,14 +337,14 @@ OdResult OdDbHatchImpl::readHatchDwgFields(OdDbDwgFiler* filer) {
     for (Loop& loop : m_loops) readSourceIds(filer, loop.sourceIds);
     return eOk;
   }
-  if (versionOf(filer) > 23) {
+  if (hatchVersionOf(filer) > 23) {
     m_gradient = filer->readInt32() != 0;
     filer->readInt32();
     m_patternAngle = filer->readDouble();
     m_gradientShift = filer->readDouble();
     m_singleColorGradient = filer->readInt32() != 0;
     m_gradientTint = filer->readDouble();
-    const OdUInt32 count = filed::readDwgItemCount(filer, kDoubleBits + 2);
+    const OdUInt32 count = filed::readDwgItemCount(filer, kHatchDoubleBits + 2);
     m_gradientColors.clear();
     m_gradientValues.clear();
     m_gradientColors.reserve(filed::cappedReserve(count));
@@ -382,7 +382,7 @@ OdResult OdDbHatchImpl::readHatchDwgFields(OdDbDwgFiler* filer) {
     readHatchPatternLinesDwg(filer, m_patternLines);
   }
   if (derived) m_pixelSize = filer->readDouble();
-  const OdUInt32 seedCount = filed::readDwgItemCount(filer, kPointBits);
+  const OdUInt32 seedCount = filed::readDwgItemCount(filer, kHatchPointBits);
   m_seedPoints.clear();
   m_seedPoints.reserve(filed::cappedReserve(seedCount));
   for (OdUInt32 i = 0; i < seedCount; ++i) m_seedPoints.append(filer->readPoint2d());
@@ -396,7 +396,7 @@ OdResult OdDbHatchImpl::writeHatchDwgFields(OdDbDwgFiler* filer) const {
     for (const Loop& loop : m_loops) writeSourceIds(filer, loop.sourceIds);
     return eOk;
   }
-  if (versionOf(filer) > 23) {
+  if (hatchVersionOf(filer) > 23) {
     filer->writeInt32(m_gradient ? 1 : 0);
     filer->writeInt32(0);
     filer->writeDouble(m_patternAngle);
@@ -588,7 +588,7 @@ OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type, OdDbDxfCountedGroup
       }
       filer->skipUncountedGroups({10, 20, 42});
       // Writers older than the format leave the fit data out: take it only when it is there.
-      if (versionOf(filer) >= 28 && groups.optional(97)) {
+      if (hatchVersionOf(filer) >= 28 && groups.optional(97)) {
         const OdInt32 fitCount = filer->readInt32();
         for (OdInt32 i = 0; i < fitCount; ++i) {
           OdGeFlatPoint fit;
@@ -811,7 +811,7 @@ void writeHatchPolylineDxf(OdDbDxfFiler* filer, const OdGeSegmentChain2d& chain)
 }
 
 void writeHatchEdgeDxf(OdDbDxfFiler* filer, const OdGeCurve2d* edge) {
-  const int version = versionOf(filer);
+  const int version = hatchVersionOf(filer);
   const int type = hatchEdgeType(edge);
   filer->writeInt16(72, static_cast<OdInt16>(type));
   switch (type) {
@@ -879,7 +879,7 @@ void OdDbHatchImpl::writeHatchDxfGroups(OdDbDxfFiler* filer) const {
   filer->writeInt16(71, m_associative ? 1 : 0);
   filer->writeInt32(91, static_cast<OdInt32>(m_loops.length()));
   bool derived = false;
-  const int version = versionOf(filer);
+  const int version = hatchVersionOf(filer);
   for (const Loop& loop : m_loops) {
     filer->writeInt32(92, loop.flags);
     if (loop.flags & OdDbHatch::kDerived) derived = true;
@@ -929,7 +929,7 @@ OdResult OdDbHatch::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = filingImpl(this);
   self->dropEvaluationCaches();
   self->m_tooDense = false;
   return self->readHatchDwgFields(filer);
@@ -938,12 +938,12 @@ OdResult OdDbHatch::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbHatch::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
-  impl(this)->writeHatchDwgFields(filer);
+  filingImpl(this)->writeHatchDwgFields(filer);
 }
 
 OdResult OdDbHatch::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = filingImpl(this);
   self->dropEvaluationCaches();
   self->m_tooDense = false;
   const OdResult result = OdDbEntity::readDxfFields(filer);
@@ -955,7 +955,7 @@ OdResult OdDbHatch::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbHatch::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFields(filer);
-  impl(this)->writeHatchDxfGroups(filer);
+  filingImpl(this)->writeHatchDxfGroups(filer);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -963,7 +963,7 @@ void OdDbHatch::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdInt32 acisVersionForFiler(OdDbFiler* filer) {
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return 0;
-  const int version = versionOf(filer);
+  const int version = hatchVersionOf(filer);
   if (version > 31) throw OdError(eInvalidInput);
   if (version <= 21) return 106;
   if (version <= 23) return 400;

@@ -17,7 +17,7 @@
 
 namespace {
 
-OdDbHatchImpl* impl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
+OdDbHatchImpl* patternImpl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
 
 OdDbHatchUcsQuery g_ucsQuery = nullptr;
 
@@ -134,7 +134,7 @@ void OdDbHatch::assignPattern(OdInt32 patternType, const OdString& name) {
   const bool solid = isSolidName(plain);
   if (solid && patternType != kPreDefined) throw OdError(eInvalidInput);
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   self->dropEvaluationCaches();
   if (style >= 0) self->m_hatchStyle = style;
   if (!self->m_solidFill && solid) self->chainLoopsForSolid();
@@ -156,7 +156,7 @@ template <class Apply>
 void changePatternField(OdDbHatch* hatch, bool changed, Apply apply) {
   if (!changed) return;
   hatch->requireWritable();
-  OdDbHatchImpl* self = impl(hatch);
+  OdDbHatchImpl* self = patternImpl(hatch);
   self->dropEvaluationCaches();
   apply(self);
   self->m_patternLines.clear();
@@ -166,33 +166,33 @@ void changePatternField(OdDbHatch* hatch, bool changed, Apply apply) {
 }  // namespace
 
 void OdDbHatch::assignPatternAngle(double angle) {
-  if (impl(this)->m_solidFill) throw OdError(eNotApplicable);
-  changePatternField(this, angle != impl(this)->m_patternAngle,
+  if (patternImpl(this)->m_solidFill) throw OdError(eNotApplicable);
+  changePatternField(this, angle != patternImpl(this)->m_patternAngle,
                      [angle](OdDbHatchImpl* s) { s->m_patternAngle = angle; });
 }
 
 void OdDbHatch::assignPatternScale(double scale) {
-  if (impl(this)->m_solidFill) throw OdError(eNotApplicable);
-  changePatternField(this, scale != impl(this)->m_patternScale,
+  if (patternImpl(this)->m_solidFill) throw OdError(eNotApplicable);
+  changePatternField(this, scale != patternImpl(this)->m_patternScale,
                      [scale](OdDbHatchImpl* s) { s->m_patternScale = scale; });
 }
 
 void OdDbHatch::assignPatternSpacing(double spacing) {
-  if (impl(this)->m_solidFill) throw OdError(eInvalidInput);
-  changePatternField(this, spacing != impl(this)->m_patternScale,
+  if (patternImpl(this)->m_solidFill) throw OdError(eInvalidInput);
+  changePatternField(this, spacing != patternImpl(this)->m_patternScale,
                      [spacing](OdDbHatchImpl* s) { s->m_patternScale = spacing; });
 }
 
 void OdDbHatch::assignPatternDouble(bool isDouble) {
-  if (impl(this)->m_patternType != kUserDefined) throw OdError(eInvalidInput);
-  if (impl(this)->m_solidFill) throw OdError(eNotApplicable);
-  changePatternField(this, isDouble != impl(this)->m_patternDouble,
+  if (patternImpl(this)->m_patternType != kUserDefined) throw OdError(eInvalidInput);
+  if (patternImpl(this)->m_solidFill) throw OdError(eNotApplicable);
+  changePatternField(this, isDouble != patternImpl(this)->m_patternDouble,
                      [isDouble](OdDbHatchImpl* s) { s->m_patternDouble = isDouble; });
 }
 
 int OdDbHatch::patternLineCount() const {
   requireReadable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (self->m_solidFill) return 0;
   self->rebuildPatternLines();
   return static_cast<int>(self->m_patternLines.length());
@@ -201,7 +201,7 @@ int OdDbHatch::patternLineCount() const {
 void OdDbHatch::fetchPatternLine(int index, double& angle, double& baseX, double& baseY, double& offsetX,
                                  double& offsetY, OdGeDoubleArray& dashes) const {
   requireReadable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (self->m_solidFill) throw OdError(eNotApplicable);
   self->rebuildPatternLines();
   if (index < 0 || static_cast<OdUInt32>(index) >= self->m_patternLines.length()) throw OdError_InvalidIndex();
@@ -216,7 +216,7 @@ void OdDbHatch::fetchPatternLine(int index, double& angle, double& baseX, double
 
 OdGeFlatPoint OdDbHatch::fetchPatternOrigin() const {
   requireReadable();
-  return impl(this)->patternOrigin();
+  return patternImpl(this)->patternOrigin();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -247,7 +247,7 @@ bool OdDbHatchImpl::hasBackgroundFill() const {
 
 OdCmColor OdDbHatch::fetchBackgroundColor() const {
   requireReadable();
-  return impl(this)->backgroundColor();
+  return patternImpl(this)->backgroundColor();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -360,12 +360,12 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
 
 OdString OdDbHatch::gradientNameText() const {
   requireReadable();
-  return impl(this)->m_gradientName;
+  return patternImpl(this)->m_gradientName;
 }
 
 void OdDbHatch::assignGradientName(const OdString& name) {
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (!self->m_gradient) throw OdError(eNotApplicable);
   self->m_gradientName = name;
   self->dropEvaluationCaches();
@@ -373,7 +373,7 @@ void OdDbHatch::assignGradientName(const OdString& name) {
 
 void OdDbHatch::assignGradientAngle(double angle) {
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (!self->m_gradient) throw OdError(eNotApplicable);
   self->m_patternAngle = angle;
   self->dropEvaluationCaches();
@@ -381,12 +381,12 @@ void OdDbHatch::assignGradientAngle(double angle) {
 
 double OdDbHatch::gradientShiftValue() const {
   requireReadable();
-  return impl(this)->m_gradientShift;
+  return patternImpl(this)->m_gradientShift;
 }
 
 void OdDbHatch::assignGradientShift(double shift) {
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (!self->m_gradient) throw OdError(eNotApplicable);
   self->m_gradientShift = shift;
   self->dropEvaluationCaches();
@@ -394,7 +394,7 @@ void OdDbHatch::assignGradientShift(double shift) {
 
 void OdDbHatch::assignGradientOneColorMode(bool oneColor, double tint) {
   requireWritable();
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (!self->m_gradient) throw OdError(eNotApplicable);
   self->m_singleColorGradient = oneColor;
   self->m_gradientTint = tint;
@@ -404,7 +404,7 @@ void OdDbHatch::assignGradientOneColorMode(bool oneColor, double tint) {
 void OdDbHatch::assignGradientColors(OdUInt32 count, const OdCmColor* colors, const double* values) {
   if (count < 2 || !colors || !values || values[0] != 0.0 || values[count - 1] != 1.0) throw OdError(eInvalidInput);
   if (count >= 3) throw OdError(eNotImplementedYet);
-  OdDbHatchImpl* self = impl(this);
+  OdDbHatchImpl* self = patternImpl(this);
   if (!self->m_gradient) throw OdError(eNotApplicable);
   requireWritable();
   self->m_gradientColors.clear();
@@ -418,6 +418,6 @@ void OdDbHatch::assignGradientColors(OdUInt32 count, const OdCmColor* colors, co
 
 void OdDbHatch::fetchGradientColors(OdArray<OdCmColor>& colors, OdGeDoubleArray& values) const {
   requireReadable();
-  colors = impl(this)->m_gradientColors;
-  values = impl(this)->m_gradientValues;
+  colors = patternImpl(this)->m_gradientColors;
+  values = patternImpl(this)->m_gradientValues;
 }

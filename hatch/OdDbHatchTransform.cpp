@@ -17,7 +17,7 @@
 
 namespace {
 
-OdGeFlatMatrix flatPart(const OdGeMatrix3d& p) {
+OdGeFlatMatrix transformFlatPart(const OdGeMatrix3d& p) {
   OdGeFlatMatrix f;
   f.entry[0][0] = p(0, 0);
   f.entry[0][1] = p(0, 1);
@@ -46,7 +46,7 @@ OdResult OdDbHatchImpl::transformHatchData(const OdGeMatrix3d& xform) {
                    OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, oldElevation));
   const double elevation = OdGeMatrix3d::transformPoint(p, geOriginPoint).z;
   p = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, -elevation)) * p;
-  const OdGeFlatMatrix f = flatPart(p);
+  const OdGeFlatMatrix f = transformFlatPart(p);
   m_normal = normal;
   m_elevation = elevation;
 

@@ -18,7 +18,7 @@ namespace {
 constexpr OdUInt64 kPointBits = 128;
 constexpr OdUInt64 kDoubleBits = 2;
 
-OdDbMPolygonImpl* implOf(const OdDbMPolygon* polygon) {
+OdDbMPolygonImpl* filingImplOf(const OdDbMPolygon* polygon) {
   return static_cast<OdDbMPolygonImpl*>(OdDbObjectImpl::getImpl(polygon));
 }
 
@@ -162,14 +162,14 @@ OdResult OdDbMPolygon::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbEntity::readDwgFields(filer);
   if (result != eOk) return result;
   if (skipsClassFields(filer)) return eOk;
-  return implOf(this)->readMPolygonDwg(filer);
+  return filingImplOf(this)->readMPolygonDwg(filer);
 }
 
 void OdDbMPolygon::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDwgFields(filer);
   if (skipsClassFields(filer)) return;
-  implOf(this)->writeMPolygonDwg(filer);
+  filingImplOf(this)->writeMPolygonDwg(filer);
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -352,7 +352,7 @@ void OdDbMPolygonImpl::writeMPolygonDxf(OdDbDxfFiler* filer) const {
 
 OdResult OdDbMPolygon::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
-  OdDbMPolygonImpl* self = implOf(this);
+  OdDbMPolygonImpl* self = filingImplOf(this);
   self->hatchImpl()->dropEvaluationCaches();
   const OdResult result = OdDbEntity::readDxfFields(filer);
   if (result != eOk) return result;
@@ -363,5 +363,5 @@ OdResult OdDbMPolygon::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbMPolygon::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbEntity::writeDxfFields(filer);
-  implOf(this)->writeMPolygonDxf(filer);
+  filingImplOf(this)->writeMPolygonDxf(filer);
 }

@@ -31,10 +31,10 @@
 
 namespace {
 
-OdDbMLeaderImpl* impl(const OdDbMLeader* entity) { return OdDbMLeaderImpl::getImpl(entity); }
+OdDbMLeaderImpl* operationsImpl(const OdDbMLeader* entity) { return OdDbMLeaderImpl::getImpl(entity); }
 
 const OdDbMLeaderAnnotContextImpl& inForce(const OdDbMLeader* entity) {
-  return *impl(entity)->currentContextData(entity, nullptr);
+  return *operationsImpl(entity)->currentContextData(entity, nullptr);
 }
 
 // Lines by line index across the roots in stored order, the first match winning.
@@ -112,27 +112,27 @@ void OdDbMLeaderImpl::contentConnectionSpan(const OdDbMLeader* entity, const OdD
 
 OdInt16 OdDbMLeader::fetchLeaderLineType() const {
   requireReadable();
-  return impl(this)->m_leaderLineType;
+  return operationsImpl(this)->m_leaderLineType;
 }
 
 OdCmColor OdDbMLeader::fetchLeaderLineColor() const {
   requireReadable();
-  return impl(this)->m_leaderLineColor;
+  return operationsImpl(this)->m_leaderLineColor;
 }
 
 bool OdDbMLeader::hasDogleg() const {
   requireReadable();
-  return impl(this)->m_enableDogleg && impl(this)->m_landingLength > 0.0;
+  return operationsImpl(this)->m_enableDogleg && operationsImpl(this)->m_landingLength > 0.0;
 }
 
 OdCmColor OdDbMLeader::fetchTextColor() const {
   requireReadable();
-  return impl(this)->m_textColor;
+  return operationsImpl(this)->m_textColor;
 }
 
 OdInt16 OdDbMLeader::fetchTextAttachmentDirection() const {
   requireReadable();
-  return impl(this)->m_textAttachmentDirection;
+  return operationsImpl(this)->m_textAttachmentDirection;
 }
 
 OdInt16 OdDbMLeader::fetchContentKind() const {
@@ -145,7 +145,7 @@ namespace {
 // The block record of the current scale's context when the context in force holds block content too.
 const MLContent_Block* currentScaleBlock(const OdDbMLeader* entity) {
   if (inForce(entity).m_contentKind != kMLeaderBlockContent) return nullptr;
-  const OdDbMLeaderAnnotContextImpl& c = *impl(entity)->contextForCurrentScale(entity);
+  const OdDbMLeaderAnnotContextImpl& c = *operationsImpl(entity)->contextForCurrentScale(entity);
   return c.m_contentKind == kMLeaderBlockContent ? c.blockContent() : nullptr;
 }
 
@@ -154,19 +154,19 @@ const MLContent_Block* currentScaleBlock(const OdDbMLeader* entity) {
 OdCmColor OdDbMLeader::fetchBlockColor() const {
   requireReadable();
   const MLContent_Block* b = currentScaleBlock(this);
-  return b ? b->m_color : impl(this)->m_blockColor;
+  return b ? b->m_color : operationsImpl(this)->m_blockColor;
 }
 
 OdGeScale3d OdDbMLeader::fetchBlockScale() const {
   requireReadable();
   const MLContent_Block* b = currentScaleBlock(this);
-  return b ? b->m_scale : impl(this)->m_blockScale;
+  return b ? b->m_scale : operationsImpl(this)->m_blockScale;
 }
 
 double OdDbMLeader::fetchBlockRotation() const {
   requireReadable();
   const MLContent_Block* b = currentScaleBlock(this);
-  return b ? b->m_rotation : impl(this)->m_blockRotation;
+  return b ? b->m_rotation : operationsImpl(this)->m_blockRotation;
 }
 
 OdGePoint3d OdDbMLeader::fetchTextLocation() const {
@@ -216,7 +216,7 @@ OdResult OdDbMLeader::fetchVertex(OdInt32 lineIndex, OdInt32 vertexIndex, OdGePo
   const MLeaderRoot* root = findRoot(c, line->rootIndex);
   if (!root) throw OdError(eInvalidVertexIndex);
   point = root->connectionPoint;
-  if (impl(this)->m_enableDogleg) point += root->direction * line->endExtension;
+  if (operationsImpl(this)->m_enableDogleg) point += root->direction * line->endExtension;
   return eOk;
 }
 
@@ -238,7 +238,7 @@ double OdDbMLeader::fetchRootLandingDistance(OdInt32 rootIndex) const {
 OdResult OdDbMLeader::fetchConnectionPointFor(const OdGeVector3d& direction, OdGePoint3d& point) const {
   requireReadable();
   OdGePoint3d left, right;
-  impl(this)->contentConnectionSpan(this, inForce(this), left, right);
+  operationsImpl(this)->contentConnectionSpan(this, inForce(this), left, right);
   if ((right - left).dot(direction) <= 0.0 || direction.isNegligible()) {
     point = left;
     return eOk;
@@ -261,13 +261,13 @@ void OdDbMLeader::assignRootLandingDistance(OdInt32 rootIndex, double distance) 
   MLeaderRoot* root = findRoot(inForce(this), rootIndex);
   if (!root) return;
   root->landingDistance = distance;
-  impl(this)->m_overrideFlags |= kOverrideLandingLength;
+  operationsImpl(this)->m_overrideFlags |= kOverrideLandingLength;
 }
 
 OdResult OdDbMLeader::moveMLeader(const OdGeVector3d& displacement, int moveKind) {
   requireWritable();
   if (moveKind < 0 || moveKind > 2) return eOk;
-  OdDbMLeaderAnnotContextImpl& c = *impl(this)->contextForCurrentScale(this);
+  OdDbMLeaderAnnotContextImpl& c = *operationsImpl(this)->contextForCurrentScale(this);
   for (MLeaderRoot& root : c.m_roots) {
     if (moveKind != 2)
       for (MLeaderLine& line : root.lines)
@@ -283,7 +283,7 @@ OdResult OdDbMLeader::moveMLeader(const OdGeVector3d& displacement, int moveKind
 
 void OdDbMLeader::applyAnnotativeFlag(bool flag) {
   requireWritable();
-  OdDbMLeaderImpl* self = impl(this);
+  OdDbMLeaderImpl* self = operationsImpl(this);
   const OdString scales(kAnnotationScalesCollection);
   OdDbContextDataStore* store = self->contextDataStore();
   OdDbDatabase* db = residentDatabase();
@@ -488,8 +488,8 @@ void OdDbMLeader::applyClassDefaults(OdDbDatabase* database, bool doSubents) {
     database->setCMLEADERSTYLE(id);
   }
   requireWritable();
-  impl(this)->m_styleId = id;
-  impl(this)->applyStyleValues(this);
+  operationsImpl(this)->m_styleId = id;
+  operationsImpl(this)->applyStyleValues(this);
 }
 
 // ---------------------------------------------------------------------------------------------------

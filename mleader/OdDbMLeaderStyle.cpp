@@ -19,9 +19,9 @@ namespace {
 
 using Impl = OdDbMLeaderStyleImpl;
 
-Impl* impl(const OdDbMLeaderStyle* style) { return Impl::getImpl(style); }
+Impl* styleImpl(const OdDbMLeaderStyle* style) { return Impl::getImpl(style); }
 
-const OdChar* const kMarker = OD_T("AcDbMLeaderStyle");
+const OdChar* const kStyleMarker = OD_T("AcDbMLeaderStyle");
 
 constexpr OdInt32 kMaxSegmentPoints = 5000;
 
@@ -55,7 +55,7 @@ void OdDbMLeaderStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     OdString value, valid;
     value.printFormatted(OD_T("Segments amount %d"), int(m_maxLeaderSegmentPoints));
     valid.printFormatted(OD_T("Not %d..%d"), 0, int(kMaxSegmentPoints));
-    auditInfo->reportNamedError(OdString(kMarker), value, valid, OdString(OD_T("Set to 2")));
+    auditInfo->reportNamedError(OdString(kStyleMarker), value, valid, OdString(OD_T("Set to 2")));
     auditInfo->countFoundErrors(1);
     if (auditInfo->fixErrors()) {
       m_maxLeaderSegmentPoints = 2;
@@ -66,7 +66,7 @@ void OdDbMLeaderStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
 
 void OdDbMLeaderStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 27, 25, 0xFFF,
+  g_classDesc = createClassDescriptor(kStyleMarker, OdDbObject::desc(), &newPairedObject, 27, 25, 0xFFF,
                                       OD_T("MLEADERSTYLE"), OD_T("ACDB_MLEADERSTYLE_CLASS"), 0x80);
 }
 
@@ -79,7 +79,7 @@ void OdDbMLeaderStyle::rxUninit() {
 void OdDbMLeaderStyle::assignFromMText(const OdDbMText* text) {
   requireWritable();
   if (!text) throw OdError(eNullObjectPointer);
-  Impl* s = impl(this);
+  Impl* s = styleImpl(this);
   s->m_textLeftAttachmentType = OdInt16(text->anchorPoint());
   s->m_textStyleId = text->textEntityStyle();
   s->m_textColor = text->fetchColor();
@@ -89,7 +89,7 @@ void OdDbMLeaderStyle::assignFromMText(const OdDbMText* text) {
 
 OdDbMTextPtr OdDbMLeaderStyle::makeDefaultMText() const {
   requireReadable();
-  const Impl* s = impl(this);
+  const Impl* s = styleImpl(this);
   OdDbMTextPtr text = OdDbMText::createObject();
   if (s->m_textLeftAttachmentType >= 1 && s->m_textLeftAttachmentType <= 9)
     text->setAnchorPoint(s->m_textLeftAttachmentType);
@@ -116,14 +116,14 @@ OdDbMLeaderStyle::~OdDbMLeaderStyle() = default;
 #define ODDB_MLS_GETTER(type, name, Name)    \
   type OdDbMLeaderStyle::fetch##Name() const { \
     requireReadable();                         \
-    return impl(this)->m_##name;               \
+    return styleImpl(this)->m_##name;               \
   }
 // clang-format on
 // clang-format off
 #define ODDB_MLS_SETTER(type, name, Name)                  \
   void OdDbMLeaderStyle::assign##Name(const type& value) { \
     requireWritable();                                     \
-    impl(this)->m_##name = value;                          \
+    styleImpl(this)->m_##name = value;                          \
   }
 // clang-format on
 ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
@@ -132,12 +132,12 @@ ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
 
 OdInt32 OdDbMLeaderStyle::fetchAuxiliaryValue() const {
   requireReadable();
-  return impl(this)->m_auxiliaryValue;
+  return styleImpl(this)->m_auxiliaryValue;
 }
 
 void OdDbMLeaderStyle::assignAuxiliaryValue(OdInt32 value) {
   requireWritable();
-  impl(this)->m_auxiliaryValue = value;
+  styleImpl(this)->m_auxiliaryValue = value;
 }
 
 namespace {
@@ -156,17 +156,17 @@ OdInt16& attachmentSlot(Impl* self, int side) {
 
 OdInt16 OdDbMLeaderStyle::fetchTextAttachmentType(int side) const {
   requireReadable();
-  return attachmentSlot(impl(this), side);
+  return attachmentSlot(styleImpl(this), side);
 }
 
 void OdDbMLeaderStyle::assignTextAttachmentType(OdInt16 value, int side) {
   requireWritable();
-  attachmentSlot(impl(this), side) = value;
+  attachmentSlot(styleImpl(this), side) = value;
 }
 
 OdString OdDbMLeaderStyle::fetchName() const {
   requireReadable();
-  const OdDbObjectId ownerId = impl(this)->ownerIdFromStub();
+  const OdDbObjectId ownerId = styleImpl(this)->ownerIdFromStub();
   if (ownerId.isNull()) throw OdError(eOwnerNotSet);
   OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(ownerId.fetchObject(OdDb::kForRead).get());
   if (owner.isNull()) throw OdError(eInvalidOwnerObject);
@@ -174,10 +174,10 @@ OdString OdDbMLeaderStyle::fetchName() const {
 }
 
 void OdDbMLeaderStyle::applyDatabaseDefaults(OdDbDatabase* database) {
-  if (!database) database = impl(this)->m_pDatabase;
+  if (!database) database = styleImpl(this)->m_pDatabase;
   if (!database) throw OdError(eNoDatabase);
   requireWritable();
-  Impl* self = impl(this);
+  Impl* self = styleImpl(this);
   self->m_textStyleId = database->getTEXTSTYLE();
   self->m_leaderLineTypeId = database->getCELTYPE();
   self->m_arrowSymbolId = OdDbObjectId();
@@ -196,7 +196,7 @@ OdDbObjectId OdDbMLeaderStyle::addToDatabase(OdDbDatabase* database, const OdStr
 
 void OdDbMLeaderStyle::rename(const OdString& name) {
   if (name.isEmpty() || !isValidStyleName(name)) throw OdError(eInvalidInput);
-  const OdDbObjectId ownerId = impl(this)->ownerIdFromStub();
+  const OdDbObjectId ownerId = styleImpl(this)->ownerIdFromStub();
   if (ownerId.isNull()) throw OdError(eOwnerNotSet);
   OdDbObjectPtr object = ownerId.fetchObject(OdDb::kForWrite);
   OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(object.get());
@@ -251,7 +251,7 @@ OdResult OdDbMLeaderStyle::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDwgFields(filer);
   if (result != eOk) return result;
-  Impl* s = impl(this);
+  Impl* s = styleImpl(this);
   OdInt32 maintenance = 0;
   const int version = filer->fileVersion(&maintenance);
   // Files older than R2007 hold a style only when a newer program saved them down, and every writer
@@ -310,7 +310,7 @@ OdResult OdDbMLeaderStyle::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbMLeaderStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const Impl* s = impl(this);
+  const Impl* s = styleImpl(this);
   const int version = filer->fileVersion();
   if (version > 27) filer->writeInt16(s->m_styleVersion);
   filer->writeInt16(s->m_contentType);
@@ -407,8 +407,8 @@ OdResult OdDbMLeaderStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  Impl* s = impl(this);
+  if (!filer->isAtSubclassMarker(OdString(kStyleMarker))) return eOk;
+  Impl* s = styleImpl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -428,9 +428,9 @@ OdResult OdDbMLeaderStyle::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbMLeaderStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const Impl* s = impl(this);
+  const Impl* s = styleImpl(this);
   const int version = filer->fileVersion();
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kStyleMarker));
   if (version > 27) filer->writeInt16(179, s->m_styleVersion);
 #define ODDB_MLS_WRITE(type, name, Name, def, group, access) \
   if (group != 271 && group != 272 && group != 273 && group != 298) writeValue(filer, group, s->m_##name);

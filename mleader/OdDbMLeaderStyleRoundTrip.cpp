@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr OdUInt32 kChangedFlag = 0x80;
+constexpr OdUInt32 kStyleChangedFlag = 0x80;
 const OdChar* const k2010Marker = OD_T("ACAD_ROUNDTRIP_2010_MLEADER_STYLE");
 const OdChar* const k2012Marker = OD_T("ACAD_ROUNDTRIP_2012_MLEADER_STYLE");
 
@@ -63,7 +63,7 @@ void OdDbMLeaderStyleImpl::downgradeForSave(OdDbObject* object, int format, int 
 void OdDbMLeaderStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::upgradeAfterLoad(object, format, version);
   ensureMLeaderVersionXData(object);
-  setFlags(kChangedFlag, false);
+  setFlags(kStyleChangedFlag, false);
   OdDbRoundTripReader reader(object);
   if (!reader.hasContainer()) return;
   OdResBufPtr item = reader.chain();

@@ -31,13 +31,14 @@ namespace {
 constexpr OdInt32 kMarkerSubentity = 5;
 constexpr OdInt16 kToleranceContent = 3;
 
-OdDbMLeaderImpl* impl(const OdDbMLeader* entity) { return OdDbMLeaderImpl::getImpl(entity); }
+OdDbMLeaderImpl* subentityImpl(const OdDbMLeader* entity) { return OdDbMLeaderImpl::getImpl(entity); }
 
-const OdDbMLeaderAnnotContextImpl& inForce(const OdDbMLeader* entity) {
-  return *impl(entity)->currentContextData(entity, nullptr);
+const OdDbMLeaderAnnotContextImpl& subentityInForce(const OdDbMLeader* entity) {
+  return *subentityImpl(entity)->currentContextData(entity, nullptr);
 }
 
-const MLeaderLine* findLine(const OdDbMLeaderAnnotContextImpl& c, OdInt64 lineIndex, const MLeaderRoot** owner) {
+const MLeaderLine* findSubentityLine(const OdDbMLeaderAnnotContextImpl& c, OdInt64 lineIndex,
+                                     const MLeaderRoot** owner) {
   for (const MLeaderRoot& root : c.m_roots)
     for (const MLeaderLine& line : root.lines)
       if (line.lineIndex == lineIndex) {
@@ -62,7 +63,7 @@ const MLeaderRoot* drawnLandingRoot(const OdDbMLeaderImpl* self, const OdDbMLead
 
 // The entity's style values; a style that does not open gives the effective style's.
 OdDbMLeaderStyleValues styleValuesOf(const OdDbMLeader* entity) {
-  const OdDbMLeaderImpl* self = impl(entity);
+  const OdDbMLeaderImpl* self = subentityImpl(entity);
   OdDbObjectPtr object = self->m_styleId.isNull() ? OdDbObjectPtr() : self->m_styleId.fetchObject();
   if (!object.isNull()) {
     OdDbMLeaderStylePtr style = OdDbMLeaderStyle::tryCast(object.get());
@@ -82,7 +83,7 @@ OdGePoint3d rootEnd(const OdDbMLeaderImpl* self, const MLeaderRoot& root) {
 }
 
 void applyLeaderProperties(const OdDbMLeader* entity, const OdDbMLeaderStyleValues& style, OdDbEntity* out) {
-  const OdDbMLeaderImpl* self = impl(entity);
+  const OdDbMLeaderImpl* self = subentityImpl(entity);
   const OdDbObjectId linetype =
       (self->m_overrideFlags & kOverrideLeaderLinetype) ? self->m_leaderLinetypeId : style.m_leaderLineTypeId;
   const OdInt32 weight =
@@ -158,9 +159,9 @@ OdDbEntityPtr splineEntity(const MLeaderRoot& root, const OdGePoint3dArray& poin
 
 OdDbEntityPtr leaderLineEntity(const OdDbMLeader* entity, const OdDbMLeaderStyleValues& style,
                                const OdDbMLeaderAnnotContextImpl& c, OdInt64 lineIndex) {
-  const OdDbMLeaderImpl* self = impl(entity);
+  const OdDbMLeaderImpl* self = subentityImpl(entity);
   const MLeaderRoot* root = nullptr;
-  const MLeaderLine* line = findLine(c, lineIndex, &root);
+  const MLeaderLine* line = findSubentityLine(c, lineIndex, &root);
   if (!line || !root) return OdDbEntityPtr();
   OdGePoint3dArray points = line->vertices;
   points.append(rootEnd(self, *root));
@@ -178,7 +179,7 @@ OdDbEntityPtr leaderLineEntity(const OdDbMLeader* entity, const OdDbMLeaderStyle
 
 OdDbEntityPtr blockEntity(const OdDbMLeader* entity, const OdDbMLeaderStyleValues& style,
                           const OdDbMLeaderAnnotContextImpl& c) {
-  const OdDbMLeaderImpl* self = impl(entity);
+  const OdDbMLeaderImpl* self = subentityImpl(entity);
   const MLContent_Block* b = c.blockContent();
   if (!b) return OdDbEntityPtr();
   OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
@@ -214,9 +215,9 @@ OdDbEntityPtr blockEntity(const OdDbMLeader* entity, const OdDbMLeaderStyleValue
 
 bool OdDbMLeaderImpl::isValidMarker(const OdDbMLeader* entity, OdInt64 marker) const {
   if (marker <= 0) return false;
-  const OdDbMLeaderAnnotContextImpl& c = inForce(entity);
+  const OdDbMLeaderAnnotContextImpl& c = subentityInForce(entity);
   if (marker <= 15000) {
-    if (findLine(c, marker - 1, nullptr) || findLine(c, marker - 5001, nullptr)) return true;
+    if (findSubentityLine(c, marker - 1, nullptr) || findSubentityLine(c, marker - 5001, nullptr)) return true;
     return drawnLandingRoot(this, c, marker - 10001) != nullptr;
   }
   switch (c.m_contentKind) {
@@ -235,7 +236,7 @@ OdResult OdDbMLeader::subentPathsAtMarker(OdInt32 kind, OdInt64 marker, const Od
   paths.clear();
   if (marker == 0) return eOk;
   if (kind != kMarkerSubentity) return eWrongSubentityType;
-  if (!impl(this)->isValidMarker(this, marker)) return eInvalidInput;
+  if (!subentityImpl(this)->isValidMarker(this, marker)) return eInvalidInput;
   OdDbFullSubentPath path;
   if (insertStack) path.ids = *insertStack;
   if (path.ids.isEmpty() || path.ids[path.ids.length() - 1] != ownId()) path.ids.append(ownId());
@@ -256,8 +257,8 @@ OdResult OdDbMLeader::markersAtSubentPath(const OdDbFullSubentPath& path, OdArra
 OdResult OdDbMLeader::subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr& entity) const {
   requireReadable();
   entity = OdDbEntityPtr();
-  const OdDbMLeaderImpl* self = impl(this);
-  const OdDbMLeaderAnnotContextImpl& c = inForce(this);
+  const OdDbMLeaderImpl* self = subentityImpl(this);
+  const OdDbMLeaderAnnotContextImpl& c = subentityInForce(this);
   const OdInt64 m = path.index;
   const OdDbMLeaderStyleValues style = styleValuesOf(this);
   if (m == 15004 && c.m_contentKind == kMLeaderBlockContent) {
@@ -282,11 +283,11 @@ OdResult OdDbMLeader::subentEntity(const OdDbFullSubentPath& path, OdDbEntityPtr
 OdResult OdDbMLeader::deleteSubentPaths(const OdDbFullSubentPathArray& paths) {
   requireWritable();
   styleValuesOf(this);  // a style of another class is refused before anything changes
-  OdDbMLeaderAnnotContextImpl& c = *impl(this)->currentContextData(this, nullptr);
+  OdDbMLeaderAnnotContextImpl& c = *subentityImpl(this)->currentContextData(this, nullptr);
   for (const OdDbFullSubentPath& path : paths) {
     if (path.ids.isEmpty() || path.ids[path.ids.length() - 1] != ownId()) continue;
     const OdInt64 m = path.index;
-    if (m < 5001 || m > 10000 || !findLine(c, m - 5001, nullptr)) continue;
+    if (m < 5001 || m > 10000 || !findSubentityLine(c, m - 5001, nullptr)) continue;
     OdUInt32 position = 0;
     while (position < c.m_roots.length() && c.m_roots[position].index != m - 5001) ++position;
     if (position == c.m_roots.length()) throw OdError(eInvalidIndex);

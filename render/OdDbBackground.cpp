@@ -28,7 +28,7 @@ class BackgroundImpl : public OdDbObjectImpl {
 };
 
 template <class Record>
-BackgroundImpl<Record>* implOf(const OdDbObject* object) {
+BackgroundImpl<Record>* backgroundImplOf(const OdDbObject* object) {
   return static_cast<BackgroundImpl<Record>*>(OdDbObjectImpl::getImpl(object));
 }
 
@@ -60,17 +60,17 @@ OD_BACKGROUND_CLASSES(OD_BACKGROUND_FILERS)
 #undef OD_BACKGROUND_FILERS
 
 template <class Traits>
-OdSmartPtr<Traits> traitsOf(OdGiDrawableTraits* traits) {
+OdSmartPtr<Traits> backgroundTraitsOf(OdGiDrawableTraits* traits) {
   if (!traits) return OdSmartPtr<Traits>();
   return OdSmartPtr<Traits>(static_cast<Traits*>(traits->queryInterface(Traits::desc())), kOdAdopt);
 }
 
 void applyTraits(const OdDbSolidBackgroundRecord& r, OdGiDrawableTraits* traits) {
-  if (auto t = traitsOf<OdGiSolidBackgroundTraits>(traits); !t.isNull()) t->setColorSolid(r.solidColor);
+  if (auto t = backgroundTraitsOf<OdGiSolidBackgroundTraits>(traits); !t.isNull()) t->setColorSolid(r.solidColor);
 }
 
 void applyTraits(const OdDbGradientBackgroundRecord& r, OdGiDrawableTraits* traits) {
-  auto t = traitsOf<OdGiGradientBackgroundTraits>(traits);
+  auto t = backgroundTraitsOf<OdGiGradientBackgroundTraits>(traits);
   if (t.isNull()) return;
   t->setColorTop(r.gradientColor1);
   t->setColorMiddle(r.gradientColor2);
@@ -81,7 +81,7 @@ void applyTraits(const OdDbGradientBackgroundRecord& r, OdGiDrawableTraits* trai
 }
 
 void applyTraits(const OdDbImageBackgroundRecord& r, OdGiDrawableTraits* traits) {
-  auto t = traitsOf<OdGiImageBackgroundTraits>(traits);
+  auto t = backgroundTraitsOf<OdGiImageBackgroundTraits>(traits);
   if (t.isNull()) return;
   t->setImageFilename(r.imageFileName);
   t->setFitToScreen(r.fitToScreen);
@@ -94,7 +94,7 @@ void applyTraits(const OdDbImageBackgroundRecord& r, OdGiDrawableTraits* traits)
 }
 
 void applyTraits(const OdDbGroundPlaneBackgroundRecord& r, OdGiDrawableTraits* traits) {
-  auto t = traitsOf<OdGiGroundPlaneBackgroundTraits>(traits);
+  auto t = backgroundTraitsOf<OdGiGroundPlaneBackgroundTraits>(traits);
   if (t.isNull()) return;
   const OdCmRawColor colors[6] = {r.groundPlaneColor1, r.groundPlaneColor2, r.groundPlaneColor3,
                                   r.groundPlaneColor4, r.groundPlaneColor5, r.groundPlaneColor6};
@@ -103,7 +103,7 @@ void applyTraits(const OdDbGroundPlaneBackgroundRecord& r, OdGiDrawableTraits* t
 
 // The sky its sun describes; without a sun the traits stay as they are.
 void applyTraits(const OdDbSkyBackgroundRecord& r, OdGiDrawableTraits* traits) {
-  auto t = traitsOf<OdGiSkyBackgroundTraits>(traits);
+  auto t = backgroundTraitsOf<OdGiSkyBackgroundTraits>(traits);
   if (t.isNull()) return;
   OdDbObjectPtr object = r.sunId.fetchObject();
   OdDbSunPtr sun = OdDbSunPtr::cast(object.get());
@@ -133,7 +133,8 @@ bool readsAsGroundPlane(OdDbGradientBackground* gradient, OdDbDxfFiler* filer, O
   if (gradient->ownId().isNull() || !filer->isAtSubclassMarker(OdString(OD_T("AcDbGroundPlaneBackground"))))
     return false;
   OdDbGroundPlaneBackgroundPtr plane = OdDbGroundPlaneBackground::newInstance();
-  result = readDxfOdDbGroundPlaneBackground(filer, implOf<OdDbGroundPlaneBackgroundRecord>(plane.get())->m_record);
+  result =
+      readDxfOdDbGroundPlaneBackground(filer, backgroundImplOf<OdDbGroundPlaneBackgroundRecord>(plane.get())->m_record);
   gradient->transferIdentityTo(plane.get(), true, true);
   return true;
 }
@@ -203,11 +204,11 @@ void OdDbBackground::rxUninit() {
   }                                                                                                           \
   const RECORD& CLASS::record() const {                                                                       \
     requireReadable();                                                                                        \
-    return implOf<RECORD>(this)->m_record;                                                                    \
+    return backgroundImplOf<RECORD>(this)->m_record;                                                                    \
   }                                                                                                           \
   void CLASS::setRecord(const RECORD& record) {                                                               \
     requireWritable();                                                                                        \
-    implOf<RECORD>(this)->m_record = record;                                                                  \
+    backgroundImplOf<RECORD>(this)->m_record = record;                                                                  \
   }                                                                                                           \
   OdUInt32 CLASS::drawableKind() const {                                                                      \
     requireReadable();                                                                                        \
@@ -222,29 +223,29 @@ void OdDbBackground::rxUninit() {
     if (status != eOk) return status;                                                                         \
     /* A newer class version than this one is kept as a proxy. */                                           \
     if (filer->readInt32() > 1) return eMakeMeProxy;                                                          \
-    readDwg##CLASS(filer, implOf<RECORD>(this)->m_record);                                                    \
-    noteUnplaceable(this, filer, implOf<RECORD>(this)->m_record);                                             \
+    readDwg##CLASS(filer, backgroundImplOf<RECORD>(this)->m_record);                                                    \
+    noteUnplaceable(this, filer, backgroundImplOf<RECORD>(this)->m_record);                                             \
     return eOk;                                                                                               \
   }                                                                                                           \
   void CLASS::writeDwgFields(OdDbDwgFiler* filer) const {                                                     \
     OdDbObject::writeDwgFields(filer);                                                                        \
     filer->writeInt32(1);                                                                                     \
-    writeDwg##CLASS(filer, implOf<RECORD>(this)->m_record);                                                   \
+    writeDwg##CLASS(filer, backgroundImplOf<RECORD>(this)->m_record);                                                   \
   }                                                                                                           \
   OdResult CLASS::readDxfFields(OdDbDxfFiler* filer) {                                                        \
     const OdResult status = OdDbObject::readDxfFields(filer);                                                 \
     if (status != eOk) return status;                                                                         \
     if (OdResult handed = eOk; readsAsGroundPlane(this, filer, handed)) return handed;                       \
     if (!filer->isAtSubclassMarker(OdString(OD_T(NAME)))) return eOk;                                         \
-    const OdResult read = readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                              \
-    dropErasedReferences(implOf<RECORD>(this)->m_record);                                                     \
-    noteUnplaceable(this, filer, implOf<RECORD>(this)->m_record);                                             \
+    const OdResult read = readDxf##CLASS(filer, backgroundImplOf<RECORD>(this)->m_record);                              \
+    dropErasedReferences(backgroundImplOf<RECORD>(this)->m_record);                                                     \
+    noteUnplaceable(this, filer, backgroundImplOf<RECORD>(this)->m_record);                                             \
     return read;                                                                                              \
   }                                                                                                           \
   void CLASS::writeDxfFields(OdDbDxfFiler* filer) const {                                                     \
     OdDbObject::writeDxfFields(filer);                                                                        \
     filer->writeString(100, OdString(OD_T(NAME)));                                                            \
-    writeDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                                                   \
+    writeDxf##CLASS(filer, backgroundImplOf<RECORD>(this)->m_record);                                                   \
   }
 // clang-format on
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kCameraGlyphTolerance = 1e-10;
 
 // Frame coordinates (right, up, along the view) of the body's segments, in drawing order.
 struct BodySegment {
@@ -71,7 +71,7 @@ constexpr BodySegment kBody[] = {
 };
 static_assert(sizeof(kBody) / sizeof(kBody[0]) == 38);
 
-OdCmRawColor trueColor(OdUInt8 r, OdUInt8 g, OdUInt8 b) {
+OdCmRawColor cameraGlyphColor(OdUInt8 r, OdUInt8 g, OdUInt8 b) {
   return OdCmRawColor((OdUInt32(OdCmRawColor::kTrueColor) << 24) | (OdUInt32(r) << 16) | (OdUInt32(g) << 8) | b);
 }
 
@@ -100,7 +100,7 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
   const OdGePoint3d& p = m_position;
   OdGeFlatPoint density(0.0, 0.0);
   viewport->pixelDensityAt(p, density, true);
-  if (std::fabs(density.x) <= kTolerance || std::fabs(density.y) <= kTolerance) return;
+  if (std::fabs(density.x) <= kCameraGlyphTolerance || std::fabs(density.y) <= kCameraGlyphTolerance) return;
   if (!std::isfinite(density.x) || !std::isfinite(density.y)) return;
   const OdGiContext* context = draw->drawContext();
   const OdUInt32 glyphSize = context ? context->kindSettingA(1) : 50;
@@ -115,7 +115,8 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
   const OdGeVector3d right = d.crossProduct(up);
   auto at = [&](const double* f) { return p + right * (f[0] * s) + up * (f[1] * s) + d * (f[2] * s); };
 
-  OdCmRawColor body = trueColor(51, 102, 255), frustum = trueColor(255, 102, 102), planes = trueColor(51, 102, 255);
+  OdCmRawColor body = cameraGlyphColor(51, 102, 255), frustum = cameraGlyphColor(255, 102, 102),
+               planes = cameraGlyphColor(51, 102, 255);
   if (const OdGiContextualColorsPtr colors = contextualColorsOf(viewport)) {
     body = colors->color12(), frustum = colors->color13(), planes = colors->color14();
   }
@@ -135,9 +136,9 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
   double nearest = 0.0, farthest = length, f = 0.0, b = 0.0;
   if (m_frontClipOn) {
     f = length - m_frontClip;
-    if (f < -kTolerance) {
+    if (f < -kCameraGlyphTolerance) {
       f = 0.0;
-    } else if (f > length + kTolerance) {
+    } else if (f > length + kCameraGlyphTolerance) {
       nearest = length;
       farthest = f;
     } else {
@@ -146,10 +147,10 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
   }
   if (m_backClipOn) {
     b = length - m_backClip;
-    if (b < nearest - kTolerance) {
+    if (b < nearest - kCameraGlyphTolerance) {
       b = nearest;
     } else {
-      if (farthest > length + kTolerance) nearest = farthest;
+      if (farthest > length + kCameraGlyphTolerance) nearest = farthest;
       farthest = b;
     }
   }
@@ -167,14 +168,16 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
     for (int i = 0; i < 4; ++i) pen.segment(c[i], c[(i + 1) % 4]);
   };
   rectangle(length, length * halfWidth, length * halfHeight);
-  if (std::fabs(nearest - farthest) > kTolerance)
+  if (std::fabs(nearest - farthest) > kCameraGlyphTolerance)
     for (const auto& sign : signs) pen.segment(corner(nearest, sign[0], sign[1]), corner(farthest, sign[0], sign[1]));
   auto plane = [&](double t) {
     if (traits) traits->assignTrueColor(planes);
     rectangle(t, glyphPlaneExtent(t, m_horizontalFov) * 0.5, glyphPlaneExtent(t, m_verticalFov) * 0.5);
   };
-  if (m_frontClipOn && std::fabs(f) > kTolerance) plane(f);
-  if (m_backClipOn && std::fabs(b) > kTolerance && !(m_frontClipOn && std::fabs(b - f) <= kTolerance)) plane(b);
+  if (m_frontClipOn && std::fabs(f) > kCameraGlyphTolerance) plane(f);
+  if (m_backClipOn && std::fabs(b) > kCameraGlyphTolerance &&
+      !(m_frontClipOn && std::fabs(b - f) <= kCameraGlyphTolerance))
+    plane(b);
 }
 
 void OdDbCamera::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
@@ -188,6 +191,6 @@ void OdDbCamera::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) con
   if (database && !database->getCAMERADISPLAY()) return;
   const OdGiViewport* viewport = viewportDraw->currentViewport();
   // A viewport looking through this camera does not show it.
-  if (viewport && viewport->eyePoint().distanceTo(self->m_position) <= kTolerance) return;
+  if (viewport && viewport->eyePoint().distanceTo(self->m_position) <= kCameraGlyphTolerance) return;
   self->drawGlyph(this, viewportDraw);
 }

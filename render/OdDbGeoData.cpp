@@ -13,7 +13,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbGeoData");
+const OdChar* const kGeoDataMarker = OD_T("AcDbGeoData");
 // More mesh points or faces than any survey carries; a count beyond it is damage.
 constexpr OdInt32 kMaxMeshItems = 1 << 20;
 constexpr int kTextPiece = 250;
@@ -62,7 +62,7 @@ class GeoDataImpl : public OdDbObjectImpl {
   }
 };
 
-GeoDataImpl* implOf(const OdDbGeoData* data) { return static_cast<GeoDataImpl*>(OdDbObjectImpl::getImpl(data)); }
+GeoDataImpl* geoDataImplOf(const OdDbGeoData* data) { return static_cast<GeoDataImpl*>(OdDbObjectImpl::getImpl(data)); }
 
 bool firstLayout(const OdDbFiler* filer) { return static_cast<int>(filer->fileVersion()) < 28; }
 OdInt32 newerClassVersion(const OdDbFiler* filer) { return static_cast<int>(filer->fileVersion()) > 29 ? 3 : 2; }
@@ -156,8 +156,8 @@ ODDB_DEFINE_MEMBERS(OdDbGeoData, GeoDataImpl, OdDbObject, OdDbObject)
 
 void OdDbGeoData::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 27, 45, 0xFFF, OD_T("GEODATA"),
-                                      OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kGeoDataMarker, OdDbObject::desc(), newPairedObject, 27, 45, 0xFFF,
+                                      OD_T("GEODATA"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbGeoData::rxUninit() {
@@ -178,7 +178,7 @@ OdDbGeoDataPtr OdDbGeoData::newInstance() {
 #define OD_GEO_GETTER(TYPE, NAME, MEMBER) \
   TYPE OdDbGeoData::NAME() const {        \
     requireReadable();                    \
-    return implOf(this)->MEMBER;          \
+    return geoDataImplOf(this)->MEMBER;          \
   }
 // clang-format on
 OD_GEO_GETTER(OdInt16, coordinateType, m_coordinateType)
@@ -192,22 +192,22 @@ OD_GEO_GETTER(OdString, geoRssTag, m_geoRss)
 
 void OdDbGeoData::setNorthDirection(const OdGeFlatVector& north) {
   requireWritable();
-  implOf(this)->m_north = north;
+  geoDataImplOf(this)->m_north = north;
 }
 
 void OdDbGeoData::setCoordinateSystem(const OdString& text) {
   requireWritable();
-  implOf(this)->m_coordinateSystem = text;
+  geoDataImplOf(this)->m_coordinateSystem = text;
 }
 
 OdUInt32 OdDbGeoData::meshPointCount() const {
   requireReadable();
-  return static_cast<OdUInt32>(implOf(this)->m_sources.size());
+  return static_cast<OdUInt32>(geoDataImplOf(this)->m_sources.size());
 }
 
 void OdDbGeoData::meshPointAt(OdUInt32 index, OdGeFlatPoint& source, OdGeFlatPoint& destination) const {
   requireReadable();
-  const GeoDataImpl* self = implOf(this);
+  const GeoDataImpl* self = geoDataImplOf(this);
   if (index >= self->m_sources.size() || index >= self->m_destinations.size()) throw OdError_InvalidIndex();
   source = self->m_sources[index];
   destination = self->m_destinations[index];
@@ -215,20 +215,20 @@ void OdDbGeoData::meshPointAt(OdUInt32 index, OdGeFlatPoint& source, OdGeFlatPoi
 
 void OdDbGeoData::addMeshPoint(const OdGeFlatPoint& source, const OdGeFlatPoint& destination) {
   requireWritable();
-  implOf(this)->m_sources.push_back(source);
-  implOf(this)->m_destinations.push_back(destination);
+  geoDataImplOf(this)->m_sources.push_back(source);
+  geoDataImplOf(this)->m_destinations.push_back(destination);
 }
 
 OdUInt32 OdDbGeoData::meshFaceCount() const {
   requireReadable();
-  return static_cast<OdUInt32>(implOf(this)->m_faces.size());
+  return static_cast<OdUInt32>(geoDataImplOf(this)->m_faces.size());
 }
 
 OdResult OdDbGeoData::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  GeoDataImpl* self = implOf(this);
+  GeoDataImpl* self = geoDataImplOf(this);
   const OdInt32 version = filer->readInt32();
   if (version < 1 || version > 3) return eMakeMeProxy;
   self->clearMesh();
@@ -295,7 +295,7 @@ OdResult OdDbGeoData::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbGeoData::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const GeoDataImpl* self = implOf(this);
+  const GeoDataImpl* self = geoDataImplOf(this);
   if (firstLayout(filer)) {
     const double angle = self->northAngle();
     filer->writeInt32(1);
@@ -363,8 +363,8 @@ void OdDbGeoData::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbGeoData::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eMakeMeProxy;
-  GeoDataImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kGeoDataMarker))) return eMakeMeProxy;
+  GeoDataImpl* self = geoDataImplOf(this);
   self->clearMesh();
   if (filer->atDataSectionEnd() || filer->nextGroupCode() != 90) return eInvalidGroupCode;
   const OdInt32 version = filer->readInt32();
@@ -441,8 +441,8 @@ OdResult OdDbGeoData::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbGeoData::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const GeoDataImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const GeoDataImpl* self = geoDataImplOf(this);
+  filer->writeString(100, OdString(kGeoDataMarker));
   if (firstLayout(filer)) {
     const double angle = self->northAngle();
     filer->writeInt32(90, 1);

@@ -32,7 +32,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbLight");
+const OdChar* const kLightMarker = OD_T("AcDbLight");
 const OdChar* const kPhotometricXrecord = OD_T("ADSK_XREC_PHOTOMETRICLIGHTINFO");
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kMaxHotspot = 2.775073510670984;
@@ -300,7 +300,7 @@ ODDB_DEFINE_MEMBERS(OdDbLight, OdDbLightImpl, OdDbEntity, OdDbEntity)
 
 void OdDbLight::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbEntity::desc(), newPairedObject, 27, 1, 0x401, OD_T("LIGHT"),
+  g_classDesc = createClassDescriptor(kLightMarker, OdDbEntity::desc(), newPairedObject, 27, 1, 0x401, OD_T("LIGHT"),
                                       OD_T("SCENEOE"), 0x83);
 }
 
@@ -621,7 +621,7 @@ void OdDbLight::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbLight::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbEntity::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdString(kLightMarker))) return eOk;
   OdDbLightImpl* self = implOf(this);
   double startLimit = 1.0, endLimit = 10.0;
   bool versionRead = false;
@@ -679,7 +679,7 @@ OdResult OdDbLight::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbLight::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
   const OdDbLightImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kLightMarker));
   filer->writeInt32(90, self->m_classVersion);
   filer->writeString(1, self->m_name);
   filer->writeInt16(70, static_cast<OdInt16>(self->m_type));

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-10;
+constexpr double kLightGlyphTolerance = 1e-10;
 
 // Colour temperature rows, 1000 K to 20000 K in steps of 500 K.
 constexpr double kKelvinRows[39][3] = {
@@ -96,7 +96,7 @@ class ScopedColor {
 // A frame at the origin whose Z axis is the direction (world axes for a negligible one).
 OdGeMatrix3d frameAlong(const OdGePoint3d& origin, const OdGeVector3d& direction) {
   OdGeMatrix3d frame;
-  if (direction.length() > kTolerance) frame.orthonormalFrameFrom(direction);
+  if (direction.length() > kLightGlyphTolerance) frame.orthonormalFrameFrom(direction);
   frame.setTranslation(origin.asVector());
   return frame;
 }
@@ -146,7 +146,7 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
   const double length = light.m_shadows.lengths[0];
   const double width = light.m_shadows.lengths[1];
   const double radius = light.m_shadows.lengths[2];
-  auto zero = [](double v) { return std::fabs(v) <= kTolerance; };
+  auto zero = [](double v) { return std::fabs(v) <= kLightGlyphTolerance; };
   switch (shape) {
     case 0:
       if (zero(length)) return;
@@ -164,12 +164,12 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
   }
   ScopedColor color(traits, colors.shape);
   OdGeVector3d d = light.m_target - light.m_position;
-  if (d.length() <= kTolerance) d = OdGeVector3d(0.0, 0.0, 1.0);
+  if (d.length() <= kLightGlyphTolerance) d = OdGeVector3d(0.0, 0.0, 1.0);
   d = d.normal();
   OdGeVector3d u = d.perpendicular();
-  if (u.length() > kTolerance) u = u.normal();
+  if (u.length() > kLightGlyphTolerance) u = u.normal();
   OdGeVector3d v = d.crossProduct(u);
-  if (std::fabs(d.x) <= kTolerance && std::fabs(d.y) <= kTolerance && d.z < 0.0) std::swap(u, v);
+  if (std::fabs(d.x) <= kLightGlyphTolerance && std::fabs(d.y) <= kLightGlyphTolerance && d.z < 0.0) std::swap(u, v);
   const OdGePoint3d& p = light.m_position;
   switch (shape) {
     case 0: drawLine(geometry, p - u * (length / 2), p + u * (length / 2)); break;
@@ -247,7 +247,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
     drawLine(geometry, OdGePoint3d(0, -size, 0), OdGePoint3d(0, size, 0));
     drawLine(geometry, OdGePoint3d(0, 0, -size), OdGePoint3d(0, 0, size));
     OdGeVector3d facing = intoFrame(frame, viewDirection);
-    if (facing.length() <= kTolerance) facing = OdGeVector3d(0.0, 0.0, 1.0);
+    if (facing.length() <= kLightGlyphTolerance) facing = OdGeVector3d(0.0, 0.0, 1.0);
     geometry.drawCircleByCenter(o, size * 2.0 / 3.0, facing.normal());
     return;
   }
@@ -286,7 +286,7 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, length), 2 * q, z);
   // The side lines are turned about the axis so that they face the viewer.
   const OdGeVector3d seen = intoFrame(frame, viewDirection);
-  const double angle = (std::fabs(seen.x) > kTolerance || std::fabs(seen.y) > kTolerance)
+  const double angle = (std::fabs(seen.x) > kLightGlyphTolerance || std::fabs(seen.y) > kLightGlyphTolerance)
                            ? std::atan2(seen.y, seen.x) - std::numbers::pi / 2.0
                            : 0.0;
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(angle, z);
@@ -296,7 +296,7 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
     drawLine(geometry, at(side * q, 0.75 * length), at(side * 2 * q, length));
   }
   const double reach = (light.m_target - light.m_position).length();
-  if (!extras || reach <= kTolerance) return;
+  if (!extras || reach <= kLightGlyphTolerance) return;
   // A cone of the angle cut at a distance along the axis: its circle and the two lines facing the viewer.
   auto cone = [&](double angle, double distance, const OdCmRawColor& c) {
     ScopedColor color(traits, c);
@@ -421,7 +421,7 @@ void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
   if (!viewport || !geometry) return;
   OdGeFlatPoint density(0.0, 0.0);
   viewport->pixelDensityAt(self->m_position, density, true);
-  if (std::fabs(density.x) <= kTolerance || std::fabs(density.y) <= kTolerance) return;
+  if (std::fabs(density.x) <= kLightGlyphTolerance || std::fabs(density.y) <= kLightGlyphTolerance) return;
   if (!std::isfinite(density.x) || !std::isfinite(density.y)) return;
   const double pixel = 1.0 / ((density.x + density.y) * 0.5);
   const OdGeVector3d viewDirection = viewport->viewDirectionVector();

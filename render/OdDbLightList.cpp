@@ -14,7 +14,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbLightList");
+const OdChar* const kLightListMarker = OD_T("AcDbLightList");
 // More entries than any drawing holds lights; a count beyond it is damage.
 constexpr OdInt32 kMaxEntries = 1 << 20;
 
@@ -42,7 +42,9 @@ class LightListImpl : public OdDbObjectImpl {
   }
 };
 
-LightListImpl* implOf(const OdDbLightList* list) { return static_cast<LightListImpl*>(OdDbObjectImpl::getImpl(list)); }
+LightListImpl* lightListImplOf(const OdDbLightList* list) {
+  return static_cast<LightListImpl*>(OdDbObjectImpl::getImpl(list));
+}
 
 }  // namespace
 
@@ -50,8 +52,8 @@ ODDB_DEFINE_MEMBERS(OdDbLightList, LightListImpl, OdDbObject, OdDbObject)
 
 void OdDbLightList::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 27, 0, 0, OD_T("LIGHTLIST"),
-                                      OD_T("SCENEOE"), 0x80);
+  g_classDesc = createClassDescriptor(kLightListMarker, OdDbObject::desc(), newPairedObject, 27, 0, 0,
+                                      OD_T("LIGHTLIST"), OD_T("SCENEOE"), 0x80);
 }
 
 void OdDbLightList::rxUninit() {
@@ -70,31 +72,31 @@ OdDbLightListPtr OdDbLightList::newInstance() {
 
 OdInt32 OdDbLightList::classVersion() const {
   requireReadable();
-  return implOf(this)->m_classVersion;
+  return lightListImplOf(this)->m_classVersion;
 }
 
 OdUInt32 OdDbLightList::lightCount() const {
   requireReadable();
-  return static_cast<OdUInt32>(implOf(this)->m_lights.size());
+  return static_cast<OdUInt32>(lightListImplOf(this)->m_lights.size());
 }
 
 OdObjectHandle OdDbLightList::lightHandleAt(OdUInt32 index) const {
   requireReadable();
-  if (index >= implOf(this)->m_lights.size()) throw OdError_InvalidIndex();
-  return implOf(this)->m_lights[index].handle;
+  if (index >= lightListImplOf(this)->m_lights.size()) throw OdError_InvalidIndex();
+  return lightListImplOf(this)->m_lights[index].handle;
 }
 
 OdString OdDbLightList::lightNameAt(OdUInt32 index) const {
   requireReadable();
-  if (index >= implOf(this)->m_lights.size()) throw OdError_InvalidIndex();
-  return implOf(this)->m_lights[index].name;
+  if (index >= lightListImplOf(this)->m_lights.size()) throw OdError_InvalidIndex();
+  return lightListImplOf(this)->m_lights[index].name;
 }
 
 OdResult OdDbLightList::readDwgFields(OdDbDwgFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  LightListImpl* self = implOf(this);
+  LightListImpl* self = lightListImplOf(this);
   self->m_classVersion = filer->readInt32();
   const OdInt32 count = filer->readInt32();
   self->m_lights.clear();
@@ -113,7 +115,7 @@ OdResult OdDbLightList::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbLightList::writeDwgFields(OdDbDwgFiler* filer) const {
   requireReadable();
   OdDbObject::writeDwgFields(filer);
-  const LightListImpl* self = implOf(this);
+  const LightListImpl* self = lightListImplOf(this);
   filer->writeInt32(self->m_classVersion);
   filer->writeInt32(static_cast<OdInt32>(self->m_lights.size()));
   for (const LightEntry& entry : self->m_lights) {
@@ -126,8 +128,8 @@ OdResult OdDbLightList::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eBadDxfSequence;
-  LightListImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kLightListMarker))) return eBadDxfSequence;
+  LightListImpl* self = lightListImplOf(this);
   bool versionRead = false;
   OdInt32 index = -1, count = -1;
   while (!filer->atDataSectionEnd()) {
@@ -161,8 +163,8 @@ OdResult OdDbLightList::readDxfFields(OdDbDxfFiler* filer) {
 void OdDbLightList::writeDxfFields(OdDbDxfFiler* filer) const {
   requireReadable();
   OdDbObject::writeDxfFields(filer);
-  const LightListImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const LightListImpl* self = lightListImplOf(this);
+  filer->writeString(100, OdString(kLightListMarker));
   filer->writeInt32(90, self->m_classVersion);
   filer->writeInt32(90, static_cast<OdInt32>(self->m_lights.size()));
   for (const LightEntry& entry : self->m_lights) {

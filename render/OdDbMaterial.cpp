@@ -20,7 +20,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbMaterial");
+const OdChar* const kMaterialMarker = OD_T("AcDbMaterial");
 constexpr int kChannels = OdDbMaterial::kChannelCount;
 
 // The DXF groups of each channel's map, and its source when new.
@@ -99,11 +99,11 @@ class MaterialImpl : public OdDbObjectImpl {
   void loadChannelContainer(OdDbObject* object, int channel);
 };
 
-MaterialImpl* implOf(const OdDbMaterial* material) {
+MaterialImpl* materialImplOf(const OdDbMaterial* material) {
   return static_cast<MaterialImpl*>(OdDbObjectImpl::getImpl(material));
 }
 
-bool isMemoryFiler(const OdDbFiler* filer) { return filer->kindOfFiler() != OdDbFiler::kFileFiler; }
+bool isMaterialMemoryFiler(const OdDbFiler* filer) { return filer->kindOfFiler() != OdDbFiler::kFileFiler; }
 
 int checkedChannel(int channel) {
   if (channel < 0 || channel >= kChannels) throw OdError_InvalidIndex();
@@ -211,7 +211,7 @@ void writeMapperTransformDwg(OdDbDwgFiler* filer, const OdGeMatrix3d& transform)
 void readMapperDwg(OdDbDwgFiler* filer, OdGiMapperSettings& mapper) {
   mapper.projection = filer->readUInt8();
   mapper.uTiling = filer->readUInt8();
-  mapper.vTiling = isMemoryFiler(filer) ? filer->readUInt8() : mapper.uTiling;
+  mapper.vTiling = isMaterialMemoryFiler(filer) ? filer->readUInt8() : mapper.uTiling;
   mapper.autoTransform = filer->readUInt8();
   readMapperTransformDwg(filer, mapper.transform);
 }
@@ -219,7 +219,7 @@ void readMapperDwg(OdDbDwgFiler* filer, OdGiMapperSettings& mapper) {
 void writeMapperDwg(OdDbDwgFiler* filer, const OdGiMapperSettings& mapper) {
   filer->writeUInt8(OdUInt8(mapper.projection));
   filer->writeUInt8(OdUInt8(mapper.uTiling));
-  if (isMemoryFiler(filer)) filer->writeUInt8(OdUInt8(mapper.vTiling));
+  if (isMaterialMemoryFiler(filer)) filer->writeUInt8(OdUInt8(mapper.vTiling));
   filer->writeUInt8(OdUInt8(mapper.autoTransform));
   writeMapperTransformDwg(filer, mapper.transform);
 }
@@ -235,7 +235,7 @@ void readMapDwg(OdDbDwgFiler* filer, OdGiMaterialMapData& map) {
     if (kind == OdGiProceduralTexture::kGeneric) {
       // Only memory records carry the definition; files keep it in a container.
       map.texture = nullptr;
-      if (!isMemoryFiler(filer)) return;
+      if (!isMaterialMemoryFiler(filer)) return;
       OdGiGenericTexturePtr generic = newGenericTexture();
       OdGiVariantPtr definition = OdGiVariant::createObject();
       readTextureVariantDwg(filer, *definition);
@@ -265,7 +265,7 @@ void writeMapDwg(OdDbDwgFiler* filer, const OdGiMaterialMapData& map) {
     TextureValues values;
     if (OdGiGenericTexturePtr generic = genericOf(map.texture.get()); !generic.isNull()) {
       filer->writeInt16(OdGiProceduralTexture::kGeneric);
-      if (isMemoryFiler(filer)) writeTextureVariantDwg(filer, *generic->definition());
+      if (isMaterialMemoryFiler(filer)) writeTextureVariantDwg(filer, *generic->definition());
       return;
     }
     if (map.texture.isNull() || !textureValues(map.texture.get(), kind, values)) {
@@ -290,7 +290,7 @@ void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channe
   if (sourceAlways || map.source != codes.newSource) filer->writeInt16(codes.source, OdInt16(map.source));
   if (!map.fileName.isEmpty()) filer->writeString(codes.file, map.fileName);
   if (map.mapper.projection != 1) filer->writeInt16(codes.projection, OdInt16(map.mapper.projection));
-  if (isMemoryFiler(filer)) {
+  if (isMaterialMemoryFiler(filer)) {
     if (map.mapper.uTiling != map.mapper.vTiling || map.mapper.uTiling != 1) {
       filer->writeInt16(codes.tiling, OdInt16(map.mapper.uTiling));
       filer->writeInt16(codes.tiling, OdInt16(map.mapper.vTiling));
@@ -306,13 +306,13 @@ void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channe
   }
   // Procedural textures: the diffuse one from version 26 in files, every channel's in memory.
   const bool procedural =
-      (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMemoryFiler(filer);
+      (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMaterialMemoryFiler(filer);
   OdInt32 kind = -1;
   TextureValues values;
   if (!procedural || map.texture.isNull()) return;
   OdGiGenericTexturePtr generic = genericOf(map.texture.get());
   if (generic.isNull() && !textureValues(map.texture.get(), kind, values)) return;
-  if (isMemoryFiler(filer)) {
+  if (isMaterialMemoryFiler(filer)) {
     filer->writeBool(292, true);
     filer->writeInt16(277, OdInt16(channel));
   }
@@ -382,7 +382,7 @@ void readMapField(OdDbDxfFiler* filer, int code, OdGiMaterialMapData& map, Field
     case Field::kTiling: {
       map.mapper.uTiling = filer->readInt16();
       map.mapper.vTiling = map.mapper.uTiling;
-      if (!isMemoryFiler(filer) || filer->atDataSectionEnd()) break;
+      if (!isMaterialMemoryFiler(filer) || filer->atDataSectionEnd()) break;
       if (filer->nextGroupCode() == code) {
         map.mapper.vTiling = filer->readInt16();
       } else {
@@ -412,7 +412,7 @@ void readMapField(OdDbDxfFiler* filer, int code, OdGiMaterialMapData& map, Field
 
 // The next item's value whatever its code; false at the end of the data.
 template <class Read>
-bool nextValue(OdDbDxfFiler* filer, Read read) {
+bool nextMaterialValue(OdDbDxfFiler* filer, Read read) {
   if (filer->atDataSectionEnd()) return false;
   filer->nextGroupCode();
   read();
@@ -422,7 +422,7 @@ bool nextValue(OdDbDxfFiler* filer, Read read) {
 // A 292 block of a memory filer: channel, kind and the values by position.
 void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
   OdInt32 channel = -1, kind = -1;
-  if (!nextValue(filer, [&] { channel = filer->readInt16(); })) return;
+  if (!nextMaterialValue(filer, [&] { channel = filer->readInt16(); })) return;
   if (filer->atDataSectionEnd()) return;
   if (filer->nextGroupCode() != 277) {
     filer->replayCurrentItem();
@@ -446,14 +446,14 @@ void readProceduralBlock(OdDbDxfFiler* filer, MaterialImpl* self) {
   }
   TextureValues values;
   auto color = [&](OdGiMaterialColor& c) {
-    return nextValue(filer, [&] { c.method = OdUInt8(filer->readInt16()); }) &&
-           nextValue(filer, [&] { c.factor = filer->readDouble(); }) &&
-           nextValue(filer, [&] { c.color = checkedColorWord(OdUInt32(filer->readInt32())); });
+    return nextMaterialValue(filer, [&] { c.method = OdUInt8(filer->readInt16()); }) &&
+           nextMaterialValue(filer, [&] { c.factor = filer->readDouble(); }) &&
+           nextMaterialValue(filer, [&] { c.color = checkedColorWord(OdUInt32(filer->readInt32())); });
   };
   if (!color(values.first) || !color(values.second)) return;
   const int count = kind == 0 ? 3 : 2;
   for (int i = 0; i < count; ++i)
-    if (!nextValue(filer, [&] { values.values[i] = filer->readDouble(); })) return;
+    if (!nextMaterialValue(filer, [&] { values.values[i] = filer->readDouble(); })) return;
   applyTextureValues(texture.get(), values);
   // A channel outside the six names no map: the block is read and dropped.
   if (channel >= 0 && channel < kChannels) self->m_filed[channel].texture = texture;
@@ -486,8 +486,8 @@ void setDiffuseTextureValue(MaterialImpl* self, OdInt32 kind, int index, double 
 }
 
 OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  const bool memory = isMemoryFiler(filer);
+  if (!filer->isAtSubclassMarker(OdString(kMaterialMarker))) return eOk;
+  const bool memory = isMaterialMemoryFiler(filer);
   const bool proceduralColors = filer->fileVersion() >= OdDb::kDwgVersionAC701a;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
@@ -527,8 +527,8 @@ OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
         if (!proceduralColors) continue;
         OdGiMaterialColor color;
         color.method = OdUInt8(code >= 280 ? filer->readUInt8() : filer->readInt16());
-        nextValue(filer, [&] { color.factor = filer->readDouble(); });
-        nextValue(filer, [&] { color.color = checkedColorWord(OdUInt32(filer->readInt32())); });
+        nextMaterialValue(filer, [&] { color.factor = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { color.color = checkedColorWord(OdUInt32(filer->readInt32())); });
         setDiffuseTextureColor(self, code >= 280 ? 1 : 0, code == 279 || code == 281, color);
         continue;
       }
@@ -548,17 +548,17 @@ OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
       case 291: {
         if (!memory) continue;
         filer->replayCurrentItem();
-        nextValue(filer, [&] { self->m_advanced = filer->readBool(); });
-        nextValue(filer, [&] { self->m_colorBleed = filer->readDouble(); });
-        nextValue(filer, [&] { self->m_indirectBump = filer->readDouble(); });
-        nextValue(filer, [&] { self->m_reflectance = filer->readDouble(); });
-        nextValue(filer, [&] { self->m_transmittance = filer->readDouble(); });
-        nextValue(filer, [&] { self->m_twoSided = filer->readBool(); });
-        nextValue(filer, [&] { self->m_luminanceMode = filer->readInt16(); });
-        nextValue(filer, [&] { self->m_luminance = filer->readDouble(); });
-        nextValue(filer, [&] { self->m_anonymous = filer->readBool(); });
-        nextValue(filer, [&] { self->m_globalIllumination = filer->readInt16(); });
-        nextValue(filer, [&] { self->m_finalGather = filer->readInt16(); });
+        nextMaterialValue(filer, [&] { self->m_advanced = filer->readBool(); });
+        nextMaterialValue(filer, [&] { self->m_colorBleed = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { self->m_indirectBump = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { self->m_reflectance = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { self->m_transmittance = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { self->m_twoSided = filer->readBool(); });
+        nextMaterialValue(filer, [&] { self->m_luminanceMode = filer->readInt16(); });
+        nextMaterialValue(filer, [&] { self->m_luminance = filer->readDouble(); });
+        nextMaterialValue(filer, [&] { self->m_anonymous = filer->readBool(); });
+        nextMaterialValue(filer, [&] { self->m_globalIllumination = filer->readInt16(); });
+        nextMaterialValue(filer, [&] { self->m_finalGather = filer->readInt16(); });
         continue;
       }
       default: break;
@@ -708,7 +708,7 @@ void replaceExtensionXrecord(OdDbObject* object, const OdString& name, const OdR
 
 void MaterialImpl::prepareFiledMaps(const OdDbFiler* filer) {
   liveToFiled();
-  if (isMemoryFiler(filer)) return;
+  if (isMaterialMemoryFiler(filer)) return;
   const int version = filer->fileVersion();
   for (int channel = 0; channel < kChannels; ++channel) {
     OdGiMaterialMapData& map = m_filed[channel];
@@ -942,8 +942,8 @@ ODDB_DEFINE_MEMBERS(OdDbMaterial, MaterialImpl, OdDbObject, OdDbObject)
 
 void OdDbMaterial::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 23, 14, 0x481, OD_T("MATERIAL"),
-                                      OD_T("ObjectDBX Classes"), 128);
+  g_classDesc = createClassDescriptor(kMaterialMarker, OdDbObject::desc(), newPairedObject, 23, 14, 0x481,
+                                      OD_T("MATERIAL"), OD_T("ObjectDBX Classes"), 128);
 }
 
 void OdDbMaterial::rxUninit() {
@@ -962,7 +962,7 @@ OdDbMaterialPtr OdDbMaterial::newInstance() {
 
 OdResult OdDbMaterial::setName(const OdString& name) {
   requireWritable();
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   self->m_name = name;
   OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(recordedOwnerId().fetchObject(OdDb::kForWrite).get());
   if (owner.isNull()) return eOk;
@@ -975,19 +975,19 @@ OdString OdDbMaterial::name() const {
   requireReadable();
   OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(recordedOwnerId().fetchObject(OdDb::kForRead).get());
   if (!owner.isNull()) return owner->nameOf(ownId());
-  return implOf(this)->m_name;
+  return materialImplOf(this)->m_name;
 }
 
 // clang-format off
 #define OD_MATERIAL_VALUE_ARG(TYPE, ARG, GETTER, SETTER, MEMBER, ADVANCED) \
   TYPE OdDbMaterial::GETTER() const {                             \
     requireReadable();                                            \
-    return implOf(this)->MEMBER;                                  \
+    return materialImplOf(this)->MEMBER;                                  \
   }                                                               \
   void OdDbMaterial::SETTER(ARG value) {                         \
     requireWritable();                                            \
-    implOf(this)->MEMBER = value;                                 \
-    if (ADVANCED) implOf(this)->m_advanced = true;                \
+    materialImplOf(this)->MEMBER = value;                                 \
+    if (ADVANCED) materialImplOf(this)->m_advanced = true;                \
   }
 // clang-format on
 
@@ -998,7 +998,7 @@ OdString OdDbMaterial::name() const {
 #define OD_MATERIAL_GETTER(TYPE, GETTER, MEMBER) \
   TYPE OdDbMaterial::GETTER() const {            \
     requireReadable();                           \
-    return implOf(this)->MEMBER;                 \
+    return materialImplOf(this)->MEMBER;                 \
   }
 // clang-format on
 // clang-format off
@@ -1032,18 +1032,18 @@ OD_MATERIAL_VALUE(OdInt32, finalGather, setFinalGather, m_finalGather, true)
 
 bool OdDbMaterial::hasAdvancedData() const {
   requireReadable();
-  return implOf(this)->m_advanced;
+  return materialImplOf(this)->m_advanced;
 }
 
 OdGiMaterialMapData OdDbMaterial::map(int channel) const {
   requireReadable();
-  return implOf(this)->m_live[checkedChannel(channel)];
+  return materialImplOf(this)->m_live[checkedChannel(channel)];
 }
 
 void OdDbMaterial::setMap(int channel, const OdGiMaterialMapData& map) {
   checkedChannel(channel);
   requireWritable();
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   self->m_live[channel] = map;
   self->m_filed[channel] = self->m_live[channel];
 }
@@ -1109,12 +1109,12 @@ void OdDbMaterial::fetchRefraction(double& index, OdGiMaterialMapData& map) cons
 #define OD_MATERIAL_NAMED(TYPE, NAME, MEMBER, ADVANCED) \
   TYPE OdDbMaterial::fetch##NAME() const {               \
     requireReadable();                                   \
-    return implOf(this)->MEMBER;                         \
+    return materialImplOf(this)->MEMBER;                         \
   }                                                      \
   void OdDbMaterial::assign##NAME(TYPE value) {          \
     requireWritable();                                   \
-    implOf(this)->MEMBER = value;                        \
-    if (ADVANCED) implOf(this)->m_advanced = true;       \
+    materialImplOf(this)->MEMBER = value;                        \
+    if (ADVANCED) materialImplOf(this)->m_advanced = true;       \
   }
 OD_MATERIAL_NAMED(double, Translucence, m_translucence, false)
 OD_MATERIAL_NAMED(double, SelfIllumination, m_selfIllumination, false)
@@ -1138,7 +1138,7 @@ OD_MATERIAL_NAMED(OdInt32, FinalGather, m_finalGather, true)
 
 void OdDbMaterial::fetchNormalMap(OdGiMaterialMapData& map, OdInt32& method, double& strength) const {
   requireReadable();
-  const MaterialImpl* self = implOf(this);
+  const MaterialImpl* self = materialImplOf(this);
   map = self->m_normalMap;
   method = self->m_normalMapMethod;
   strength = self->m_normalMapStrength;
@@ -1164,7 +1164,7 @@ OdUInt32 OdDbMaterial::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   OdSmartPtr<OdGiMaterialTraits> material(
       static_cast<OdGiMaterialTraits*>(traits->queryInterface(OdGiMaterialTraits::desc())), kOdAdopt);
   if (material.isNull()) return flags;
-  const MaterialImpl* self = implOf(this);
+  const MaterialImpl* self = materialImplOf(this);
   material->assignAmbientColor(self->m_ambient);
   material->assignDiffuse(self->m_diffuse, self->m_live[kDiffuse]);
   material->assignSpecular(self->m_specular, self->m_live[kSpecular], self->m_gloss);
@@ -1202,7 +1202,7 @@ OdResult OdDbMaterial::eraseRequestHook(bool erasing) {
 OdResult OdDbMaterial::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   self->m_name = filer->readString();
   self->m_description = filer->readString();
   readColorDwg(filer, self->m_ambient);
@@ -1225,7 +1225,7 @@ OdResult OdDbMaterial::readDwgFields(OdDbDwgFiler* filer) {
     self->m_channelFlags = filer->readInt32();
     self->m_mode = filer->readInt32();
   }
-  if (isMemoryFiler(filer)) {
+  if (isMaterialMemoryFiler(filer)) {
     self->m_advanced = filer->readBool();
     self->m_colorBleed = filer->readDouble();
     self->m_indirectBump = filer->readDouble();
@@ -1244,7 +1244,7 @@ OdResult OdDbMaterial::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbMaterial::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   self->prepareFiledMaps(filer);
   filer->writeString(name());
   filer->writeString(self->m_description);
@@ -1268,7 +1268,7 @@ void OdDbMaterial::writeDwgFields(OdDbDwgFiler* filer) const {
     filer->writeInt32(self->m_channelFlags);
     filer->writeInt32(self->m_mode);
   }
-  if (isMemoryFiler(filer)) {
+  if (isMaterialMemoryFiler(filer)) {
     filer->writeBool(self->m_advanced);
     filer->writeDouble(self->m_colorBleed);
     filer->writeDouble(self->m_indirectBump);
@@ -1286,7 +1286,7 @@ void OdDbMaterial::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbMaterial::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   const OdResult result = readDxfRecord(filer, self);
   if (result == eOk) self->filedToLive();
   return result;
@@ -1294,10 +1294,10 @@ OdResult OdDbMaterial::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbMaterial::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  MaterialImpl* self = implOf(this);
+  MaterialImpl* self = materialImplOf(this);
   self->prepareFiledMaps(filer);
-  const bool memory = isMemoryFiler(filer);
-  filer->writeString(100, OdString(kMarker));
+  const bool memory = isMaterialMemoryFiler(filer);
+  filer->writeString(100, OdString(kMaterialMarker));
   filer->writeString(1, name());
   if (!self->m_description.isEmpty()) filer->writeString(2, self->m_description);
   writeColorDxf(filer, self->m_ambient, 70, 40, 90);

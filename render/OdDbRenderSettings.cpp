@@ -105,7 +105,7 @@ class EntryImpl : public OdDbObjectImpl {
 };
 
 template <class Impl>
-Impl* implOf(const OdDbObject* object) {
+Impl* renderSettingsImplOf(const OdDbObject* object) {
   return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
 }
 
@@ -135,7 +135,7 @@ OdDbObjectId namedEntry(OdDbDatabase* database, const OdChar* key, bool create) 
 }
 
 template <class Object>
-OdSmartPtr<Object> makeThrough(OdRxClass* descriptor) {
+OdSmartPtr<Object> makeSettingsThrough(OdRxClass* descriptor) {
   if (!descriptor) throw OdError(eNotInitializedYet);
   OdRxObjectPtr made = descriptor->createInstance();
   OdSmartPtr<Object> object = OdSmartPtr<Object>::cast(made.get());
@@ -171,13 +171,15 @@ OD_RENDER_CLASS_GLUE(OdDbRenderEnvironment, kEnvironmentMarker, OdDbObject, "REN
 OD_RENDER_CLASS_GLUE(OdDbRenderGlobal, kGlobalMarker, OdDbObject, "RENDERGLOBAL")
 OD_RENDER_CLASS_GLUE(OdDbRenderEntry, kEntryMarker, OdDbObject, "RENDERENTRY")
 
-OdDbRenderSettingsPtr OdDbRenderSettings::newInstance() { return makeThrough<OdDbRenderSettings>(desc()); }
+OdDbRenderSettingsPtr OdDbRenderSettings::newInstance() { return makeSettingsThrough<OdDbRenderSettings>(desc()); }
 OdDbMentalRayRenderSettingsPtr OdDbMentalRayRenderSettings::newInstance() {
-  return makeThrough<OdDbMentalRayRenderSettings>(desc());
+  return makeSettingsThrough<OdDbMentalRayRenderSettings>(desc());
 }
-OdDbRenderEnvironmentPtr OdDbRenderEnvironment::newInstance() { return makeThrough<OdDbRenderEnvironment>(desc()); }
-OdDbRenderGlobalPtr OdDbRenderGlobal::newInstance() { return makeThrough<OdDbRenderGlobal>(desc()); }
-OdDbRenderEntryPtr OdDbRenderEntry::newInstance() { return makeThrough<OdDbRenderEntry>(desc()); }
+OdDbRenderEnvironmentPtr OdDbRenderEnvironment::newInstance() {
+  return makeSettingsThrough<OdDbRenderEnvironment>(desc());
+}
+OdDbRenderGlobalPtr OdDbRenderGlobal::newInstance() { return makeSettingsThrough<OdDbRenderGlobal>(desc()); }
+OdDbRenderEntryPtr OdDbRenderEntry::newInstance() { return makeSettingsThrough<OdDbRenderEntry>(desc()); }
 
 OdDbObjectId OdDbMentalRayRenderSettings::activeIdForDatabase(OdDbDatabase* database, bool create) {
   return namedEntry<OdDbMentalRayRenderSettings>(database, OD_T("ACAD_RENDER_ACTIVE_SETTINGS"), create);
@@ -199,12 +201,12 @@ OdDbRenderGlobalPtr OdDbRenderGlobal::openForDatabase(OdDbDatabase* database, Od
 
 const OdDbRenderSettingsRecord& OdDbRenderSettings::settings() const {
   requireReadable();
-  return implOf<RenderSettingsImpl>(this)->m_settings;
+  return renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings;
 }
 
 void OdDbRenderSettings::setSettings(const OdDbRenderSettingsRecord& record) {
   requireWritable();
-  implOf<RenderSettingsImpl>(this)->m_settings = record;
+  renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings = record;
 }
 
 bool OdDbRenderSettings::sameSettingsAs(const OdDbRenderSettings* other) const {
@@ -241,38 +243,38 @@ OdUInt32 OdDbRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const
 OdResult OdDbRenderSettings::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  readDwgSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+  readDwgSettings(filer, renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings);
   return eOk;
 }
 
 void OdDbRenderSettings::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  writeDwgSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+  writeDwgSettings(filer, renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings);
 }
 
 OdResult OdDbRenderSettings::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kSettingsMarker))) return eOk;
-  return readDxfSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+  return readDxfSettings(filer, renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings);
 }
 
 void OdDbRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
   filer->writeString(100, OdString(kSettingsMarker));
-  writeDxfSettings(filer, implOf<RenderSettingsImpl>(this)->m_settings);
+  writeDxfSettings(filer, renderSettingsImplOf<RenderSettingsImpl>(this)->m_settings);
 }
 
 // Mental-ray settings: the settings part first.
 
 const OdDbMentalRaySettingsRecord& OdDbMentalRayRenderSettings::mentalRaySettings() const {
   requireReadable();
-  return implOf<MentalRayImpl>(this)->m_mentalRay;
+  return renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay;
 }
 
 void OdDbMentalRayRenderSettings::setMentalRaySettings(const OdDbMentalRaySettingsRecord& record) {
   requireWritable();
-  implOf<MentalRayImpl>(this)->m_mentalRay = record;
+  renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay = record;
 }
 
 OdUInt32 OdDbMentalRayRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
@@ -353,26 +355,26 @@ bool OdDbMentalRayRenderSettings::sameMentalRaySettingsAs(const OdDbMentalRayRen
 OdResult OdDbMentalRayRenderSettings::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbRenderSettings::readDwgFields(filer);
   if (status != eOk) return status;
-  readDwgMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+  readDwgMentalRay(filer, renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay);
   return eOk;
 }
 
 void OdDbMentalRayRenderSettings::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbRenderSettings::writeDwgFields(filer);
-  writeDwgMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+  writeDwgMentalRay(filer, renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay);
 }
 
 OdResult OdDbMentalRayRenderSettings::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbRenderSettings::readDxfFields(filer);
   if (status != eOk) return status;
   if (!filer->isAtSubclassMarker(OdString(kMentalRayMarker))) return eOk;
-  return readDxfMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+  return readDxfMentalRay(filer, renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay);
 }
 
 void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbRenderSettings::writeDxfFields(filer);
   filer->writeString(100, OdString(kMentalRayMarker));
-  writeDxfMentalRay(filer, implOf<MentalRayImpl>(this)->m_mentalRay);
+  writeDxfMentalRay(filer, renderSettingsImplOf<MentalRayImpl>(this)->m_mentalRay);
 }
 
 // The plain records of the other three.
@@ -381,28 +383,28 @@ void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
 #define OD_PLAIN_RECORD_OBJECT(CLASS, IMPL, RECORD, GETTER, SUFFIX, MARKER)          \
   const RECORD& CLASS::GETTER() const {                                             \
     requireReadable();                                                              \
-    return implOf<IMPL>(this)->m_record;                                            \
+    return renderSettingsImplOf<IMPL>(this)->m_record;                                            \
   }                                                                                 \
   OdResult CLASS::readDwgFields(OdDbDwgFiler* filer) {                              \
     const OdResult status = OdDbObject::readDwgFields(filer);                       \
     if (status != eOk) return status;                                               \
-    readDwg##SUFFIX(filer, implOf<IMPL>(this)->m_record);                           \
+    readDwg##SUFFIX(filer, renderSettingsImplOf<IMPL>(this)->m_record);                           \
     return eOk;                                                                     \
   }                                                                                 \
   void CLASS::writeDwgFields(OdDbDwgFiler* filer) const {                           \
     OdDbObject::writeDwgFields(filer);                                              \
-    writeDwg##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
+    writeDwg##SUFFIX(filer, renderSettingsImplOf<IMPL>(this)->m_record);                          \
   }                                                                                 \
   OdResult CLASS::readDxfFields(OdDbDxfFiler* filer) {                              \
     const OdResult status = OdDbObject::readDxfFields(filer);                       \
     if (status != eOk) return status;                                               \
     if (!filer->isAtSubclassMarker(OdString(MARKER))) return eOk;                   \
-    return readDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                    \
+    return readDxf##SUFFIX(filer, renderSettingsImplOf<IMPL>(this)->m_record);                    \
   }                                                                                 \
   void CLASS::writeDxfFields(OdDbDxfFiler* filer) const {                           \
     OdDbObject::writeDxfFields(filer);                                              \
     filer->writeString(100, OdString(MARKER));                                      \
-    writeDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
+    writeDxf##SUFFIX(filer, renderSettingsImplOf<IMPL>(this)->m_record);                          \
   }
 // clang-format on
 
@@ -413,11 +415,11 @@ OD_PLAIN_RECORD_OBJECT(OdDbRenderEntry, EntryImpl, OdDbRenderEntryRecord, entry,
 
 void OdDbRenderEnvironment::setEnvironment(const OdDbRenderEnvironmentRecord& record) {
   requireWritable();
-  implOf<EnvironmentImpl>(this)->m_record = record;
+  renderSettingsImplOf<EnvironmentImpl>(this)->m_record = record;
 }
 void OdDbRenderEntry::setEntry(const OdDbRenderEntryRecord& record) {
   requireWritable();
-  implOf<EntryImpl>(this)->m_record = record;
+  renderSettingsImplOf<EntryImpl>(this)->m_record = record;
 }
 
 OdUInt32 OdDbRenderEnvironment::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {

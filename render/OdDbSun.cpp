@@ -15,7 +15,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSun");
+const OdChar* const kSunMarker = OD_T("AcDbSun");
 const OdChar* const kSkyXrecord = OD_T("ADSK_XREC_SKYINFO");
 const OdChar* const kAcadApp = OD_T("ACAD");
 constexpr OdUInt32 kLastMillisecond = 86399999u;
@@ -136,7 +136,7 @@ void writeSkyColor(OdDbXrecDxfFiler* filer, const OdCmRawColor& raw, int baseCod
   color.writeDxfGroups(filer, baseCode);
 }
 
-SunImpl* implOf(const OdDbSun* sun) { return static_cast<SunImpl*>(OdDbObjectImpl::getImpl(sun)); }
+SunImpl* sunImplOf(const OdDbSun* sun) { return static_cast<SunImpl*>(OdDbObjectImpl::getImpl(sun)); }
 
 // True when the inputs changed since the last refresh; they are then stored.
 bool refreshKey(const OdDbSun* sun, SunImpl* self) {
@@ -178,7 +178,7 @@ ODDB_DEFINE_MEMBERS(OdDbSun, SunImpl, OdDbObject, OdDbObject)
 
 void OdDbSun::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 27, 1, 0x481, OD_T("SUN"),
+  g_classDesc = createClassDescriptor(kSunMarker, OdDbObject::desc(), newPairedObject, 27, 1, 0x481, OD_T("SUN"),
                                       OD_T("SCENEOE"), 0x80);
 }
 
@@ -198,52 +198,52 @@ OdDbSunPtr OdDbSun::newInstance() {
 
 bool OdDbSun::isOn() const {
   requireReadable();
-  return implOf(this)->m_on;
+  return sunImplOf(this)->m_on;
 }
 void OdDbSun::setOn(bool on) {
   requireWritable();
-  implOf(this)->m_on = on;
+  sunImplOf(this)->m_on = on;
 }
 double OdDbSun::intensity() const {
   requireReadable();
-  return implOf(this)->m_intensity;
+  return sunImplOf(this)->m_intensity;
 }
 void OdDbSun::setIntensity(double intensity) {
   requireWritable();
-  implOf(this)->m_intensity = intensity;
+  sunImplOf(this)->m_intensity = intensity;
 }
 OdCmColor OdDbSun::sunColor() const {
   requireReadable();
-  return implOf(this)->m_color;
+  return sunImplOf(this)->m_color;
 }
 void OdDbSun::setSunColor(const OdCmColor& color) {
   requireWritable();
-  implOf(this)->m_color = color;
+  sunImplOf(this)->m_color = color;
 }
 OdGiShadowParameters OdDbSun::shadowParameters() const {
   requireReadable();
-  return implOf(this)->m_shadows;
+  return sunImplOf(this)->m_shadows;
 }
 void OdDbSun::setShadowParameters(const OdGiShadowParameters& parameters) {
   requireWritable();
-  implOf(this)->m_shadows = parameters;
+  sunImplOf(this)->m_shadows = parameters;
 }
 OdJulianDateTime OdDbSun::dateTime() const {
   requireReadable();
-  return implOf(this)->m_time;
+  return sunImplOf(this)->m_time;
 }
 void OdDbSun::setDateTime(const OdJulianDateTime& localTime) {
   requireWritable();
-  implOf(this)->m_time = localTime;
+  sunImplOf(this)->m_time = localTime;
 }
 bool OdDbSun::isDaylightSaving() const {
   requireReadable();
-  return implOf(this)->m_daylightSaving;
+  return sunImplOf(this)->m_daylightSaving;
 }
 
 void OdDbSun::assignDaylightSaving(bool on) {
   requireWritable();
-  implOf(this)->m_daylightSaving = on;
+  sunImplOf(this)->m_daylightSaving = on;
 }
 
 bool OdDbSun::fetchOnState() const { return isOn(); }
@@ -269,26 +269,26 @@ OdUInt32 OdDbSun::applyLightTraits(OdGiDrawableTraits* traits) const { return se
 
 double OdDbSun::azimuth() const {
   requireReadable();
-  refreshPosition(this, implOf(this));
-  return implOf(this)->m_cache.azimuth;
+  refreshPosition(this, sunImplOf(this));
+  return sunImplOf(this)->m_cache.azimuth;
 }
 
 double OdDbSun::altitude() const {
   requireReadable();
-  refreshPosition(this, implOf(this));
-  return implOf(this)->m_cache.altitude;
+  refreshPosition(this, sunImplOf(this));
+  return sunImplOf(this)->m_cache.altitude;
 }
 
 OdGeVector3d OdDbSun::sunDirection() const {
   requireReadable();
-  refreshPosition(this, implOf(this));
-  return implOf(this)->m_cache.direction;
+  refreshPosition(this, sunImplOf(this));
+  return sunImplOf(this)->m_cache.direction;
 }
 
 OdResult OdDbSun::setAzimuth(double degrees) {
   if (!(degrees >= -180.0 && degrees <= 180.0)) return eInvalidInput;
   requireWritable();
-  SunImpl* self = implOf(this);
+  SunImpl* self = sunImplOf(this);
   refreshPosition(this, self);
   PositionCache& cache = self->m_cache;
   cache.azimuth = degrees;
@@ -299,7 +299,7 @@ OdResult OdDbSun::setAzimuth(double degrees) {
 OdResult OdDbSun::setAltitude(double degrees) {
   if (!(degrees >= -90.0 && degrees <= 90.0)) return eInvalidInput;
   requireWritable();
-  SunImpl* self = implOf(this);
+  SunImpl* self = sunImplOf(this);
   refreshPosition(this, self);
   PositionCache& cache = self->m_cache;
   cache.altitude = degrees;
@@ -309,7 +309,7 @@ OdResult OdDbSun::setAltitude(double degrees) {
 
 void OdDbSun::setSunDirection(const OdGeVector3d& direction) {
   requireWritable();
-  SunImpl* self = implOf(this);
+  SunImpl* self = sunImplOf(this);
   refreshKey(this, self);
   PositionCache& cache = self->m_cache;
   anglesFromSunDirection(direction, cache.north, cache.altitude, cache.azimuth);
@@ -378,7 +378,7 @@ OdUInt32 OdDbSun::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
       traits ? static_cast<OdGiStandardLightTraits*>(traits->queryInterface(OdGiStandardLightTraits::desc())) : nullptr;
   if (!standard) return 0;
   OdSmartPtr<OdGiStandardLightTraits> held(standard, kOdAdopt);
-  const SunImpl* self = implOf(this);
+  const SunImpl* self = sunImplOf(this);
   standard->setOn(self->m_on);
   standard->setLightColor(OdCmRawColor(self->m_color.rawValue()));
   standard->setIntensity(self->m_intensity);
@@ -394,7 +394,7 @@ OdUInt32 OdDbSun::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
 OdResult OdDbSun::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  SunImpl* self = implOf(this);
+  SunImpl* self = sunImplOf(this);
   if (filer->readInt32() < 1) return eOk;
   self->m_on = filer->readBool();
   self->m_color.readDwg(filer);
@@ -414,7 +414,7 @@ OdResult OdDbSun::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSun::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const SunImpl* self = implOf(this);
+  const SunImpl* self = sunImplOf(this);
   filer->writeInt32(1);
   filer->writeBool(self->m_on);
   self->m_color.writeDwg(filer);
@@ -431,8 +431,8 @@ void OdDbSun::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSun::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  SunImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kSunMarker))) return eOk;
+  SunImpl* self = sunImplOf(this);
   OdUInt32 day = self->m_time.julianDay(), millis = self->m_time.milliseconds();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -462,8 +462,8 @@ OdResult OdDbSun::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSun::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const SunImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const SunImpl* self = sunImplOf(this);
+  filer->writeString(100, OdString(kSunMarker));
   filer->writeInt32(90, 1);
   filer->writeBool(290, self->m_on);
   self->m_color.writeDxfGroups(filer, 1);

@@ -31,7 +31,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbVisualStyle");
+const OdChar* const kVisualStyleMarker = OD_T("AcDbVisualStyle");
 constexpr int kCount = OdGiVisualStyle::kPropertyCount;
 // The first property that only the newest layout carries.
 constexpr int kFirstExtended = 28;
@@ -60,7 +60,7 @@ class VisualStyleImpl : public OdDbObjectImpl {
   bool readRoundTripItems(const OdDbXrecord* xrecord);
 };
 
-VisualStyleImpl* implOf(const OdDbVisualStyle* style) {
+VisualStyleImpl* visualStyleImplOf(const OdDbVisualStyle* style) {
   return static_cast<VisualStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
@@ -263,7 +263,7 @@ void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool wi
 // ---------------------------------------------------------------------------------------------
 // Values older files keep apart.
 
-const OdChar* const kRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
+const OdChar* const kVisualStyleRoundTripXrecord = OD_T("ACAD_XREC_ROUNDTRIP");
 
 enum class EntryKind { kNone, kOperation, kExtendedOperation, kValue };
 
@@ -534,7 +534,7 @@ void VisualStyleImpl::downgradeForSave(OdDbObject* object, int format, int versi
     return;
   }
   if (version > 29 || !roundTrip) return;
-  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kRoundTripXrecord));
+  OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(kVisualStyleRoundTripXrecord));
   xrecord->replaceItemBytes(roundTripItems(version, xrecord->holdsNarrowStrings()));
   odDbPutBackAfterSave(object);
 }
@@ -554,10 +554,10 @@ void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
   if (dictionary.isNull()) return;
   OdDbXrecordPtr xrecord =
-      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kRoundTripXrecord), OdDb::kForWrite).get());
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kVisualStyleRoundTripXrecord), OdDb::kForWrite).get());
   if (xrecord.isNull()) return;
   if (!readRoundTripItems(xrecord.get())) return;
-  dictionary->removeName(OdString(kRoundTripXrecord));
+  dictionary->removeName(OdString(kVisualStyleRoundTripXrecord));
   xrecord->setErasedState(true);
   dictionary.releaseHeld();
   object->dropEmptyExtensionDictionary();
@@ -569,8 +569,8 @@ ODDB_DEFINE_MEMBERS(OdDbVisualStyle, VisualStyleImpl, OdDbObject, OdDbObject)
 
 void OdDbVisualStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 26, 0, 4095, OD_T("VISUALSTYLE"),
-                                      OD_T("ObjectDBX Classes"), 128);
+  g_classDesc = createClassDescriptor(kVisualStyleMarker, OdDbObject::desc(), newPairedObject, 26, 0, 4095,
+                                      OD_T("VISUALSTYLE"), OD_T("ObjectDBX Classes"), 128);
 }
 
 void OdDbVisualStyle::rxUninit() {
@@ -589,47 +589,47 @@ OdDbVisualStylePtr OdDbVisualStyle::newInstance() {
 
 OdString OdDbVisualStyle::descriptionText() const {
   requireReadable();
-  return implOf(this)->m_description;
+  return visualStyleImplOf(this)->m_description;
 }
 
 void OdDbVisualStyle::setDescription(const OdString& description) {
   requireWritable();
-  implOf(this)->m_description = description;
+  visualStyleImplOf(this)->m_description = description;
 }
 
 bool OdDbVisualStyle::setStyleKind(OdInt32 kind) {
   requireWritable();
-  return implOf(this)->m_style.applyStyleType(kind);
+  return visualStyleImplOf(this)->m_style.applyStyleType(kind);
 }
 
 OdInt32 OdDbVisualStyle::styleKind() const {
   requireReadable();
-  return implOf(this)->m_style.styleType();
+  return visualStyleImplOf(this)->m_style.styleType();
 }
 
 bool OdDbVisualStyle::isInternalOnly() const {
   requireReadable();
-  return implOf(this)->m_internalOnly;
+  return visualStyleImplOf(this)->m_internalOnly;
 }
 
 void OdDbVisualStyle::setInternalOnlyFlag(bool internalOnly) {
   requireWritable();
-  implOf(this)->m_internalOnly = internalOnly;
+  visualStyleImplOf(this)->m_internalOnly = internalOnly;
 }
 
 OdInt16 OdDbVisualStyle::formatRevision() const {
   requireReadable();
-  return implOf(this)->m_formatRevision;
+  return visualStyleImplOf(this)->m_formatRevision;
 }
 
 const OdGiVisualStyle& OdDbVisualStyle::graphicsStyle() const {
   requireReadable();
-  return implOf(this)->m_style;
+  return visualStyleImplOf(this)->m_style;
 }
 
 OdGiVisualStyle& OdDbVisualStyle::graphicsStyleForWrite() {
   requireWritable();
-  return implOf(this)->m_style;
+  return visualStyleImplOf(this)->m_style;
 }
 
 void OdDbVisualStyle::assignFaceStyle(const OdGiFaceStyle& style) { graphicsStyleForWrite().assignFaceStyle(style); }
@@ -644,14 +644,14 @@ OdUInt32 OdDbVisualStyle::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
       traits ? static_cast<OdGiVisualStyleTraits*>(traits->queryInterface(OdGiVisualStyleTraits::desc())) : nullptr;
   if (!target) return flags;
   OdSmartPtr<OdGiVisualStyleTraits> held(target, kOdAdopt);
-  target->setOdGiVisualStyle(&implOf(this)->m_style);
+  target->setOdGiVisualStyle(&visualStyleImplOf(this)->m_style);
   return flags;
 }
 
 OdResult OdDbVisualStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  VisualStyleImpl* self = implOf(this);
+  VisualStyleImpl* self = visualStyleImplOf(this);
   OdGiVisualStyleImpl& style = self->m_style;
   Store store(style);
   self->m_description = filer->readString();
@@ -691,7 +691,7 @@ OdResult OdDbVisualStyle::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbVisualStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const VisualStyleImpl* self = implOf(this);
+  const VisualStyleImpl* self = visualStyleImplOf(this);
   const OdGiVisualStyleImpl& style = self->m_style;
   filer->writeString(self->m_description);
   filer->writeInt32(style.styleType());
@@ -724,8 +724,8 @@ void OdDbVisualStyle::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbVisualStyle::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  VisualStyleImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kVisualStyleMarker))) return eOk;
+  VisualStyleImpl* self = visualStyleImplOf(this);
   OdGiVisualStyleImpl& style = self->m_style;
   Store store(style);
   const bool withOperations = filer->fileVersion() > OdDb::kDwgVersionR2007;
@@ -773,9 +773,9 @@ OdResult OdDbVisualStyle::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbVisualStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const VisualStyleImpl* self = implOf(this);
+  const VisualStyleImpl* self = visualStyleImplOf(this);
   const OdGiVisualStyleImpl& style = self->m_style;
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kVisualStyleMarker));
   filer->writeString(2, self->m_description);
   filer->writeInt16(70, static_cast<OdInt16>(style.styleType()));
   const OdInt32 version = filer->fileVersion();

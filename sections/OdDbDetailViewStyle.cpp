@@ -12,11 +12,11 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbDetailViewStyle");
+const OdChar* const kDetailViewStyleMarker = OD_T("AcDbDetailViewStyle");
 
-const OdChar* const kImperialPattern =
+const OdChar* const kDetailImperialPattern =
     OD_T("%<\\AcVar ViewType \\f \"%tc1\">% %<\\AcVar ViewDetailId>%\\PSCALE %<\\AcVar ViewScale \\f \"%sn\">%)");
-const OdChar* const kMetricPattern = OD_T("%<\\AcVar ViewDetailId>% (%<\\AcVar ViewScale \\f \"%sn\">%)");
+const OdChar* const kDetailMetricPattern = OD_T("%<\\AcVar ViewDetailId>% (%<\\AcVar ViewScale \\f \"%sn\">%)");
 
 struct DetailFields {
   OdInt32 m_flags = 3;
@@ -54,7 +54,7 @@ class OdDbDetailViewStyleImpl : public OdDbModelDocViewStyleImpl {
   DetailFields f;
 };
 
-OdDbDetailViewStyleImpl* implOf(const OdDbDetailViewStyle* style) {
+OdDbDetailViewStyleImpl* detailViewStyleImplOf(const OdDbDetailViewStyle* style) {
   return static_cast<OdDbDetailViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
@@ -77,11 +77,11 @@ void OdDbDetailViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDa
   f.m_labelAttachment = metric ? 0 : 1;
   f.m_labelOffset = metric ? 15.0 : 0.75;
   f.m_labelAlignment = 1;
-  f.m_labelPattern = metric ? kMetricPattern : kImperialPattern;
+  f.m_labelPattern = metric ? kDetailMetricPattern : kDetailImperialPattern;
   f.m_extraFlag = 0;
 }
 
-bool isFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
+bool isDetailFileFiler(const OdDbFiler* filer) { return filer->kindOfFiler() == OdDbFiler::kFileFiler; }
 
 }  // namespace
 
@@ -97,8 +97,8 @@ ODDB_DEFINE_MEMBERS(OdDbDetailViewStyle, OdDbDetailViewStyleImpl, OdDbModelDocVi
 
 void OdDbDetailViewStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbModelDocViewStyle::desc(), newPairedObject, 25, 0, 0x401,
-                                      OD_T("ACDBDETAILVIEWSTYLE"), OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kDetailViewStyleMarker, OdDbModelDocViewStyle::desc(), newPairedObject, 25, 0,
+                                      0x401, OD_T("ACDBDETAILVIEWSTYLE"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbDetailViewStyle::rxUninit() {
@@ -121,7 +121,7 @@ const OdChar* OdDbDetailViewStyle::dictionaryName() const { return OD_T("ACAD_DE
 #define OD_DETAIL_GETTER(TYPE, NAME, MEMBER)  \
   TYPE OdDbDetailViewStyle::NAME() const {    \
     requireReadable();                        \
-    return implOf(this)->f.MEMBER;              \
+    return detailViewStyleImplOf(this)->f.MEMBER;              \
   }
 // clang-format on
 OD_DETAIL_GETTER(OdDbObjectId, identifierTextStyleId, m_identifierTextStyleId)
@@ -137,7 +137,7 @@ OdResult OdDbDetailViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbModelDocViewStyle::readDwgFields(filer);
   if (status != eOk) return status;
   if (filer->readInt16() != 0) return eMakeMeProxy;
-  OdDbDetailViewStyleImpl* self = implOf(this);
+  OdDbDetailViewStyleImpl* self = detailViewStyleImplOf(this);
   self->f.m_flags = filer->readInt32();
   self->f.m_identifierTextStyleId = filer->readHardPointerRef();
   self->f.m_identifierColor.readDwg(filer);
@@ -165,13 +165,13 @@ OdResult OdDbDetailViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   self->f.m_thirdLineweight = filer->readInt32();
   self->f.m_thirdColor.readDwg(filer);
   self->f.m_extraFlag = filer->readInt8();
-  if (!isFileFiler(filer)) filer->readInt16();
+  if (!isDetailFileFiler(filer)) filer->readInt16();
   return eOk;
 }
 
 void OdDbDetailViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbModelDocViewStyle::writeDwgFields(filer);
-  const OdDbDetailViewStyleImpl* self = implOf(this);
+  const OdDbDetailViewStyleImpl* self = detailViewStyleImplOf(this);
   filer->writeInt16(0);
   filer->writeInt32(self->f.m_flags);
   filer->writeHardPointerRef(self->f.m_identifierTextStyleId);
@@ -200,14 +200,14 @@ void OdDbDetailViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeInt32(self->f.m_thirdLineweight);
   self->f.m_thirdColor.writeDwg(filer);
   filer->writeInt8(static_cast<OdInt8>(self->f.m_extraFlag));
-  if (!isFileFiler(filer)) filer->writeInt16(0);
+  if (!isDetailFileFiler(filer)) filer->writeInt16(0);
 }
 
 OdResult OdDbDetailViewStyle::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbModelDocViewStyle::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eMakeMeProxy;
-  DetailFields read = implOf(this)->f;
+  if (!filer->isAtSubclassMarker(OdString(kDetailViewStyleMarker))) return eMakeMeProxy;
+  DetailFields read = detailViewStyleImplOf(this)->f;
   const OdCmColor byLayer;
   OdDbStrictDxfGroups g(filer);
   g.expectInt16(70, 0);
@@ -244,18 +244,18 @@ OdResult OdDbDetailViewStyle::readDxfFields(OdDbDxfFiler* filer) {
   g.readOptionalColor(read.m_thirdColor, byLayer);
   read.m_extraFlag = g.readUInt8(280);
   if (!g.good()) return eMakeMeProxy;
-  implOf(this)->f = read;
+  detailViewStyleImplOf(this)->f = read;
   return eOk;
 }
 
 void OdDbDetailViewStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbModelDocViewStyle::writeDxfFields(filer);
-  const OdDbDetailViewStyleImpl* self = implOf(this);
+  const OdDbDetailViewStyleImpl* self = detailViewStyleImplOf(this);
   const bool colors = filer->fileVersion() > OdDb::kDwgVersionR2000;
   auto color = [&](const OdCmColor& value) {
     if (colors) value.writeDxfGroups(filer);
   };
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kDetailViewStyleMarker));
   filer->writeInt16(70, 0);
   filer->writeInt16(71, 0);
   filer->writeInt32(90, self->f.m_flags);

@@ -12,9 +12,9 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbModelDocViewStyle");
+const OdChar* const kModelDocViewStyleMarker = OD_T("AcDbModelDocViewStyle");
 
-OdDbModelDocViewStyleImpl* implOf(const OdDbModelDocViewStyle* style) {
+OdDbModelDocViewStyleImpl* modelDocViewStyleImplOf(const OdDbModelDocViewStyle* style) {
   return static_cast<OdDbModelDocViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
@@ -29,7 +29,8 @@ OdDbDictionaryPtr openOwner(const OdDbModelDocViewStyle* style, OdDb::OpenMode m
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbModelDocViewStyle, OdDbObject, kMarker, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbModelDocViewStyle, OdDbObject, kModelDocViewStyleMarker, nullptr, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 
 OdDbModelDocViewStyle::OdDbModelDocViewStyle(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
@@ -67,20 +68,20 @@ void OdDbModelDocViewStyle::setName(const OdString& name) {
 
 OdString OdDbModelDocViewStyle::description() const {
   requireReadable();
-  return implOf(this)->m_description;
+  return modelDocViewStyleImplOf(this)->m_description;
 }
 
 void OdDbModelDocViewStyle::setDescription(const OdString& text) {
   requireWritable();
   if (text.getLength() >= 256) throw OdError(eInvalidInput);
-  implOf(this)->m_description = text;
+  modelDocViewStyleImplOf(this)->m_description = text;
 }
 
 void OdDbModelDocViewStyle::setDatabaseDefaults(OdDbDatabase* database) {
   if (!database) database = residentDatabase();
   if (!database) throw OdError(eNoDatabase);
   requireWritable();
-  implOf(this)->applyDefaults(this, database);
+  modelDocViewStyleImplOf(this)->applyDefaults(this, database);
 }
 
 OdDbObjectId OdDbModelDocViewStyle::postViewStyleToDb(OdDbDatabase* database, const OdString& name) {
@@ -103,38 +104,38 @@ OdResult OdDbModelDocViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
   if (filer->readInt16() != 0) return eMakeMeProxy;
-  implOf(this)->m_description = filer->readString();
-  implOf(this)->m_styleFlag = filer->readBool();
+  modelDocViewStyleImplOf(this)->m_description = filer->readString();
+  modelDocViewStyleImplOf(this)->m_styleFlag = filer->readBool();
   return eOk;
 }
 
 void OdDbModelDocViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
   filer->writeInt16(0);
-  filer->writeString(implOf(this)->m_description);
-  filer->writeBool(implOf(this)->m_styleFlag);
+  filer->writeString(modelDocViewStyleImplOf(this)->m_description);
+  filer->writeBool(modelDocViewStyleImplOf(this)->m_styleFlag);
 }
 
 OdResult OdDbModelDocViewStyle::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eMakeMeProxy;
+  if (!filer->isAtSubclassMarker(OdString(kModelDocViewStyleMarker))) return eMakeMeProxy;
   OdDbStrictDxfGroups groups(filer);
   groups.expectInt16(70, 0);
   const OdString description = groups.readString(3);
   const bool flag = groups.readBool(290);
   if (!groups.good()) return eMakeMeProxy;
-  implOf(this)->m_description = description;
-  implOf(this)->m_styleFlag = flag;
+  modelDocViewStyleImplOf(this)->m_description = description;
+  modelDocViewStyleImplOf(this)->m_styleFlag = flag;
   return eOk;
 }
 
 void OdDbModelDocViewStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kModelDocViewStyleMarker));
   filer->writeInt16(70, 0);
-  filer->writeString(3, implOf(this)->m_description);
-  filer->writeBool(290, implOf(this)->m_styleFlag);
+  filer->writeString(3, modelDocViewStyleImplOf(this)->m_description);
+  filer->writeBool(290, modelDocViewStyleImplOf(this)->m_styleFlag);
 }
 
 bool OdDbStrictDxfGroups::at(int code) {

@@ -37,7 +37,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSection");
+const OdChar* const kSectionMarker = OD_T("AcDbSection");
 // Three doubles of at least two bits each.
 constexpr OdUInt64 kMinPointBits = 6;
 
@@ -71,7 +71,9 @@ class SectionImpl : public OdDbEntityImpl {
   }
 };
 
-SectionImpl* implOf(const OdDbSection* section) { return static_cast<SectionImpl*>(OdDbObjectImpl::getImpl(section)); }
+SectionImpl* sectionImplOf(const OdDbSection* section) {
+  return static_cast<SectionImpl*>(OdDbObjectImpl::getImpl(section));
+}
 
 OdGeVector3d normalOf(const SectionImpl* self) {
   if (self->m_vertices.size() < 2) return OdGeVector3d();
@@ -146,8 +148,8 @@ ODDB_DEFINE_MEMBERS(OdDbSection, SectionImpl, OdDbEntity, OdDbEntity)
 
 void OdDbSection::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbEntity::desc(), newPairedObject, 26, 0, 0x401, OD_T("SECTIONOBJECT"),
-                                      OD_T("ObjectDBX Classes"), 0x83);
+  g_classDesc = createClassDescriptor(kSectionMarker, OdDbEntity::desc(), newPairedObject, 26, 0, 0x401,
+                                      OD_T("SECTIONOBJECT"), OD_T("ObjectDBX Classes"), 0x83);
 }
 
 void OdDbSection::rxUninit() {
@@ -175,14 +177,14 @@ OdDbSection* OdDbSection::tryCast(const OdRxObject* object) {
 #define OD_SECTION_GETTER(TYPE, GETTER, MEMBER) \
   TYPE OdDbSection::GETTER() const {           \
     requireReadable();                         \
-    return implOf(this)->MEMBER;               \
+    return sectionImplOf(this)->MEMBER;               \
   }
 // clang-format on
 // clang-format off
 #define OD_SECTION_SETTER(ARG, SETTER, MEMBER) \
   void OdDbSection::SETTER(ARG value) {        \
     requireWritable();                         \
-    implOf(this)->MEMBER = value;              \
+    sectionImplOf(this)->MEMBER = value;              \
   }
 // clang-format on
 #define OD_SECTION_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
@@ -199,52 +201,52 @@ OD_SECTION_SETTER(bool, setFacesAlongNormal, m_facesAlongNormal)
 
 double OdDbSection::topHeight() const {
   requireReadable();
-  return implOf(this)->m_topHeight;
+  return sectionImplOf(this)->m_topHeight;
 }
 
 void OdDbSection::setHeights(double top, double bottom) {
   requireWritable();
-  implOf(this)->m_topHeight = top;
-  implOf(this)->m_bottomHeight = bottom;
+  sectionImplOf(this)->m_topHeight = top;
+  sectionImplOf(this)->m_bottomHeight = bottom;
 }
 
 void OdDbSection::setVertices(const OdGePoint3dArray& vertices, OdInt32 sectionLineCount) {
   requireWritable();
-  implOf(this)->m_vertices = vertices;
-  implOf(this)->m_sectionLineCount = sectionLineCount;
+  sectionImplOf(this)->m_vertices = vertices;
+  sectionImplOf(this)->m_sectionLineCount = sectionLineCount;
 }
 
 OdGePoint3dArray OdDbSection::vertices() const {
   requireReadable();
-  return implOf(this)->m_vertices;
+  return sectionImplOf(this)->m_vertices;
 }
 
 OdInt32 OdDbSection::sectionLineVertexCount() const {
   requireReadable();
-  return implOf(this)->m_sectionLineCount;
+  return sectionImplOf(this)->m_sectionLineCount;
 }
 
 bool OdDbSection::isLiveSectionEnabled() const {
   requireReadable();
-  return implOf(this)->m_live;
+  return sectionImplOf(this)->m_live;
 }
 
 void OdDbSection::enableLiveSection(bool enable) {
   requireWritable();
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   if (self->m_live != enable) self->m_sectioner = nullptr;
   self->m_live = enable;
 }
 
 OdInt32 OdDbSection::boundaryVertexCount() const {
   requireReadable();
-  const SectionImpl* self = implOf(this);
+  const SectionImpl* self = sectionImplOf(this);
   return self->m_state == kPlane ? self->m_sectionLineCount : static_cast<OdInt32>(self->m_vertices.size());
 }
 
 OdResult OdDbSection::vertexAt(OdInt32 index, OdGePoint3d& point) const {
   requireReadable();
-  const SectionImpl* self = implOf(this);
+  const SectionImpl* self = sectionImplOf(this);
   // The stored count may exceed the vertices a damaged file gave.
   if (index < 0 || index >= boundaryVertexCount() || static_cast<OdUInt32>(index) >= self->m_vertices.size())
     return eInvalidInput;
@@ -254,18 +256,18 @@ OdResult OdDbSection::vertexAt(OdInt32 index, OdGePoint3d& point) const {
 
 OdGeVector3d OdDbSection::planeNormal() const {
   requireReadable();
-  return normalOf(implOf(this));
+  return normalOf(sectionImplOf(this));
 }
 
 OdGeVector3d OdDbSection::viewingDirection() const {
   requireReadable();
-  const OdGeVector3d normal = normalOf(implOf(this));
-  return implOf(this)->m_facesAlongNormal ? normal : -normal;
+  const OdGeVector3d normal = normalOf(sectionImplOf(this));
+  return sectionImplOf(this)->m_facesAlongNormal ? normal : -normal;
 }
 
 OdDbObjectId OdDbSection::settingsId() const {
   requireReadable();
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   OdDbDatabase* db = residentDatabase();
   // Threads drawing the same section make its settings once.
   OdStripedLockGuard lock(&self->m_settingsId, db);
@@ -287,7 +289,7 @@ OdDbSectionSettingsPtr OdDbSection::openSettings(OdDb::OpenMode mode) const {
 
 OdDbObjectId OdDbSection::indicatorVisualStyleId(bool create) const {
   requireReadable();
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   OdDbDatabase* db = residentDatabase();
   OdStripedLockGuard lock(&self->m_visualStyleId, db);
   if (!self->m_visualStyleId.isNull() || !db) return self->m_visualStyleId;
@@ -306,7 +308,7 @@ OdDbObjectId OdDbSection::indicatorVisualStyleId(bool create) const {
 
 OdInt32 OdDbSection::classifyExtents(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) const {
   requireReadable();
-  const SectionImpl* self = implOf(this);
+  const SectionImpl* self = sectionImplOf(this);
   if (self->m_state != kPlane) return -2;
   OdGePoint3d origin;
   if (vertexAt(0, origin) != eOk) return -2;
@@ -372,7 +374,7 @@ OdResult OdDbSection::makeCutGeometry(const OdDbEntity* entity, OdRxObjectPtrArr
                                       OdRxObjectPtrArray& kind4, OdRxObjectPtrArray& kind8, OdRxObjectPtrArray& kind16,
                                       bool skipSettings) const {
   requireReadable();
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   OdModelerGeometryPtr sectioner;
   {
     OdStripedLockGuard lock(&self->m_sectioner, residentDatabase());
@@ -399,7 +401,7 @@ bool OdDbSection::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
   OdGiSubEntityTraits* traits = worldDraw->entityTraits();
   if (!geometry || !traits) return true;
-  const SectionImpl* self = implOf(this);
+  const SectionImpl* self = sectionImplOf(this);
   const OdGeVector3d normal = normalOf(self);
   const OdGePoint3dArray& v = self->m_vertices;
   const OdUInt32 n = self->clampedLineCount();
@@ -451,7 +453,7 @@ bool OdDbSection::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 OdResult OdDbSection::applyTransformDefault(const OdGeMatrix3d& xform) {
   requireWritable();
   if (xform.hasDegenerateAxes()) return eOk;
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   self->m_sectioner = nullptr;
   OdGeMatrix3d linear = xform;
   linear.setTranslation(OdGeVector3d());
@@ -482,7 +484,7 @@ void OdDbSection::beforeCloseHook() {
 OdResult OdDbSection::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbEntity::readDwgFields(filer);
   if (status != eOk) return status;
-  SectionImpl* self = implOf(this);
+  SectionImpl* self = sectionImplOf(this);
   self->m_state = filer->readInt32();
   self->setStoredFlags(filer->readInt32());
   self->m_name = filer->readString();
@@ -504,7 +506,7 @@ OdResult OdDbSection::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSection::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbEntity::writeDwgFields(filer);
-  const SectionImpl* self = implOf(this);
+  const SectionImpl* self = sectionImplOf(this);
   filer->writeInt32(self->m_state);
   filer->writeInt32(self->storedFlags());
   filer->writeString(self->m_name);
@@ -524,8 +526,8 @@ void OdDbSection::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSection::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbEntity::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  SectionImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kSectionMarker))) return eOk;
+  SectionImpl* self = sectionImplOf(this);
   self->m_vertices.clear();
   // Consecutive point groups of one code, at most as many as the count says.
   auto readPoints = [&](int code, OdInt32 count) {
@@ -567,8 +569,8 @@ OdResult OdDbSection::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSection::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbEntity::writeDxfFields(filer);
-  const SectionImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const SectionImpl* self = sectionImplOf(this);
+  filer->writeString(100, OdString(kSectionMarker));
   filer->writeInt32(90, self->m_state);
   filer->writeInt32(91, self->storedFlags());
   filer->writeString(1, self->m_name);

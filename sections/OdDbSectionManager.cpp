@@ -16,7 +16,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSectionManager");
+const OdChar* const kSectionManagerMarker = OD_T("AcDbSectionManager");
 const OdChar* const kDictionaryName = OD_T("ACAD_SECTION_MANAGER");
 
 class OdDbSectionManagerImpl : public OdDbObjectImpl {
@@ -25,7 +25,7 @@ class OdDbSectionManagerImpl : public OdDbObjectImpl {
   OdArray<OdDbObjectId> m_sectionIds;
 };
 
-OdDbSectionManagerImpl* implOf(const OdDbSectionManager* object) {
+OdDbSectionManagerImpl* sectionManagerImplOf(const OdDbSectionManager* object) {
   return static_cast<OdDbSectionManagerImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
@@ -57,7 +57,7 @@ ODDB_DEFINE_MEMBERS(OdDbSectionManager, OdDbSectionManagerImpl, OdDbObject, OdDb
 
 void OdDbSectionManager::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 26, 0, 0x400,
+  g_classDesc = createClassDescriptor(kSectionManagerMarker, OdDbObject::desc(), newPairedObject, 26, 0, 0x400,
                                       OD_T("SECTION_MANAGER"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
@@ -87,19 +87,21 @@ OdDbSectionManagerPtr OdDbSectionManager::openOrCreate(OdDbDatabase* db) {
   return manager;
 }
 
-bool OdDbSectionManager::needsRebuild() const { return requireReadable(), implOf(this)->m_needsRebuild; }
+bool OdDbSectionManager::needsRebuild() const { return requireReadable(), sectionManagerImplOf(this)->m_needsRebuild; }
 
-OdArray<OdDbObjectId> OdDbSectionManager::sectionIds() const { return requireReadable(), implOf(this)->m_sectionIds; }
+OdArray<OdDbObjectId> OdDbSectionManager::sectionIds() const {
+  return requireReadable(), sectionManagerImplOf(this)->m_sectionIds;
+}
 
 void OdDbSectionManager::rebuildIfNeeded() const {
   requireReadable();
-  OdDbSectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
   if (self->m_needsRebuild) rebuild(self, residentDatabase());
 }
 
 OdDbObjectId OdDbSectionManager::liveSectionId() const {
   rebuildIfNeeded();
-  const OdArray<OdDbObjectId> ids = implOf(this)->m_sectionIds;
+  const OdArray<OdDbObjectId> ids = sectionManagerImplOf(this)->m_sectionIds;
   for (const OdDbObjectId& id : ids) {
     OdDbObjectPtr object = id.fetchObject();
     if (object.isNull()) continue;
@@ -113,7 +115,7 @@ OdDbObjectId OdDbSectionManager::liveSectionId() const {
 void OdDbSectionManager::noteSection(OdDbSection* section) {
   if (!section) return;
   if (!isOpenForWrite()) upgradeToWrite();
-  OdDbSectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
   const OdDbObjectId sectionId = section->ownId();
   if (section->notifyPendingFlagSet() || section->isNewOrChanged()) {
     if (self->m_needsRebuild) rebuild(self, residentDatabase());
@@ -141,7 +143,7 @@ void OdDbSectionManager::noteSection(OdDbSection* section) {
 OdResult OdDbSectionManager::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbSectionManagerImpl* self = implOf(this);
+  OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
   self->m_needsRebuild = filer->readBool();
   self->m_sectionIds.clear();
   readIdArray(filer, self->m_sectionIds);
@@ -151,7 +153,7 @@ OdResult OdDbSectionManager::readDwgFields(OdDbDwgFiler* filer) {
 void OdDbSectionManager::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
   rebuildIfNeeded();
-  const OdDbSectionManagerImpl* self = implOf(this);
+  const OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
   filer->writeBool(self->m_needsRebuild);
   writeLiveIdArray(filer, self->m_sectionIds);
 }
@@ -159,8 +161,8 @@ void OdDbSectionManager::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSectionManager::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdDbSectionManagerImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kSectionManagerMarker))) return eOk;
+  OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
   self->m_sectionIds.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
@@ -179,8 +181,8 @@ OdResult OdDbSectionManager::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSectionManager::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const OdDbSectionManagerImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbSectionManagerImpl* self = sectionManagerImplOf(this);
+  filer->writeString(100, OdString(kSectionManagerMarker));
   filer->writeInt16(70, self->m_needsRebuild ? 1 : 0);
   filer->writeInt32(90, static_cast<OdInt32>(self->m_sectionIds.size()));
   for (const OdDbObjectId& id : self->m_sectionIds) filer->writeObjectId(330, id);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSectionSettings");
+const OdChar* const kSectionSettingsMarker = OD_T("AcDbSectionSettings");
 
 struct GeometrySettings {
   OdInt32 kind = 1;
@@ -116,7 +116,7 @@ class OdDbSectionSettingsImpl : public OdDbObjectImpl {
   std::map<OdInt32, TypeSettings> m_types;
 };
 
-OdDbSectionSettingsImpl* implOf(const OdDbSectionSettings* object) {
+OdDbSectionSettingsImpl* sectionSettingsImplOf(const OdDbSectionSettings* object) {
   return static_cast<OdDbSectionSettingsImpl*>(OdDbObjectImpl::getImpl(object));
 }
 
@@ -241,7 +241,7 @@ ODDB_DEFINE_MEMBERS(OdDbSectionSettings, OdDbSectionSettingsImpl, OdDbObject, Od
 
 void OdDbSectionSettings::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), newPairedObject, 26, 0, 0x400,
+  g_classDesc = createClassDescriptor(kSectionSettingsMarker, OdDbObject::desc(), newPairedObject, 26, 0, 0x400,
                                       OD_T("SECTION_SETTINGS"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
@@ -261,19 +261,19 @@ OdDbSectionSettingsPtr OdDbSectionSettings::newInstance() {
 
 OdInt32 OdDbSectionSettings::currentSectionType() const {
   requireReadable();
-  return implOf(this)->m_currentType;
+  return sectionSettingsImplOf(this)->m_currentType;
 }
 
 void OdDbSectionSettings::setCurrentSectionType(OdInt32 type) {
   requireWritable();
-  implOf(this)->m_currentType = type;
+  sectionSettingsImplOf(this)->m_currentType = type;
 }
 
 // clang-format off
 #define OD_SECTION_SETTING(TYPE, NAME, MEMBER)                         \
   TYPE OdDbSectionSettings::NAME(OdInt32 type, OdInt32 kind) const {   \
     requireReadable();                                                 \
-    return implOf(this)->geometryFor(type, kind).MEMBER;               \
+    return sectionSettingsImplOf(this)->geometryFor(type, kind).MEMBER;               \
   }
 // clang-format on
 OD_SECTION_SETTING(OdCmColor, color, color)
@@ -292,14 +292,14 @@ OD_SECTION_SETTING(OdInt32, flagWord, flagWord())
 OdArray<OdInt32> OdDbSectionSettings::storedTypes() const {
   requireReadable();
   OdArray<OdInt32> types;
-  for (const auto& entry : implOf(this)->m_types) types.append(entry.first);
+  for (const auto& entry : sectionSettingsImplOf(this)->m_types) types.append(entry.first);
   return types;
 }
 
 OdArray<OdInt32> OdDbSectionSettings::storedKinds(OdInt32 type) const {
   requireReadable();
   OdArray<OdInt32> kinds;
-  const auto& types = implOf(this)->m_types;
+  const auto& types = sectionSettingsImplOf(this)->m_types;
   const auto found = types.find(type);
   if (found != types.end())
     for (const auto& entry : found->second.geometry) kinds.append(entry.first);
@@ -309,7 +309,7 @@ OdArray<OdInt32> OdDbSectionSettings::storedKinds(OdInt32 type) const {
 OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbObject::readDwgFields(filer);
   if (status != eOk) return status;
-  OdDbSectionSettingsImpl* self = implOf(this);
+  OdDbSectionSettingsImpl* self = sectionSettingsImplOf(this);
   self->m_currentType = filer->readInt32();
   const OdUInt32 typeCount = filed::readDwgItemCount(filer, kMinTypeRecordBits);
   for (OdUInt32 i = 0; i < typeCount; ++i) {
@@ -332,7 +332,7 @@ OdResult OdDbSectionSettings::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSectionSettings::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbObject::writeDwgFields(filer);
-  const OdDbSectionSettingsImpl* self = implOf(this);
+  const OdDbSectionSettingsImpl* self = sectionSettingsImplOf(this);
   filer->writeInt32(self->m_currentType);
   filer->writeInt32(static_cast<OdInt32>(self->m_types.size()));
   for (const auto& [type, t] : self->m_types) {
@@ -366,8 +366,8 @@ void OdDbSectionSettings::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSectionSettings::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eOk;
-  OdDbSectionSettingsImpl* self = implOf(this);
+  if (!filer->isAtSubclassMarker(OdString(kSectionSettingsMarker))) return eOk;
+  OdDbSectionSettingsImpl* self = sectionSettingsImplOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 90: self->m_currentType = filer->readInt32(); break;
@@ -393,8 +393,8 @@ OdResult OdDbSectionSettings::readDxfFields(OdDbDxfFiler* filer) {
 
 void OdDbSectionSettings::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxfFields(filer);
-  const OdDbSectionSettingsImpl* self = implOf(this);
-  filer->writeString(100, OdString(kMarker));
+  const OdDbSectionSettingsImpl* self = sectionSettingsImplOf(this);
+  filer->writeString(100, OdString(kSectionSettingsMarker));
   filer->writeInt32(90, self->m_currentType);
   filer->writeInt32(91, static_cast<OdInt32>(self->m_types.size()));
   for (const auto& [type, t] : self->m_types) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-const OdChar* const kMarker = OD_T("AcDbSectionViewStyle");
+const OdChar* const kSectionViewStyleMarker = OD_T("AcDbSectionViewStyle");
 
 const OdChar* const kImperialPattern = OD_T(
     "%<\\AcVar ViewType \\f \"%tc1\">% %<\\AcVar ViewSectionStartId>%-%<\\AcVar ViewSectionEndId>%\\PSCALE "
@@ -76,7 +76,7 @@ class OdDbSectionViewStyleImpl : public OdDbModelDocViewStyleImpl {
   SectionViewFields f;
 };
 
-OdDbSectionViewStyleImpl* implOf(const OdDbSectionViewStyle* style) {
+OdDbSectionViewStyleImpl* sectionViewStyleImplOf(const OdDbSectionViewStyle* style) {
   return static_cast<OdDbSectionViewStyleImpl*>(OdDbObjectImpl::getImpl(style));
 }
 
@@ -126,8 +126,8 @@ ODDB_DEFINE_MEMBERS(OdDbSectionViewStyle, OdDbSectionViewStyleImpl, OdDbModelDoc
 
 void OdDbSectionViewStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbModelDocViewStyle::desc(), newPairedObject, 25, 0, 0x401,
-                                      OD_T("ACDBSECTIONVIEWSTYLE"), OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kSectionViewStyleMarker, OdDbModelDocViewStyle::desc(), newPairedObject, 25, 0,
+                                      0x401, OD_T("ACDBSECTIONVIEWSTYLE"), OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbSectionViewStyle::rxUninit() {
@@ -150,7 +150,7 @@ const OdChar* OdDbSectionViewStyle::dictionaryName() const { return OD_T("ACAD_S
 #define OD_SECTION_VIEW_GETTER(TYPE, NAME, MEMBER) \
   TYPE OdDbSectionViewStyle::NAME() const {         \
     requireReadable();                              \
-    return implOf(this)->f.MEMBER;                  \
+    return sectionViewStyleImplOf(this)->f.MEMBER;                  \
   }
 // clang-format on
 OD_SECTION_VIEW_GETTER(OdInt32, flags, m_flags)
@@ -170,7 +170,7 @@ OdResult OdDbSectionViewStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbModelDocViewStyle::readDwgFields(filer);
   if (status != eOk) return status;
   if (filer->readInt16() != 0) return eMakeMeProxy;
-  SectionViewFields& s = implOf(this)->f;
+  SectionViewFields& s = sectionViewStyleImplOf(this)->f;
   s.m_flags = filer->readInt32();
   s.m_identifierTextStyleId = filer->readHardPointerRef();
   s.m_identifierColor.readDwg(filer);
@@ -218,7 +218,7 @@ OdResult OdDbSectionViewStyle::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbSectionViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbModelDocViewStyle::writeDwgFields(filer);
-  const SectionViewFields& s = implOf(this)->f;
+  const SectionViewFields& s = sectionViewStyleImplOf(this)->f;
   filer->writeInt16(0);
   filer->writeInt32(s.m_flags);
   filer->writeHardPointerRef(s.m_identifierTextStyleId);
@@ -264,8 +264,8 @@ void OdDbSectionViewStyle::writeDwgFields(OdDbDwgFiler* filer) const {
 OdResult OdDbSectionViewStyle::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbModelDocViewStyle::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdString(kMarker))) return eMakeMeProxy;
-  SectionViewFields r = implOf(this)->f;
+  if (!filer->isAtSubclassMarker(OdString(kSectionViewStyleMarker))) return eMakeMeProxy;
+  SectionViewFields r = sectionViewStyleImplOf(this)->f;
   const OdCmColor byLayer;
   OdDbStrictDxfGroups g(filer);
   g.expectInt16(70, 0);
@@ -315,18 +315,18 @@ OdResult OdDbSectionViewStyle::readDxfFields(OdDbDxfFiler* filer) {
   r.m_hatchAngles.clear();
   for (OdInt32 i = 0; i < angles && g.good(); ++i) r.m_hatchAngles.append(g.readDouble(40));
   if (!g.good() || angles < 0) return eMakeMeProxy;
-  implOf(this)->f = r;
+  sectionViewStyleImplOf(this)->f = r;
   return eOk;
 }
 
 void OdDbSectionViewStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbModelDocViewStyle::writeDxfFields(filer);
-  const SectionViewFields& s = implOf(this)->f;
+  const SectionViewFields& s = sectionViewStyleImplOf(this)->f;
   const bool colors = filer->fileVersion() > OdDb::kDwgVersionR2000;
   auto color = [&](const OdCmColor& value) {
     if (colors) value.writeDxfGroups(filer);
   };
-  filer->writeString(100, OdString(kMarker));
+  filer->writeString(100, OdString(kSectionViewStyleMarker));
   filer->writeInt16(70, 0);
   filer->writeInt16(71, 0);
   filer->writeInt32(90, s.m_flags);

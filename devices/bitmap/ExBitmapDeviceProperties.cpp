@@ -5,8 +5,6 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/RxInit.h"
 
-using namespace oddeviceprops;
-
 template <class Device>
 void BoundDeviceProps<Device>::addReference() {
   m_device->addReference();
@@ -27,6 +25,7 @@ namespace {
 // The two switches both bitmap devices add last.
 template <class P>
 void fillRasterSwitches(OdRxDictionary* map) {
+  using namespace oddeviceprops;
   storeProperty<P>(
       map, OD_T("EnableSoftwareHLR"), [](const P& p) { return boolVariant(p.device().enableSoftwareHlr()); },
       [](P& p, OdRxObject* v) { p.device().setEnableSoftwareHlr(writtenBool(v)); });
@@ -50,6 +49,7 @@ OdRxDictionaryPtr ExBitmapDeviceProperties::propertyMap() const {
 }
 
 void ExBitmapDeviceProperties::fillBitmapProperties(OdRxDictionary* map) {
+  using namespace oddeviceprops;
   using P = ExBitmapDeviceProperties;
   fillCommonProperties(map);
   storeProperty<P>(
@@ -71,6 +71,7 @@ OdRxDictionaryPtr ExBitmap2ScreenDeviceProperties::propertyMap() const {
 }
 
 void ExBitmap2ScreenDeviceProperties::fillScreenProperties(OdRxDictionary* map) {
+  using namespace oddeviceprops;
   using P = ExBitmap2ScreenDeviceProperties;
   fillCommonProperties(map);
   storeProperty<P>(

@@ -39,8 +39,6 @@ bool writtenBool(OdRxObject* value) {
 
 }  // namespace oddeviceprops
 
-using namespace oddeviceprops;
-
 OdRxDictionaryPtr OdCommonDeviceProps::propertyMap() const {
   // Made on first use and kept for the process.
   static const OdRxDictionaryPtr map = [] {
@@ -54,6 +52,7 @@ OdRxDictionaryPtr OdCommonDeviceProps::propertyMap() const {
 void OdCommonDeviceProps::fillPropertyMap(OdRxDictionary* map) const { fillCommonProperties(map); }
 
 void OdCommonDeviceProps::fillCommonProperties(OdRxDictionary* map) {
+  using namespace oddeviceprops;
   using P = OdCommonDeviceProps;
   storeProperty<P>(
       map, OD_T("DoubleBufferEnabled"), [](const P& p) { return boolVariant(p.doubleBufferEnabled); },

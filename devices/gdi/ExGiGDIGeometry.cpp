@@ -15,8 +15,6 @@
 
 namespace {
 
-using namespace gdi;
-
 constexpr OdUInt32 kCapJoinMask = 0x3300;
 
 // Plot-style dash and gap lengths of user-styled pens, by code 1 to 30 (a 0 dash is a dot).
@@ -116,7 +114,7 @@ class ExGiGDIGeometry::ThinPenGuard {
   bool m_active = false;
 };
 
-ExGiGDIGeometry::ExGiGDIGeometry() : m_penStyle(PS_GEOMETRIC) {
+ExGiGDIGeometry::ExGiGDIGeometry() : m_penStyle(gdi::PS_GEOMETRIC) {
   OdGiDeviationValues deviations;
   deviations.resize(5, 0.5);
   assignDeviationValues(deviations);
@@ -161,21 +159,21 @@ bool ExGiGDIGeometry::plotOutputRequested() const {
 // State.
 
 GdiHandle ExGiGDIGeometry::makeBrush() const {
-  if (m_fillBrush.style == BS_PATTERN) return GdiBrush::createPattern(m_pattern);
+  if (m_fillBrush.style == gdi::BS_PATTERN) return GdiBrush::createPattern(m_pattern);
   return GdiBrush::createIndirect(m_fillBrush);
 }
 
 void ExGiGDIGeometry::attachDc(GdiDC* dc) {
   if (m_hdc) detachDc();
   m_hdc = dc;
-  m_fillBrush.style = BS_SOLID;
+  m_fillBrush.style = gdi::BS_SOLID;
   m_fillBrush.hatch = 0;
   m_pattern.reset();
-  m_penStyle = PS_GEOMETRIC;
+  m_penStyle = gdi::PS_GEOMETRIC;
   m_penWidth = 1;
   m_dashPattern = nullptr;
   m_dashCount = 0;
-  m_penBrush.style = BS_SOLID;
+  m_penBrush.style = gdi::BS_SOLID;
   m_lineCap = m_lineJoin = 2;
   m_plotLinetype = 0;
   m_fillStyle = 64;
@@ -185,12 +183,12 @@ void ExGiGDIGeometry::attachDc(GdiDC* dc) {
   m_currentPen = createCurrentPen();
   m_previousPen = dc->selectObject(m_currentPen);
   m_penValid = m_brushValid = false;
-  m_nullPen = GdiPen::create(PS_NULL, 0, 0);
-  m_thinPen = GdiPen::create(PS_SOLID, 0, 0);
-  m_nullBrush = GdiBrush::createIndirect(GdiLogBrush{BS_NULL, 0, 0});
+  m_nullPen = GdiPen::create(gdi::PS_NULL, 0, 0);
+  m_thinPen = GdiPen::create(gdi::PS_SOLID, 0, 0);
+  m_nullBrush = GdiBrush::createIndirect(GdiLogBrush{gdi::BS_NULL, 0, 0});
   dc->setBkColor(m_palette.empty() ? 0 : m_palette[0]);
-  m_backgroundMode = TRANSPARENT;
-  dc->setBkMode(TRANSPARENT);
+  m_backgroundMode = gdi::TRANSPARENT;
+  dc->setBkMode(gdi::TRANSPARENT);
 }
 
 void ExGiGDIGeometry::detachDc() {
@@ -263,13 +261,13 @@ void ExGiGDIGeometry::setPlotLinetype(OdInt32 code) {
   m_plotLinetype = code;
   m_penValid = false;
   if (code >= 1 && code <= 30) {
-    m_penStyle = (m_penStyle & ~PS_STYLE_MASK) | PS_GEOMETRIC | PS_USERSTYLE;
+    m_penStyle = (m_penStyle & ~gdi::PS_STYLE_MASK) | gdi::PS_GEOMETRIC | gdi::PS_USERSTYLE;
     m_dashPattern = kPlotDashes[code - 1].entries;
     m_dashCount = kPlotDashes[code - 1].count;
   } else if (code == 32) {
-    m_penStyle = (m_penStyle & ~(PS_STYLE_MASK | PS_GEOMETRIC)) | PS_DOT;
+    m_penStyle = (m_penStyle & ~(gdi::PS_STYLE_MASK | gdi::PS_GEOMETRIC)) | gdi::PS_DOT;
   } else {
-    m_penStyle = (m_penStyle & ~PS_STYLE_MASK) | PS_GEOMETRIC;
+    m_penStyle = (m_penStyle & ~gdi::PS_STYLE_MASK) | gdi::PS_GEOMETRIC;
     m_dashCount = 0;
   }
 }
@@ -293,11 +291,13 @@ bool applyPenCode(OdInt32 code, OdInt32& stored, OdUInt32& style, OdUInt32 mask,
 }  // namespace
 
 void ExGiGDIGeometry::setLineCap(OdInt32 code) {
-  if (applyPenCode(code, m_lineCap, m_penStyle, PS_ENDCAP_MASK, PS_ENDCAP_FLAT, PS_ENDCAP_SQUARE)) m_penValid = false;
+  if (applyPenCode(code, m_lineCap, m_penStyle, gdi::PS_ENDCAP_MASK, gdi::PS_ENDCAP_FLAT, gdi::PS_ENDCAP_SQUARE))
+    m_penValid = false;
 }
 
 void ExGiGDIGeometry::setLineJoin(OdInt32 code) {
-  if (applyPenCode(code, m_lineJoin, m_penStyle, PS_JOIN_MASK, PS_JOIN_MITER, PS_JOIN_BEVEL)) m_penValid = false;
+  if (applyPenCode(code, m_lineJoin, m_penStyle, gdi::PS_JOIN_MASK, gdi::PS_JOIN_MITER, gdi::PS_JOIN_BEVEL))
+    m_penValid = false;
 }
 
 void ExGiGDIGeometry::setFillStyle(OdInt32 code) {
@@ -308,29 +308,29 @@ void ExGiGDIGeometry::setFillStyle(OdInt32 code) {
   m_brushValid = false;
   m_pattern.reset();
   auto hatched = [this](std::uint32_t hatch) {
-    m_fillBrush.style = BS_HATCHED;
+    m_fillBrush.style = gdi::BS_HATCHED;
     m_fillBrush.hatch = hatch;
   };
   auto pattern = [this](const std::uint8_t(&rows)[8]) {
-    m_fillBrush.style = BS_PATTERN;
+    m_fillBrush.style = gdi::BS_PATTERN;
     m_fillBrush.hatch = 0;
     m_pattern = patternBitmap(rows);
   };
   switch (code) {
     case 64:
-      m_fillBrush.style = BS_SOLID;
+      m_fillBrush.style = gdi::BS_SOLID;
       m_fillBrush.hatch = 0;
       break;
     case 65: pattern(kPattern65); break;
-    case 66: hatched(HS_CROSS); break;
-    case 67: hatched(HS_DIAGCROSS); break;
-    case 68: hatched(HS_HORIZONTAL); break;
-    case 69: hatched(HS_BDIAGONAL); break;
-    case 70: hatched(HS_FDIAGONAL); break;
+    case 66: hatched(gdi::HS_CROSS); break;
+    case 67: hatched(gdi::HS_DIAGCROSS); break;
+    case 68: hatched(gdi::HS_HORIZONTAL); break;
+    case 69: hatched(gdi::HS_BDIAGONAL); break;
+    case 70: hatched(gdi::HS_FDIAGONAL); break;
     case 71: pattern(kPattern71); break;
-    case 72: hatched(HS_VERTICAL); break;
+    case 72: hatched(gdi::HS_VERTICAL); break;
     case 73:
-      m_fillBrush.style = BS_NULL;
+      m_fillBrush.style = gdi::BS_NULL;
       m_fillBrush.hatch = 0;
       break;
     default: pattern(kPattern74); break;
@@ -350,17 +350,17 @@ void ExGiGDIGeometry::setExtendedCapAndJoin(OdInt32 cap, OdInt32 join) {
 }
 
 GdiHandle ExGiGDIGeometry::createCurrentPen() {
-  const bool userStyle = (m_penStyle & PS_STYLE_MASK) == PS_USERSTYLE;
+  const bool userStyle = (m_penStyle & gdi::PS_STYLE_MASK) == gdi::PS_USERSTYLE;
   if (userStyle || (m_penStyle & kCapJoinMask)) {
     const std::uint32_t width = m_penWidth > 0 ? std::uint32_t(m_penWidth) : 0u;
     return GdiPen::createExtended(m_penStyle, width, m_penBrush, userStyle ? m_dashCount : 0,
                                   userStyle ? m_dashPattern : nullptr);
   }
   GdiLogPen pen;
-  pen.style = PS_SOLID;
+  pen.style = gdi::PS_SOLID;
   pen.width = m_penWidth > 0 ? std::uint32_t(m_penWidth) : 0u;
   pen.brush.color = m_fillBrush.color;
-  if (m_textFill && m_penWidth > 1) m_thinPen = GdiPen::create(PS_SOLID, 0, m_fillBrush.color);
+  if (m_textFill && m_penWidth > 1) m_thinPen = GdiPen::create(gdi::PS_SOLID, 0, m_fillBrush.color);
   return GdiPen::createIndirect(pen);
 }
 
@@ -389,7 +389,7 @@ void ExGiGDIGeometry::pushClipPolygons(const GdiPoint* points, const int* counts
   m_hdc->beginPath();
   m_hdc->polyPolygon(points, counts, polygonCount);
   m_hdc->endPath();
-  m_hdc->selectClipPath(RGN_AND);
+  m_hdc->selectClipPath(gdi::RGN_AND);
 }
 
 void ExGiGDIGeometry::pushClipRect(const GdiPoint& a, const GdiPoint& b) {
@@ -412,18 +412,18 @@ void ExGiGDIGeometry::pushClipRects(int count, const GdiRect* rectangles) {
     points.push_back({r.right, r.bottom});
     points.push_back({r.right, r.top});
   }
-  const int previousMode = m_hdc->setPolyFillMode(WINDING);
+  const int previousMode = m_hdc->setPolyFillMode(gdi::WINDING);
   m_hdc->beginPath();
   m_hdc->polyPolygon(points.data(), counts.data(), count);
   m_hdc->endPath();
-  m_hdc->selectClipPath(RGN_AND);
+  m_hdc->selectClipPath(gdi::RGN_AND);
   m_hdc->setPolyFillMode(previousMode);
 }
 
 void ExGiGDIGeometry::popClip() {
   if (!m_hdc || m_savedDcStack.empty()) return;
-  const GdiHandle pen = m_hdc->currentObject(OBJ_PEN);
-  const GdiHandle brush = m_hdc->currentObject(OBJ_BRUSH);
+  const GdiHandle pen = m_hdc->currentObject(gdi::OBJ_PEN);
+  const GdiHandle brush = m_hdc->currentObject(gdi::OBJ_BRUSH);
   m_hdc->restoreDC(m_savedDcStack.back());
   if (pen) m_hdc->selectObject(pen);
   if (brush) m_hdc->selectObject(brush);
@@ -436,7 +436,7 @@ void ExGiGDIGeometry::popClip() {
 
 void ExGiGDIGeometry::drawDottedOverlay(OdInt32 count, const OdGePoint3d* points) {
   if (!m_hdc || count < 2) return;
-  const GdiHandle dotted = GdiPen::create(PS_DOT, 1, m_palette.empty() ? 0 : m_palette[0]);
+  const GdiHandle dotted = GdiPen::create(gdi::PS_DOT, 1, m_palette.empty() ? 0 : m_palette[0]);
   const GdiHandle previous = m_hdc->selectObject(dotted);
   roundPoints(count, points);
   m_hdc->polyline(m_points.data(), count);
@@ -447,7 +447,7 @@ void ExGiGDIGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* point
   if (count <= 0 || !points || !m_hdc) return;
   if (m_extendedLineweights && m_penWidth > 1 && count > 1) {
     if (m_extendedCap == 3 || m_extendedJoin == 3) {
-      const GdiHandle pen = GdiPen::create(PS_SOLID, 1, m_fillBrush.color);
+      const GdiHandle pen = GdiPen::create(gdi::PS_SOLID, 1, m_fillBrush.color);
       const GdiHandle brush = GdiBrush::createSolid(m_fillBrush.color);
       const GdiHandle widePen = m_hdc->selectObject(pen);
       const GdiHandle previousBrush = m_hdc->selectObject(brush);
@@ -474,7 +474,7 @@ void ExGiGDIGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* point
   roundPoints(count, points);
   m_hdc->moveToEx(m_points[0].x, m_points[0].y, nullptr);
   for (std::size_t i = 1; i < m_points.size(); ++i) m_hdc->lineTo(m_points[i].x, m_points[i].y);
-  const bool userStyle = (m_penStyle & PS_STYLE_MASK) == PS_USERSTYLE;
+  const bool userStyle = (m_penStyle & gdi::PS_STYLE_MASK) == gdi::PS_USERSTYLE;
   // GDI leaves the last pixel out; put it in.
   if (!userStyle && !(m_penStyle & kCapJoinMask)) m_hdc->lineTo(m_points.back().x + 1, m_points.back().y);
   if (m_penWidth > 1 && m_plotLinetype == 32) drawDottedOverlay(count, points);
@@ -483,9 +483,9 @@ void ExGiGDIGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* point
 bool ExGiGDIGeometry::drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode, OdInt32 joinCode,
                                        double width) {
   if (!m_hdc) return true;
-  OdUInt32 style = PS_GEOMETRIC;
-  style |= capCode == 0 ? PS_ENDCAP_FLAT : capCode == 1 ? PS_ENDCAP_SQUARE : PS_ENDCAP_ROUND;
-  style |= joinCode == 0 ? PS_JOIN_MITER : joinCode == 1 ? PS_JOIN_BEVEL : PS_JOIN_ROUND;
+  OdUInt32 style = gdi::PS_GEOMETRIC;
+  style |= capCode == 0 ? gdi::PS_ENDCAP_FLAT : capCode == 1 ? gdi::PS_ENDCAP_SQUARE : gdi::PS_ENDCAP_ROUND;
+  style |= joinCode == 0 ? gdi::PS_JOIN_MITER : joinCode == 1 ? gdi::PS_JOIN_BEVEL : gdi::PS_JOIN_ROUND;
   const std::int32_t w = roundCoordinate(width);
   const std::uint32_t penWidth = w > 0 ? std::uint32_t(w) : 0u;
   if (m_cachedWidePen) {
@@ -494,7 +494,8 @@ bool ExGiGDIGeometry::drawWidePolyline(const OdGePoint3d* points, OdInt32 count,
     if (info.brush.color != m_fillBrush.color || info.style != style || info.width != penWidth) m_cachedWidePen.reset();
   }
   if (!m_cachedWidePen)
-    m_cachedWidePen = GdiPen::createExtended(style, penWidth, GdiLogBrush{BS_SOLID, m_fillBrush.color, 0}, 0, nullptr);
+    m_cachedWidePen =
+        GdiPen::createExtended(style, penWidth, GdiLogBrush{gdi::BS_SOLID, m_fillBrush.color, 0}, 0, nullptr);
   if (count >= 1 && points) {
     const GdiHandle previous = m_hdc->selectObject(m_cachedWidePen);
     if (count == 1) {

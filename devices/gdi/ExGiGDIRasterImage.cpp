@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace gdi;
-
 // The rows of an image held at once: larger images are refused before anything is allocated.
 constexpr OdUInt64 kMaxImageBytes = OdUInt64(1) << 30;
 
@@ -168,8 +166,8 @@ void ExGiGDIGeometry::receiveRasterImage(const OdGePoint3d& origin, const OdGeVe
   info.header.width = boxW;
   info.header.height = -boxH;
   info.header.bitCount = 32;
-  std::shared_ptr<GdiBitmap> picture = GdiBitmap::createDIBSection(nullptr, info, DIB_RGB_COLORS);
-  std::shared_ptr<GdiBitmap> mask = GdiBitmap::createDIBSection(nullptr, info, DIB_RGB_COLORS);
+  std::shared_ptr<GdiBitmap> picture = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  std::shared_ptr<GdiBitmap> mask = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
   if (!picture || !mask) throw OdError(eOutOfMemory);
 
   // Each device pixel's centre to image coordinates (the inverse of toDevice): centres, so that
@@ -188,12 +186,12 @@ void ExGiGDIGeometry::receiveRasterImage(const OdGePoint3d& origin, const OdGeVe
   }
 
   pushClipPolygons(clip.data(), &clipCount, 1);
-  const int previousMode = m_hdc->setStretchBltMode(bpp < 2 ? BLACKONWHITE : COLORONCOLOR);
+  const int previousMode = m_hdc->setStretchBltMode(bpp < 2 ? gdi::BLACKONWHITE : gdi::COLORONCOLOR);
   GdiMemoryDC source;
   source.selectObject(mask);
-  m_hdc->bitBlt(std::int32_t(left), std::int32_t(top), boxW, boxH, &source, 0, 0, SRCAND);
+  m_hdc->bitBlt(std::int32_t(left), std::int32_t(top), boxW, boxH, &source, 0, 0, gdi::SRCAND);
   source.selectObject(picture);
-  m_hdc->bitBlt(std::int32_t(left), std::int32_t(top), boxW, boxH, &source, 0, 0, SRCPAINT);
+  m_hdc->bitBlt(std::int32_t(left), std::int32_t(top), boxW, boxH, &source, 0, 0, gdi::SRCPAINT);
   m_hdc->setStretchBltMode(previousMode);
   popClip();
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace gdi;
-
 constexpr double kTiny = 1e-10;
 
 double flatLength(const OdGeVector3d& v) { return std::hypot(v.x, v.y); }
@@ -170,7 +168,7 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
   dc.setTextColor(m_fillBrush.color);
   TextCharacterExtraGuard extraGuard(dc, roundToInt32(extra));
 
-  const std::uint32_t flags = dc.getFontLanguageInfo() & ~(GCP_USEKERNING | GCP_LIGATE);
+  const std::uint32_t flags = dc.getFontLanguageInfo() & ~(gdi::GCP_USEKERNING | gdi::GCP_LIGATE);
   GdiCharacterPlacement placement;
   const std::uint32_t size = dc.getCharacterPlacementW(text.c_str(), count, count, placement, flags);
   const std::int32_t reported = std::int32_t(size & 0xFFFF);
@@ -180,10 +178,10 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
   }
   const std::int32_t wanted = roundToInt32(flatLength(endPoint));
   distributeWidthDifference(placement.dx.data(), placement.glyphs.size(), wanted - reported);
-  setBackgroundMode(TRANSPARENT);
-  TextAlignGuard alignGuard(dc, TA_BASELINE);
-  const bool glyphs = (flags & GCP_GLYPHSHAPE) != 0;
-  const std::uint32_t options = glyphs ? ETO_GLYPH_INDEX : 0;
+  setBackgroundMode(gdi::TRANSPARENT);
+  TextAlignGuard alignGuard(dc, gdi::TA_BASELINE);
+  const bool glyphs = (flags & gdi::GCP_GLYPHSHAPE) != 0;
+  const std::uint32_t options = glyphs ? gdi::ETO_GLYPH_INDEX : 0;
   const std::u16string glyphText(placement.glyphs.begin(), placement.glyphs.end());
   const char16_t* output = glyphs ? glyphText.c_str() : text.c_str();
   const std::uint32_t outputCount = glyphs ? std::uint32_t(glyphText.size()) : std::uint32_t(count);
@@ -206,11 +204,11 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
     }
     xform.eDx = float(position.x);
     xform.eDy = float(position.y);
-    dc.setGraphicsMode(GM_ADVANCED);
+    dc.setGraphicsMode(gdi::GM_ADVANCED);
     dc.setWorldTransform(xform);
     dc.extTextOutW(0, 0, options, nullptr, output, outputCount, advances);
-    dc.modifyWorldTransform(nullptr, MWT_IDENTITY);
-    dc.setGraphicsMode(GM_COMPATIBLE);
+    dc.modifyWorldTransform(nullptr, gdi::MWT_IDENTITY);
+    dc.setGraphicsMode(gdi::GM_COMPATIBLE);
   } else {
     dc.extTextOutW(roundToInt32(position.x), roundToInt32(position.y), options, nullptr, output, outputCount, advances);
   }

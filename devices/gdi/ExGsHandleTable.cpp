@@ -10,19 +10,19 @@ struct Entry {
   std::weak_ptr<GdiWindow> window;
 };
 
-struct Table {
+struct HandleTable {
   std::mutex lock;
   std::unordered_map<OdUInt32, Entry> entries;
   OdUInt32 next = 1;
 };
 
-Table& table() {
-  static Table t;
+HandleTable& table() {
+  static HandleTable t;
   return t;
 }
 
 OdUInt32 enter(const Entry& entry) {
-  Table& t = table();
+  HandleTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   // Ids wrap after 2^32 - 1 registrations; skip 0 and ids still in use.
   while (t.next == 0 || t.entries.count(t.next)) ++t.next;
@@ -41,7 +41,7 @@ OdUInt32 registerWindow(const std::shared_ptr<GdiWindow>& window) { return enter
 
 std::shared_ptr<GdiDC> dcOf(OdUInt32 id) {
   if (id == 0) return nullptr;
-  Table& t = table();
+  HandleTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   const auto it = t.entries.find(id);
   return it == t.entries.end() ? nullptr : it->second.dc.lock();
@@ -49,14 +49,14 @@ std::shared_ptr<GdiDC> dcOf(OdUInt32 id) {
 
 std::shared_ptr<GdiWindow> windowOf(OdUInt32 id) {
   if (id == 0) return nullptr;
-  Table& t = table();
+  HandleTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   const auto it = t.entries.find(id);
   return it == t.entries.end() ? nullptr : it->second.window.lock();
 }
 
 void releaseId(OdUInt32 id) {
-  Table& t = table();
+  HandleTable& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   t.entries.erase(id);
 }

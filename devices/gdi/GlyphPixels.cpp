@@ -8,9 +8,9 @@ namespace {
 
 // Coordinates far outside any picture are held where sums of them stay exact enough, and whole
 // numbers of them fit an int.
-constexpr double kCoordinateLimit = 1.0e7;
+constexpr double kGlyphCoordinateLimit = 1.0e7;
 
-double held(double v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+double held(double v) { return std::clamp(v, -kGlyphCoordinateLimit, kGlyphCoordinateLimit); }
 
 // The least whole number at or above v (held), without a call into the maths library: glyphs
 // come by the thousand, and each of their points asks twice.

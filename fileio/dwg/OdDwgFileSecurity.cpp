@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace dwgbytes;
-
 std::atomic<int> g_wrongPasswordDelay{2000};
 
 // A name or the test data longer than this is no security record.
@@ -76,16 +74,17 @@ class RecordErrorContext : public OdErrorContext {
   OdUInt64 m_left;
 };
 
-OdUInt32 readWord(OdStreamBuf* stream) { return readU32(stream); }
+OdUInt32 readWord(OdStreamBuf* stream) { return dwgbytes::readU32(stream); }
 
 // The byte length of a part of the record, refused when the record cannot hold it (texts are
 // UTF-16: the trailing ones must have an even length; the provider name drops an odd last byte, as
 // records of earlier writers may have it).
 OdUInt32 readPartLength(OdStreamBuf* stream, const char* what, bool even) {
-  if (bytesLeft(stream) < 4)
-    throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, 4, bytesLeft(stream))));
+  if (dwgbytes::bytesLeft(stream) < 4)
+    throw OdError(
+        OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, 4, dwgbytes::bytesLeft(stream))));
   const OdUInt32 length = readWord(stream);
-  const OdUInt64 left = bytesLeft(stream);
+  const OdUInt64 left = dwgbytes::bytesLeft(stream);
   if (length > kMaxRecordPart || length > left || (even && length % 2 != 0))
     throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, length, left)));
   return length;
@@ -97,14 +96,14 @@ OdString readRecordText(OdStreamBuf* stream, const char* what, bool even) {
   std::vector<OdUInt8> data(bytes);
   if (bytes) stream->readBytes(data.data(), bytes);
   OdUInt32 units = 0;
-  while (units < bytes / 2 && getU16(data.data() + 2 * units) != 0) ++units;
-  return utf16Text(data.data(), bytes / 2, units);
+  while (units < bytes / 2 && dwgbytes::getU16(data.data() + 2 * units) != 0) ++units;
+  return dwgbytes::utf16Text(data.data(), bytes / 2, units);
 }
 
 void appendRecordText(std::vector<OdUInt8>& out, const OdString& text) {
-  appendU32(out, OdUInt32(text.getLength() + 1) * 2);
-  for (int i = 0; i < text.getLength(); ++i) appendU16(out, OdUInt16(text.c_str()[i]));
-  appendU16(out, 0);
+  dwgbytes::appendU32(out, OdUInt32(text.getLength() + 1) * 2);
+  for (int i = 0; i < text.getLength(); ++i) dwgbytes::appendU16(out, OdUInt16(text.c_str()[i]));
+  dwgbytes::appendU16(out, 0);
 }
 
 }  // namespace
@@ -149,7 +148,7 @@ void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServi
   if (testBytes) stream->readBytes(m_testData.data(), testBytes);
   // Records that carry the trailing texts hold all five after the test data; zero bytes there are
   // padding, no texts.
-  if (const OdUInt64 tail = bytesLeft(stream)) {
+  if (const OdUInt64 tail = dwgbytes::bytesLeft(stream)) {
     constexpr OdUInt64 kMaxTail = OdSecurityParams::kTrailingTexts * (4 + OdUInt64(kMaxRecordPart));
     if (tail > kMaxTail)
       throw OdError(
@@ -214,14 +213,14 @@ void OdDwgFileSecurity::beginWriting(const OdString& password, const OdSecurityP
 
 std::vector<OdUInt8> OdDwgFileSecurity::securityRecord() const {
   std::vector<OdUInt8> out;
-  appendU32(out, 12);
-  appendU32(out, 0);
-  appendU32(out, 0xABCDABCDu);
-  appendU32(out, m_params.providerId);
+  dwgbytes::appendU32(out, 12);
+  dwgbytes::appendU32(out, 0);
+  dwgbytes::appendU32(out, 0xABCDABCDu);
+  dwgbytes::appendU32(out, m_params.providerId);
   appendRecordText(out, m_params.providerName);
-  appendU32(out, m_params.algorithmId);
-  appendU32(out, m_params.keyLength);
-  appendU32(out, OdUInt32(m_testData.size()));
+  dwgbytes::appendU32(out, m_params.algorithmId);
+  dwgbytes::appendU32(out, m_params.keyLength);
+  dwgbytes::appendU32(out, OdUInt32(m_testData.size()));
   out.insert(out.end(), m_testData.begin(), m_testData.end());
   // The trailing texts only when there are any: the record stays as short as before otherwise.
   bool anyText = false;

@@ -47,8 +47,6 @@ const OdUInt8 kDwgPreviewSentinel[16] = {0x1F, 0x25, 0x6D, 0x07, 0xD4, 0x36, 0x2
 
 namespace {
 
-using namespace dwgbytes;
-
 constexpr OdUInt16 kSectionCrcSeed = 0xC0C1;
 // The end of the file header of R13 to R15.
 constexpr OdUInt8 kFileHeaderEndSentinel[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
@@ -59,7 +57,7 @@ constexpr std::size_t kMapPageLimit = 2032;
 // The widest entry: a 10-byte handle difference and a 6-byte location difference.
 constexpr std::size_t kWidestMapEntry = 16;
 
-bool isEntityObject(const OdDbObject* object) {
+bool isWrittenEntity(const OdDbObject* object) {
   const OdRxClass* entity = OdDbEntity::desc();
   const OdRxClass* cls = object->classDescriptor();
   return entity && cls && cls->isDerivedFromClass(entity);
@@ -69,7 +67,7 @@ bool isEntityObject(const OdDbObject* object) {
 // stored value is then 0, as the readers check it.
 void appendCrcLowFirst(std::vector<OdUInt8>& out, std::size_t from, OdUInt16 seed) {
   const OdUInt16 crc = OdStreamWithCrc16::update(seed, out.data() + from, out.size() - from);
-  appendU16(out, crc);
+  dwgbytes::appendU16(out, crc);
 }
 
 // Fillers of numbers a file skipped, and entries a class left for a later number, are no class of
@@ -191,12 +189,12 @@ void OdDwgFileWriter::gatherObjects() {
       continue;
     }
     int depth = 0;
-    if (isEntityObject(object.get())) {
+    if (isWrittenEntity(object.get())) {
       depth = 1;
       OdDbObjectId owner = id.stub()->ownerId();
       for (int guard = 0; guard < 16 && !owner.isNull(); ++guard) {
         OdDbObjectPtr up;
-        if (owner.openObject(up, OdDb::kForRead) != eOk || up.isNull() || !isEntityObject(up.get())) break;
+        if (owner.openObject(up, OdDb::kForRead) != eOk || up.isNull() || !isWrittenEntity(up.get())) break;
         ++depth;
         owner = owner.stub()->ownerId();
       }
@@ -285,7 +283,7 @@ bool OdDwgFileWriter::objectRecord(OdDbObject* object, Bytes& record) {
   stream.writeObjectType(objectTypeOf(object, stream));
   stream.writeHandleWithCode(0, OdUInt64(object->ownId().handleValue()));
   writeXDataDwg(OdDbObjectImpl::getImpl(object), &stream);
-  if (isEntityObject(object)) {
+  if (isWrittenEntity(object)) {
     // The recorded graphics the entity keeps go out with it.
     OdUInt32 size = 0;
     const OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
@@ -304,9 +302,9 @@ bool OdDwgFileWriter::objectRecord(OdDbObject* object, Bytes& record) {
   const OdBinaryData data = stream.detachBuffer();
 
   record.clear();
-  appendUnsignedMS(record, data.length());
+  dwgbytes::appendUnsignedMS(record, data.length());
   if (m_version >= OdDb::kDwgVersionR2010)
-    appendUnsignedMC(record, OdUInt64(data.length()) * 8 - stream.dataSizeBits());
+    dwgbytes::appendUnsignedMC(record, OdUInt64(data.length()) * 8 - stream.dataSizeBits());
   record.insert(record.end(), data.getPtr(), data.getPtr() + data.length());
   appendCrcLowFirst(record, 0, kSectionCrcSeed);
   return true;
@@ -357,8 +355,8 @@ OdDwgFileWriter::Bytes OdDwgFileWriter::objectMapData() const {
       handle = 0;
       location = 0;
     }
-    appendUnsignedMC(page, entry.handle - handle);
-    appendSignedMC(page, OdInt64(entry.offset) - location);
+    dwgbytes::appendUnsignedMC(page, entry.handle - handle);
+    dwgbytes::appendSignedMC(page, OdInt64(entry.offset) - location);
     handle = entry.handle;
     location = OdInt64(entry.offset);
   }
@@ -456,8 +454,8 @@ OdBinaryData OdDwgFileWriter::classesData() {
 void OdDwgFileWriter::appendSentinelSection(Bytes& out, const OdUInt8* sentinel, const OdBinaryData& data) const {
   out.insert(out.end(), sentinel, sentinel + 16);
   const std::size_t from = out.size();
-  appendU32(out, data.length());
-  if (m_version >= OdDb::kDwgVersionR2010 && m_maintenanceVersion > 3) appendU32(out, 0);
+  dwgbytes::appendU32(out, data.length());
+  if (m_version >= OdDb::kDwgVersionR2010 && m_maintenanceVersion > 3) dwgbytes::appendU32(out, 0);
   out.insert(out.end(), data.getPtr(), data.getPtr() + data.length());
   appendCrcLowFirst(out, from, kSectionCrcSeed);
   for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~sentinel[i]));
@@ -465,7 +463,7 @@ void OdDwgFileWriter::appendSentinelSection(Bytes& out, const OdUInt8* sentinel,
 
 void OdDwgFileWriter::appendEmptyPreview(Bytes& out) {
   out.insert(out.end(), kDwgPreviewSentinel, kDwgPreviewSentinel + 16);
-  appendU32(out, 1);
+  dwgbytes::appendU32(out, 1);
   out.push_back(0);  // no images
   for (int i = 0; i < 16; ++i) out.push_back(OdUInt8(~kDwgPreviewSentinel[i]));
 }
@@ -494,13 +492,13 @@ void OdDwgFileWriter::appendPreview(Bytes& out, OdUInt64 at) const {
     total = 1;
   }
   out.insert(out.end(), kDwgPreviewSentinel, kDwgPreviewSentinel + 16);
-  appendU32(out, OdUInt32(total));
+  dwgbytes::appendU32(out, OdUInt32(total));
   out.push_back(OdUInt8(entries.size()));
   OdUInt64 start = at + 16 + 4 + 1 + 9 * entries.size();
   for (const Entry& e : entries) {
     out.push_back(e.type);
-    appendU32(out, OdUInt32(start));
-    appendU32(out, OdUInt32(e.bytes->size()));
+    dwgbytes::appendU32(out, OdUInt32(start));
+    dwgbytes::appendU32(out, OdUInt32(e.bytes->size()));
     start += e.bytes->size();
   }
   for (const Entry& e : entries) out.insert(out.end(), e.bytes->getPtr(), e.bytes->getPtr() + e.bytes->size());
@@ -512,14 +510,14 @@ void OdDwgFileWriter::placePreview(Bytes& preview, OdUInt64 at) {
   const OdUInt8 count = preview[20];
   for (OdUInt8 i = 0; i < count && 21 + 9 * std::size_t(i) + 9 <= preview.size(); ++i) {
     OdUInt8* field = preview.data() + 21 + 9 * std::size_t(i) + 1;
-    putU32(field, OdUInt32(getU32(field) + at));
+    dwgbytes::putU32(field, OdUInt32(dwgbytes::getU32(field) + at));
   }
 }
 
 OdDwgFileWriter::Bytes OdDwgFileWriter::templateData() const {
   Bytes out;
-  appendU16(out, 0);
-  appendU16(out, OdUInt16(m_database->getMEASUREMENT()));
+  dwgbytes::appendU16(out, 0);
+  dwgbytes::appendU16(out, OdUInt16(m_database->getMEASUREMENT()));
   return out;
 }
 
@@ -579,20 +577,20 @@ void OdDwgFileWriter::writeContainer() {
   std::memcpy(out.data(), name, 6);
   out[0x0B] = OdUInt8(m_maintenanceVersion);
   out[0x0C] = 1;
-  putU32(out.data() + 0x0D, previewAt);
+  dwgbytes::putU32(out.data() + 0x0D, previewAt);
   out[0x11] = OdUInt8(m_version);
   out[0x12] = OdUInt8(m_maintenanceVersion);
-  putU16(out.data() + 0x13, OdUInt16(m_textCodePage));
-  putU32(out.data() + locatorsAt, kLocatorRecords);
+  dwgbytes::putU16(out.data() + 0x13, OdUInt16(m_textCodePage));
+  dwgbytes::putU32(out.data() + locatorsAt, kLocatorRecords);
   OdUInt8* record = out.data() + locatorsAt + 4;
   for (OdUInt32 i = 0; i < kLocatorRecords; ++i, record += 9) {
     record[0] = OdUInt8(i);
-    putU32(record + 1, locators[i].address);
-    putU32(record + 5, locators[i].size);
+    dwgbytes::putU32(record + 1, locators[i].address);
+    dwgbytes::putU32(record + 5, locators[i].size);
   }
   const std::size_t crcAt = locatorsAt + 4 + 9 * kLocatorRecords;
   const OdUInt16 crc = OdUInt16(OdStreamWithCrc16::update(0, out.data(), crcAt) ^ odDwgHeaderCrcXor(kLocatorRecords));
-  putU16(out.data() + crcAt, crc);
+  dwgbytes::putU16(out.data() + crcAt, crc);
   std::memcpy(out.data() + crcAt + 2, kFileHeaderEndSentinel, 16);
   putFile(out);
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-using namespace dwgbytes;
-
 constexpr OdUInt32 kDataPageSize = 0x7400;
 constexpr OdUInt32 kSummaryPageSize = 0x100;
 constexpr OdUInt32 kPreviewPageSize = 0x400;
@@ -84,7 +82,7 @@ void OdDwgR18FileWriter::appendSummaryText(Bytes& out, const OdString& text) con
   std::vector<char> narrow;
   wideToNarrowWithCodePage(m_textCodePage, text.c_str(), text.getLength(), narrow);
   if (narrow.size() >= 0x7FFF) narrow.resize(0x7FFE);  // the count is a signed 16-bit value
-  appendU16(out, OdUInt16(narrow.size() + 1));
+  dwgbytes::appendU16(out, OdUInt16(narrow.size() + 1));
   out.insert(out.end(), narrow.begin(), narrow.end());
   out.push_back(0);
 }
@@ -92,12 +90,12 @@ void OdDwgR18FileWriter::appendSummaryText(Bytes& out, const OdString& text) con
 void OdDwgR24FileWriter::appendSummaryText(Bytes& out, const OdString& text) const {
   const int length = text.getLength() < 0xFFFE ? text.getLength() : 0xFFFE;
   if (length == 0) {
-    appendU16(out, 0);
+    dwgbytes::appendU16(out, 0);
     return;
   }
-  appendU16(out, OdUInt16(length + 1));
-  for (int i = 0; i < length; ++i) appendU16(out, OdUInt16(text.c_str()[i]));
-  appendU16(out, 0);
+  dwgbytes::appendU16(out, OdUInt16(length + 1));
+  for (int i = 0; i < length; ++i) dwgbytes::appendU16(out, OdUInt16(text.c_str()[i]));
+  dwgbytes::appendU16(out, 0);
 }
 
 OdDwgFileWriter::Bytes OdDwgR18FileWriter::summaryInfoData() const {
@@ -106,20 +104,20 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::summaryInfoData() const {
   const OdString texts[8] = {info->title(),    info->subject(),     info->author(),         info->keywords(),
                              info->comments(), info->lastSavedBy(), info->revisionNumber(), info->hyperlinkBase()};
   for (const OdString& text : texts) appendSummaryText(out, text);
-  appendU32(out, 0);  // total editing time
-  appendU32(out, 0);
-  for (int i = 0; i < 4; ++i) appendU32(out, 0);  // creation and update dates, not kept here
+  dwgbytes::appendU32(out, 0);  // total editing time
+  dwgbytes::appendU32(out, 0);
+  for (int i = 0; i < 4; ++i) dwgbytes::appendU32(out, 0);  // creation and update dates, not kept here
   const OdInt32 custom = info->customCount();
   const OdUInt16 count = custom > 0 ? OdUInt16(custom < 0xFFFF ? custom : 0xFFFF) : 0;
-  appendU16(out, count);
+  dwgbytes::appendU16(out, count);
   for (OdUInt16 i = 0; i < count; ++i) {
     OdString key, value;
     info->customAt(i, key, value);
     appendSummaryText(out, key);
     appendSummaryText(out, value);
   }
-  appendU32(out, 0);
-  appendU32(out, 0);
+  dwgbytes::appendU32(out, 0);
+  dwgbytes::appendU32(out, 0);
   return out;
 }
 
@@ -130,7 +128,7 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::appInfoData() const {
   if (m_version == OdDb::kDwgVersionR2004) {
     // The name, the class version, then the version, comment and product texts.
     appendSummaryText(out, info.name);
-    appendU32(out, OdUInt32(info.classVersion));
+    dwgbytes::appendU32(out, OdUInt32(info.classVersion));
     appendSummaryText(out, info.versionText);
     appendSummaryText(out, info.comment);
     appendSummaryText(out, info.productText);
@@ -138,9 +136,9 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::appInfoData() const {
   }
   // From R2007 on: the class version, the name, the format version, then each text after its
   // 16-byte checksum.
-  appendU32(out, OdUInt32(info.classVersion));
+  dwgbytes::appendU32(out, OdUInt32(info.classVersion));
   appendSummaryText(out, info.name);
-  appendU32(out, OdUInt32(info.formatVersion));
+  dwgbytes::appendU32(out, OdUInt32(info.formatVersion));
   const OdString* texts[3] = {&info.versionText, &info.comment, &info.productText};
   for (int i = 0; i < 3; ++i) {
     out.insert(out.end(), info.checksums[i], info.checksums[i] + 16);
@@ -153,7 +151,7 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::revisionHistoryData() const {
   // No revisions are kept: three zero words for R2004, four from R2007 on.
   Bytes out;
   const int words = m_version == OdDb::kDwgVersionR2004 ? 3 : 4;
-  for (int i = 0; i < words; ++i) appendU32(out, 0);
+  for (int i = 0; i < words; ++i) dwgbytes::appendU32(out, 0);
   return out;
 }
 
@@ -163,23 +161,23 @@ OdDwgFileWriter::Bytes OdDwgR18FileWriter::auxHeaderData() const {
   p[0] = 0xFF;
   p[1] = 0x77;
   p[2] = 0x01;
-  putU16(p + 0x03, OdUInt16(m_version));
-  putU16(p + 0x05, OdUInt16(m_maintenanceVersion));
-  putU32(p + 0x07, 1);  // saves
-  putU32(p + 0x0B, 0xFFFFFFFFu);
-  putU16(p + 0x0F, 1);
-  putU16(p + 0x17, OdUInt16(m_version));
-  putU16(p + 0x19, OdUInt16(m_maintenanceVersion));
-  putU16(p + 0x1B, OdUInt16(m_version));
-  putU16(p + 0x1D, OdUInt16(m_maintenanceVersion));
-  putU16(p + 0x1F, 0x0005);
-  putU16(p + 0x21, 0x0893);
-  putU16(p + 0x23, 0x0005);
-  putU16(p + 0x25, 0x0893);
-  putU16(p + 0x29, 1);
+  dwgbytes::putU16(p + 0x03, OdUInt16(m_version));
+  dwgbytes::putU16(p + 0x05, OdUInt16(m_maintenanceVersion));
+  dwgbytes::putU32(p + 0x07, 1);  // saves
+  dwgbytes::putU32(p + 0x0B, 0xFFFFFFFFu);
+  dwgbytes::putU16(p + 0x0F, 1);
+  dwgbytes::putU16(p + 0x17, OdUInt16(m_version));
+  dwgbytes::putU16(p + 0x19, OdUInt16(m_maintenanceVersion));
+  dwgbytes::putU16(p + 0x1B, OdUInt16(m_version));
+  dwgbytes::putU16(p + 0x1D, OdUInt16(m_maintenanceVersion));
+  dwgbytes::putU16(p + 0x1F, 0x0005);
+  dwgbytes::putU16(p + 0x21, 0x0893);
+  dwgbytes::putU16(p + 0x23, 0x0005);
+  dwgbytes::putU16(p + 0x25, 0x0893);
+  dwgbytes::putU16(p + 0x29, 1);
   const OdUInt64 seed = m_database->handseedRange();
-  putU32(p + 0x4F, seed < 0x7FFFFFFFu ? OdUInt32(seed) : 0xFFFFFFFFu);
-  putU32(p + 0x59, 1);  // saves again
+  dwgbytes::putU32(p + 0x4F, seed < 0x7FFFFFFFu ? OdUInt32(seed) : 0xFFFFFFFFu);
+  dwgbytes::putU32(p + 0x59, 1);  // saves again
   return out;
 }
 
@@ -258,7 +256,7 @@ void OdDwgR18FileWriter::writeContainer() {
   OdArray<OdUInt8> sectionMap;
   auto appendWord = [&](OdUInt32 v) {
     OdUInt8 b[4];
-    putU32(b, v);
+    dwgbytes::putU32(b, v);
     for (OdUInt8 x : b) sectionMap.append(x);
   };
   appendWord(sectionCount);
@@ -309,8 +307,8 @@ void OdDwgR18FileWriter::writeContainer() {
     OdArray<OdUInt8> map;
     auto appendEntry = [&](OdUInt32 number, OdUInt32 size) {
       OdUInt8 b[8];
-      putU32(b, number);
-      putU32(b + 4, size);
+      dwgbytes::putU32(b, number);
+      dwgbytes::putU32(b + 4, size);
       for (OdUInt8 x : b) map.append(x);
     };
     for (OdUInt32 n = 1; n < pageMapNumber; ++n) appendEntry(n, pageMap()[n].pageSize);
@@ -348,13 +346,13 @@ void OdDwgR18FileWriter::writeContainer() {
   std::memcpy(head.data(), dwgVersionName(m_version), 6);
   head[0x0B] = OdUInt8(m_maintenanceVersion);
   head[0x0C] = 3;
-  putU32(head.data() + 0x0D, OdUInt32(previewAt));
+  dwgbytes::putU32(head.data() + 0x0D, OdUInt32(previewAt));
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
-  putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
-  if (!m_password.isEmpty()) putU32(head.data() + 0x18, security().params().flags);
-  putU32(head.data() + 0x20, OdUInt32(summaryAt));
-  putU32(head.data() + 0x28, 0x80);
+  dwgbytes::putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) dwgbytes::putU32(head.data() + 0x18, security().params().flags);
+  dwgbytes::putU32(head.data() + 0x20, OdUInt32(summaryAt));
+  dwgbytes::putU32(head.data() + 0x28, 0x80);
   std::memcpy(head.data() + kR18HeaderBlockOffset, block, sizeof(block));
   const OdUInt32 blockEnd = kR18HeaderBlockOffset + kR18HeaderBlockSize;
   std::memcpy(head.data() + blockEnd, headerMask(), kPlainHeaderArea - blockEnd);
@@ -486,20 +484,20 @@ void OdDwgR24FileWriter::writeR21Container() {
   f[H::kSectionMapRepeat] = 1;
   f[H::kPageCrcSeed] = seed;
   OdUInt8 fields[272] = {};
-  for (int i = 0; i < H::kFieldCount; ++i) putU64(fields + 8 * i, f[i]);
-  putU64(fields + 264, crcR21HeaderB(fields, sizeof(fields), 0));
+  for (int i = 0; i < H::kFieldCount; ++i) dwgbytes::putU64(fields + 8 * i, f[i]);
+  dwgbytes::putU64(fields + 264, crcR21HeaderB(fields, sizeof(fields), 0));
 
   // The header block: check value and its seed, the fields' CRC, the plain-data mode, the fields.
   OdUInt8 decoded[3 * 239] = {};
   const OdUInt64 blockSeed = 0x5A17C3E1u;
   OdUInt8 pair[16];
-  putU64(pair, blockSeed);
+  dwgbytes::putU64(pair, blockSeed);
   const unsigned rotate = unsigned(blockSeed & 31);
-  putU64(pair + 8, rotate ? (blockSeed << rotate) | (blockSeed >> (64 - rotate)) : blockSeed);
-  putU64(decoded, crcR21Header(pair, 16, 0));
-  putU64(decoded + 8, blockSeed);
-  putU64(decoded + 0x10, crcR21HeaderB(fields, sizeof(fields), 0));
-  putU64(decoded + 0x18, (OdUInt64(0xFFFFFFFFu) << 32) | OdUInt32(-OdInt32(sizeof(fields))));
+  dwgbytes::putU64(pair + 8, rotate ? (blockSeed << rotate) | (blockSeed >> (64 - rotate)) : blockSeed);
+  dwgbytes::putU64(decoded, crcR21Header(pair, 16, 0));
+  dwgbytes::putU64(decoded + 8, blockSeed);
+  dwgbytes::putU64(decoded + 0x10, crcR21HeaderB(fields, sizeof(fields), 0));
+  dwgbytes::putU64(decoded + 0x18, (OdUInt64(0xFFFFFFFFu) << 32) | OdUInt32(-OdInt32(sizeof(fields))));
   std::memcpy(decoded + 0x20, fields, sizeof(fields));
   Bytes head(size_t(kR21PageAreaStart), 0);
   const std::vector<OdUInt8> filler(255, 0);
@@ -511,9 +509,9 @@ void OdDwgR24FileWriter::writeR21Container() {
   // The previews lie in codewords: no position to read them from.
   head[0x11] = OdUInt8(m_version);
   head[0x12] = OdUInt8(m_maintenanceVersion);
-  putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
-  if (!m_password.isEmpty()) putU32(head.data() + 0x18, security().params().flags);
-  putU32(head.data() + 0x28, 0x80);
+  dwgbytes::putU16(head.data() + 0x13, OdUInt16(m_textCodePage));
+  if (!m_password.isEmpty()) dwgbytes::putU32(head.data() + 0x18, security().params().flags);
+  dwgbytes::putU32(head.data() + 0x28, 0x80);
 
   head.insert(head.end(), pages.begin(), pages.end());
   putFile(head);

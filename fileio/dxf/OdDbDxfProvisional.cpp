@@ -44,7 +44,7 @@ using Impl = OdDbDxfBaseImpl;
 
 constexpr int kFirstR13Version = 17;
 
-OdRxClass* classByName(const OdChar* name) {
+OdRxClass* provisionalClassByName(const OdChar* name) {
   OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
   if (dictionary.isNull()) return nullptr;
   OdRxObjectPtr entry = dictionary->itemByKey(OdString(name));
@@ -78,7 +78,7 @@ void OdDbDxfBase::setKindFlags(OdUInt16 flags) { Impl::getImpl(this)->m_kindFlag
 bool OdDbDxfBase::createRealEntity() { return false; }
 
 bool OdDbDxfBase::makeRealEntityOfClass(const OdChar* className) {
-  OdRxClass* cls = classByName(className);
+  OdRxClass* cls = provisionalClassByName(className);
   OdRxObjectPtr created;
   if (!cls) {
     // A kind this build lacks is kept as a proxy under its record name, as the binary loads keep it.
@@ -211,11 +211,11 @@ void remapVertexName(OdDbDxfFiler* filer, OdUInt16 flags) {
   if (flags & 64)
     cls = OdDbDxfVertex::desc();
   else if (flags & 16)
-    cls = classByName(OD_T("AcDbPolygonMeshVertex"));
+    cls = provisionalClassByName(OD_T("AcDbPolygonMeshVertex"));
   else if (flags & 8)
-    cls = classByName(OD_T("AcDb3dPolylineVertex"));
+    cls = provisionalClassByName(OD_T("AcDb3dPolylineVertex"));
   else
-    cls = classByName(OD_T("AcDb2dVertex"));
+    cls = provisionalClassByName(OD_T("AcDb2dVertex"));
   // A vertex class not built yet: the provisional vertex chooses, and finds nothing to make.
   if (!cls) cls = OdDbDxfVertex::desc();
   if (cls) loader->addClassMapping(OdString(OD_T("VERTEX")), cls);

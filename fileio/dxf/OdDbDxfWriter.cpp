@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // with its zero, 22 bytes
-constexpr OdUInt32 kBinarySentinelSize = 22;
+constexpr char kWrittenBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // with its zero, 22 bytes
+constexpr OdUInt32 kWrittenBinarySentinelSize = 22;
 // The flag of a stub whose record the write has put out (the object's writer sets it).
 constexpr OdUInt32 kStubWritten = 0x20;
 
@@ -139,7 +139,7 @@ void OdDbDxfWriter::writeDrawing(OdDbDatabase* database, OdStreamBuf* stream, Od
   OdSmartPtr<OdDbCommonDxfFilerImpl> filer;
   if (binary) {
     filer = OdDbBinaryDxfFilerImpl::createObject();
-    m_scratch->writeBytes(kBinarySentinel, kBinarySentinelSize);
+    m_scratch->writeBytes(kWrittenBinarySentinel, kWrittenBinarySentinelSize);
   } else {
     OdSmartPtr<OdDbAsciiDxfFilerImpl> ascii = OdDbAsciiDxfFilerImpl::createObject();
     ascii->setDoublePrecision(precision);

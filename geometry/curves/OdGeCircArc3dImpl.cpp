@@ -22,7 +22,7 @@ constexpr unsigned kMaxTurns = 64;
 constexpr unsigned kMaxSamples = 1000 * kMaxTurns;
 
 // x reduced into [0, 2pi].
-double reduceToTurn(double x) { return odgeAngleInTurn(x, OdGeTurnEdge::kRemainder); }
+double reduceArcToTurn(double x) { return odgeAngleInTurn(x, OdGeTurnEdge::kRemainder); }
 
 }  // namespace
 
@@ -381,14 +381,14 @@ void OdGeCircArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
     return;
   }
   auto pointAt = [&](double t) { return m_center + (m_radius * std::cos(t)) * u + (m_radius * std::sin(t)) * w; };
-  const double s0 = reduceToTurn(m_startAngle);
-  auto inRange = [&](double t) { return reduceToTurn(t - s0) <= m_sweep; };
+  const double s0 = reduceArcToTurn(m_startAngle);
+  auto inRange = [&](double t) { return reduceArcToTurn(t - s0) <= m_sweep; };
   // The extremes along each coordinate axis: where that coordinate's cosine-sine pair peaks.
   for (int k = 0; k < 3; ++k) {
     if (std::hypot(uc[k], wc[k]) <= 1e-10) continue;
-    const double theta = reduceToTurn(std::atan2(wc[k], uc[k]));
+    const double theta = reduceArcToTurn(std::atan2(wc[k], uc[k]));
     if (inRange(theta)) extents.includePoint(pointAt(theta));
-    const double opposite = reduceToTurn(theta + std::numbers::pi);
+    const double opposite = reduceArcToTurn(theta + std::numbers::pi);
     if (inRange(opposite)) extents.includePoint(pointAt(opposite));
   }
   if (std::fabs(m_sweep) < kTurn) {

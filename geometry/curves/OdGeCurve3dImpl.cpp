@@ -13,7 +13,7 @@
 #include "runtime/errors/OdResult.h"
 
 namespace {
-constexpr double kWorkTolerance = 1e-12;
+constexpr double kCurve3dWorkTolerance = 1e-12;
 
 // A handle that lends an implementation to queries taking public curves; it never owns it.
 class BorrowedCurve : public OdGeCurve3d {
@@ -76,7 +76,7 @@ OdGePoint3d OdGeCurve3dImpl::closestPointTo(const OdGeCurve3d& other, OdGePoint3
 }
 
 OdGePoint3d OdGeCurve3dImpl::closestPointTo(const OdGePoint3d& point, const OdGeTolerance& tol) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   getInterval(interval);
   if (!interval.hasBothBounds()) {
     OdGeGlobalHooks::reportError(eNotImplementedYet);
@@ -221,7 +221,7 @@ bool OdGeCurve3dImpl::isPeriodic(double&) const {
 }
 
 double OdGeCurve3dImpl::length(const OdGeTolerance& tol) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   getInterval(interval);
   if (!interval.hasBothBounds()) {
     notImplemented("OdGeCurve3dImpl::length");
@@ -239,7 +239,7 @@ double OdGeCurve3dImpl::length(double fromParam, double toParam, double) const {
 }
 
 double OdGeCurve3dImpl::paramAtArc(double datum, double arcLength, bool positive, double tol) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   getInterval(interval);
   OdGePoint3dArray pts;
   OdGeDoubleArray ts;
@@ -316,7 +316,7 @@ OdGePoint3d OdGeCurve3dImpl::evalPoint(double param) const {
 
 void OdGeCurve3dImpl::sampleOverInterval(const OdGeParamInterval* range, double deviation, OdGePoint3dArray& points,
                                          OdGeDoubleArray* params) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   if (range)
     interval = *range;
   else
@@ -352,7 +352,7 @@ void OdGeCurve3dImpl::sampleByDeviation(double from, double to, double deviation
 
 void OdGeCurve3dImpl::appendSamplesOverInterval(const OdGeParamInterval* range, double deviation,
                                                 OdGePoint3dArray& points, OdGeDoubleArray* params) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   if (range)
     interval = *range;
   else
@@ -362,7 +362,7 @@ void OdGeCurve3dImpl::appendSamplesOverInterval(const OdGeParamInterval* range, 
 }
 
 void OdGeCurve3dImpl::appendSamplesByCount(int count, OdGePoint3dArray& points, OdGeDoubleArray* params) const {
-  OdGeParamInterval interval(kWorkTolerance);
+  OdGeParamInterval interval(kCurve3dWorkTolerance);
   getInterval(interval);
   if (!interval.hasBothBounds() || count <= 0) return;
   const double lower = interval.lowerLimit(), upper = interval.upperLimit();

@@ -13,8 +13,8 @@
 namespace {
 
 double cross(const OdGeFlatVector& a, const OdGeFlatVector& b) { return a.x * b.y - a.y * b.x; }
-OdGeFlatPoint flat(const OdGeFlatPoint& p) { return p; }
-OdGeFlatPoint flat(const OdGePoint3d& p) { return OdGeFlatPoint(p.x, p.y); }
+OdGeFlatPoint flatVertex(const OdGeFlatPoint& p) { return p; }
+OdGeFlatPoint flatVertex(const OdGePoint3d& p) { return OdGeFlatPoint(p.x, p.y); }
 
 // The distance from the point to the segment, the projection clamped to its ends; a segment not
 // longer than the vector tolerance counts as its start.
@@ -39,7 +39,7 @@ void forEachCandidateEdgePair(const P* points, int count, Visit&& visit) {
   if (count < 2) return;  // one edge has no other to meet
   std::vector<Edge> edges(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const OdGeFlatPoint a = flat(points[i]), b = flat(points[(i + 1) % count]);
+    const OdGeFlatPoint a = flatVertex(points[i]), b = flatVertex(points[(i + 1) % count]);
     edges[static_cast<size_t>(i)] =
         Edge{std::fmin(a.x, b.x), std::fmax(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.y, b.y), i};
   }
@@ -61,7 +61,8 @@ bool anyEdgesMeet(const P* points, int count) {
   if (count <= 3 || !points) return false;
   bool found = false;
   forEachCandidateEdgePair(points, count, [&](int i, int j) {
-    found = segmentsIntersect2d(flat(points[i]), flat(points[i + 1]), flat(points[j]), flat(points[(j + 1) % count]));
+    found = segmentsIntersect2d(flatVertex(points[i]), flatVertex(points[i + 1]), flatVertex(points[j]),
+                                flatVertex(points[(j + 1) % count]));
     return found;
   });
   return found;
@@ -219,7 +220,8 @@ int insertSelfCrossings(OdGePoint3dArray& points, int start, int count) {
     OdGeFlatPoint bestX;
     forEachCandidateEdgePair(p, count, [&](int i, int j) {
       if (bestI >= 0 && (i > bestI || (i == bestI && j > bestJ))) return false;
-      const OdGeFlatPoint a0 = flat(p[i]), a1 = flat(p[i + 1]), b0 = flat(p[j]), b1 = flat(p[(j + 1) % count]);
+      const OdGeFlatPoint a0 = flatVertex(p[i]), a1 = flatVertex(p[i + 1]), b0 = flatVertex(p[j]),
+                          b1 = flatVertex(p[(j + 1) % count]);
       OdGeFlatPoint x;
       if (!segmentsIntersect2d(a0, a1, b0, b1, &x)) return false;
       for (const OdGeFlatPoint& end : {a0, a1, b0, b1})

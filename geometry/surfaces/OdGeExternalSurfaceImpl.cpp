@@ -8,7 +8,7 @@
 #include "runtime/errors/OdResult.h"
 
 namespace {
-[[noreturn]] void notImplementedYet() { throw OdError(eNotImplementedYet); }
+[[noreturn]] void surfaceNotImplementedYet() { throw OdError(eNotImplementedYet); }
 
 // The extended interface of a kind-0 object, or null when the object does not offer it.
 OdIGeExternalSurface* extendedOf(OdIGeExtSurface* object) {
@@ -68,7 +68,7 @@ void OdGeExternalSurfaceImpl::set(void* object, int kind, bool owner) {
   m_object = held;
   m_kind = kind;
   m_owner = owner;
-  if (refused) notImplementedYet();
+  if (refused) surfaceNotImplementedYet();
 }
 
 void OdGeExternalSurfaceImpl::makeOwner() {
@@ -83,7 +83,7 @@ OdGeFlatPoint OdGeExternalSurfaceImpl::paramOf(const OdGePoint3d& point, const O
     if (native()) return native()->paramOf(point, tol);
     return OdGeSurfaceImpl::paramOf(point, tol);
   }
-  notImplementedYet();
+  surfaceNotImplementedYet();
 }
 
 bool OdGeExternalSurfaceImpl::isOn(const OdGePoint3d& point, OdGeFlatPoint& param, const OdGeTolerance& tol) const {
@@ -124,19 +124,19 @@ OdGeSurfaceImpl& OdGeExternalSurfaceImpl::flipNormal() {
 
 void OdGeExternalSurfaceImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) const {
   if (m_kind == OdGe::kExternalInterface) return static_cast<OdIGeExtSurface*>(m_object)->getEnvelope(u, v);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   if (native()) native()->getEnvelope(u, v);
 }
 
 bool OdGeExternalSurfaceImpl::isClosedInU(const OdGeTolerance& tol) const {
   if (m_kind == OdGe::kExternalInterface) return static_cast<OdIGeExtSurface*>(m_object)->isClosedInU(tol);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   return native() && native()->isClosedInU(tol);
 }
 
 bool OdGeExternalSurfaceImpl::isClosedInV(const OdGeTolerance& tol) const {
   if (m_kind == OdGe::kExternalInterface) return static_cast<OdIGeExtSurface*>(m_object)->isClosedInV(tol);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   return native() && native()->isClosedInV(tol);
 }
 
@@ -144,7 +144,7 @@ OdGePoint3d OdGeExternalSurfaceImpl::evalPoint(const OdGeFlatPoint& param, int d
                                                OdGeVector3dArray& derivatives, OdGeVector3d& normal) const {
   if (m_kind == OdGe::kExternalInterface)
     return static_cast<OdIGeExtSurface*>(m_object)->evalPoint(param, derivOrder, derivatives, normal);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   if (native()) return native()->evalPoint(param, derivOrder, derivatives, normal);
   return OdGeSurfaceImpl::evalPoint(param, derivOrder, derivatives, normal);
 }
@@ -153,14 +153,14 @@ OdGePoint3d OdGeExternalSurfaceImpl::evalPoint(const OdGeFlatPoint& param, int d
                                                OdGeVector3dArray& derivatives) const {
   if (m_kind == OdGe::kExternalInterface)
     return static_cast<OdIGeExtSurface*>(m_object)->evalPoint(param, derivOrder, derivatives);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   if (native()) return native()->evalPoint(param, derivOrder, derivatives);
   return OdGeSurfaceImpl::evalPoint(param, derivOrder, derivatives);
 }
 
 OdGePoint3d OdGeExternalSurfaceImpl::evalPoint(const OdGeFlatPoint& param) const {
   if (m_kind == OdGe::kExternalInterface) return static_cast<OdIGeExtSurface*>(m_object)->evalPoint(param);
-  if (m_kind != OdGe::kGeSurface) notImplementedYet();
+  if (m_kind != OdGe::kGeSurface) surfaceNotImplementedYet();
   return native() ? native()->evalPoint(param) : OdGePoint3d();
 }
 

@@ -64,7 +64,7 @@ struct PooledRecords {
   }
 };
 
-using Steps = odGeTessSteps::Steps<PooledRecords>;
+using PooledSteps = odGeTessSteps::Steps<PooledRecords>;
 
 }  // namespace
 
@@ -139,27 +139,27 @@ Contour* Contour::create(const void* points, bool flatPoints, MemoryHolder& hold
 }
 
 Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) {
-  return Steps::addVertex(this, pointIndex, edgeValue);
+  return PooledSteps::addVertex(this, pointIndex, edgeValue);
 }
 
-Contour* Contour::copyChain(bool wholeChain) const { return Steps::copyChain(this, wholeChain); }
+Contour* Contour::copyChain(bool wholeChain) const { return PooledSteps::copyChain(this, wholeChain); }
 
 Contour* Contour::tessellate(OdUInt32 tessFlags, double tol) {
-  if (!Steps::admits(this)) {
+  if (!PooledSteps::admits(this)) {
     Contour* empty = (tessFlags & kWorkOnCopy) ? create(points, (flags & kFlatPoints) != 0, *holder) : this;
     empty->firstVertex = nullptr;
     empty->nextContour = nullptr;
     return empty;
   }
   Contour* w = (tessFlags & kWorkOnCopy) ? copyChain(true) : this;
-  return Steps::run(w, tessFlags, tol);
+  return PooledSteps::run(w, tessFlags, tol);
 }
 
-void Contour::reverse() { Steps::reverse(this); }
-void Contour::computeOrientation(bool wholeChain) { Steps::computeOrientation(this, wholeChain); }
-double Contour::sizeOfExtents(double& diagonal) const { return Steps::sizeOfExtents(this, diagonal); }
-bool Contour::hasFewerThanThree() const { return Steps::ringSize(this) < 3; }
-bool Contour::isTriangle() const { return Steps::ringSize(this) == 3; }
+void Contour::reverse() { PooledSteps::reverse(this); }
+void Contour::computeOrientation(bool wholeChain) { PooledSteps::computeOrientation(this, wholeChain); }
+double Contour::sizeOfExtents(double& diagonal) const { return PooledSteps::sizeOfExtents(this, diagonal); }
+bool Contour::hasFewerThanThree() const { return PooledSteps::ringSize(this) < 3; }
+bool Contour::isTriangle() const { return PooledSteps::ringSize(this) == 3; }
 
 // ---- predicates
 

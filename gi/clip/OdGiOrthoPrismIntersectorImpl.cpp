@@ -21,8 +21,6 @@ ODRX_DEFINE_MEMBERS(OdGiOrthoPrismIntersector, OdGiConveyorNode, OD_T("OdGiOrtho
 void registerOdGiOrthoPrismIntersector() { OdGiOrthoPrismIntersector::rxInit(); }
 void unregisterOdGiOrthoPrismIntersector() { OdGiOrthoPrismIntersector::rxUninit(); }
 
-using namespace OdGiClip;
-
 OdGiOrthoPrismIntersectorImpl::OdGiOrthoPrismIntersectorImpl() = default;
 OdGiOrthoPrismIntersectorImpl::~OdGiOrthoPrismIntersectorImpl() = default;
 
@@ -45,7 +43,8 @@ void OdGiOrthoPrismIntersectorImpl::bindConveyorContext(OdGiConveyorContext* con
 
 void OdGiOrthoPrismIntersectorImpl::assignPrism(const OdGeFlatPointArray& points, bool clipLower, double lower,
                                                 bool clipUpper, double upper) {
-  m_environment.assignBoundary(points, clipLower ? lower : kNoLowerLimit, clipUpper ? upper : kNoUpperLimit, 1e-9);
+  m_environment.assignBoundary(points, clipLower ? lower : OdGiClip::kNoLowerLimit,
+                               clipUpper ? upper : OdGiClip::kNoUpperLimit, 1e-9);
   m_prismOutline.clear();
   if (points.size() == 2) {
     const OdGeFlatPoint& a = points[0];
@@ -87,8 +86,8 @@ void OdGiOrthoPrismIntersectorImpl::receivePolyline(OdInt32 count, const OdGePoi
   m_pieceBuffer.clear();
   if (count > 0) m_pieceBuffer.reserve(static_cast<OdUInt32>(count));
   if (!extrusion || extrusion->isNegligible(m_environment.tolerance)) {
-    PolylineClipReactor reactor(*m_destination, m_pieceBuffer, normal, extrusion, baseMarker);
-    m_curveCut = OdGiClip::clipPolyline(m_environment, count, points, reactor) != kInside;
+    OdGiClip::PolylineClipReactor reactor(*m_destination, m_pieceBuffer, normal, extrusion, baseMarker);
+    m_curveCut = OdGiClip::clipPolyline(m_environment, count, points, reactor) != OdGiClip::kInside;
     return;
   }
   double lowest = points[0].z, highest = points[0].z;
@@ -102,7 +101,7 @@ void OdGiOrthoPrismIntersectorImpl::receivePolyline(OdInt32 count, const OdGePoi
     return;
   }
   double t0 = 0.0, t1 = 1.0;
-  if (!clipSegmentToZ(m_environment, points[0], *extrusion, t0, t1)) {
+  if (!OdGiClip::clipSegmentToZ(m_environment, points[0], *extrusion, t0, t1)) {
     m_curveCut = true;
     return;
   }
@@ -113,14 +112,14 @@ void OdGiOrthoPrismIntersectorImpl::receivePolyline(OdInt32 count, const OdGePoi
   }
   int result;
   if (t0 > 0.0) {
-    PolylineClipReactorMoveZ reactor(*m_destination, m_pieceBuffer, normal, sent, baseMarker,
-                                     lowest + t0 * extrusion->z);
+    OdGiClip::PolylineClipReactorMoveZ reactor(*m_destination, m_pieceBuffer, normal, sent, baseMarker,
+                                               lowest + t0 * extrusion->z);
     result = OdGiClip::clipPolyline(m_environment, count, points, reactor);
   } else {
-    PolylineClipReactor reactor(*m_destination, m_pieceBuffer, normal, sent, baseMarker);
+    OdGiClip::PolylineClipReactor reactor(*m_destination, m_pieceBuffer, normal, sent, baseMarker);
     result = OdGiClip::clipPolyline(m_environment, count, points, reactor);
   }
-  m_curveCut = result != kInside;
+  m_curveCut = result != OdGiClip::kInside;
 }
 
 void OdGiOrthoPrismIntersectorImpl::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) {
@@ -132,8 +131,8 @@ void OdGiOrthoPrismIntersectorImpl::emitPolylinePoints(OdInt32 count, const OdGe
     return copy;
   }();
   m_pieceBuffer.clear();
-  PolylineClipReactor reactor(*m_destination, m_pieceBuffer, nullptr, nullptr, -1);
-  if (OdGiClip::clipPolyline(m_environment, count, input.getPtr(), reactor) != kInside) m_curveCut = true;
+  OdGiClip::PolylineClipReactor reactor(*m_destination, m_pieceBuffer, nullptr, nullptr, -1);
+  if (OdGiClip::clipPolyline(m_environment, count, input.getPtr(), reactor) != OdGiClip::kInside) m_curveCut = true;
 }
 
 void OdGiOrthoPrismIntersectorImpl::clipLine(double startParameter, const OdGePoint3d& base,
@@ -143,7 +142,7 @@ void OdGiOrthoPrismIntersectorImpl::clipLine(double startParameter, const OdGePo
 }
 
 void OdGiOrthoPrismIntersectorImpl::receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
-  clipLine(kNoLowerLimit, first, second - first);
+  clipLine(OdGiClip::kNoLowerLimit, first, second - first);
 }
 
 void OdGiOrthoPrismIntersectorImpl::receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) {
@@ -152,7 +151,7 @@ void OdGiOrthoPrismIntersectorImpl::receiveRay(const OdGePoint3d& first, const O
 
 void OdGiOrthoPrismIntersectorImpl::receiveInfiniteLineByDirection(const OdGePoint3d& base,
                                                                    const OdGeVector3d& direction) {
-  clipLine(kNoLowerLimit, base, direction);
+  clipLine(OdGiClip::kNoLowerLimit, base, direction);
 }
 
 void OdGiOrthoPrismIntersectorImpl::receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) {
@@ -432,10 +431,10 @@ void OdGiOrthoPrismIntersectorImpl::receiveBoundingBoxInfo(const OdGeBoundBlock3
   };
   const auto testSegment = [&](const OdGePoint3d& a, const OdGePoint3d& b) {
     const OdGePoint3d segment[2] = {a, b};
-    EmptyClipReactor reactor;
+    OdGiClip::EmptyClipReactor reactor;
     switch (OdGiClip::clipPolyline(m_environment, 2, segment, reactor)) {
-      case kCut: bits |= 0x08; break;
-      case kOutside: bits |= 0x18; break;
+      case OdGiClip::kCut: bits |= 0x08; break;
+      case OdGiClip::kOutside: bits |= 0x18; break;
       default: break;
     }
   };

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kZero = 1e-10;
+constexpr double kStrokeZero = 1e-10;
 
 // The perpendicular to the left of a direction about the normal; of the normal when the direction
 // is zero.
@@ -35,7 +35,7 @@ void toLengths(const OdGePoint3dArray& points, OdGeDoubleArray& values, bool pol
   for (OdUInt32 i = 1; i < points.size(); ++i) chord += points[i].distanceTo(points[i - 1]);
   const double first = values.first();
   const double span = values.last() - first;
-  if (std::fabs(chord - span) <= kZero || span == 0.0) return;
+  if (std::fabs(chord - span) <= kStrokeZero || span == 0.0) return;
   for (double& v : values) v = chord / span * (v - first);
 }
 
@@ -82,8 +82,8 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
   double e = stroke.widthAtEnd * 0.5 * m_effectiveScale;
   if ((b > e && !(stroke.flags & DgStroke::kShrinks)) || (b < e && !(stroke.flags & DgStroke::kGrows))) e = b;
   const bool wide =
-      stroke.widthMode != 0 && (std::fabs(stroke.widthAtStart) > kZero ||
-                                (std::fabs(stroke.widthAtEnd) > kZero && (stroke.flags & DgStroke::kGrows)));
+      stroke.widthMode != 0 && (std::fabs(stroke.widthAtStart) > kStrokeZero ||
+                                (std::fabs(stroke.widthAtEnd) > kStrokeZero && (stroke.flags & DgStroke::kGrows)));
   const double visibleFrom = startCut ? *startCut : from;
   const double visibleTo = endClamp ? *endClamp : to;
   OdGePoint3dArray& points = m_samplePoints;
@@ -133,8 +133,8 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
   double start = l.first();
   double span = l.last() - l.first();
   if (stroke.capMode == 2) {
-    if (std::fabs(b) > kZero) start -= b, span += b;
-    if (std::fabs(e) > kZero) span += e;
+    if (std::fabs(b) > kStrokeZero) start -= b, span += b;
+    if (std::fabs(e) > kStrokeZero) span += e;
   }
   const bool leftWide = stroke.widthMode == 1 || stroke.widthMode == 3;
   const bool rightWide = stroke.widthMode == 2 || stroke.widthMode == 3;
@@ -147,7 +147,7 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
     left[i] = leftWide ? p[i] + offset : p[i];
     right[i] = rightWide ? p[i] - offset : p[i];
   };
-  place(0, std::fabs(b) > kZero ? firstQ * b : OdGeVector3d());
+  place(0, std::fabs(b) > kStrokeZero ? firstQ * b : OdGeVector3d());
   OdGeVector3d previousQ = firstQ;
   for (OdUInt32 i = 1; i + 1 < count; ++i) {
     const OdGeVector3d q = leftOf(p[i + 1] - p[i], n);
@@ -158,13 +158,13 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
     } else {
       mitre = sum.normal();
       const double sine = (p[i] - p[i - 1]).normal().crossProduct(mitre).length();
-      if (sine > kZero) mitre = mitre / sine;
+      if (sine > kStrokeZero) mitre = mitre / sine;
     }
     const double w = span != 0.0 ? b + (l[i] - start) / span * (e - b) : b;
     place(i, mitre * w);
     previousQ = q;
   }
-  place(count - 1, std::fabs(e) > kZero ? lastQ * e : OdGeVector3d());
+  place(count - 1, std::fabs(e) > kStrokeZero ? lastQ * e : OdGeVector3d());
 
   OdGePoint3dArray outline;
   outline.reserve(count * 3);
@@ -190,7 +190,7 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
   };
   const bool arcs = stroke.capMode == 3 || stroke.capMode == 4 || stroke.capMode == 5 || stroke.capMode == 30;
   const double sweep = (leftWide && rightWide) ? std::numbers::pi : std::numbers::pi / 2;
-  if (std::fabs(e) > kZero) {
+  if (std::fabs(e) > kStrokeZero) {
     const OdGePoint3d& end = p[count - 1];
     const OdGeVector3d d = (p[count - 1] - p[count - 2]).normal();
     if (stroke.capMode == 2) {
@@ -201,7 +201,7 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
     }
   }
   for (OdUInt32 i = count; i-- > 0;) outline.append(left[i]);
-  if (std::fabs(b) > kZero) {
+  if (std::fabs(b) > kStrokeZero) {
     const OdGePoint3d& begin = p[0];
     const OdGeVector3d d = (p[1] - p[0]).normal();
     if (stroke.capMode == 2) {

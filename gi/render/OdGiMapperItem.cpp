@@ -738,15 +738,17 @@ class OdGiMapperRenderItemImpl : public OdGiMapperRenderItem {
 };
 
 template <class Impl, class Interface>
-OdRxObjectPtr construct() {
+OdRxObjectPtr constructMapperObject() {
   return OdRxObjectPtr(OdRxObjectImpl<Impl, Interface>::createObject());
 }
 
 }  // namespace
 
 ODRX_DEFINE_MEMBERS(OdGiMapperItemEntry, OdRxObject, OD_T("OdGiMapperItemEntry"),
-                    (construct<OdGiMapperItemEntryImpl, OdGiMapperItemEntry>), 0, 0, 0, OD_T(""), OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdGiMapperItem, OdRxObject, OD_T("OdGiMapperItem"), (construct<OdGiMapperItemImpl, OdGiMapperItem>),
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+                    (constructMapperObject<OdGiMapperItemEntryImpl, OdGiMapperItemEntry>), 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
+ODRX_DEFINE_MEMBERS(OdGiMapperItem, OdRxObject, OD_T("OdGiMapperItem"),
+                    (constructMapperObject<OdGiMapperItemImpl, OdGiMapperItem>), 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMapperRenderItem, OdGiMapperItem, OD_T("OdGiMapperRenderItem"),
-                    (construct<OdGiMapperRenderItemImpl, OdGiMapperRenderItem>), 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    (constructMapperObject<OdGiMapperRenderItemImpl, OdGiMapperRenderItem>), 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)

@@ -5,7 +5,7 @@
 
 namespace {
 
-OdGiMaterialTextureEntryPtr newEntry() {
+OdGiMaterialTextureEntryPtr newTextureEntry() {
   if (!OdGiMaterialTextureEntry::desc()) throw OdError(eNotInitializedYet);
   return OdGiMaterialTextureEntryPtr(OdGiMaterialTextureEntry::desc()->createInstance());
 }
@@ -15,7 +15,7 @@ class OdGiMaterialItemImpl : public OdGiMaterialItem {
   OdGiMaterialTextureEntryPtr diffuseTextureEntry() const override { return m_entry; }
   OdGiMaterialTextureEntryPtr createDiffuseTextureEntry() override {
     m_entry = nullptr;
-    m_entry = newEntry();
+    m_entry = newTextureEntry();
     return m_entry;
   }
   void releaseDiffuseTextureEntry() override { m_entry = nullptr; }
@@ -51,7 +51,7 @@ class OdGiMaterialRenderItemImpl : public OdGiMaterialRenderItem {
   OdGiMaterialTextureEntryPtr textureEntry(Channel c) const override { return m_entries[index(c)]; }
   OdGiMaterialTextureEntryPtr createTextureEntry(Channel c) override {
     releaseTextureEntry(c);
-    m_entries[index(c)] = newEntry();
+    m_entries[index(c)] = newTextureEntry();
     return m_entries[index(c)];
   }
   void releaseTextureEntry(Channel c) override { m_entries[index(c)] = nullptr; }
@@ -67,13 +67,14 @@ class OdGiMaterialRenderItemImpl : public OdGiMaterialRenderItem {
 };
 
 template <class Impl, class Interface>
-OdRxObjectPtr construct() {
+OdRxObjectPtr constructMaterialObject() {
   return OdRxObjectPtr(OdRxObjectImpl<Impl, Interface>::createObject());
 }
 
 }  // namespace
 
 ODRX_DEFINE_MEMBERS(OdGiMaterialItem, OdRxObject, OD_T("OdGiMaterialItem"),
-                    (construct<OdGiMaterialItemImpl, OdGiMaterialItem>), 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    (constructMaterialObject<OdGiMaterialItemImpl, OdGiMaterialItem>), 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialRenderItem, OdGiMaterialItem, OD_T("OdGiMaterialRenderItem"),
-                    (construct<OdGiMaterialRenderItemImpl, OdGiMaterialRenderItem>), 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    (constructMaterialObject<OdGiMaterialRenderItemImpl, OdGiMaterialRenderItem>), 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)

@@ -18,7 +18,7 @@
 namespace {
 
 template <class Impl, class Interface>
-OdRxObjectPtr construct() {
+OdRxObjectPtr constructTextureObject() {
   return OdRxObjectPtr(OdRxObjectImpl<Impl, Interface>::createObject());
 }
 
@@ -326,17 +326,18 @@ ODRX_DEFINE_MEMBERS(OdGiMaterialTextureData, OdRxObject, OD_T("OdGiMaterialTextu
                     OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiDefaultMaterialTextureDataImpl, OdGiMaterialTextureData,
                     OD_T("OdGiDefaultMaterialTextureDataImpl"),
-                    (construct<OdGiDefaultMaterialTextureDataImpl, OdGiDefaultMaterialTextureDataImpl>), 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+                    (constructTextureObject<OdGiDefaultMaterialTextureDataImpl, OdGiDefaultMaterialTextureDataImpl>), 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialTextureLoadPE, OdRxObject, OD_T("OdGiMaterialTextureLoadPE"), nullptr, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialTextureLoaderExt, OdRxObject, OD_T("OdGiMaterialTextureLoaderExt"), nullptr, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialTextureManager, OdRxObject, OD_T("OdGiMaterialTextureManager"),
-                    (construct<OdGiMaterialTextureManagerImpl, OdGiMaterialTextureManager>), 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+                    (constructTextureObject<OdGiMaterialTextureManagerImpl, OdGiMaterialTextureManager>), 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialTextureEntry, OdRxObject, OD_T("OdGiMaterialTextureEntry"),
-                    (construct<OdGiMaterialTextureEntryImpl, OdGiMaterialTextureEntry>), 0, 0, 0, OD_T(""), OD_T(""), 0)
+                    (constructTextureObject<OdGiMaterialTextureEntryImpl, OdGiMaterialTextureEntry>), 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 
 void OdGiDefaultMaterialTextureDataImpl::setTextureData(const OdGiTextureDeviceData&, const OdGiTextureImage& image) {
   const OdUInt64 count = OdUInt64(image.width) * image.height;

@@ -20,18 +20,18 @@
 
 namespace {
 
-constexpr double kTol = 1e-10;
+constexpr double kSelectTol = 1e-10;
 
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double crossXY(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // Whether point p lies on the segment a-b within the tolerance.
 bool onSegment(const OdGeFlatPoint& p, const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
   const double len = std::hypot(dx, dy);
-  if (len <= kTol) return std::hypot(p.x - a.x, p.y - a.y) <= kTol;
-  if (std::fabs(cross(dx, dy, p.x - a.x, p.y - a.y)) / len > kTol) return false;
+  if (len <= kSelectTol) return std::hypot(p.x - a.x, p.y - a.y) <= kSelectTol;
+  if (std::fabs(crossXY(dx, dy, p.x - a.x, p.y - a.y)) / len > kSelectTol) return false;
   const double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (len * len);
-  return t >= -kTol / len && t <= 1.0 + kTol / len;
+  return t >= -kSelectTol / len && t <= 1.0 + kSelectTol / len;
 }
 
 // 0 apart, 1 crossing at parameter t along p, 2 overlapping while parallel.
@@ -39,9 +39,9 @@ int segmentsMeet(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFla
                  double& t) {
   const double rx = p1.x - p0.x, ry = p1.y - p0.y, sx = q1.x - q0.x, sy = q1.y - q0.y;
   const double lr = std::hypot(rx, ry), ls = std::hypot(sx, sy);
-  const double den = cross(rx, ry, sx, sy);
-  if (std::fabs(den) <= kTol * lr * ls) {
-    if (lr <= kTol || ls <= kTol) return 0;
+  const double den = crossXY(rx, ry, sx, sy);
+  if (std::fabs(den) <= kSelectTol * lr * ls) {
+    if (lr <= kSelectTol || ls <= kSelectTol) return 0;
     if (onSegment(q0, p0, p1) || onSegment(q1, p0, p1) || onSegment(p0, q0, q1) || onSegment(p1, q0, q1)) {
       t = 0.0;
       return 2;
@@ -49,14 +49,14 @@ int segmentsMeet(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFla
     return 0;
   }
   const double wx = q0.x - p0.x, wy = q0.y - p0.y;
-  t = cross(wx, wy, sx, sy) / den;
-  const double u = cross(wx, wy, rx, ry) / den;
-  const double et = lr > 0 ? kTol / lr : 0, eu = ls > 0 ? kTol / ls : 0;
+  t = crossXY(wx, wy, sx, sy) / den;
+  const double u = crossXY(wx, wy, rx, ry) / den;
+  const double et = lr > 0 ? kSelectTol / lr : 0, eu = ls > 0 ? kSelectTol / ls : 0;
   return (t >= -et && t <= 1.0 + et && u >= -eu && u <= 1.0 + eu) ? 1 : 0;
 }
 
 // 2 on the boundary, 1 inside, 0 outside (even-odd).
-int pointInPolygon(const OdGeFlatPoint& p, const OdGeFlatPoint* poly, std::size_t n) {
+int pointInSelectPolygon(const OdGeFlatPoint& p, const OdGeFlatPoint* poly, std::size_t n) {
   bool inside = false;
   for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
     if (onSegment(p, poly[j], poly[i])) return 2;
@@ -245,8 +245,8 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
   bool allInsideRectangle(OdInt32 n, const OdGePoint3d* p) const {
     if (!m_rectangle) return false;
     for (OdInt32 i = 0; i < n; ++i)
-      if (!(m_min.x <= p[i].x + kTol && m_min.y <= p[i].y + kTol && p[i].x - kTol <= m_max.x &&
-            p[i].y - kTol <= m_max.y))
+      if (!(m_min.x <= p[i].x + kSelectTol && m_min.y <= p[i].y + kSelectTol && p[i].x - kSelectTol <= m_max.x &&
+            p[i].y - kSelectTol <= m_max.y))
         return false;
     return true;
   }
@@ -392,29 +392,29 @@ void OdGiSelectProcImpl::emitPolylinePoints(OdInt32 count, const OdGePoint3d* po
   if (m_mode == 2 || m_area.empty() || (m_mode > 2 && m_area.size() < 3)) return;
   if (m_depthSorting) {
     for (OdInt32 i = 0; i < count; ++i)
-      if (pointInPolygon(OdGeFlatPoint(points[i].x, points[i].y), m_area.getPtr(), m_area.size()) != 0)
+      if (pointInSelectPolygon(OdGeFlatPoint(points[i].x, points[i].y), m_area.getPtr(), m_area.size()) != 0)
         recordHit(points[i].z);
     return;
   }
-  const int where = pointInPolygon(OdGeFlatPoint(points[0].x, points[0].y), m_area.getPtr(), m_area.size());
+  const int where = pointInSelectPolygon(OdGeFlatPoint(points[0].x, points[0].y), m_area.getPtr(), m_area.size());
   if ((where != 0 && (m_mode == 1 || m_mode == 4)) || (where == 0 && insideMode())) touch();
 }
 
 void OdGiSelectProcImpl::testUnbounded(const OdGePoint3d& base, const OdGeVector3d& dir, bool ray) {
   if (OdGiDrawableDesc* d = descriptor()) d->reserved |= kGiSelTested | kGiSelInsideSoFar;
   const double len = std::hypot(dir.x, dir.y);
-  if (len > kTol) {
+  if (len > kSelectTol) {
     const std::size_t edges = edgeCount();
     for (std::size_t k = 0; k < edges; ++k) {
       const OdGeFlatPoint& q0 = m_area[k];
       const OdGeFlatPoint& q1 = m_area[(k + 1) % m_area.size()];
       const double sx = q1.x - q0.x, sy = q1.y - q0.y;
-      const double den = cross(dir.x, dir.y, sx, sy);
-      if (std::fabs(den) <= kTol * len * std::hypot(sx, sy)) continue;
+      const double den = crossXY(dir.x, dir.y, sx, sy);
+      if (std::fabs(den) <= kSelectTol * len * std::hypot(sx, sy)) continue;
       const double wx = q0.x - base.x, wy = q0.y - base.y;
-      const double t = cross(wx, wy, sx, sy) / den;
-      const double u = cross(wx, wy, dir.x, dir.y) / den;
-      if (u < -kTol || u > 1.0 + kTol || (ray && t < -kTol)) continue;
+      const double t = crossXY(wx, wy, sx, sy) / den;
+      const double u = crossXY(wx, wy, dir.x, dir.y) / den;
+      if (u < -kSelectTol || u > 1.0 + kSelectTol || (ray && t < -kSelectTol)) continue;
       touch();
       if (m_depthSorting) {
         recordHit(base.z + dir.z * t);
@@ -452,7 +452,7 @@ void OdGiSelectProcImpl::emitTriangle(const OdInt32* indices, const OdGeVector3d
   const bool seenEdgeOn = !hasNormal || std::fabs(normal.z) <= 1e-10;
   const double planeConstant = normal.x * outline[0].x + normal.y * outline[0].y + normal.z * outline[0].z;
   for (const OdGeFlatPoint& p : m_area) {
-    if (pointInPolygon(p, corners, 3) == 0) continue;
+    if (pointInSelectPolygon(p, corners, 3) == 0) continue;
     touch();
     if (!m_depthSorting) return;
     recordHit(seenEdgeOn ? -1e20 : (planeConstant - normal.x * p.x - normal.y * p.y) / normal.z);

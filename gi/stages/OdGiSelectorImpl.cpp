@@ -178,7 +178,7 @@ bool segmentsCross(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeF
   return onSegment2(p0, q0, q1) || onSegment2(p1, q0, q1) || onSegment2(q0, p0, p1) || onSegment2(q1, p0, p1);
 }
 
-void boxOf(const std::vector<OdGeFlatPoint>& p, OdGeFlatPoint& lo, OdGeFlatPoint& hi) {
+void flatBoxOf(const std::vector<OdGeFlatPoint>& p, OdGeFlatPoint& lo, OdGeFlatPoint& hi) {
   lo = hi = p.front();
   for (const OdGeFlatPoint& q : p) {
     lo.x = std::min(lo.x, q.x), lo.y = std::min(lo.y, q.y);
@@ -190,8 +190,8 @@ void boxOf(const std::vector<OdGeFlatPoint>& p, OdGeFlatPoint& lo, OdGeFlatPoint
 int overlap(const std::vector<OdGeFlatPoint>& p, const std::vector<OdGeFlatPoint>& q) {
   if (p.size() <= 2 || q.size() <= 2) return 0;
   OdGeFlatPoint plo, phi, qlo, qhi;
-  boxOf(p, plo, phi);
-  boxOf(q, qlo, qhi);
+  flatBoxOf(p, plo, phi);
+  flatBoxOf(q, qlo, qhi);
   if (phi.x < qlo.x || qhi.x < plo.x || phi.y < qlo.y || qhi.y < plo.y) return 0;
   for (const OdGeFlatPoint& pt : p)
     if (insideOrOn(pt, q)) return 1;

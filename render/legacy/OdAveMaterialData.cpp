@@ -23,7 +23,7 @@ void expectControl(OdResBufPtr& at, int count = 1) {
 }
 
 OdGePoint3d pointOf(const OdAveColor& color) { return OdGePoint3d(color.rgb[0], color.rgb[1], color.rgb[2]); }
-void readColor(OdResBufPtr& at, OdAveColor& color) {
+void readDataColor(OdResBufPtr& at, OdAveColor& color) {
   const OdGePoint3d p = nextPoint(at);
   color.rgb[0] = p.x, color.rgb[1] = p.y, color.rgb[2] = p.z;
 }
@@ -41,7 +41,7 @@ void writeColorChannel(OdAveChainWriter& w, const OdAveColor& color, double fact
 }
 void readColorChannel(OdResBufPtr& at, OdAveColor& color, double& factor) {
   expectControl(at, 2);
-  readColor(at, color);
+  readDataColor(at, color);
   expectControl(at);
   factor = nextReal(at);
   nextString(at);

@@ -6,16 +6,16 @@
 #include "runtime/errors/OdError.h"
 
 namespace {
-constexpr std::size_t kWord = sizeof(void*);  // the header word of every block
-constexpr std::size_t kAlign = 16;
+constexpr std::size_t kEnhWord = sizeof(void*);  // the header word of every block
+constexpr std::size_t kEnhAlign = 16;
 
-struct Guard {
-  explicit Guard(OdMutexAux& m) : mutex(m) { mutex.lock(); }
-  ~Guard() { mutex.unlock(); }
+struct EnhGuard {
+  explicit EnhGuard(OdMutexAux& m) : mutex(m) { mutex.lock(); }
+  ~EnhGuard() { mutex.unlock(); }
   OdMutexAux& mutex;
 };
 
-char*& linkOf(char* header) { return *reinterpret_cast<char**>(header + kWord); }
+char*& linkOf(char* header) { return *reinterpret_cast<char**>(header + kEnhWord); }
 }  // namespace
 
 struct EnhAllocator::Page {
@@ -66,14 +66,14 @@ void freePages(Page* page) {
 std::size_t EnhAllocator::strideFor(std::size_t bytes) {
   if (bytes > SIZE_MAX / 2) throw OdError(eOutOfMemory);
   // At least one word of user area: a free block keeps its link there.
-  const std::size_t user = bytes < kWord ? kWord : bytes;
-  return (user + kWord + kAlign - 1) & ~(kAlign - 1);
+  const std::size_t user = bytes < kEnhWord ? kEnhWord : bytes;
+  return (user + kEnhWord + kEnhAlign - 1) & ~(kEnhAlign - 1);
 }
 
 EnhAllocator::EnhAllocator() = default;
 
 EnhAllocator::~EnhAllocator() {
-  Guard guard(m_lock);
+  EnhGuard guard(m_lock);
   for (auto& entry : m_buckets) {
     freePages(entry.second->freePages);
     freePages(entry.second->fullPages);
@@ -100,23 +100,23 @@ int EnhAllocator::pageCount() const noexcept {
 
 void* EnhAllocator::allocate(std::size_t bytes) {
   const std::size_t stride = strideFor(bytes);
-  Guard guard(m_lock);
+  EnhGuard guard(m_lock);
   Bucket*& slot = m_buckets[bytes];
   if (!slot) slot = new Bucket{this, nullptr, nullptr};
   Bucket* bucket = slot;
   if (!bucket->freePages) {
     const std::size_t data = stride > kPageDataSize ? stride : kPageDataSize;
-    if (data > SIZE_MAX - sizeof(Page) - kAlign) throw OdError(eOutOfMemory);
-    void* raw = allocateMemory(sizeof(Page) + kAlign + data);
+    if (data > SIZE_MAX - sizeof(Page) - kEnhAlign) throw OdError(eOutOfMemory);
+    void* raw = allocateMemory(sizeof(Page) + kEnhAlign + data);
     if (!raw) throwFailedAllocation();
     auto* page = static_cast<Page*>(raw);
-    const auto after = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Page) + kWord;
-    const std::uintptr_t firstUser = (after + kAlign - 1) & ~std::uintptr_t{kAlign - 1};
+    const auto after = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Page) + kEnhWord;
+    const std::uintptr_t firstUser = (after + kEnhAlign - 1) & ~std::uintptr_t{kEnhAlign - 1};
     page->stride = stride;
     page->blockCount = data / stride;
     page->bucket = bucket;
     page->freeCount = page->blockCount;
-    page->freeHead = reinterpret_cast<char*>(firstUser - kWord);
+    page->freeHead = reinterpret_cast<char*>(firstUser - kEnhWord);
     *reinterpret_cast<Page**>(page->freeHead) = page;
     linkOf(page->freeHead) = nullptr;
     page->next = page->prev = nullptr;
@@ -137,15 +137,15 @@ void* EnhAllocator::allocate(std::size_t bytes) {
     linkOf(next) = nullptr;
     page->freeHead = next;
   }
-  return header + kWord;
+  return header + kEnhWord;
 }
 
 void EnhAllocator::release(void* block) {
   if (!block) return;
-  char* header = static_cast<char*>(block) - kWord;
+  char* header = static_cast<char*>(block) - kEnhWord;
   Page* page = *reinterpret_cast<Page**>(header);
   Bucket* bucket = page->bucket;
-  Guard guard(bucket->pool->m_lock);
+  EnhGuard guard(bucket->pool->m_lock);
   const bool wasFull = page->freeCount == 0;
   if (wasFull) unlink(bucket->fullPages, page);
   linkOf(header) = page->freeHead;

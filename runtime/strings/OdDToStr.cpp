@@ -306,7 +306,7 @@ void layout(Sink& out, double value, char letter, int precision, int flag) {
 }
 
 bool isSpace(unsigned c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-bool isDigit(unsigned c) { return c >= '0' && c <= '9'; }
+bool isDtoaDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
 template <class C>
 double textToDouble(const C* text, const C** end) {
@@ -327,7 +327,7 @@ double textToDouble(const C* text, const C** end) {
   long integerDigits = 0, fractionZeros = 0;
   for (;; ++p) {
     const unsigned c = static_cast<unsigned>(*p);
-    if (isDigit(c)) {
+    if (isDtoaDigit(c)) {
       ++digitCount;
       if (c != '0') seenNonZero = true;
       if (!seenPoint) {
@@ -353,11 +353,11 @@ double textToDouble(const C* text, const C** end) {
       expNegative = *q == '-';
       ++q;
     }
-    if (isDigit(static_cast<unsigned>(*q))) {
+    if (isDtoaDigit(static_cast<unsigned>(*q))) {
       while (*q == '0') ++q;
       const C* first = q;
       long value = 0;
-      while (isDigit(static_cast<unsigned>(*q))) {
+      while (isDtoaDigit(static_cast<unsigned>(*q))) {
         if (q - first < 9) value = value * 10 + (static_cast<unsigned>(*q) - '0');
         ++q;
       }

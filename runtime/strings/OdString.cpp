@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kThreadAnsiCodePage = 45;
+constexpr int kStringThreadAnsiCodePage = 45;
 // Units a wide buffer may hold, so that (capacity + 1) units stay within a 32-bit byte count.
 constexpr std::int64_t kMaxCapacity = INT_MAX / 2 - 1;
 
@@ -103,7 +103,8 @@ bool inSet(OdChar c, const OdChar* set) {
 // Narrow text for "%S" in a wide format: the thread's ANSI code page.
 void ansiToWide(const char* text, std::size_t length, std::u16string& out) {
   std::vector<OdChar> units;
-  narrowToWideWithCodePage(kThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)), units);
+  narrowToWideWithCodePage(kStringThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)),
+                           units);
   out.assign(units.data(), units.empty() ? 0 : wideLength(units.data()));
 }
 
@@ -226,7 +227,7 @@ OdString& OdString::assignChars(const OdChar* text, int count) {
 
 OdString& OdString::assignChar(OdChar c) { return assignChars(&c, 1); }
 
-OdString& OdString::assignAnsiText(const char* text) { return *this = OdString(text, kThreadAnsiCodePage); }
+OdString& OdString::assignAnsiText(const char* text) { return *this = OdString(text, kStringThreadAnsiCodePage); }
 
 OdString& OdString::assignAnsiString(const OdAnsiString& text) { return *this = OdString(text); }
 
@@ -270,10 +271,10 @@ const char* OdString::ansiChars() const {
   if (isEmptyBlock(block) || !block->narrow.isEmpty()) return block->narrow.chars();
   if (block->length == 0) return odAnsiStringEmptyText.zero;
   std::vector<char> bytes;
-  wideToNarrowWithCodePage(kThreadAnsiCodePage, block->wide, block->length, bytes);
+  wideToNarrowWithCodePage(kStringThreadAnsiCodePage, block->wide, block->length, bytes);
   if (bytes.empty()) return odAnsiStringEmptyText.zero;
   block->narrow =
-      OdAnsiString::fromChars(bytes.data(), static_cast<int>(std::strlen(bytes.data())), kThreadAnsiCodePage);
+      OdAnsiString::fromChars(bytes.data(), static_cast<int>(std::strlen(bytes.data())), kStringThreadAnsiCodePage);
   return block->narrow.chars();
 }
 
@@ -411,7 +412,7 @@ OdString& OdString::appendString(const OdString& other) {
 
 OdString& OdString::appendAnsiText(const char* text) {
   if (!text || !*text) return *this;
-  return appendString(OdString(text, kThreadAnsiCodePage));
+  return appendString(OdString(text, kStringThreadAnsiCodePage));
 }
 
 int OdString::insertChar(int index, OdChar c) {

@@ -270,8 +270,6 @@ OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
   throw OdError(eInvalidIndex);
 }
 
-const OdChar* odDwgR12RecordClassName(int table);
-
 OdDbObjectId OdDwgR12FileLoader::recordForMissingIndex(int table, OdInt64 index, bool note) {
   const OdString name = makeAuditNameWithNumber(static_cast<int>(index), &hostServicesFor(m_database));
   OdDbObjectPtr object = tableIdOf(table).fetchObjectOrThrow(OdDb::kForWrite);

@@ -175,6 +175,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
 OdDbFilerControllerPtr newDwgR12Loader();
 OdDbFilerControllerPtr newDwgR12Recover();
 
+// The class name of a table's records, by the table's index (DwgR12FileInfo.h); "" past the tables.
+const OdChar* odDwgR12RecordClassName(int table);
+
 // Registration of "OdDwgR12FileLoader", "OdDwgR12Loader", "OdDwgR12Recover" and the writer names
 // (the library's entry function; 312 / 254 on a second registration / a retirement without one).
 // The descriptor registered under "OdDbDxfWriter" (null outside the registration).

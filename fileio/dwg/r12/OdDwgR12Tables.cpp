@@ -40,7 +40,7 @@
 
 namespace {
 
-OdCmColor indexedColor(OdInt16 index) {
+OdCmColor tableIndexedColor(OdInt16 index) {
   OdCmColor color;
   color.setColorIndexValue(index);
   return color;
@@ -335,9 +335,9 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
         if (block.isNull()) d->m_fileArrowNames[i] = arrow;
         *arrows[i] = block;
       }
-      d->m_DIMCLRD = indexedColor(f.readInt16());
-      d->m_DIMCLRE = indexedColor(f.readInt16());
-      d->m_DIMCLRT = indexedColor(f.readInt16());
+      d->m_DIMCLRD = tableIndexedColor(f.readInt16());
+      d->m_DIMCLRE = tableIndexedColor(f.readInt16());
+      d->m_DIMCLRT = tableIndexedColor(f.readInt16());
       d->m_DIMTFAC = f.readStoredDouble();
       d->m_DIMGAP = f.readStoredDouble();
       return;
@@ -383,7 +383,7 @@ OdDbObjectId findOrAdd(
 }
 
 template <class Setter>
-void keep(Setter&& set) {
+void keepSetting(Setter&& set) {
   try {
     set();
   } catch (const OdError& error) {
@@ -428,31 +428,31 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
       vports->addRecord(active.get());
       // Header values that a record refuses (a zero view size, the zero lens length of files
       // without one) leave the record's own value.
-      keep([&] { active->setCenterPointValue(viewCenter); });
+      keepSetting([&] { active->setCenterPointValue(viewCenter); });
       // The header gives no width: the view keeps the shape of a new drawing's.
-      keep([&] {
+      keepSetting([&] {
         active->setHeightValue(viewSize);
         active->setWidthValue(OdDbViewportTableRecord::defaultWidthFor(viewSize));
       });
       // Without a view size the header stores no view the record could take.
       OdDbViewportTableRecordImpl::getImpl(active.get())->m_viewNotStored = !(viewSize > 1e-10);
-      keep([&] { active->setSnapOn(snapMode != 0); });
-      if (snapUnit.x > 1e-13 && snapUnit.y > 1e-13) keep([&] { active->setSnapSpacing(snapUnit); });
-      keep([&] { active->setSnapBase(snapBase); });
-      keep([&] { active->setSnapAngle(snapAngle); });
-      keep([&] { active->setSnapStyle(snapStyle != 0); });
-      keep([&] { active->setSnapIsoPair(snapIsoPair); });
-      keep([&] { active->setGridOn(gridMode != 0); });
-      keep([&] { active->setGridSpacing(gridUnit); });
-      if (viewDirection.length() > 0.0) keep([&] { active->setViewDirectionValue(viewDirection); });
-      keep([&] { active->setFastZoomOn(fastZoom != 0); });
-      keep([&] { active->setTargetValue(target); });
-      keep([&] { active->setLensLengthValue(lensLength); });
-      keep([&] { active->setViewTwistValue(viewTwist); });
-      keep([&] { active->setFrontClipDistanceValue(frontZ); });
-      keep([&] { active->setBackClipDistanceValue(backZ); });
-      keep([&] { active->setUcsIconOn((ucsIcon & 1) != 0); });
-      keep([&] { active->setUcsIconAtOrigin((ucsIcon & 2) != 0); });
+      keepSetting([&] { active->setSnapOn(snapMode != 0); });
+      if (snapUnit.x > 1e-13 && snapUnit.y > 1e-13) keepSetting([&] { active->setSnapSpacing(snapUnit); });
+      keepSetting([&] { active->setSnapBase(snapBase); });
+      keepSetting([&] { active->setSnapAngle(snapAngle); });
+      keepSetting([&] { active->setSnapStyle(snapStyle != 0); });
+      keepSetting([&] { active->setSnapIsoPair(snapIsoPair); });
+      keepSetting([&] { active->setGridOn(gridMode != 0); });
+      keepSetting([&] { active->setGridSpacing(gridUnit); });
+      if (viewDirection.length() > 0.0) keepSetting([&] { active->setViewDirectionValue(viewDirection); });
+      keepSetting([&] { active->setFastZoomOn(fastZoom != 0); });
+      keepSetting([&] { active->setTargetValue(target); });
+      keepSetting([&] { active->setLensLengthValue(lensLength); });
+      keepSetting([&] { active->setViewTwistValue(viewTwist); });
+      keepSetting([&] { active->setFrontClipDistanceValue(frontZ); });
+      keepSetting([&] { active->setBackClipDistanceValue(backZ); });
+      keepSetting([&] { active->setUcsIconOn((ucsIcon & 1) != 0); });
+      keepSetting([&] { active->setUcsIconAtOrigin((ucsIcon & 2) != 0); });
     }
   }
   // Linetype "Continuous".

@@ -10,8 +10,6 @@
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/RxInit.h"
 
-using namespace dwgbytes;
-
 namespace {
 
 constexpr OdUInt32 kPlainHeaderSize = 0x80;
@@ -58,13 +56,13 @@ void OdDwgR18FileController::readPlainFileHeader() {
   OdDwgR18FileHeaderInfo info;
   std::memcpy(info.versionText, h, 6);
   info.maintenanceVersion = h[0x0B];
-  info.previewPosition = getU32(h + 0x0D);
+  info.previewPosition = dwgbytes::getU32(h + 0x0D);
   info.applicationVersion = h[0x11];
   info.applicationMaintenanceVersion = h[0x12];
-  info.codePage = getU16(h + 0x13);
-  info.securityFlags = getU32(h + 0x18);
-  info.summaryInfoPosition = getU32(h + 0x20);
-  info.vbaProjectPosition = getU32(h + 0x24);
+  info.codePage = dwgbytes::getU16(h + 0x13);
+  info.securityFlags = dwgbytes::getU32(h + 0x18);
+  info.summaryInfoPosition = dwgbytes::getU32(h + 0x20);
+  info.vbaProjectPosition = dwgbytes::getU32(h + 0x24);
   m_fileHeader = info;
 }
 
@@ -85,24 +83,25 @@ OdStreamBufPtr OdDwgR18FileController::readSystemPage(OdUInt32 expectedType, OdI
   m_file->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
   OdUInt8 header[kR18SystemPageHeaderSize];
   m_file->readBytes(header, sizeof(header));
-  if (getU32(header) != expectedType) needsRecovery();
-  const OdUInt32 decompressedSize = getU32(header + 4);
-  const OdUInt32 compressedSize = getU32(header + 8);
-  const OdUInt32 checksum = getU32(header + 0x10);
-  putU32(header + 0x10, 0);
+  if (dwgbytes::getU32(header) != expectedType) dwgbytes::needsRecovery();
+  const OdUInt32 decompressedSize = dwgbytes::getU32(header + 4);
+  const OdUInt32 compressedSize = dwgbytes::getU32(header + 8);
+  const OdUInt32 checksum = dwgbytes::getU32(header + 0x10);
+  dwgbytes::putU32(header + 0x10, 0);
   const OdUInt32 seed = computeAdler32(0, header, sizeof(header));
 
   // Sizes are checked against what the file can hold before anything is allocated.
   if (compressedSize > fileLength - start - kR18SystemPageHeaderSize) throw OdError(eUnexpectedEndOfFile);
-  if (decompressedSize == 0 || decompressedSize > OdDwgR18LzCodec::maxExpandedSize(compressedSize)) needsRecovery();
+  if (decompressedSize == 0 || decompressedSize > OdDwgR18LzCodec::maxExpandedSize(compressedSize))
+    dwgbytes::needsRecovery();
   OdUInt8* stored = m_systemCompressed.reserve(compressedSize);
   m_file->readBytes(stored, compressedSize);
-  if (computeAdler32(seed, stored, compressedSize) != checksum) needsRecovery();
+  if (computeAdler32(seed, stored, compressedSize) != checksum) dwgbytes::needsRecovery();
 
   OdUInt8* data = m_systemDecompressed.reserve(decompressedSize);
   const OdUInt32 produced = OdDwgR18LzCodec::decompressR18Data(stored, compressedSize, data, decompressedSize);
   // Fewer bytes than the header announces would leave the rest of the map undefined.
-  if (produced != decompressedSize) needsRecovery();
+  if (produced != decompressedSize) dwgbytes::needsRecovery();
   return OdFlatMemStream::createOver(data, decompressedSize);
 }
 
@@ -114,7 +113,7 @@ void OdDwgR18FileController::readPageMap() {
 
   // Every page takes at least 16 bytes of the file (a page-map entry's worth); a larger array size
   // than the file can hold is not trusted with an allocation.
-  if (h.pageArraySize > m_file->streamLength() / 16 + 64) needsRecovery();
+  if (h.pageArraySize > m_file->streamLength() / 16 + 64) dwgbytes::needsRecovery();
   m_pageMap.clear();
   m_pageMap.append(OdDwgPageMapEntry{0, kFirstPagePosition, 0});
   m_pageMap.resize(h.pageArraySize + 1, OdDwgPageMapEntry{});
@@ -123,24 +122,24 @@ void OdDwgR18FileController::readPageMap() {
 
   OdUInt32 running = kFirstPagePosition;  // a 32-bit sum, as the format keeps it
   while (!map->isAtEnd()) {
-    const OdInt32 number = static_cast<OdInt32>(readU32(map.get()));
-    const OdUInt32 size = readU32(map.get());
+    const OdInt32 number = static_cast<OdInt32>(dwgbytes::readU32(map.get()));
+    const OdUInt32 size = dwgbytes::readU32(map.get());
     if (number < 0) {
       OdUInt8 gapLinks[16];
       map->readBytes(gapLinks, sizeof(gapLinks));
     } else {
-      if (static_cast<OdUInt32>(number) > h.pageArraySize) needsRecovery();
+      if (static_cast<OdUInt32>(number) > h.pageArraySize) dwgbytes::needsRecovery();
       if (static_cast<OdUInt32>(number) >= entryCount) throw OdError_InvalidIndex();
       entries[number] = OdDwgPageMapEntry{number, size, running};
     }
     running += size;
   }
 
-  if (h.lastPageNumber >= entryCount) needsRecovery();
+  if (h.lastPageNumber >= entryCount) dwgbytes::needsRecovery();
   const OdDwgPageMapEntry& last = entries[h.lastPageNumber];
   if (last.pageNumber != static_cast<OdInt32>(h.lastPageNumber) ||
       last.filePosition + last.pageSize - kFirstPagePosition != h.lastPageEndPosition)
-    needsRecovery();
+    dwgbytes::needsRecovery();
 }
 
 void OdDwgR18FileController::readSectionMap() {
@@ -151,11 +150,11 @@ void OdDwgR18FileController::readSectionMap() {
   OdStreamBufPtr map = readSystemPage(kR18SectionMapPageType, static_cast<OdInt32>(entry.filePosition));
 
   m_sections = makeDictionaryObject();
-  const OdUInt32 count = readU32(map.get());
+  const OdUInt32 count = dwgbytes::readU32(map.get());
   OdUInt8 words[16];
   map->readBytes(words, sizeof(words));
   // A description takes at least 0x60 bytes.
-  if (count > bytesLeft(map.get()) / 0x60) needsRecovery();
+  if (count > dwgbytes::bytesLeft(map.get()) / 0x60) dwgbytes::needsRecovery();
   for (OdUInt32 i = 0; i < count; ++i) {
     OdDwgR18FileSectionPtr section = OdDwgR18FileSection::createObject(this);
     section->readDescription(map.get());
@@ -184,12 +183,12 @@ void OdDwgR18FileController::makeSystemPage(OdUInt32 type, const OdUInt8* data, 
   OdArray<OdUInt8> packed;
   m_codec.compressR18Data(data, size, packed);
   OdUInt8 header[kR18SystemPageHeaderSize] = {};
-  putU32(header, type);
-  putU32(header + 4, size);
-  putU32(header + 8, packed.size());
-  putU32(header + 0x0C, 2);
+  dwgbytes::putU32(header, type);
+  dwgbytes::putU32(header + 4, size);
+  dwgbytes::putU32(header + 8, packed.size());
+  dwgbytes::putU32(header + 0x0C, 2);
   const OdUInt32 seed = computeAdler32(0, header, sizeof(header));
-  putU32(header + 0x10, computeAdler32(seed, packed.getPtr(), packed.size()));
+  dwgbytes::putU32(header + 0x10, computeAdler32(seed, packed.getPtr(), packed.size()));
   const OdUInt32 used = kR18SystemPageHeaderSize + packed.size();
   const OdUInt32 padding = (32 - used % 32) % 32;
   page.resize(used + padding);

@@ -11,13 +11,12 @@
 
 namespace {
 
-using namespace dwgbytes;
-
 constexpr char kFileId[] = "AcFssFcAJMB";
 constexpr OdUInt32 kCrcOffset = 0x68;
 
 void xorWithMask(OdUInt8* block, const OdUInt8* mask) {
-  for (OdUInt32 i = 0; i < kR18HeaderBlockSize; i += 4) putU32(block + i, getU32(block + i) ^ getU32(mask + i));
+  for (OdUInt32 i = 0; i < kR18HeaderBlockSize; i += 4)
+    dwgbytes::putU32(block + i, dwgbytes::getU32(block + i) ^ dwgbytes::getU32(mask + i));
 }
 
 }  // namespace
@@ -34,35 +33,35 @@ void decodeR18HeaderBlock(const OdUInt8* block, const OdUInt8* mask, OdDwgR18Hea
   OdUInt8 plain[kR18HeaderBlockSize];
   std::memcpy(plain, block, sizeof(plain));
   xorWithMask(plain, mask);
-  const OdUInt32 storedCrc = getU32(plain + kCrcOffset);
-  putU32(plain + kCrcOffset, 0);
+  const OdUInt32 storedCrc = dwgbytes::getU32(plain + kCrcOffset);
+  dwgbytes::putU32(plain + kCrcOffset, 0);
 
   OdStreamWithCrc32Ptr s = OdStreamWithCrc32::createOver(OdFlatMemStream::createOver(plain, sizeof(plain)).get());
   OdDwgR18HeaderData d;
   s->readBytes(d.fileId, sizeof(d.fileId));
   // Compared as zero-terminated text.
   if (std::strncmp(d.fileId, kFileId, sizeof(d.fileId)) != 0) throw OdError(eDwgFileNeedsRecovery);
-  readU32(s.get());
-  readU32(s.get());
-  readU32(s.get());
-  d.rootGap = readU32(s.get());
-  d.lowestLeftGap = readU32(s.get());
-  d.lowestRightGap = readU32(s.get());
-  d.unknown24 = readU32(s.get());
-  d.lastPageNumber = readU32(s.get());
-  d.lastPageEndPosition = readU64(s.get());
-  d.secondHeaderPosition = readU64(s.get());
-  d.gapCount = readU32(s.get());
-  d.sectionPageCount = readU32(s.get());
-  readU32(s.get());
-  readU32(s.get());
-  readU32(s.get());
-  d.pageMapPageNumber = readU32(s.get());
-  d.pageMapPosition = readU64(s.get()) + 0x100;
-  d.sectionMapPageNumber = readU32(s.get());
-  d.pageArraySize = readU32(s.get());
-  d.gapArraySize = readU32(s.get());
-  readU32(s.get());  // the CRC field, counted as zero
+  dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());
+  d.rootGap = dwgbytes::readU32(s.get());
+  d.lowestLeftGap = dwgbytes::readU32(s.get());
+  d.lowestRightGap = dwgbytes::readU32(s.get());
+  d.unknown24 = dwgbytes::readU32(s.get());
+  d.lastPageNumber = dwgbytes::readU32(s.get());
+  d.lastPageEndPosition = dwgbytes::readU64(s.get());
+  d.secondHeaderPosition = dwgbytes::readU64(s.get());
+  d.gapCount = dwgbytes::readU32(s.get());
+  d.sectionPageCount = dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());
+  d.pageMapPageNumber = dwgbytes::readU32(s.get());
+  d.pageMapPosition = dwgbytes::readU64(s.get()) + 0x100;
+  d.sectionMapPageNumber = dwgbytes::readU32(s.get());
+  d.pageArraySize = dwgbytes::readU32(s.get());
+  d.gapArraySize = dwgbytes::readU32(s.get());
+  dwgbytes::readU32(s.get());  // the CRC field, counted as zero
   if (~s->crc() != storedCrc) throw OdError(eCRCDoesNotMatch);
   d.crc = storedCrc;
   data = d;
@@ -72,26 +71,26 @@ void encodeR18HeaderBlock(const OdDwgR18HeaderData& d, const OdUInt8* mask, OdUI
   OdUInt8* p = block;
   std::memset(block, 0, kR18HeaderBlockSize);
   std::memcpy(p, kFileId, sizeof(kFileId));
-  putU32(p + 0x0C, 0);
-  putU32(p + 0x10, 0x6C);
-  putU32(p + 0x14, 0x04);
-  putU32(p + 0x18, d.rootGap);
-  putU32(p + 0x1C, d.lowestLeftGap);
-  putU32(p + 0x20, d.lowestRightGap);
-  putU32(p + 0x24, d.unknown24);
-  putU32(p + 0x28, d.lastPageNumber);
-  putU64(p + 0x2C, d.lastPageEndPosition);
-  putU64(p + 0x34, d.secondHeaderPosition);
-  putU32(p + 0x3C, d.gapCount);
-  putU32(p + 0x40, d.sectionPageCount);
-  putU32(p + 0x44, 0x20);
-  putU32(p + 0x48, 0x80);
-  putU32(p + 0x4C, 0x40);
-  putU32(p + 0x50, d.pageMapPageNumber);
-  putU64(p + 0x54, d.pageMapPosition - 0x100);
-  putU32(p + 0x5C, d.sectionMapPageNumber);
-  putU32(p + 0x60, d.pageArraySize);
-  putU32(p + 0x64, d.gapArraySize);
-  putU32(p + kCrcOffset, ~updateCrc32(0xFFFFFFFFu, block, kR18HeaderBlockSize));
+  dwgbytes::putU32(p + 0x0C, 0);
+  dwgbytes::putU32(p + 0x10, 0x6C);
+  dwgbytes::putU32(p + 0x14, 0x04);
+  dwgbytes::putU32(p + 0x18, d.rootGap);
+  dwgbytes::putU32(p + 0x1C, d.lowestLeftGap);
+  dwgbytes::putU32(p + 0x20, d.lowestRightGap);
+  dwgbytes::putU32(p + 0x24, d.unknown24);
+  dwgbytes::putU32(p + 0x28, d.lastPageNumber);
+  dwgbytes::putU64(p + 0x2C, d.lastPageEndPosition);
+  dwgbytes::putU64(p + 0x34, d.secondHeaderPosition);
+  dwgbytes::putU32(p + 0x3C, d.gapCount);
+  dwgbytes::putU32(p + 0x40, d.sectionPageCount);
+  dwgbytes::putU32(p + 0x44, 0x20);
+  dwgbytes::putU32(p + 0x48, 0x80);
+  dwgbytes::putU32(p + 0x4C, 0x40);
+  dwgbytes::putU32(p + 0x50, d.pageMapPageNumber);
+  dwgbytes::putU64(p + 0x54, d.pageMapPosition - 0x100);
+  dwgbytes::putU32(p + 0x5C, d.sectionMapPageNumber);
+  dwgbytes::putU32(p + 0x60, d.pageArraySize);
+  dwgbytes::putU32(p + 0x64, d.gapArraySize);
+  dwgbytes::putU32(p + kCrcOffset, ~updateCrc32(0xFFFFFFFFu, block, kR18HeaderBlockSize));
   xorWithMask(block, mask);
 }

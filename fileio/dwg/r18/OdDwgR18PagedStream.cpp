@@ -16,8 +16,6 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-using namespace dwgbytes;
-
 ODRX_DEFINE_RTTI(OdDwgR18PagedStream, OdStreamBuf, OD_T("OdDwgR18PagedStream"))
 
 namespace {
@@ -134,13 +132,13 @@ void OdDwgR18PagedStream::readBytes(void* buffer, OdUInt32 count) {
 void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
   freePages();
   m_pages.clear();
-  m_totalSize = readU64(map);
-  const OdUInt32 pageCount = readU32(map);
-  m_pageSize = readU32(map);
-  m_description = readU32(map);
-  m_compression = readU32(map);
-  m_sectionId = readU32(map);
-  m_encryption = readU32(map);
+  m_totalSize = dwgbytes::readU64(map);
+  const OdUInt32 pageCount = dwgbytes::readU32(map);
+  m_pageSize = dwgbytes::readU32(map);
+  m_description = dwgbytes::readU32(map);
+  m_compression = dwgbytes::readU32(map);
+  m_sectionId = dwgbytes::readU32(map);
+  m_encryption = dwgbytes::readU32(map);
   OdUInt8 rawName[kNameSize];
   map->readBytes(rawName, kNameSize);
   OdChar name[kNameSize + 1] = {};
@@ -148,11 +146,11 @@ void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
   setSectionName(OdString(name));
 
   // Every count and size is checked before it sizes anything.
-  if (pageCount > bytesLeft(map) / kPageRecordSize) needsRecovery();
-  if (m_pageSize == 0 && (m_totalSize != 0 || pageCount != 0)) needsRecovery();
-  if (m_totalSize > OdUInt64(INT64_MAX)) needsRecovery();
+  if (pageCount > dwgbytes::bytesLeft(map) / kPageRecordSize) dwgbytes::needsRecovery();
+  if (m_pageSize == 0 && (m_totalSize != 0 || pageCount != 0)) dwgbytes::needsRecovery();
+  if (m_totalSize > OdUInt64(INT64_MAX)) dwgbytes::needsRecovery();
   OdStreamBufPtr file = m_controller ? m_controller->fileStream() : OdStreamBufPtr();
-  if (!file.isNull() && m_totalSize > OdDwgR18LzCodec::maxExpandedSize(file->streamLength())) needsRecovery();
+  if (!file.isNull() && m_totalSize > OdDwgR18LzCodec::maxExpandedSize(file->streamLength())) dwgbytes::needsRecovery();
 
   m_pages.reserve(2 * pageCount + 1);
   OdUInt64 running = 0;
@@ -168,11 +166,11 @@ void OdDwgR18PagedStream::readDescription(OdStreamBuf* map) {
     OdUInt8 record[kPageRecordSize];
     map->readBytes(record, kPageRecordSize);
     OdDwgR18SectionPage page;
-    page.pageNumber = getU32(record);
-    page.dataSize = getU32(record + 4);
-    page.startPosition = getU64(record + 8);
+    page.pageNumber = dwgbytes::getU32(record);
+    page.dataSize = dwgbytes::getU32(record + 4);
+    page.startPosition = dwgbytes::getU64(record + 8);
     // Pages in section order, each a real page of the map; page 0 is the file header.
-    if (page.startPosition < running || page.pageNumber == 0) needsRecovery();
+    if (page.startPosition < running || page.pageNumber == 0) dwgbytes::needsRecovery();
     if (page.startPosition >= m_totalSize) continue;  // holds no byte of the section
     appendZeros(page.startPosition);
     const OdUInt64 left = m_totalSize - page.startPosition;
@@ -239,7 +237,7 @@ OdUInt8* OdDwgR18PagedStream::expandPage(const OdDwgR18SectionPage& page,
   const OdArray<OdDwgPageMapEntry>& map = m_controller->pageMap();
   if (page.pageNumber >= map.size()) throw OdError_InvalidIndex();
   const OdDwgPageMapEntry& entry = map[page.pageNumber];
-  if (entry.pageNumber != static_cast<OdInt32>(page.pageNumber)) needsRecovery();
+  if (entry.pageNumber != static_cast<OdInt32>(page.pageNumber)) dwgbytes::needsRecovery();
 
   OdUInt8 header[kR18DataPageHeaderSize];
   OdUInt8* stored = nullptr;
@@ -257,26 +255,27 @@ OdUInt8* OdDwgR18PagedStream::expandPage(const OdDwgR18SectionPage& page,
     file->seekTo(static_cast<OdInt64>(position), kSeekFromStart);
     file->readBytes(header, sizeof(header));
     const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(position);
-    for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
-    if (getU32(header) != kR18DataPageType) needsRecovery();
-    dataSize = getU32(header + 8);
+    for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4)
+      dwgbytes::putU32(header + i, dwgbytes::getU32(header + i) ^ mask);
+    if (dwgbytes::getU32(header) != kR18DataPageType) dwgbytes::needsRecovery();
+    dataSize = dwgbytes::getU32(header + 8);
     // The page record and the page header must agree on what is stored, and the file must hold it.
-    if (dataSize != page.dataSize) needsRecovery();
+    if (dataSize != page.dataSize) dwgbytes::needsRecovery();
     if (dataSize > fileLength - position - kR18DataPageHeaderSize) endOfFile();
-    if (m_compression != kCompressed && dataSize > m_pageSize) needsRecovery();
+    if (m_compression != kCompressed && dataSize > m_pageSize) dwgbytes::needsRecovery();
     stored = storedBuffer(dataSize);
     file->readBytes(stored, dataSize);
   }
-  const OdUInt32 headerChecksum = getU32(header + 0x18);
-  const OdUInt32 dataChecksum = getU32(header + 0x1C);
+  const OdUInt32 headerChecksum = dwgbytes::getU32(header + 0x18);
+  const OdUInt32 dataChecksum = dwgbytes::getU32(header + 0x1C);
   OdUInt32 checksum = computeAdler32(0, stored, dataSize);
-  putU32(header + 0x18, 0);
-  if (computeAdler32(checksum, header, sizeof(header)) != headerChecksum) needsRecovery();
+  dwgbytes::putU32(header + 0x18, 0);
+  if (computeAdler32(checksum, header, sizeof(header)) != headerChecksum) dwgbytes::needsRecovery();
   if (m_encryption == kEnciphered) {
     m_controller->decipherPageData(stored, dataSize);
     checksum = computeAdler32(0, stored, dataSize);
   }
-  if (checksum != dataChecksum) needsRecovery();
+  if (checksum != dataChecksum) dwgbytes::needsRecovery();
 
   // The section's bytes of this page, and for compressed data room for a whole page (a writer
   // compresses whole pages, the last one too), but never more than the stored bytes can expand to.
@@ -485,15 +484,16 @@ void OdDwgR18PagedStream::flushPage() {
     headerSeed = computeAdler32(0, data, dataSize);
   }
   OdUInt8 header[kR18DataPageHeaderSize] = {};
-  putU32(header, kR18DataPageType);
-  putU32(header + 4, m_sectionId);
-  putU32(header + 8, dataSize);
-  putU32(header + 0x0C, used + padding);
-  putU64(header + 0x10, page.startPosition);
-  putU32(header + 0x1C, dataChecksum);
-  putU32(header + 0x18, computeAdler32(headerSeed, header, sizeof(header)));
+  dwgbytes::putU32(header, kR18DataPageType);
+  dwgbytes::putU32(header + 4, m_sectionId);
+  dwgbytes::putU32(header + 8, dataSize);
+  dwgbytes::putU32(header + 0x0C, used + padding);
+  dwgbytes::putU64(header + 0x10, page.startPosition);
+  dwgbytes::putU32(header + 0x1C, dataChecksum);
+  dwgbytes::putU32(header + 0x18, computeAdler32(headerSeed, header, sizeof(header)));
   const OdUInt32 mask = kR18DataPageMask ^ static_cast<OdUInt32>(entry.filePosition);
-  for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4) putU32(header + i, getU32(header + i) ^ mask);
+  for (OdUInt32 i = 0; i < kR18DataPageHeaderSize; i += 4)
+    dwgbytes::putU32(header + i, dwgbytes::getU32(header + i) ^ mask);
 
   OdArray<OdUInt8> stored;
   stored.resize(used + padding);
@@ -519,13 +519,13 @@ void OdDwgR18PagedStream::writeDescription(OdArray<OdUInt8>& map, const OdString
   for (const OdDwgR18SectionPage& page : m_pages)
     if (!page.isZeroPage()) ++stored;
   OdUInt8 fixed[0x60] = {};
-  putU64(fixed, m_totalSize);
-  putU32(fixed + 0x08, stored);
-  putU32(fixed + 0x0C, m_pageSize);
-  putU32(fixed + 0x10, m_description);
-  putU32(fixed + 0x14, m_compression);
-  putU32(fixed + 0x18, m_sectionId);
-  putU32(fixed + 0x1C, m_encryption);
+  dwgbytes::putU64(fixed, m_totalSize);
+  dwgbytes::putU32(fixed + 0x08, stored);
+  dwgbytes::putU32(fixed + 0x0C, m_pageSize);
+  dwgbytes::putU32(fixed + 0x10, m_description);
+  dwgbytes::putU32(fixed + 0x14, m_compression);
+  dwgbytes::putU32(fixed + 0x18, m_sectionId);
+  dwgbytes::putU32(fixed + 0x1C, m_encryption);
   const int length = name.getLength();
   if (length >= static_cast<int>(kNameSize)) throw OdError(eInvalidInput);
   for (int i = 0; i < length; ++i) fixed[0x20 + i] = static_cast<OdUInt8>(name.c_str()[i]);
@@ -533,9 +533,9 @@ void OdDwgR18PagedStream::writeDescription(OdArray<OdUInt8>& map, const OdString
   for (const OdDwgR18SectionPage& page : m_pages) {
     if (page.isZeroPage()) continue;
     OdUInt8 record[kPageRecordSize];
-    putU32(record, page.pageNumber);
-    putU32(record + 4, page.dataSize);
-    putU64(record + 8, page.startPosition);
+    dwgbytes::putU32(record, page.pageNumber);
+    dwgbytes::putU32(record + 4, page.dataSize);
+    dwgbytes::putU64(record + 8, page.startPosition);
     for (OdUInt8 b : record) map.append(b);
   }
 }

@@ -43,7 +43,7 @@ constexpr OdUInt8 kLiteralOrder[31][31] = {
 constexpr OdUInt64 kBuckets = 1u << 17;
 constexpr OdUInt64 kMaxMatch = 0x100FF;
 
-[[noreturn]] void invalidInput() { raiseOdError(eInvalidInput); }
+[[noreturn]] void r21InvalidInput() { raiseOdError(eInvalidInput); }
 
 inline void copyGroup32(OdUInt8* d, const OdUInt8* s) {
   std::memcpy(d, s + 24, 8);
@@ -92,13 +92,13 @@ OdUInt64 OdDwgR21LzCodec::decompressR21Data(const OdUInt8* input, OdUInt64 input
 
   // Literal runs: copied after checking both ends.
   auto literals = [&](OdUInt64 count) {
-    if (count > OdUInt64(end - p) || count > OdUInt64(outEnd - o)) invalidInput();
+    if (count > OdUInt64(end - p) || count > OdUInt64(outEnd - o)) r21InvalidInput();
     copyR21Literals(o, p, count);
     p += count;
     o += count;
   };
   auto need = [&](OdUInt64 count) {
-    if (OdUInt64(end - p) < count) invalidInput();
+    if (OdUInt64(end - p) < count) r21InvalidInput();
   };
 
   OdUInt64 litCount = 0;
@@ -175,7 +175,7 @@ OdUInt64 OdDwgR21LzCodec::decompressR21Data(const OdUInt8* input, OdUInt64 input
       offset = (op & 15) + (OdUInt64(control & 0xF8) << 1) + 1;
       p += 1;
     }
-    if (length > OdUInt64(outEnd - o) || offset == 0 || offset > OdUInt64(o - output)) invalidInput();
+    if (length > OdUInt64(outEnd - o) || offset == 0 || offset > OdUInt64(o - output)) r21InvalidInput();
     const OdUInt8* from = o - offset;
     if (length < offset) {
       std::memcpy(o, from, size_t(length));
@@ -291,7 +291,7 @@ void OdDwgR21LzCodec::compressR21Data(const OdUInt8* input, OdUInt64 inputSize, 
   output.clear();
   m_output = &output;
   m_table.assign(4 * kBuckets, 0);
-  if (inputSize > 0xFFFFFFFEu) invalidInput();  // positions are kept in 32 bits
+  if (inputSize > 0xFFFFFFFEu) r21InvalidInput();  // positions are kept in 32 bits
   OdUInt64 current = 0;
   OdUInt64 pending = 0;
   if (inputSize >= 3) {

@@ -28,7 +28,9 @@ namespace {
 
 OdRxObjectPtr constructDwgRecover() { return OdRxObjectImpl<OdDwgRecover, OdRxObject>::createObject(); }
 
-bool derivesFrom(const OdRxClass* cls, const OdRxClass* base) { return cls && base && cls->isDerivedFromClass(base); }
+bool classDerivesFrom(const OdRxClass* cls, const OdRxClass* base) {
+  return cls && base && cls->isDerivedFromClass(base);
+}
 
 }  // namespace
 
@@ -176,7 +178,7 @@ void OdDwgRecover::attachOrphanEntities() {
   for (OdUInt32 index = 0; index < m_located.length(); ++index) {
     RecoverMapEntry& entry = m_located[index];
     if (entry.loaded || entry.invalid) continue;
-    if (!derivesFrom(entry.objectClass, entityClass)) {
+    if (!classDerivesFrom(entry.objectClass, entityClass)) {
       // Objects of other classes that nothing reached are never read.
       releasePlaceholder(entry);
       continue;

@@ -37,7 +37,7 @@ constexpr OdUInt32 kReadOpenState =
 // An object whose reading opens another, and so on, deeper than this is a cycle.
 constexpr std::size_t kMaxNestedReads = 256;
 
-bool isEntity(const OdDbObject* object) {
+bool isRecoveredEntity(const OdDbObject* object) {
   const OdRxClass* entity = OdDbEntity::desc();
   const OdRxClass* cls = object ? object->classDescriptor() : nullptr;
   return entity && cls && cls->isDerivedFromClass(entity);
@@ -103,7 +103,7 @@ OdDbObjectPtr OdDwgRecover::readOneObject(OdUInt64 entryIndex) {
 OdResult OdDwgRecover::readRecoveredBody(OdDbObject* object, OdObjectDwgRecoverStream& stream, OdUInt64 recordSize) {
   const OdResult status = object->readDwgXData(&stream);
   if (status != eOk) return status;
-  if (isEntity(object) && stream.readBool()) {
+  if (isRecoveredEntity(object) && stream.readBool()) {
     const OdUInt32 length = stream.readRawLong();
     if (length != 0 && length >= recordSize) {
       reportFinding(message(eMsgGrDataOfEntityLsHasInvalidLengthD, describeObject(object), static_cast<int>(length)),

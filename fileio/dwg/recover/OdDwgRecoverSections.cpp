@@ -40,7 +40,7 @@ void skipBytes(OdStreamBuf* stream, OdUInt32 count) {
   }
 }
 
-OdRxClass* registeredClass(const OdChar* name) {
+OdRxClass* registeredClassNamed(const OdChar* name) {
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
   if (classes.isNull()) return nullptr;
   // The class dictionary holds class descriptors only, and keeps them alive.
@@ -258,7 +258,7 @@ void OdDwgRecover::recoverClasses() {
     if (m_version >= OdDb::kDwgVersionAC1500) {
       ensureClass(OdDbDictionaryWithDefault::desc());
       ensureClass(OdDbPlaceHolder::desc());
-      ensureClass(registeredClass(OD_T("AcDbLayout")));
+      ensureClass(registeredClassNamed(OD_T("AcDbLayout")));
     }
   }
 }
