@@ -33,11 +33,11 @@ if(RASTOVA_ENGINE_PCH)
   endif()
 endif()
 
-# Eight engine sources to a compile: what each compile parses of the headers is shared, which is
+# Sixteen engine sources to a compile: what each compile parses of the headers is shared, which is
 # most of the build's time on a machine of few cores. scripts/check-unity-names holds the sources of
 # one unity source apart in their names (cmake/unity-apart.txt lists those compiled alone).
 option(RASTOVA_UNITY_ENGINE "Compile the engine libraries as unity builds" ON)
-set(RASTOVA_UNITY_ENGINE_BATCH 8 CACHE STRING "Engine sources a unity build puts together")
+set(RASTOVA_UNITY_ENGINE_BATCH 16 CACHE STRING "Engine sources a unity build puts together")
 
 # rastova_library(<folder> [DEPS lib...] [LIBS lib...] [PRIVATE_HEADERS header...]): one static
 # library from every source of the folder (subfolders included). DEPS names exactly the engine
