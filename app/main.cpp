@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,6 @@
 
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
-#include "app/ConversionLimits.h"
 #include "app/SignalExit.h"
 #include "app/WizardModule.h"
 #include "platform/AddressSanitizer.h"
@@ -35,20 +35,30 @@ void writeText(const char* text) {
   }
 }
 
+// Says that the start found no memory, naming the address-space limit the process was given (none:
+// 0). Nothing here allocates: the handler that calls it may have no memory either.
+void sayTheStartFoundNoMemory(std::uint64_t limit) {
+  if (!limit) {
+    writeText("rastova: the program could not start: out of memory\n");
+    return;
+  }
+  char digits[24];
+  char* at = digits + sizeof digits;
+  *--at = '\0';
+  for (std::uint64_t megabytes = limit >> 20; at == digits + sizeof digits - 1 || megabytes > 0; megabytes /= 10)
+    *--at = static_cast<char>('0' + megabytes % 10);
+  writeText("rastova: the program could not start: it needs more memory than the address-space limit of ");
+  writeText(at);
+  writeText(" MB that the process was given\n");
+}
+
 // Before main the C++ run time ends the process without a word of its own when a static object of
 // the program finds no memory (it has no room left even for the exception): under an
 // address-space limit the process was given, the program says so itself. Nothing here allocates.
 [[noreturn]] void terminatedBeforeMain() {
   rlimit given{};
   if (!g_inMain && !std::current_exception() && getrlimit(RLIMIT_AS, &given) == 0 && given.rlim_cur != RLIM_INFINITY) {
-    char digits[24];
-    char* at = digits + sizeof digits;
-    *--at = '\0';
-    for (rlim_t megabytes = given.rlim_cur >> 20; at == digits + sizeof digits - 1 || megabytes > 0; megabytes /= 10)
-      *--at = static_cast<char>('0' + megabytes % 10);
-    writeText("rastova: the program could not start: it needs more memory than the address-space limit of ");
-    writeText(at);
-    writeText(" MB that the process was given\n");
+    sayTheStartFoundNoMemory(given.rlim_cur);
     ::_exit(1);
   }
   if (g_terminate) g_terminate();
@@ -84,10 +94,9 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return status;
   } catch (const std::bad_alloc&) {
-    // The engine did not start: the system had no memory for it.
-    const std::string limit = givenAddressLimitText();
-    std::cerr << "rastova: the program could not start: "
-              << (limit.empty() ? "out of memory" : "it needs more memory than " + limit) << '\n';
+    // The engine did not start: the system had no memory for it, nor perhaps for the message's text.
+    rlimit given{};
+    sayTheStartFoundNoMemory(getrlimit(RLIMIT_AS, &given) == 0 && given.rlim_cur != RLIM_INFINITY ? given.rlim_cur : 0);
   } catch (const OdError& error) {
     // The engine did not start or stop: nothing can have been converted as asked.
     std::cerr << "rastova: " << narrowText(error.fullDescription()) << '\n';
