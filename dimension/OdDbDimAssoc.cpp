@@ -311,7 +311,7 @@ void OdDbDimAssoc::writeDxfFields(OdDbDxfFiler* filer) const {
 // notifier (or, for an open for modify, the DimAssoc itself) tells nothing new.
 namespace {
 
-OdDbEvalWatcherPEPtr watcherFor(const OdDbDimAssoc* assoc, const OdDbObject* undone) {
+OdDbEvalWatcherPEPtr dimAssocWatcherFor(const OdDbDimAssoc* assoc, const OdDbObject* undone) {
   assoc->requireOpenState();
   OdDbDatabase* db = OdDbObjectImpl::getImpl(assoc)->m_pDatabase;
   if (db && (db->isBeingLoaded() || OdDbDatabase::isImplFlagSet(db))) return OdDbEvalWatcherPEPtr();
@@ -323,21 +323,22 @@ OdDbEvalWatcherPEPtr watcherFor(const OdDbDimAssoc* assoc, const OdDbObject* und
 
 // The copied and opened-for-modify notices carry no value of their own: the watcher is given 0.
 void OdDbDimAssoc::notificationHookA(const OdDbObject* object, const OdDbObject*) {
-  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, nullptr); !watcher.isNull())
+  if (OdDbEvalWatcherPEPtr watcher = dimAssocWatcherFor(this, nullptr); !watcher.isNull())
     watcher->thirdNotice(this, object, 0);
 }
 
 void OdDbDimAssoc::notificationHookB(const OdDbObject* object, bool erased) {
-  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, object); !watcher.isNull())
+  if (OdDbEvalWatcherPEPtr watcher = dimAssocWatcherFor(this, object); !watcher.isNull())
     watcher->fourthNotice(this, object, erased);
 }
 
 void OdDbDimAssoc::notificationHookD(const OdDbObject*) {
-  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, this); !watcher.isNull()) watcher->secondNotice(this, 0);
+  if (OdDbEvalWatcherPEPtr watcher = dimAssocWatcherFor(this, this); !watcher.isNull()) watcher->secondNotice(this, 0);
 }
 
 void OdDbDimAssoc::notificationHookL(const OdDbObject* object) {
-  if (OdDbEvalWatcherPEPtr watcher = watcherFor(this, object); !watcher.isNull()) watcher->modified(this, object);
+  if (OdDbEvalWatcherPEPtr watcher = dimAssocWatcherFor(this, object); !watcher.isNull())
+    watcher->modified(this, object);
 }
 
 // A DimAssoc whose dimension is gone, or that names something other than a dimension (itself

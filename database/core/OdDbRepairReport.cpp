@@ -15,7 +15,7 @@
 namespace {
 
 // The report is read outside the program: each character whole, a lone surrogate as U+FFFD.
-std::string utf8Of(const OdString& text) {
+std::string repairUtf8Of(const OdString& text) {
   const std::u16string_view units(text.c_str(), std::size_t(text.getLength()));
   return ::utf8Of(units.substr(0, units.find(u'\0')), Utf8LoneSurrogates::kReplaced);
 }
@@ -139,20 +139,20 @@ void odDbNoteRepair(const OdDbDatabase* database, const OdDbRepairKind& kind, Od
 }
 
 std::string OdDbRepairReport::describe(const OdDbRepairKind& kind, const OdDbRepair& repair) {
-  std::string text = utf8Of(repair.record);
+  std::string text = repairUtf8Of(repair.record);
   if (const char* words = handleWords(repair.handleOrigin); words && !repair.handle.isEmpty())
-    text += words + utf8Of(repair.handle) + ")";
+    text += words + repairUtf8Of(repair.handle) + ")";
   if (!repair.drawing.isEmpty()) {
     // The search names the files it finds with backslashes; the system's own separator is "/".
-    std::string drawing = utf8Of(repair.drawing);
+    std::string drawing = repairUtf8Of(repair.drawing);
     std::replace(drawing.begin(), drawing.end(), '\\', '/');
     text += " of the referenced drawing \"" + drawing + "\"";
   }
   if (!repair.detail.isEmpty()) {
     if (kind.detail == OdDbRepairKind::Detail::kAfterColon)
-      text += ": " + utf8Of(repair.detail);
+      text += ": " + repairUtf8Of(repair.detail);
     else
-      text += " (" + utf8Of(repair.detail) + ")";
+      text += " (" + repairUtf8Of(repair.detail) + ")";
   }
   return text;
 }
