@@ -163,8 +163,8 @@ ci: deps
 	$(MAKE) gcc-build GCC_TEST_PROGRAMS="$(CI_GCC_TEST_PROGRAMS)"
 	scripts/beside "$(MAKE) gcc-tests" -- $(MAKE) clang-build
 	scripts/beside "$(MAKE) tsan-build" -- $(MAKE) clang-tests
-	$(MAKE) tsan-tests
-	scripts/beside "$(MAKE) fuzz-smoke-ci" -- scripts/timed "clang-tidy" tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
+	scripts/beside "$(MAKE) fuzz-smoke-ci && scripts/timed clang-tidy tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed" -- \
+	  $(MAKE) tsan-tests
 
 clean:
 	rm -rf build
